@@ -1,0 +1,48 @@
+#include "app/StartUp.h"
+
+#include "data/Prompts.h"
+#include "data/VersionCheck.h"
+
+#include <QDebug>
+
+void CheckDBVersion(StartUpSteps &steps) {
+  switch (CompareDbVersion(steps.database())) {
+  case DbVersionState::Older:
+    steps.upgradeDB(1);
+    break;
+  case DbVersionState::Newer:
+    ShowTiShiIcon(QStringLiteral("服务器端软件必须升级了！"), TiShi_IconError);
+    break;
+  case DbVersionState::Same:
+  case DbVersionState::Unknown:
+    break;
+  }
+}
+
+int RunProgram(StartUpSteps &steps) {
+  if (!steps.createDataModule()) {
+    // Nothing after this point can work without the database.
+    steps.freeDataModule();
+    return 1;
+  }
+  steps.setApplicationTitle();
+  steps.checkCompactReminder();
+  steps.loadGlobalConfig();
+  CheckDBVersion(steps);
+
+  if (steps.runLogin() != 1) {
+    steps.freeDataModule();
+    return 0;
+  }
+
+  int exitCode = 0;
+  try {
+    exitCode = steps.runMainWindow();
+  } catch (const std::exception &e) {
+    qWarning() << "fatal:" << e.what();
+    ShowTiShiIcon(QStringLiteral("软件在运行过程中遇到异常需要退出！"), TiShi_IconError);
+    exitCode = 1;
+  }
+  steps.freeDataModule();
+  return exitCode;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The order in which the program comes up and goes down. Each step is a
+// virtual call so the order itself can be tested with scripted steps.
+
+class Db;
+
+class StartUpSteps {
+public:
+  virtual ~StartUpSteps() = default;
+
+  // Creates the data module: INI, local database, global settings, skin.
+  // False when the database could not be opened (already reported).
+  virtual bool createDataModule() = 0;
+  virtual Db &database() = 0;
+  virtual void setApplicationTitle() = 0;
+  // Offers the periodic compaction of the database.
+  virtual void checkCompactReminder() = 0;
+  virtual void loadGlobalConfig() = 0;
+  // Brings an older database up to the program's version (mode 1).
+  virtual void upgradeDB(int mode) = 0;
+  // Shows the login without a modal loop and waits for its result:
+  // 1 logged in, -1 cancelled.
+  virtual int runLogin() = 0;
+  // Creates the main window and runs the message loop; returns its exit code.
+  virtual int runMainWindow() = 0;
+  virtual void freeDataModule() = 0;
+};
+
+// Runs start-up, the program and shutdown; returns the process exit code.
+int RunProgram(StartUpSteps &steps);
+
+// The version check of start-up: an older database is upgraded, a newer one
+// is reported, anything else passes.
+void CheckDBVersion(StartUpSteps &steps);

@@ -1,0 +1,23 @@
+#include "app/TSYApplication.h"
+
+#include "data/Prompts.h"
+
+#include <QDebug>
+
+TSYApplication::TSYApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TSYApplication::notify(QObject *receiver, QEvent *event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception &e) {
+    qWarning() << "exception escaped an event handler:" << e.what();
+  } catch (...) {
+    qWarning() << "unknown exception escaped an event handler";
+  }
+  if (!failed_) {
+    failed_ = true;
+    ShowTiShiIcon(QStringLiteral("软件在运行过程中遇到异常需要退出！"), TiShi_IconError);
+    exit(1);
+  }
+  return false;
+}

@@ -1,0 +1,319 @@
+#include "data/Db.h"
+
+#include "data/SqlFunctions.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+DbError::Kind kindOf(int rc) {
+  switch (rc & 0xff) {
+  case SQLITE_NOTADB:
+    return DbError::Kind::WrongKey;
+  case SQLITE_BUSY:
+  case SQLITE_LOCKED:
+    return DbError::Kind::Busy;
+  case SQLITE_CONSTRAINT:
+    return DbError::Kind::Constraint;
+  case SQLITE_CANTOPEN:
+    return DbError::Kind::Open;
+  default:
+    return DbError::Kind::Sql;
+  }
+}
+
+QString messageOf(sqlite3 *db, int rc) {
+  if (db)
+    return QString::fromUtf8(sqlite3_errmsg(db));
+  return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+} // namespace
+
+DbError::DbError(Kind kind, int code, const QString &message)
+    : std::runtime_error(message.toStdString()), kind_(kind), code_(code), text_(message) {}
+
+// ---------------------------------------------------------------- Db
+
+Db::~Db() { close(); }
+
+void Db::raise(int rc, const QString &context) const {
+  QString msg = messageOf(db_, rc);
+  if (!context.isEmpty())
+    msg = context + ": " + msg;
+  throw DbError(kindOf(rc), rc, msg);
+}
+
+void Db::open(const QString &path, const QByteArray &key, bool create) {
+  close();
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+  if (create)
+    flags |= SQLITE_OPEN_CREATE;
+  sqlite3 *handle = nullptr;
+  int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    QString msg = messageOf(handle, rc);
+    sqlite3_close(handle);
+    throw DbError(DbError::Kind::Open, rc, path + ": " + msg);
+  }
+  db_ = handle;
+  path_ = path;
+  try {
+    if (!key.isEmpty()) {
+      rc = sqlite3_key(db_, key.constData(), key.size());
+      if (rc != SQLITE_OK)
+        raise(rc, "key");
+    }
+    // The first read decides whether the key fits the file.
+    rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      if ((rc & 0xff) == SQLITE_NOTADB)
+        throw DbError(DbError::Kind::WrongKey, rc,
+                      path + ": the database key is wrong or the file is not a database");
+      raise(rc, path);
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    RegisterSqlFunctions(db_);
+  } catch (...) {
+    close();
+    throw;
+  }
+}
+
+void Db::close() {
+  if (db_) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+}
+
+void Db::exec(const QString &sql) {
+  if (!db_)
+    throw DbError(DbError::Kind::Usage, 0, "database is not open");
+  char *err = nullptr;
+  int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_free(err);
+    throw DbError(kindOf(rc), rc, msg + " [" + sql.left(200) + "]");
+  }
+}
+
+int Db::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+
+qint64 Db::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+bool Db::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+void Db::rekey(const QByteArray &newKey) {
+  if (!db_)
+    throw DbError(DbError::Kind::Usage, 0, "database is not open");
+  int rc = sqlite3_rekey(db_, newKey.constData(), newKey.size());
+  if (rc != SQLITE_OK)
+    raise(rc, "rekey");
+}
+
+// ---------------------------------------------------------------- Query
+
+Query::Query(Db &db, const QString &sql) : db_(db), sql_(sql) {
+  if (!db.db_)
+    throw DbError(DbError::Kind::Usage, 0, "database is not open");
+  QByteArray text = sql.toUtf8();
+  int rc = sqlite3_prepare_v2(db.db_, text.constData(), text.size() + 1, &stmt_, nullptr);
+  if (rc != SQLITE_OK)
+    db.raise(rc, sql.left(200));
+}
+
+Query::~Query() { sqlite3_finalize(stmt_); }
+
+Query &Query::bind(const QString &name, const QVariant &value) {
+  QByteArray key = (name.startsWith(':') ? name : ":" + name).toUtf8();
+  int index = sqlite3_bind_parameter_index(stmt_, key.constData());
+  if (index == 0)
+    throw DbError(DbError::Kind::Usage, 0, "unknown parameter " + name + " in " + sql_.left(200));
+  if (hasRow_ || done_)
+    reset();
+
+  int rc = SQLITE_OK;
+  if (!value.isValid() || value.isNull()) {
+    rc = sqlite3_bind_null(stmt_, index);
+  } else {
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+      rc = sqlite3_bind_int(stmt_, index, value.toBool() ? 1 : 0);
+      break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+      break;
+    case QMetaType::ULongLong:
+      rc = sqlite3_bind_int64(stmt_, index, static_cast<sqlite3_int64>(value.toULongLong()));
+      break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+      break;
+    case QMetaType::QByteArray: {
+      QByteArray bytes = value.toByteArray();
+      rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+      break;
+    }
+    case QMetaType::QDateTime: {
+      QByteArray text = value.toDateTime().toString(kDbDateTimeFormat).toUtf8();
+      rc = sqlite3_bind_text(stmt_, index, text.constData(), text.size(), SQLITE_TRANSIENT);
+      break;
+    }
+    case QMetaType::QDate: {
+      QByteArray text = value.toDate().toString("yyyy-MM-dd").toUtf8();
+      rc = sqlite3_bind_text(stmt_, index, text.constData(), text.size(), SQLITE_TRANSIENT);
+      break;
+    }
+    default: {
+      QByteArray text = value.toString().toUtf8();
+      rc = sqlite3_bind_text(stmt_, index, text.constData(), text.size(), SQLITE_TRANSIENT);
+      break;
+    }
+    }
+  }
+  if (rc != SQLITE_OK)
+    db_.raise(rc, "bind " + name);
+  return *this;
+}
+
+int Query::exec() {
+  if (hasRow_ || done_)
+    reset();
+  int rc;
+  do {
+    rc = sqlite3_step(stmt_);
+  } while (rc == SQLITE_ROW);
+  if (rc != SQLITE_DONE) {
+    sqlite3_reset(stmt_);
+    db_.raise(rc, sql_.left(200));
+  }
+  int changed = sqlite3_changes(db_.db_);
+  sqlite3_reset(stmt_);
+  return changed;
+}
+
+bool Query::next() {
+  if (done_)
+    return false;
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) {
+    hasRow_ = true;
+    return true;
+  }
+  hasRow_ = false;
+  done_ = true;
+  if (rc != SQLITE_DONE) {
+    sqlite3_reset(stmt_);
+    db_.raise(rc, sql_.left(200));
+  }
+  return false;
+}
+
+void Query::reset() {
+  sqlite3_reset(stmt_);
+  hasRow_ = false;
+  done_ = false;
+}
+
+int Query::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QString Query::columnName(int index) const {
+  return QString::fromUtf8(sqlite3_column_name(stmt_, index));
+}
+
+QStringList Query::columnNames() const {
+  QStringList names;
+  for (int i = 0; i < columnCount(); ++i)
+    names << columnName(i);
+  return names;
+}
+
+int Query::columnIndex(const QString &column) const {
+  const int n = columnCount();
+  for (int i = 0; i < n; ++i)
+    if (columnName(i).compare(column, Qt::CaseInsensitive) == 0)
+      return i;
+  throw DbError(DbError::Kind::Usage, 0, "unknown column " + column + " in " + sql_.left(200));
+}
+
+QVariant Query::value(const QString &column) const { return value(columnIndex(column)); }
+
+QVariant Query::value(int index) const {
+  if (!hasRow_)
+    throw DbError(DbError::Kind::Usage, 0, "no current row in " + sql_.left(200));
+  switch (sqlite3_column_type(stmt_, index)) {
+  case SQLITE_INTEGER:
+    return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, index)));
+  case SQLITE_FLOAT:
+    return QVariant(sqlite3_column_double(stmt_, index));
+  case SQLITE_TEXT:
+    return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt_, index)),
+                                      sqlite3_column_bytes(stmt_, index)));
+  case SQLITE_BLOB:
+    return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt_, index)),
+                               sqlite3_column_bytes(stmt_, index)));
+  default:
+    return QVariant();
+  }
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Db &db) : db_(db) {
+  if (db.inTransaction()) {
+    savepoint_ = QStringLiteral("sp_%1").arg(++db.savepointSerial_);
+    db.exec("SAVEPOINT " + savepoint_);
+  } else {
+    // IMMEDIATE takes the write lock now, so a busy database fails here and
+    // not halfway through the work.
+    db.exec("BEGIN IMMEDIATE");
+  }
+}
+
+Transaction::~Transaction() {
+  if (open_) {
+    try {
+      rollback();
+    } catch (...) {
+      // A destructor must not throw; the engine has already undone the work
+      // when the rollback itself fails.
+    }
+  }
+}
+
+void Transaction::commit() {
+  if (!open_)
+    throw DbError(DbError::Kind::Usage, 0, "transaction already ended");
+  if (savepoint_.isEmpty())
+    db_.exec("COMMIT");
+  else
+    db_.exec("RELEASE " + savepoint_);
+  open_ = false;
+}
+
+void Transaction::rollback() {
+  if (!open_)
+    return;
+  open_ = false;
+  if (savepoint_.isEmpty()) {
+    if (db_.inTransaction())
+      db_.exec("ROLLBACK");
+  } else {
+    db_.exec("ROLLBACK TO " + savepoint_);
+    db_.exec("RELEASE " + savepoint_);
+  }
+}

@@ -1,0 +1,137 @@
+#pragma once
+// Thin RAII layer over the SQLCipher C API. Every value reaches SQL as a bound
+// parameter; SQL text is never assembled from data.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class DbError : public std::runtime_error {
+public:
+  enum class Kind {
+    Open,        // the file cannot be opened or created
+    WrongKey,    // the key does not open the file, or it is not a database
+    Busy,        // another connection holds the lock past the busy timeout
+    Constraint,  // a UNIQUE / NOT NULL / CHECK constraint refused the write
+    Sql,         // any other error reported by the engine
+    Usage,       // a programming error: unknown parameter or column, closed database
+  };
+
+  DbError(Kind kind, int code, const QString &message);
+
+  Kind kind() const { return kind_; }
+  int code() const { return code_; }
+  QString text() const { return text_; }
+
+private:
+  Kind kind_;
+  int code_;
+  QString text_;
+};
+
+class Db {
+public:
+  Db() = default;
+  ~Db();
+  Db(const Db &) = delete;
+  Db &operator=(const Db &) = delete;
+
+  // Opens (and with create, creates) an encrypted database. Applies the key,
+  // WAL, synchronous=FULL, the busy timeout and the program's SQL functions.
+  // Throws DbError::WrongKey when the key does not fit the file.
+  void open(const QString &path, const QByteArray &key, bool create = true);
+  void close();
+  bool isOpen() const { return db_ != nullptr; }
+  QString path() const { return path_; }
+
+  // Runs one or more statements without parameters (schema, pragmas).
+  void exec(const QString &sql);
+
+  int changes() const;
+  qint64 lastInsertId() const;
+  bool inTransaction() const;
+
+  // Changes the key of an open database (PRAGMA rekey).
+  void rekey(const QByteArray &newKey);
+
+  sqlite3 *handle() const { return db_; }
+
+  static constexpr int kBusyTimeoutMs = 5000;
+
+private:
+  friend class Query;
+  [[noreturn]] void raise(int rc, const QString &context) const;
+
+  sqlite3 *db_ = nullptr;
+  QString path_;
+  int savepointSerial_ = 0;
+  friend class Transaction;
+};
+
+// A prepared statement with named parameters (":Name").
+class Query {
+public:
+  Query(Db &db, const QString &sql);
+  ~Query();
+  Query(const Query &) = delete;
+  Query &operator=(const Query &) = delete;
+
+  // Binds a value to ":Name" (the colon may be left out). A null QVariant
+  // binds NULL; QDateTime and QDate bind the storage text of the program.
+  Query &bind(const QString &name, const QVariant &value);
+
+  // Runs a statement that returns no rows; resets it for another run.
+  // Returns the number of rows changed.
+  int exec();
+
+  // Steps to the next row; false at the end.
+  bool next();
+
+  QVariant value(const QString &column) const;
+  QVariant value(int index) const;
+  int columnCount() const;
+  QString columnName(int index) const;
+  QStringList columnNames() const;
+
+  // Rewinds the statement keeping its bindings.
+  void reset();
+
+private:
+  int columnIndex(const QString &column) const;
+
+  Db &db_;
+  sqlite3_stmt *stmt_ = nullptr;
+  QString sql_;
+  bool hasRow_ = false;
+  bool done_ = false;
+};
+
+// A unit of work. Commits only when commit() is called; otherwise rolls back
+// when it goes out of scope. Started inside another transaction it becomes a
+// savepoint of it, so operations compose.
+class Transaction {
+public:
+  explicit Transaction(Db &db);
+  ~Transaction();
+  Transaction(const Transaction &) = delete;
+  Transaction &operator=(const Transaction &) = delete;
+
+  void commit();
+  void rollback();
+  bool isSavepoint() const { return !savepoint_.isEmpty(); }
+
+private:
+  Db &db_;
+  QString savepoint_;
+  bool open_ = true;
+};
+
+// Storage form of dates and times: local time, "yyyy-MM-dd HH:mm:ss".
+inline constexpr const char *kDbDateTimeFormat = "yyyy-MM-dd HH:mm:ss";

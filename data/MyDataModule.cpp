@@ -1,0 +1,139 @@
+#include "data/MyDataModule.h"
+
+#include "data/GlobalConfig.h"
+#include "data/GlobalVar.h"
+#include "data/Languages.h"
+#include "data/Prompts.h"
+#include "data/Schema.h"
+#include "data/SecretProtect.h"
+#include "data/Settings.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr const char *kDefaultDbPassword = "vadrok";
+
+} // namespace
+
+QString ResolveAppPath() {
+  QString path = qEnvironmentVariable("TSYMANAGER_HOME");
+  if (path.isEmpty())
+    path = QCoreApplication::applicationDirPath();
+  path = QDir::cleanPath(QDir(path).absolutePath());
+  return path.endsWith('/') ? path : path + '/';
+}
+
+TMyDataModule::TMyDataModule(const QString &appPath, QObject *parent) : QObject(parent), appPath_(appPath) {
+  if (!appPath_.endsWith('/'))
+    appPath_ += '/';
+  AppPath = appPath_;
+  ini_ = std::make_unique<QSettings>(appPath_ + "TSYManager.ini", QSettings::IniFormat);
+}
+
+TMyDataModule::~TMyDataModule() {
+  try {
+    ini_->sync();
+    db_.close();
+  } catch (...) {
+    // Nothing can be done about a failing close at the end of the process.
+  }
+  if (MyDataModule == this)
+    MyDataModule = nullptr;
+}
+
+bool TMyDataModule::DataModuleCreate() {
+  try {
+    DBFileName = appPath_ + "data/TSYData.mdb";
+    OpenLocalDB(DBFileName);
+    ::LoadGlobalConfig(db_, *ini_);
+    return true;
+  } catch (const std::exception &e) {
+    qWarning() << "local database:" << e.what();
+    db_.close();
+    ShowTiShiIcon(QStringLiteral("本地数据库连接失败~"), TiShi_IconError);
+    return false;
+  }
+}
+
+QByteArray TMyDataModule::localDBPassword() const {
+  return ini_->value("Config/LocalDBPassword", QString::fromLatin1(kDefaultDbPassword)).toString().toUtf8();
+}
+
+void TMyDataModule::OpenLocalDB(const QString &fileName) {
+  LocalConnStr = fileName;
+  db_.close();
+  const bool isNew = !QFileInfo::exists(fileName);
+  if (isNew)
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+  db_.open(fileName, localDBPassword(), /*create=*/isNew);
+  if (!HasSchema(db_))
+    CreateSchema(db_);
+}
+
+Db &TMyDataModule::db() {
+  if (!db_.isOpen()) {
+    if (LocalConnStr.isEmpty())
+      throw DbError(DbError::Kind::Usage, 0, "the local database has not been opened");
+    db_.open(LocalConnStr, localDBPassword(), false);
+  }
+  return db_;
+}
+
+QString TMyDataModule::protectSecret(const QString &plain) { return ProtectSecret(SecretKey(*ini_), plain); }
+
+QString TMyDataModule::unprotectSecret(const QString &stored) { return UnprotectSecret(*ini_, stored); }
+
+void TMyDataModule::ApplyRuntimeConfig() {
+  Db &local = db();
+  LanguageIndex = ::GetConfigInt(local, "ComboBox_Languages", 0);
+  MoneyFormat = JingDu != 0 ? QStringLiteral("0.##") : QStringLiteral("0.#");
+  MoneyDisplayFormat = ::Lang(local, QStringLiteral("￥")) + MoneyFormat;
+
+  if (UseDuLiDB) {
+    NetDBName = ::GetConfigStr(local, "LabeledEdit_DBName", "");
+    NetDBID = ::GetConfigStr(local, "LabeledEdit_DBID", "");
+    NetDBPwd = unprotectSecret(::GetConfigStr(local, "LabeledEdit_DBPwd", ""));
+    NetDBIP = ::GetConfigStr(local, "IP", "");
+  } else {
+    // The maker's public query server: its login lives in the program INI,
+    // not in the program, and is empty until the shop is given one.
+    NetDBID = ini_->value("Config/PublicDBID").toString();
+    NetDBName = NetDBID;
+    NetDBPwd = unprotectSecret(ini_->value("Config/PublicDBPwd").toString());
+    NetDBIP = ::GetConfigStr(local, "IP", ini_->value("Config/PublicDBIP").toString());
+  }
+  emit runtimeConfigApplied();
+}
+
+// ---- accessors on the data module's connection
+
+namespace {
+Db &moduleDb() {
+  if (!MyDataModule)
+    throw DbError(DbError::Kind::Usage, 0, "the data module does not exist");
+  return MyDataModule->db();
+}
+} // namespace
+
+QString GetConfigStr(const QString &name, const QString &def) { return GetConfigStr(moduleDb(), name, def); }
+int GetConfigInt(const QString &name, int def) { return GetConfigInt(moduleDb(), name, def); }
+double GetConfigFloat(const QString &name, double def) { return GetConfigFloat(moduleDb(), name, def); }
+bool GetConfigBool(const QString &name, bool def) { return GetConfigBool(moduleDb(), name, def); }
+void SetConfigStr(const QString &name, const QString &value) { SetConfigStr(moduleDb(), name, value); }
+void SetConfigBool(const QString &name, bool value) { SetConfigBool(moduleDb(), name, value); }
+
+void SetConfigInt(const QString &name, int value) {
+  try {
+    SetConfigInt(moduleDb(), name, value);
+  } catch (const std::exception &) {
+    ShowTiShiIcon(QStringLiteral("保存参数失败~"), TiShi_IconError);
+  }
+}
+
+void LoadGlobalConfig() { LoadGlobalConfig(moduleDb(), MyDataModule->ini()); }
+
+QString Lang(const QString &text) { return Lang(moduleDb(), text); }

@@ -1,0 +1,72 @@
+#pragma once
+// The data module: the program folder and INI file, the local database
+// connection, the settings accessors on it and the runtime settings applied
+// at login. Created first at start-up and freed last.
+
+#include "data/Db.h"
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+class TMyDataModule : public QObject {
+  Q_OBJECT
+public:
+  explicit TMyDataModule(const QString &appPath, QObject *parent = nullptr);
+  ~TMyDataModule() override;
+
+  // Opens the INI file and the local database (a new database is created
+  // with its schema), then loads the global settings. On failure shows
+  // "本地数据库连接失败~" and returns false; the settings keep their values.
+  bool DataModuleCreate();
+
+  // Opens the database file with the key LocalDBPassword. Raises on failure.
+  void OpenLocalDB(const QString &fileName);
+
+  // The local connection. A handler whose transaction failed may close it;
+  // the next access opens it again.
+  Db &db();
+  bool isConnected() const { return db_.isOpen(); }
+  void closeLocalDB() { db_.close(); }
+
+  QSettings &ini() { return *ini_; }
+
+  // The database key: INI section "Config", key "LocalDBPassword".
+  QByteArray localDBPassword() const;
+
+  // Language, money format, tray state and the online-query server settings.
+  void ApplyRuntimeConfig();
+
+  // The store's protected form of passwords, under this installation's key.
+  QString protectSecret(const QString &plain);
+  QString unprotectSecret(const QString &stored);
+
+signals:
+  // ApplyRuntimeConfig ran; the tray follows UseNetQuery.
+  void runtimeConfigApplied();
+
+private:
+  QString appPath_;
+  std::unique_ptr<QSettings> ini_;
+  Db db_;
+};
+
+// The one data module of the process (null before start-up creates it).
+inline TMyDataModule *MyDataModule = nullptr;
+
+// The program folder with a trailing '/': TSYMANAGER_HOME when set, else the
+// executable's folder.
+QString ResolveAppPath();
+
+// The settings accessors on the data module's connection.
+QString GetConfigStr(const QString &name, const QString &defaultValue);
+int GetConfigInt(const QString &name, int defaultValue);
+double GetConfigFloat(const QString &name, double defaultValue);
+bool GetConfigBool(const QString &name, bool defaultValue);
+void SetConfigStr(const QString &name, const QString &value);
+void SetConfigInt(const QString &name, int value);
+void SetConfigBool(const QString &name, bool value);
+void LoadGlobalConfig();
+QString Lang(const QString &text);

@@ -1,0 +1,567 @@
+#include "data/Schema.h"
+
+#include "data/Db.h"
+#include "data/RightsTree.h"
+
+namespace {
+
+// Conventions of the definitions below:
+// - every autonumber is INTEGER PRIMARY KEY AUTOINCREMENT, so a deleted ID is
+//   never handed out again (the deletion journal and the server address rows
+//   by ID);
+// - text keys compared with = or LIKE are COLLATE NOCASE, as the old engine
+//   compared them without case;
+// - dates are local-time text "yyyy-MM-dd HH:mm:ss"; a date the database
+//   fills defaults to the local time of the insert;
+// - the work tables repeat the columns of the table they stage, in the same
+//   order, so rows copy between them column for column.
+
+struct TableDef {
+  const char *name;
+  const char *columns;
+};
+
+struct ViewDef {
+  const char *name;
+  const char *select;
+};
+
+const TableDef kTables[] = {
+    // ---------------------------------------------------------- settings and system
+    {"Config", R"(
+      CName TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
+      CValue TEXT,
+      UID INTEGER DEFAULT 0,
+      HostID TEXT DEFAULT '')"},
+    {"Versions", R"(
+      Versions TEXT,
+      BianHao TEXT,
+      QueryPwd TEXT)"},
+    // Adding a user does not write Pwd: the default is the hash of the empty
+    // password (EmptyPasswordHash), so a new user logs in with none.
+    {"Users", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      UID TEXT COLLATE NOCASE,
+      Pwd TEXT DEFAULT 'FE5E74C0',
+      Phone TEXT,
+      QQ TEXT,
+      MSN TEXT,
+      Email TEXT,
+      BeiZhu TEXT,
+      QuanXian TEXT)"},
+    {"QuanXian", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      PID INTEGER,
+      QuanXian INTEGER,
+      Text TEXT)"},
+    {"RiZhi", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      MiaoShu TEXT,
+      CreateDt TEXT,
+      Flag INTEGER DEFAULT 0)"},
+    {"Languages", R"(
+      JianTi TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
+      FanTi TEXT,
+      YingWen TEXT)"},
+    {"MyFiles", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      CName TEXT COLLATE NOCASE,
+      CValue BLOB)"},
+    {"DeleteRecord", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      TabName TEXT COLLATE NOCASE,
+      IDs TEXT)"},
+    {"TiaoMaTab", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      UID TEXT,
+      BTop TEXT,
+      BBottom TEXT,
+      BCode TEXT COLLATE NOCASE,
+      Flag INTEGER DEFAULT 0)"},
+
+    // ---------------------------------------------------------- cubbies, leases, owners
+    {"HuoJia", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      Text TEXT,
+      GeZiCount INTEGER,
+      Flag INTEGER DEFAULT 0)"},
+    {"XingHao", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      Text TEXT,
+      Flag INTEGER DEFAULT 0)"},
+    {"LeiBie", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      Text TEXT,
+      Flag INTEGER DEFAULT 0)"},
+    {"GeZi", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      UID INTEGER,
+      Num TEXT COLLATE NOCASE,
+      HuoJiaID INTEGER,
+      HangNum TEXT,
+      LieNum TEXT,
+      XingHaoID INTEGER,
+      State INTEGER DEFAULT 0,
+      ZuJin REAL,
+      CreateDt TEXT DEFAULT (strftime('%Y-%m-%d %H:%M:%S','now','localtime')),
+      BeiZhu TEXT,
+      TempName TEXT,
+      Flag INTEGER DEFAULT 0)"},
+    // Num is the owner's goods-number counter; adding an owner does not write
+    // it, and it is advanced with Num + 1, which must not start from NULL.
+    {"KeHu", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      Name TEXT COLLATE NOCASE,
+      Pwd TEXT COLLATE NOCASE,
+      Sex TEXT,
+      Phone TEXT,
+      QQ TEXT,
+      MSN TEXT,
+      Email TEXT,
+      CreateDt TEXT DEFAULT (strftime('%Y-%m-%d %H:%M:%S','now','localtime')),
+      BeiZhu TEXT,
+      ICOIndex INTEGER,
+      PIC TEXT,
+      Flag INTEGER DEFAULT 0,
+      Num INTEGER DEFAULT 0,
+      ShenFenZheng TEXT,
+      QianKuan REAL DEFAULT 0)"},
+    {"ZuLin", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      KeHu TEXT COLLATE NOCASE,
+      KeHuID INTEGER,
+      Pwd TEXT COLLATE NOCASE,
+      UID TEXT,
+      ZuJin REAL,
+      GeZi TEXT COLLATE NOCASE,
+      BeginDt TEXT,
+      EndDt TEXT,
+      ShiJian INTEGER,
+      BeiZhu TEXT,
+      State INTEGER DEFAULT 0,
+      ZheKou REAL,
+      YouHui REAL,
+      Flag INTEGER DEFAULT 0)"},
+
+    // ---------------------------------------------------------- goods, stock, till
+    {"WuPin", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      WuPin TEXT,
+      WuPinNum TEXT COLLATE NOCASE,
+      LeiBieID INTEGER,
+      LeiBie TEXT,
+      GeZi TEXT COLLATE NOCASE,
+      KeHu TEXT COLLATE NOCASE,
+      KeHuID INTEGER,
+      Pwd TEXT COLLATE NOCASE,
+      UID TEXT,
+      DanJia REAL,
+      CreateDt TEXT,
+      ShuLiang REAL,
+      BeiZhu TEXT,
+      PIC TEXT,
+      Checked INTEGER,
+      Flag INTEGER DEFAULT 0,
+      ChengBenJia REAL DEFAULT 0,
+      DanJia1 REAL DEFAULT 0,
+      DanJia2 REAL DEFAULT 0,
+      DanJia3 REAL DEFAULT 0,
+      DanJia4 REAL DEFAULT 0,
+      UseHuiYuanZheKou INTEGER DEFAULT 1,
+      PinYin TEXT DEFAULT '',
+      CXZheKou REAL DEFAULT 0,
+      CXEndDt TEXT DEFAULT (strftime('%Y-%m-%d %H:%M:%S','now','localtime')))"},
+    {"WuPinNum", R"(
+      MaxNum INTEGER DEFAULT 0)"},
+    {"ShangHuoCheHuo", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      KeHu TEXT COLLATE NOCASE,
+      KeHuID INTEGER,
+      Pwd TEXT COLLATE NOCASE,
+      WuPin TEXT,
+      WuPinNum TEXT COLLATE NOCASE,
+      WuPinID INTEGER,
+      ShuLiang REAL,
+      GeZi TEXT COLLATE NOCASE,
+      Operate TEXT,
+      UID TEXT,
+      OperateDt TEXT,
+      DanJia REAL,
+      ChengBenJia REAL DEFAULT 0,
+      Flag INTEGER DEFAULT 0)"},
+    // UID is the login name that owns the staged rows.
+    {"ShangHuoCheHuoTemp", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      KeHu TEXT COLLATE NOCASE,
+      KeHuID INTEGER,
+      Pwd TEXT COLLATE NOCASE,
+      WuPin TEXT,
+      WuPinNum TEXT COLLATE NOCASE,
+      WuPinID INTEGER,
+      ShuLiang REAL,
+      GeZi TEXT COLLATE NOCASE,
+      Operate TEXT,
+      UID TEXT COLLATE NOCASE,
+      OperateDt TEXT,
+      DanJia REAL,
+      ChengBenJia REAL DEFAULT 0,
+      Flag INTEGER DEFAULT 0,
+      KuCun REAL DEFAULT 0)"},
+    // JieSuan, HostID and UserID are not written when a sale is stored.
+    {"Sell", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      SellNum INTEGER,
+      ShuLiang REAL,
+      JinE REAL,
+      SellDt TEXT,
+      BeiZhu TEXT,
+      Seller TEXT,
+      WuPin TEXT,
+      GeZi TEXT COLLATE NOCASE,
+      KeHu TEXT COLLATE NOCASE,
+      WuPinNum TEXT COLLATE NOCASE,
+      ZheKou REAL,
+      YuanDanJia REAL,
+      KeHuID INTEGER,
+      Pwd TEXT COLLATE NOCASE,
+      Flag INTEGER DEFAULT 0,
+      JieSuan INTEGER DEFAULT 0,
+      HuiYuanKaHao TEXT COLLATE NOCASE,
+      ZhiFuShouDuan TEXT,
+      ChengBenJia REAL DEFAULT 0,
+      ZengSongFlag INTEGER DEFAULT 0,
+      HostID TEXT COLLATE NOCASE DEFAULT '',
+      UserID INTEGER DEFAULT 0)"},
+    // The sale being rung up; UID (the operator's Users.ID) sits after
+    // ChengBenJia, where the layout of older files has it.
+    {"SellTemp", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      SellNum INTEGER,
+      ShuLiang REAL,
+      JinE REAL,
+      SellDt TEXT,
+      BeiZhu TEXT,
+      Seller TEXT,
+      WuPin TEXT,
+      GeZi TEXT COLLATE NOCASE,
+      KeHu TEXT COLLATE NOCASE,
+      WuPinNum TEXT COLLATE NOCASE,
+      ZheKou REAL,
+      YuanDanJia REAL,
+      KeHuID INTEGER,
+      Pwd TEXT COLLATE NOCASE,
+      Flag INTEGER DEFAULT 0,
+      JieSuan INTEGER DEFAULT 0,
+      HuiYuanKaHao TEXT COLLATE NOCASE,
+      ZhiFuShouDuan TEXT,
+      ChengBenJia REAL DEFAULT 0,
+      UID INTEGER DEFAULT 0,
+      ZengSongFlag INTEGER DEFAULT 0,
+      HostID TEXT COLLATE NOCASE DEFAULT '',
+      UserID INTEGER DEFAULT 0)"},
+    {"Sell_GuaQi", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      SellNum INTEGER,
+      ShuLiang REAL,
+      JinE REAL,
+      SellDt TEXT,
+      BeiZhu TEXT,
+      Seller TEXT,
+      WuPin TEXT,
+      GeZi TEXT COLLATE NOCASE,
+      KeHu TEXT COLLATE NOCASE,
+      WuPinNum TEXT COLLATE NOCASE,
+      ZheKou REAL,
+      YuanDanJia REAL,
+      KeHuID INTEGER,
+      Pwd TEXT COLLATE NOCASE,
+      Flag INTEGER DEFAULT 0,
+      JieSuan INTEGER DEFAULT 0,
+      HuiYuanKaHao TEXT COLLATE NOCASE,
+      ZhiFuShouDuan TEXT,
+      ChengBenJia REAL DEFAULT 0,
+      UID INTEGER DEFAULT 0)"},
+    {"SellNum", R"(
+      Num INTEGER DEFAULT 0)"},
+    // ID is the goods item's WuPin.ID, not an autonumber.
+    {"PanDianTemp", R"(
+      ID INTEGER,
+      UID TEXT,
+      WuPin TEXT,
+      WuPinNum TEXT COLLATE NOCASE,
+      KeHuID INTEGER,
+      KeHu TEXT COLLATE NOCASE,
+      GeZi TEXT COLLATE NOCASE,
+      ShuLiang REAL DEFAULT 0,
+      PanDianShuLiang REAL DEFAULT 0,
+      YingKui REAL DEFAULT 0)"},
+    {"PanDianRecord", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      PiHao TEXT,
+      UID TEXT,
+      WuPinID INTEGER,
+      WuPin TEXT,
+      WuPinNum TEXT COLLATE NOCASE,
+      KeHuID INTEGER,
+      KeHu TEXT COLLATE NOCASE,
+      GeZi TEXT COLLATE NOCASE,
+      ShuLiang REAL DEFAULT 0,
+      PanDianShuLiang REAL DEFAULT 0,
+      YingKui REAL DEFAULT 0,
+      CreateDt TEXT)"},
+    // Goods read from an owner's workbook; UID is the login name that owns them.
+    {"WuPinTemp", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      WuPin TEXT,
+      WuPinNum TEXT COLLATE NOCASE,
+      LeiBieID INTEGER,
+      LeiBie TEXT,
+      GeZi TEXT COLLATE NOCASE,
+      KeHu TEXT COLLATE NOCASE,
+      KeHuID INTEGER,
+      Pwd TEXT COLLATE NOCASE,
+      UID TEXT COLLATE NOCASE,
+      DanJia REAL,
+      CreateDt TEXT,
+      ShuLiang REAL,
+      BeiZhu TEXT,
+      PIC TEXT,
+      Checked INTEGER,
+      Flag INTEGER DEFAULT 0,
+      ChengBenJia REAL DEFAULT 0,
+      DanJia1 REAL DEFAULT 0,
+      DanJia2 REAL DEFAULT 0,
+      DanJia3 REAL DEFAULT 0,
+      DanJia4 REAL DEFAULT 0)"},
+
+    // ---------------------------------------------------------- sales records, settlement, shifts
+    {"TuiHuo", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      KeHu TEXT COLLATE NOCASE,
+      KeHuID INTEGER,
+      Pwd TEXT COLLATE NOCASE,
+      Flag INTEGER DEFAULT 0,
+      WuPin TEXT,
+      WuPinNum TEXT COLLATE NOCASE,
+      UID TEXT,
+      YuanShuLiang REAL,
+      TuiHuoShuLiang REAL,
+      JinE REAL,
+      TuiHuanJinE REAL,
+      LiYou TEXT,
+      GeZi TEXT COLLATE NOCASE,
+      TuiHuoDt TEXT)"},
+    {"JieSuanXSK", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      KeHuID INTEGER,
+      UID INTEGER,
+      JinE REAL,
+      TiCheng REAL,
+      CreateDt TEXT,
+      LastSellID INTEGER,
+      BeiZhu TEXT,
+      KeHuName TEXT COLLATE NOCASE,
+      Pwd TEXT COLLATE NOCASE,
+      Flag INTEGER DEFAULT 0,
+      JieZhiDt TEXT DEFAULT (strftime('%Y-%m-%d %H:%M:%S','now','localtime')),
+      UName TEXT)"},
+    {"ZhangWu", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      JinE REAL,
+      CreateDt TEXT,
+      Name TEXT,
+      UName TEXT,
+      LeiBie TEXT,
+      FaShengDt TEXT,
+      BeiZhu TEXT,
+      Flag INTEGER DEFAULT 0)"},
+    {"JiaoBan", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      JiaoBanNum TEXT COLLATE NOCASE DEFAULT '',
+      UserName TEXT DEFAULT '',
+      UserID INTEGER,
+      HostID TEXT COLLATE NOCASE DEFAULT '',
+      YuanShiBeiYongJin REAL,
+      ShiJiBeiYongJin REAL,
+      TiZou REAL,
+      BeiZhu TEXT DEFAULT '',
+      BeiYongJin REAL,
+      LoginDt TEXT DEFAULT (strftime('%Y-%m-%d %H:%M:%S','now','localtime')),
+      JiaoBanDt TEXT DEFAULT (strftime('%Y-%m-%d %H:%M:%S','now','localtime')),
+      State INTEGER DEFAULT 0,
+      LiuYan TEXT DEFAULT '',
+      Flag INTEGER DEFAULT 0)"},
+    {"JiaoBanDetail", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      JiaoBanNum TEXT COLLATE NOCASE DEFAULT '',
+      Name TEXT DEFAULT '',
+      CValue REAL DEFAULT 0,
+      Flag INTEGER DEFAULT 0,
+      TypeFlag INTEGER DEFAULT 0)"},
+
+    // ---------------------------------------------------------- members
+    // CrteateDt is the column's real name, misspelt, shared with older files
+    // and the online-query server.
+    {"HuiYuan", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      Name TEXT,
+      Sex TEXT,
+      PWD TEXT,
+      Phone TEXT,
+      Mobile TEXT,
+      QQ TEXT,
+      HBirthday TEXT,
+      CrteateDt TEXT,
+      BeiZhu TEXT,
+      CID TEXT COLLATE NOCASE,
+      JiFen REAL,
+      ChuZhi REAL,
+      Flag INTEGER DEFAULT 0,
+      LastUseDt TEXT,
+      TiXing TEXT,
+      Checked INTEGER,
+      PID INTEGER,
+      State INTEGER DEFAULT 0,
+      RiLi TEXT DEFAULT '阳历')"},
+    {"HuiYuanFenLei", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      PID INTEGER,
+      Name TEXT,
+      Flag INTEGER DEFAULT 0,
+      BeiZhu TEXT,
+      JiaGeField TEXT,
+      ZheKou REAL DEFAULT 0)"},
+    {"ChongZhiRecord", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      ChongZhi REAL,
+      CreateDt TEXT,
+      UName TEXT,
+      CID TEXT COLLATE NOCASE,
+      Name TEXT,
+      Flag INTEGER DEFAULT 0,
+      ZengSong REAL DEFAULT 0,
+      HostID TEXT COLLATE NOCASE DEFAULT '',
+      UserID INTEGER DEFAULT 0)"},
+    {"JiFenDuiHuanRecord", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      CID TEXT COLLATE NOCASE,
+      YuanShiJiFen REAL,
+      DuiHuanJiFen REAL,
+      ShengYuJiFen REAL,
+      CaoZuoRen TEXT,
+      CreateDt TEXT,
+      BeiZhu TEXT,
+      Flag INTEGER DEFAULT 0)"},
+};
+
+// The list grids read these columns by their Chinese names. A select list
+// cannot refer to its own aliases, so LiRun repeats the cost expression.
+const ViewDef kViews[] = {
+    {"V_Sell", R"(
+      SELECT Sell.ID AS 序号, Sell.SellNum AS 销售编号, Sell.HuiYuanKaHao AS 会员卡号,
+             Sell.WuPin AS 物品名称, Sell.JinE AS 金额, Sell.ShuLiang AS 数量,
+             Sell.ShuLiang AS ShuLiang, Sell.SellDt AS 销售时间, Sell.Seller AS 售货员,
+             Sell.GeZi AS 格子号, Sell.KeHu AS 客户姓名, Sell.BeiZhu AS 备注,
+             Sell.WuPinNum AS 物品编号, Sell.ZheKou AS 折扣, Sell.YuanDanJia AS 单价,
+             (Sell.YuanDanJia * Sell.ShuLiang) AS 原金额, Sell.ChengBenJia AS ChengBenJia,
+             (Sell.ChengBenJia * Sell.ShuLiang) AS ChengBenJinE,
+             (Sell.JinE - Sell.ChengBenJia * Sell.ShuLiang) AS LiRun, Sell.JinE AS JinE,
+             CAST(strftime('%Y', Sell.SellDt) AS INTEGER) AS 年,
+             CAST(strftime('%m', Sell.SellDt) AS INTEGER) AS 月,
+             CAST(strftime('%d', Sell.SellDt) AS INTEGER) AS 日,
+             Sell.KeHuID AS KeHuID, Sell.Pwd AS Pwd, Sell.Flag AS Flag,
+             Sell.JieSuan AS JieSuan, Sell.ZhiFuShouDuan AS ZhiFuShouDuan
+      FROM Sell)"},
+    // A cubby whose shelf or model is gone still shows, with empty names.
+    {"V_GeZi", R"(
+      SELECT GeZi.ID AS 序号, GeZi.Num AS 格子号, IFNULL(HuoJia.Text, '') AS 货架号,
+             GeZi.HangNum AS 所在行, GeZi.LieNum AS 所在列, IFNULL(XingHao.Text, '') AS 型号,
+             GeZi.ZuJin AS 租金, GeZi.BeiZhu AS 备注
+      FROM GeZi
+      LEFT JOIN HuoJia ON HuoJia.ID = GeZi.HuoJiaID
+      LEFT JOIN XingHao ON XingHao.ID = GeZi.XingHaoID)"},
+    // The lists that show a lease drop its last five columns, so those stay last.
+    {"V_ZuLin", R"(
+      SELECT ZuLin.ID AS 序号, ZuLin.GeZi AS 格子号, ZuLin.KeHu AS 客户姓名,
+             ZuLin.ZuJin AS 租金, ZuLin.BeginDt AS 出租时间, ZuLin.EndDt AS 到期时间,
+             ZuLin.ShiJian AS 租赁时间, ZuLin.ZheKou AS 折扣, ZuLin.YouHui AS 优惠,
+             ZuLin.UID AS 操作员, ZuLin.BeiZhu AS 备注,
+             ZuLin.Pwd AS Pwd, ZuLin.State AS State, ZuLin.KeHuID AS KeHuID
+      FROM ZuLin)"},
+    // Every owner appears, also one without any lease (格子号 and State NULL).
+    {"V_KeHuZuLin", R"(
+      SELECT KeHu.Name AS Name, KeHu.ID AS ID, KeHu.Phone AS Phone, KeHu.QQ AS QQ,
+             KeHu.MSN AS MSN, KeHu.Email AS EMail, ZuLin.GeZi AS 格子号,
+             KeHu.BeiZhu AS BeiZhu, ZuLin.State AS State
+      FROM KeHu
+      LEFT JOIN ZuLin ON ZuLin.KeHuID = KeHu.ID)"},
+};
+
+// The rows a new database cannot work without: the version, the built-in
+// administrator with every right, the rights tree, the two counters and the
+// root member category that new categories hang under (PID 1).
+void insertSeedRows(Db &db) {
+  Query version(db, "INSERT INTO Versions (Versions, BianHao, QueryPwd) VALUES (:Versions, NULL, NULL)");
+  version.bind(":Versions", QString::fromLatin1(kProgramVersion)).exec();
+
+  Query admin(db, "INSERT INTO Users (ID, UID, Pwd, QuanXian) VALUES (1, :UID, :Pwd, :QuanXian)");
+  admin.bind(":UID", QStringLiteral("管理员"))
+      .bind(":Pwd", EmptyPasswordHash())
+      .bind(":QuanXian", AllRightsString())
+      .exec();
+
+  Query right(db, "INSERT INTO QuanXian (ID, PID, QuanXian, Text) VALUES (:ID, :PID, :QuanXian, :Text)");
+  for (const RightRow &row : ProgramRightsTree()) {
+    right.bind(":ID", row.id)
+        .bind(":PID", row.pid)
+        .bind(":QuanXian", row.code)
+        .bind(":Text", QString::fromUtf8(row.text))
+        .exec();
+  }
+
+  Query(db, "INSERT INTO WuPinNum (MaxNum) VALUES (0)").exec();
+  Query(db, "INSERT INTO SellNum (Num) VALUES (0)").exec();
+
+  Query category(db, "INSERT INTO HuiYuanFenLei (ID, PID, Name, JiaGeField, ZheKou, Flag) "
+                     "VALUES (1, 0, :Name, :JiaGeField, 10, 0)");
+  category.bind(":Name", QStringLiteral("会员分类")).bind(":JiaGeField", QStringLiteral("DanJia")).exec();
+}
+
+} // namespace
+
+void CreateSchema(Db &db) {
+  Transaction transaction(db);
+  for (const TableDef &table : kTables)
+    db.exec("CREATE TABLE " + QLatin1String(table.name) + " (" + QString::fromUtf8(table.columns) + ")");
+  for (const ViewDef &view : kViews)
+    db.exec("CREATE VIEW " + QLatin1String(view.name) + " AS " + QString::fromUtf8(view.select));
+  insertSeedRows(db);
+  transaction.commit();
+}
+
+bool HasSchema(Db &db) {
+  Query query(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = :Name COLLATE NOCASE");
+  query.bind(":Name", QStringLiteral("Versions"));
+  return query.next();
+}
+
+QStringList SchemaTableNames() {
+  QStringList names;
+  for (const TableDef &table : kTables)
+    names << QLatin1String(table.name);
+  return names;
+}
+
+QStringList SchemaViewNames() {
+  QStringList names;
+  for (const ViewDef &view : kViews)
+    names << QLatin1String(view.name);
+  return names;
+}
+
+QString EmptyPasswordHash() {
+  // CRC32Hex starts from its start value without inverting it and inverts the
+  // result; with no bytes to fold in, that leaves the inverted start value.
+  constexpr quint32 kPasswordCrcStart = 27364159;
+  return QStringLiteral("%1").arg(~kPasswordCrcStart, 8, 16, QLatin1Char('0')).toUpper();
+}

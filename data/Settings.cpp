@@ -1,0 +1,111 @@
+#include "data/Settings.h"
+
+#include "data/Db.h"
+#include "data/Prompts.h"
+
+#include <QDebug>
+
+ConversionError::ConversionError(const QString &key, const QString &value)
+    : std::runtime_error(QStringLiteral("设置 %1 的值“%2”不是有效的数值").arg(key, value).toStdString()) {}
+
+namespace {
+
+// Reads the stored text of a key. A missing key is inserted with the default;
+// a key whose value is NULL gets the default written into it.
+QString readOrInsert(Db &db, const QString &name, const QString &defaultText) {
+  Query select(db, "Select CValue from Config where CName = :CName");
+  select.bind(":CName", name);
+  if (!select.next()) {
+    Query insert(db, "Insert Into Config(CName, CValue)values(:CName, :CValue)");
+    insert.bind(":CName", name).bind(":CValue", defaultText).exec();
+    return defaultText;
+  }
+  QVariant value = select.value(0);
+  if (value.isNull()) {
+    Query update(db, "Update Config Set CValue = :CValue where CName = :CName");
+    update.bind(":CValue", defaultText).bind(":CName", name).exec();
+    return defaultText;
+  }
+  return value.toString();
+}
+
+void writeText(Db &db, const QString &name, const QString &text) {
+  Query update(db, "Update Config Set CValue = :CValue where CName = :CName");
+  if (update.bind(":CValue", text).bind(":CName", name).exec() == 0) {
+    Query insert(db, "Insert Into Config(CName, CValue)Values(:CName, :CValue)");
+    insert.bind(":CName", name).bind(":CValue", text).exec();
+  }
+}
+
+double parseNumber(const QString &name, const QString &text) {
+  bool ok = false;
+  double value = text.trimmed().toDouble(&ok);
+  if (!ok)
+    throw ConversionError(name, text);
+  return value;
+}
+
+} // namespace
+
+QString ConfigBoolText(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
+
+bool ParseConfigBool(const QString &key, const QString &text) {
+  const QString t = text.trimmed();
+  if (t.compare("true", Qt::CaseInsensitive) == 0)
+    return true;
+  if (t.compare("false", Qt::CaseInsensitive) == 0)
+    return false;
+  return parseNumber(key, t) != 0.0;
+}
+
+QString GetConfigStr(Db &db, const QString &name, const QString &defaultValue) {
+  return readOrInsert(db, name, defaultValue);
+}
+
+int GetConfigInt(Db &db, const QString &name, int defaultValue) {
+  const QString text = readOrInsert(db, name, QString::number(defaultValue));
+  bool ok = false;
+  int value = text.trimmed().toInt(&ok);
+  if (ok)
+    return value;
+  // A whole number written with a fraction ("3.0") still reads.
+  double number = parseNumber(name, text);
+  if (number != static_cast<double>(static_cast<int>(number)))
+    throw ConversionError(name, text);
+  return static_cast<int>(number);
+}
+
+double GetConfigFloat(Db &db, const QString &name, double defaultValue) {
+  return parseNumber(name, readOrInsert(db, name, QString::number(defaultValue, 'g', 15)));
+}
+
+bool GetConfigBool(Db &db, const QString &name, bool defaultValue) {
+  return ParseConfigBool(name, readOrInsert(db, name, ConfigBoolText(defaultValue)));
+}
+
+void SetConfigStr(Db &db, const QString &name, const QString &value) { writeText(db, name, value); }
+
+void SetConfigBool(Db &db, const QString &name, bool value) { writeText(db, name, ConfigBoolText(value)); }
+
+bool IsSmallSizeSetting(const QString &name, int value) {
+  static const char *const sizeWords[] = {"HEIGHT", "WIDTH", "TOP",  "BOTTOM", "RIGHT",
+                                          "LEFT",   "PANEL", "GRID", "FORM"};
+  if (value >= 20)
+    return false;
+  const QString upper = name.toUpper();
+  for (const char *word : sizeWords)
+    if (upper.contains(QLatin1String(word)))
+      return true;
+  return false;
+}
+
+void SetConfigInt(Db &db, const QString &name, int value) {
+  if (IsSmallSizeSetting(name, value))
+    return;
+  try {
+    writeText(db, name, QString::number(value));
+  } catch (const std::exception &e) {
+    qWarning() << "SetConfigInt" << name << e.what();
+    ShowTiShiIcon(QStringLiteral("保存参数失败~"), TiShi_IconError);
+  }
+}

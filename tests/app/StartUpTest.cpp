@@ -1,0 +1,105 @@
+// The start-up order with scripted steps over a real database.
+#include "app/StartUp.h"
+#include "data/Db.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestHome.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+class RecordingSteps : public StartUpSteps {
+public:
+  explicit RecordingSteps(Db &db) : db_(db) {}
+
+  bool createDataModule() override { return log("data", connects); }
+  Db &database() override { return db_; }
+  void setApplicationTitle() override { log("title"); }
+  void checkCompactReminder() override { log("compact"); }
+  void loadGlobalConfig() override { log("config"); }
+  void upgradeDB(int mode) override { log(QStringLiteral("upgrade%1").arg(mode)); }
+  int runLogin() override {
+    log("login");
+    return loginResult;
+  }
+  int runMainWindow() override {
+    log("main");
+    if (mainThrows)
+      throw std::runtime_error("boom");
+    return 0;
+  }
+  void freeDataModule() override { log("free"); }
+
+  bool connects = true;
+  int loginResult = 1;
+  bool mainThrows = false;
+  QStringList order;
+
+private:
+  bool log(const QString &step, bool result = true) {
+    order << step;
+    return result;
+  }
+  Db &db_;
+};
+
+class StartUpTest : public ::testing::Test {
+protected:
+  void SetUp() override { db = home.createDatabase(); }
+  void setVersions(const QStringList &versions) {
+    db->exec("Delete from Versions");
+    for (const QString &v : versions)
+      Query(*db, "Insert into Versions(Versions) values(:V)").bind(":V", v).exec();
+  }
+  TestHome home;
+  std::unique_ptr<Db> db;
+  ScriptedPrompts prompts;
+};
+
+TEST_F(StartUpTest, VersionDecidesBetweenNothingUpgradeAndWarning) {
+  const QString normal = "data,title,compact,config,login,main,free";
+  struct Case { QStringList versions; QString order; bool warned; } cases[] = {
+      {{"9.43"}, normal, false},
+      {{"9.42"}, "data,title,compact,config,upgrade1,login,main,free", false},
+      {{"8.1"}, "data,title,compact,config,upgrade1,login,main,free", false},
+      {{"9.5"}, normal, true},
+      {{"9.43", "9.42"}, normal, false},
+      {{}, normal, false},
+  };
+  for (const auto &c : cases) {
+    setVersions(c.versions);
+    ScriptedPrompts local;
+    RecordingSteps steps(*db);
+    EXPECT_EQ(RunProgram(steps), 0);
+    EXPECT_EQ(steps.order.join(','), c.order) << c.versions.join('/').toStdString();
+    EXPECT_EQ(local.sawText("服务器端软件必须升级了！"), c.warned) << c.versions.join('/').toStdString();
+  }
+}
+
+TEST_F(StartUpTest, CancelledLoginEndsWithoutMainWindow) {
+  RecordingSteps steps(*db);
+  steps.loginResult = -1;
+  EXPECT_EQ(RunProgram(steps), 0);
+  EXPECT_EQ(steps.order.join(','), "data,title,compact,config,login,free");
+}
+
+TEST_F(StartUpTest, UnreachableDatabaseEndsCleanly) {
+  RecordingSteps steps(*db);
+  steps.connects = false;
+  EXPECT_NE(RunProgram(steps), 0);
+  EXPECT_EQ(steps.order.join(','), "data,free");
+}
+
+TEST_F(StartUpTest, ExceptionFromMainWindowIsReportedAndEndsCleanly) {
+  RecordingSteps steps(*db);
+  steps.mainThrows = true;
+  EXPECT_EQ(RunProgram(steps), 1);
+  EXPECT_EQ(steps.order.join(','), "data,title,compact,config,login,main,free");
+  EXPECT_TRUE(prompts.sawText("软件在运行过程中遇到异常需要退出！"));
+  EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError);
+}
+
+} // namespace

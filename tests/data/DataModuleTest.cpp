@@ -1,0 +1,141 @@
+// The data module on a fresh program folder.
+#include "data/GlobalVar.h"
+#include "data/MyDataModule.h"
+#include "data/Schema.h"
+#include "data/SerialPorts.h"
+#include "data/Settings.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestHome.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+namespace {
+
+struct ModuleFixture : ::testing::Test {
+  void SetUp() override {
+    module = std::make_unique<TMyDataModule>(ResolveAppPath());
+    MyDataModule = module.get();
+  }
+  void TearDown() override {
+    module.reset();
+    MyDataModule = nullptr;
+  }
+  TestHome home;
+  ScriptedPrompts prompts;
+  std::unique_ptr<TMyDataModule> module;
+};
+
+TEST_F(ModuleFixture, FreshFolderGetsEncryptedDatabaseWithSchema) {
+  EXPECT_EQ(AppPath, home.path());
+  ASSERT_TRUE(module->DataModuleCreate());
+  EXPECT_EQ(DBFileName, home.file("data/TSYData.mdb"));
+  ASSERT_TRUE(QFile::exists(DBFileName));
+  EXPECT_TRUE(prompts.shown().isEmpty());
+  EXPECT_EQ(MainTitle, "OrvaneTessaly经营管理系统");  // settings loaded
+
+  QFile raw(DBFileName);
+  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(raw.read(16).startsWith("SQLite format 3"));
+  raw.close();
+
+  // The sqlcipher command opens it with the key and sees the schema.
+  const QString cli = QStandardPaths::findExecutable("sqlcipher");
+  if (cli.isEmpty())
+    GTEST_SKIP() << "sqlcipher command not installed";
+  module->closeLocalDB();
+  auto run = [&](const QString &key) {
+    QProcess p;
+    p.start(cli, {DBFileName});
+    p.write(QStringLiteral("PRAGMA key = '%1';\nSELECT type, count(*) FROM sqlite_master "
+                           "WHERE name NOT LIKE 'sqlite_%' AND type IN ('table','view') GROUP BY type;\n")
+                .arg(key).toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+  };
+  const QString withKey = run("vadrok");
+  EXPECT_TRUE(withKey.contains("table|35")) << withKey.toStdString();
+  EXPECT_TRUE(withKey.contains("view|4")) << withKey.toStdString();
+  EXPECT_FALSE(run("wrong").contains("table|35"));
+}
+
+TEST_F(ModuleFixture, WrongKeyInIniReportsConnectionFailure) {
+  ASSERT_TRUE(module->DataModuleCreate());
+  module.reset();
+  {
+    QSettings ini(home.file("TSYManager.ini"), QSettings::IniFormat);
+    ini.setValue("Config/LocalDBPassword", "not-the-key");
+  }
+  module = std::make_unique<TMyDataModule>(ResolveAppPath());
+  MyDataModule = module.get();
+  EXPECT_FALSE(module->DataModuleCreate());
+  EXPECT_TRUE(prompts.sawText("本地数据库连接失败~"));
+  EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError);
+  EXPECT_FALSE(module->isConnected());
+}
+
+TEST_F(ModuleFixture, ClosedConnectionReopensOnNextAccess) {
+  ASSERT_TRUE(module->DataModuleCreate());
+  module->closeLocalDB();
+  EXPECT_EQ(GetConfigStr("LabeledEdit_MoRenDaoGou", ""), "无人导购");
+  EXPECT_TRUE(module->isConnected());
+}
+
+TEST_F(ModuleFixture, RuntimeConfigFollowsPrecisionAndServerChoice) {
+  ASSERT_TRUE(module->DataModuleCreate());
+  // The public server: its address comes from the program INI and is stored
+  // as the shop's "IP" on first read.
+  module->ini().setValue("Config/PublicDBIP", "127.0.0.1");
+  module->ini().setValue("Config/PublicDBID", "shopq");
+  MoneyFormat = "0.#";
+  SetConfigStr("ComboBox_JingDu", "1");
+  LoadGlobalConfig();
+  EXPECT_EQ(MoneyFormat, "0.#");  // only the runtime settings change it
+  module->ApplyRuntimeConfig();
+  EXPECT_EQ(MoneyFormat, "0.##");
+  EXPECT_EQ(MoneyDisplayFormat, "￥0.##");
+
+  EXPECT_EQ(NetDBIP, "127.0.0.1");
+  EXPECT_EQ(NetDBID, "shopq");
+  EXPECT_EQ(NetDBName, "shopq");
+  EXPECT_EQ(GetConfigStr("IP", "x"), "127.0.0.1");
+
+  // The shop's own server, with its password kept protected.
+  SetConfigBool("CheckBox_DuLiDB", true);
+  SetConfigStr("LabeledEdit_DBName", "tsy");
+  SetConfigStr("LabeledEdit_DBPwd", module->protectSecret("pg-secret"));
+  LoadGlobalConfig();
+  module->ApplyRuntimeConfig();
+  EXPECT_EQ(NetDBName, "tsy");
+  EXPECT_EQ(NetDBPwd, "pg-secret");
+  SetConfigBool("CheckBox_DuLiDB", false);
+}
+
+TEST(SerialPorts, NamesMapToDevices) {
+  struct Case { const char *name; const char *device; } cases[] = {
+      {"COM1", "/dev/ttyS0"}, {"com3", "/dev/ttyS2"}, {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"COM0", "COM0"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(SerialDeviceName(c.name), c.device) << c.name;
+}
+
+TEST(SerialPorts, PortTestOpensARealTerminalAndReportsAMissingOne) {
+  ScriptedPrompts prompts;
+  EXPECT_EQ(TestKeXianPort("/dev/tsy-no-such-port"), -1);
+  EXPECT_TRUE(prompts.sawText("无法打开串口！ "));
+
+  int master = -1, slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  EXPECT_EQ(TestKeXianPort(QString::fromLocal8Bit(name)), 1);
+  close(slave);
+  close(master);
+}
+
+} // namespace
