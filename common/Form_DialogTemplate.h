@@ -1,0 +1,41 @@
+#pragma once
+// Base of the program's dialogs. Operators fill them in from the keyboard:
+// Enter moves on to the next field as Tab does and never presses the default
+// button, and Esc presses the dialog's cancel button, so a dialog without one
+// ignores Esc. Dialogs are modal; whoever opens one owns it and frees it.
+
+#include <QDialog>
+#include <QFont>
+#include <QPointer>
+
+class QAbstractButton;
+
+// The font of every window: SimSun 13 px as on the shop's Windows machines;
+// where it is not installed the CJK serif (its closest relative) or sans
+// stands in.
+QFont FormFont();
+
+class TForm_DialogTemplate : public QDialog {
+  Q_OBJECT
+public:
+  explicit TForm_DialogTemplate(QWidget *parent = nullptr);
+
+  // The button Esc presses, as long as it is visible and enabled. The dialog
+  // connects nothing to it: the button's own handler closes the dialog.
+  void setCancelButton(QAbstractButton *button);
+  QAbstractButton *cancelButton() const;
+
+protected:
+  // A dialog that gives Enter a meaning in one of its fields (a card number
+  // looked up as it is scanned) handles it here and returns true; the focus
+  // then stays where it is. Otherwise Enter moves on.
+  virtual bool enterPressed(QWidget *field);
+
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  void moveOnFrom(QWidget *field);
+
+  QPointer<QAbstractButton> cancelButton_;
+};

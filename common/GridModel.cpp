@@ -1,0 +1,433 @@
+#include "common/GridModel.h"
+
+#include "data/DateText.h"
+#include "common/GridFormat.h"
+#include "data/Db.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+// Numbers that are whole show without a fraction; others as short as they
+// can be written, never in exponent form.
+QString plainNumberText(const QVariant &value) {
+  if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+    const double number = value.toDouble();
+    if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15)
+      return QString::number(qint64(number));
+    return QString::number(number, 'f', QLocale::FloatingPointShortest);
+  }
+  return value.toString();
+}
+
+bool isNull(const QVariant &value) { return !value.isValid() || value.isNull(); }
+
+bool isRightAligned(GridColumnKind kind) {
+  return kind == GridColumnKind::Money || kind == GridColumnKind::Quantity || kind == GridColumnKind::Number;
+}
+
+// The order of a sort: nulls, then numbers, then texts, as the database
+// orders mixed values.
+struct SortKey {
+  int rank;
+  double number;
+  const QString *text;
+  int row;
+};
+
+// Texts are compared where they are stored; other values (blobs) through a
+// text copy kept in spare.
+SortKey sortKeyOf(const QVariant &value, int row, std::vector<QString> &spare) {
+  if (isNull(value))
+    return {0, 0, nullptr, row};
+  if (IsNumberValue(value))
+    return {1, value.toDouble(), nullptr, row};
+  if (value.typeId() == QMetaType::QString)
+    return {2, 0, static_cast<const QString *>(value.constData()), row};
+  spare.push_back(value.toString());
+  return {2, 0, nullptr, row};
+}
+
+int compareKeys(const SortKey &a, const SortKey &b) {
+  if (a.rank != b.rank)
+    return a.rank < b.rank ? -1 : 1;
+  if (a.rank == 1)
+    return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+  if (a.rank == 2)
+    return QString::compare(*a.text, *b.text, Qt::CaseInsensitive);
+  return 0;
+}
+
+} // namespace
+
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+// ---------------------------------------------------------------- columns
+
+void GridModel::setColumns(const QList<GridColumn> &columns) {
+  beginResetModel();
+  autoColumns_ = columns.isEmpty();
+  columns_ = columns;
+  resolveColumns();
+  endResetModel();
+  emit footersChanged();
+}
+
+int GridModel::columnOfField(const QString &field) const {
+  for (int c = 0; c < columns_.size(); ++c)
+    if (columns_[c].field.compare(field, Qt::CaseInsensitive) == 0)
+      return c;
+  return -1;
+}
+
+void GridModel::setColumnTitle(int column, const QString &title) {
+  if (column < 0 || column >= columns_.size())
+    return;
+  columns_[column].title = title;
+  emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+QString GridModel::columnTitle(int column) const {
+  const GridColumn &c = columns_.at(column);
+  return c.title.isEmpty() ? c.field : c.title;
+}
+
+void GridModel::resolveColumns() {
+  if (autoColumns_) {
+    columns_.clear();
+    for (const QString &field : fields_)
+      columns_.append(GridColumn{.field = field});
+  }
+  columnField_.assign(columns_.size(), -1);
+  for (int c = 0; c < columns_.size(); ++c)
+    columnField_[c] = fieldIndex(columns_[c].field);
+  sums_.assign(columns_.size(), std::nullopt);
+}
+
+// ---------------------------------------------------------------- rows
+
+void GridModel::setQuery(Db &db, const QString &sql, const QList<Binding> &bindings) {
+  Query query(db, sql);
+  for (const Binding &binding : bindings)
+    query.bind(binding.first, binding.second);
+  load(query);
+  db_ = &db;
+  statement_ = {sql, bindings};
+}
+
+void GridModel::reload() {
+  if (db_)
+    setQuery(*db_, statement_.sql, statement_.bindings);
+}
+
+void GridModel::load(Query &query) {
+  // The rows are read aside first, so a failing statement leaves the list
+  // as it was.
+  const QStringList fields = query.columnNames();
+  const size_t width = size_t(fields.size());
+  std::vector<QVariant> cells;
+  cells.reserve(width * std::max<size_t>(order_.size(), 64));
+  size_t rows = 0;
+  while (query.next()) {
+    for (size_t f = 0; f < width; ++f)
+      cells.emplace_back(query.value(int(f)));
+    ++rows;
+  }
+
+  beginResetModel();
+  takeFields(fields);
+  cells_ = std::move(cells);
+  order_.resize(rows);
+  std::iota(order_.begin(), order_.end(), 0);
+  open_ = true;
+  resolveColumns();
+  applySort();
+  endResetModel();
+  emit footersChanged();
+}
+
+void GridModel::close() {
+  beginResetModel();
+  cells_.clear();
+  order_.clear();
+  open_ = false;
+  db_ = nullptr;
+  statement_ = {};
+  resolveColumns();
+  endResetModel();
+  emit footersChanged();
+}
+
+void GridModel::takeFields(const QStringList &fields) {
+  if (fields == fields_)
+    return;
+  fields_ = fields;
+  fieldIndex_.clear();
+  // The first of two equal names wins, as a lookup by name finds it.
+  for (int f = int(fields_.size()) - 1; f >= 0; --f)
+    fieldIndex_.insert(fields_[f].toLower(), f);
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : int(order_.size());
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : int(columns_.size());
+}
+
+int GridModel::fieldIndex(const QString &field) const { return fieldIndex_.value(field.toLower(), -1); }
+
+QVariant GridModel::value(int row, int field) const {
+  if (row < 0 || row >= int(order_.size()) || field < 0 || field >= int(fields_.size()))
+    return QVariant();
+  return cell(row, field);
+}
+
+QVariant GridModel::value(int row, const QString &field) const { return value(row, fieldIndex(field)); }
+
+QString GridModel::displayText(int row, int column) const {
+  if (column < 0 || column >= int(columnField_.size()))
+    return QString();
+  const QVariant v = value(row, columnField_[column]);
+  if (isNull(v))
+    return QString();
+  const GridColumn &c = columns_[column];
+  if (c.kind == GridColumnKind::Date || c.kind == GridColumnKind::DateTime) {
+    const QDateTime when = FromStorageValue(v);
+    if (!when.isValid())
+      return v.toString();
+    return c.kind == GridColumnKind::Date ? ToDisplayDate(when.date()) : ToDisplayDateTime(when);
+  }
+  const QString format = CellDisplayFormat(c);
+  if (!format.isEmpty()) {
+    if (IsNumberValue(v))
+      return FormatByDisplayFormat(v.toDouble(), format);
+    bool isNumber = false;
+    const double number = v.toString().trimmed().toDouble(&isNumber);
+    if (isNumber)
+      return FormatByDisplayFormat(number, format);
+  }
+  return plainNumberText(v);
+}
+
+// ---------------------------------------------------------------- storage for editing
+
+void GridModel::setStoredValue(int row, int field, const QVariant &value) {
+  if (row < 0 || row >= int(order_.size()) || field < 0 || field >= int(fields_.size()))
+    return;
+  cells_[size_t(order_[row]) * fields_.size() + field] = value;
+  for (int c = 0; c < int(columnField_.size()); ++c)
+    if (columnField_[c] == field)
+      emit dataChanged(index(row, c), index(row, c));
+  invalidateSums();
+}
+
+QVariantList GridModel::rowValues(int row) const {
+  QVariantList values;
+  for (int f = 0; f < int(fields_.size()); ++f)
+    values.append(value(row, f));
+  return values;
+}
+
+void GridModel::setRowValues(int row, const QVariantList &values) {
+  if (row < 0 || row >= int(order_.size()))
+    return;
+  const size_t base = size_t(order_[row]) * fields_.size();
+  for (int f = 0; f < int(fields_.size()) && f < values.size(); ++f)
+    cells_[base + f] = values[f];
+  if (!columns_.isEmpty())
+    emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+  invalidateSums();
+}
+
+int GridModel::appendBlankRow() {
+  const int row = int(order_.size());
+  beginInsertRows(QModelIndex(), row, row);
+  const int stored = int(cells_.size() / std::max<size_t>(fields_.size(), 1));
+  cells_.resize(cells_.size() + fields_.size());
+  order_.push_back(stored);
+  endInsertRows();
+  invalidateSums();
+  return row;
+}
+
+void GridModel::removeRowAt(int row) {
+  if (row < 0 || row >= int(order_.size()))
+    return;
+  beginRemoveRows(QModelIndex(), row, row);
+  const int stored = order_[row];
+  const auto first = cells_.begin() + ptrdiff_t(size_t(stored) * fields_.size());
+  cells_.erase(first, first + ptrdiff_t(fields_.size()));
+  order_.erase(order_.begin() + row);
+  for (int &r : order_)
+    if (r > stored)
+      --r;
+  endRemoveRows();
+  invalidateSums();
+}
+
+// ---------------------------------------------------------------- sorting
+
+void GridModel::sort(int column, Qt::SortOrder order) {
+  if (column < 0 || column >= int(columns_.size()))
+    return;
+  if (!open_) {
+    // Remembered for the first load.
+    sortField_ = columns_[column].field;
+    sortOrder_ = order;
+    return;
+  }
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList before = persistentIndexList();
+  std::vector<int> storedBefore;
+  storedBefore.reserve(before.size());
+  for (const QModelIndex &index : before)
+    storedBefore.push_back(order_[index.row()]);
+
+  sortField_ = columns_[column].field;
+  sortOrder_ = order;
+  applySort();
+
+  // Persistent indexes (the current row, the selection) follow their rows.
+  std::vector<int> shownRow(order_.size());
+  for (int r = 0; r < int(order_.size()); ++r)
+    shownRow[order_[r]] = r;
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (int i = 0; i < before.size(); ++i)
+    after.append(index(shownRow[storedBefore[i]], before[i].column()));
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void GridModel::clearSort() { sortField_.clear(); }
+
+int GridModel::sortColumn() const { return sortField_.isEmpty() ? -1 : columnOfField(sortField_); }
+
+void GridModel::applySort() {
+  const int field = sortField_.isEmpty() ? -1 : fieldIndex(sortField_);
+  if (field < 0)
+    return;
+  const size_t width = fields_.size();
+  std::vector<SortKey> keys;
+  keys.reserve(order_.size());
+  std::vector<QString> spare;
+  for (int stored = 0; stored < int(order_.size()); ++stored)
+    keys.push_back(sortKeyOf(cells_[size_t(stored) * width + field], stored, spare));
+  // The spare texts are in place now; point the keys that need them there.
+  size_t nextSpare = 0;
+  for (SortKey &key : keys)
+    if (key.rank == 2 && !key.text)
+      key.text = &spare[nextSpare++];
+  if (sortOrder_ == Qt::AscendingOrder)
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const SortKey &a, const SortKey &b) { return compareKeys(a, b) < 0; });
+  else
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const SortKey &a, const SortKey &b) { return compareKeys(a, b) > 0; });
+  for (size_t r = 0; r < keys.size(); ++r)
+    order_[r] = keys[r].row;
+}
+
+// ---------------------------------------------------------------- footer
+
+void GridModel::invalidateSums() {
+  std::fill(sums_.begin(), sums_.end(), std::nullopt);
+  emit footersChanged();
+}
+
+double GridModel::columnSum(int column) const {
+  if (column < 0 || column >= int(columnField_.size()))
+    return 0;
+  if (sums_[column])
+    return *sums_[column];
+  const int field = columnField_[column];
+  double sum = 0;
+  if (field >= 0)
+    for (int r = 0; r < int(order_.size()); ++r) {
+      const QVariant &v = cell(r, field);
+      if (!isNull(v))
+        sum += v.toDouble();
+    }
+  sums_[column] = sum;
+  return sum;
+}
+
+QString GridModel::footerText(int column) const {
+  if (column < 0 || column >= int(columns_.size()))
+    return QString();
+  const GridColumn &c = columns_[column];
+  const QString format = c.footerFormat.isEmpty() ? DefaultFooterFormat(c) : c.footerFormat;
+  switch (c.footer) {
+  case GridFooterKind::Sum:
+    return FormatByDisplayFormat(columnSum(column), format);
+  case GridFooterKind::Count:
+    return FormatByDisplayFormat(double(order_.size()), format);
+  case GridFooterKind::Text:
+    return c.footerFormat;
+  default:
+    return QString();
+  }
+}
+
+// ---------------------------------------------------------------- look
+
+void GridModel::setRowColorRule(RowColorRule rule) {
+  rowColor_ = std::move(rule);
+  if (!order_.empty() && !columns_.isEmpty())
+    emit dataChanged(index(0, 0), index(int(order_.size()) - 1, int(columns_.size()) - 1),
+                     {Qt::BackgroundRole});
+}
+
+void GridModel::setTitleColor(const QColor &color) {
+  titleColor_ = color;
+  if (!columns_.isEmpty())
+    emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const {
+  if (!index.isValid())
+    return QVariant();
+  const int row = index.row();
+  const int column = index.column();
+  switch (role) {
+  case Qt::DisplayRole:
+    return displayText(row, column);
+  case Qt::EditRole:
+    return value(row, columnField_[column]);
+  case Qt::TextAlignmentRole: {
+    const GridColumn &c = columns_[column];
+    const bool right = isRightAligned(c.kind) ||
+                       (c.kind == GridColumnKind::Text && IsNumberValue(value(row, columnField_[column])));
+    return int((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  }
+  case Qt::BackgroundRole:
+    if (rowColor_) {
+      const QColor color = rowColor_(*this, row);
+      if (color.isValid())
+        return color;
+    }
+    return QVariant();
+  case Qt::ForegroundRole:
+    if (columns_[column].textColor.isValid())
+      return columns_[column].textColor;
+    return QVariant();
+  default:
+    return QVariant();
+  }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Vertical)
+    return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+  if (section < 0 || section >= columns_.size())
+    return QVariant();
+  if (role == Qt::DisplayRole)
+    return columnTitle(section);
+  if (role == Qt::ForegroundRole && titleColor_.isValid())
+    return titleColor_;
+  return QVariant();
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The rows of a list grid: a read-only table filled from one query in one
+// pass. It remembers the statement and its bindings so the list can be
+// reloaded in place, sorts in memory, sums its footer columns and formats its
+// cells. Rows are addressed in the order shown (after sorting).
+
+#include "common/GridColumn.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Db;
+class Query;
+
+class GridModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  using Binding = QPair<QString, QVariant>;  // ":Name", value
+  // The background of a row, or an invalid colour for the usual one.
+  using RowColorRule = std::function<QColor(const GridModel &model, int row)>;
+
+  explicit GridModel(QObject *parent = nullptr);
+
+  // ---- columns
+  // The columns shown, in their initial order. Without columns every field of
+  // the result is shown under its own name.
+  void setColumns(const QList<GridColumn> &columns);
+  const QList<GridColumn> &columns() const { return columns_; }
+  const GridColumn &column(int column) const { return columns_.at(column); }
+  // The first column showing the field (without case), or -1.
+  int columnOfField(const QString &field) const;
+  void setColumnTitle(int column, const QString &title);
+  QString columnTitle(int column) const;
+
+  // ---- rows
+  // Runs the statement with its bindings and keeps both for reload(). Any
+  // database error reaches the caller and leaves the rows as they were.
+  void setQuery(Db &db, const QString &sql, const QList<Binding> &bindings = {});
+  // Runs the remembered statement again; does nothing without one.
+  void reload();
+  bool hasStatement() const { return db_ != nullptr; }
+  // Fills the rows from a prepared query, stepping it to its end.
+  void load(Query &query);
+  // Empties the list and forgets the statement.
+  void close();
+  // Filled by a query, with or without rows.
+  bool isOpen() const { return open_; }
+
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+
+  // Every field of the result, shown or not.
+  const QStringList &fieldNames() const { return fields_; }
+  int fieldIndex(const QString &field) const;
+  QVariant value(int row, int field) const;
+  // An invalid QVariant for a field the result does not have.
+  QVariant value(int row, const QString &field) const;
+  // The cell as the grid shows it.
+  QString displayText(int row, int column) const;
+
+  // ---- sorting
+  // Stable: rows with equal keys keep the query's order. Null first when
+  // ascending, then numbers by value, then texts without case. The sort is
+  // applied again after each reload; set while the list is closed, it applies
+  // to the first load.
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+  void clearSort();
+  // The column sorted by, or -1.
+  int sortColumn() const;
+  Qt::SortOrder sortOrder() const { return sortOrder_; }
+
+  // ---- footer
+  // The footer of the column as shown: its sum or count in its format, its
+  // fixed text, or empty.
+  QString footerText(int column) const;
+  double columnSum(int column) const;
+
+  // ---- look
+  void setRowColorRule(RowColorRule rule);
+  void setTitleColor(const QColor &color);
+  QColor titleColor() const { return titleColor_; }
+
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+signals:
+  // Rows were loaded, added, removed or changed: footers need drawing.
+  void footersChanged();
+
+protected:
+  // For the editable grid: the storage behind the rows shown.
+  int fieldCount() const { return int(fields_.size()); }
+  void setStoredValue(int row, int field, const QVariant &value);
+  QVariantList rowValues(int row) const;
+  void setRowValues(int row, const QVariantList &values);
+  int appendBlankRow();
+  void removeRowAt(int row);
+  GridColumn &columnRef(int column) { return columns_[column]; }
+
+private:
+  struct Statement {
+    QString sql;
+    QList<Binding> bindings;
+  };
+
+  void takeFields(const QStringList &fields);
+  void resolveColumns();
+  void applySort();
+  void invalidateSums();
+  const QVariant &cell(int row, int field) const { return cells_[size_t(order_[row]) * fields_.size() + field]; }
+
+  QList<GridColumn> columns_;
+  bool autoColumns_ = true;
+  std::vector<int> columnField_;  // column -> field index, -1 when missing
+
+  QStringList fields_;
+  QHash<QString, int> fieldIndex_;  // lower-case name -> index
+  std::vector<QVariant> cells_;     // row-major, in the query's order
+  std::vector<int> order_;          // shown row -> stored row
+  bool open_ = false;
+
+  Db *db_ = nullptr;
+  Statement statement_;
+
+  QString sortField_;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+
+  mutable std::vector<std::optional<double>> sums_;  // per column
+  RowColorRule rowColor_;
+  QColor titleColor_;
+};

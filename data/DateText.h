@@ -1,0 +1,19 @@
+#pragma once
+// Date and time texts of the program. Storage is local time
+// "yyyy-MM-dd HH:mm:ss" (sortable, comparable in SQL); the program shows
+// "yyyy-M-d H:mm:ss" and "yyyy-M-d". The desktop's locale is never consulted.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+QString ToStorageText(const QDateTime &value);
+QString ToStorageText(const QDate &value);  // "yyyy-MM-dd 00:00:00"
+// Reads the storage form, also a date alone ("yyyy-MM-dd"), and the display
+// forms; an invalid QDateTime for anything else.
+QDateTime FromStorageText(const QString &text);
+QDateTime FromStorageValue(const QVariant &value);
+
+QString ToDisplayDateTime(const QDateTime &value);  // "yyyy-M-d H:mm:ss"
+QString ToDisplayDate(const QDate &value);          // "yyyy-M-d"

@@ -1,0 +1,15 @@
+#pragma once
+// Money texts under the configured precision (MoneyFormat "0.#" or "0.##"):
+// rounded half away from zero after cutting binary noise, trailing zeros
+// dropped, never "-0".
+
+#include <QString>
+
+// Formats with the global MoneyFormat.
+QString FormatMoney(double value);
+// Trims and formats a number text; a text that is not a number comes back
+// unchanged (not trimmed).
+QString FormatMoneyStr(const QString &text);
+
+// The same under an explicit format ("0.#" or "0.##").
+QString FormatMoneyAs(double value, const QString &format);

@@ -1,0 +1,154 @@
+// The journals on a real database.
+#include "data/Clock.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/Journals.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class JournalsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    db = home.createDatabase();
+    CurUserName = "收银员";
+    CurHostID = "LocalHost";
+    MoneyFormat = "0.#";
+    SetClockForTesting([] { return QDateTime(QDate(2026, 12, 16), QTime(9, 5, 3)); });
+  }
+  void TearDown() override { SetClockForTesting(nullptr); }
+
+  void openShift(const QString &num = "20261216090000") {
+    Query(*db, "Insert Into JiaoBan(JiaoBanNum, UserName, UserID, HostID, State, Flag) "
+               "values(:N, 'a', 1, 'LocalHost', 0, 0)")
+        .bind(":N", num)
+        .exec();
+  }
+  QString scalar(const QString &sql) {
+    Query q(*db, sql);
+    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+  }
+  double item(const QString &name, int flag) {
+    Query q(*db, "Select CValue from JiaoBanDetail where Name = :N and TypeFlag = :F");
+    q.bind(":N", name).bind(":F", flag);
+    return q.next() ? q.value(0).toDouble() : -99999;
+  }
+
+  TestHome home;
+  std::unique_ptr<Db> db;
+};
+
+TEST_F(JournalsTest, RiZhiStampsTheLine) {
+  AddRiZhi(*db, "删除格子A1");
+  EXPECT_EQ(scalar("Select MiaoShu || '|' || CreateDt || '|' || Flag from RiZhi"),
+            "删除格子A1|2026-12-16 09:05:03|0");
+}
+
+TEST_F(JournalsTest, EntrySignsTheShiftItemByKind) {
+  openShift();
+  struct Case { const char *name; const char *amount; const QString kind; int flag; double jinE; double item; } cases[] = {
+      {"退货", "12.5", kZhiChu, 0, 12.5, -12.5},
+      {"格子租金", "-3", kShouRu, 0, -3, 3},
+      {"销售款(银行卡)", "30", kShouRu, 1, 30, 30},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(AddZhangWu(*db, c.name, c.amount, Now(), "", c.kind, c.flag), 1) << c.name;
+    Query row(*db, "Select JinE, UName, LeiBie from ZhangWu where Name = :N");
+    ASSERT_TRUE(row.bind(":N", c.name).next());
+    EXPECT_DOUBLE_EQ(row.value(0).toDouble(), c.jinE);
+    EXPECT_EQ(row.value(1).toString(), "收银员");
+    EXPECT_DOUBLE_EQ(item(c.name, c.flag), c.item) << c.name;
+  }
+  // A second booking adds to the item; the other flag is another item.
+  AddZhangWu(*db, "退货", "2.5", Now(), "", kZhiChu, 0);
+  AddZhangWu(*db, "退货", "1", Now(), "", kZhiChu, 1);
+  EXPECT_DOUBLE_EQ(item("退货", 0), -15);
+  EXPECT_DOUBLE_EQ(item("退货", 1), -1);
+}
+
+TEST_F(JournalsTest, WithoutOpenShiftOnlyTheEntryIsWritten) {
+  EXPECT_EQ(AddJiaoBanDetail(*db, "找零", "5", 0), 0);
+  EXPECT_EQ(AddZhangWu(*db, "充值", "100", Now(), "", kShouRu, 0), 1);
+  EXPECT_EQ(scalar("Select count(*) from ZhangWu"), "1");
+  EXPECT_EQ(scalar("Select count(*) from JiaoBanDetail"), "0");
+  openShift();
+  EXPECT_EQ(AddJiaoBanDetail(*db, "找零", "5", 0), 1);
+  EXPECT_EQ(AddJiaoBanDetail(*db, "找零", "5", 0), 1);
+  EXPECT_DOUBLE_EQ(item("找零", 0), 10);
+}
+
+TEST_F(JournalsTest, FailedBookingInsideTransactionLeavesNothing) {
+  openShift();
+  // The shift item cannot be written: the booking must fail as a whole.
+  db->exec("CREATE TRIGGER no_items BEFORE INSERT ON JiaoBanDetail BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  {
+    Transaction sale(*db);
+    db->exec("Insert Into RiZhi(MiaoShu) values('sale')");
+    EXPECT_EQ(AddZhangWu(*db, "销售款(现金)", "50", Now(), "", kShouRu, 0), -1);
+    // The caller sees -1 and does not commit.
+  }
+  EXPECT_EQ(scalar("Select count(*) from ZhangWu"), "0");
+  EXPECT_EQ(scalar("Select count(*) from RiZhi"), "0");
+  EXPECT_EQ(scalar("Select count(*) from JiaoBanDetail"), "0");
+
+  // Outside a transaction the entry is not left behind without its item either.
+  EXPECT_EQ(AddZhangWu(*db, "销售款(现金)", "50", Now(), "", kShouRu, 0), -1);
+  EXPECT_EQ(scalar("Select count(*) from ZhangWu"), "0");
+}
+
+TEST_F(JournalsTest, AmountThatIsNotANumberWritesNothing) {
+  openShift();
+  EXPECT_EQ(AddZhangWu(*db, "x", "abc", Now(), "", kShouRu, 0), -1);
+  EXPECT_EQ(AddZhangWuAt(*db, "x", "", Now(), "", kShouRu), -1);
+  EXPECT_EQ(scalar("Select count(*) from ZhangWu"), "0");
+}
+
+TEST_F(JournalsTest, DatedEntryTouchesNoShift) {
+  openShift();
+  const QDateTime when(QDate(2010, 1, 2), QTime(3, 4, 5));
+  EXPECT_EQ(AddZhangWuAt(*db, "销售款", "88", when, "销售编号：7", kShouRu), 1);
+  EXPECT_EQ(scalar("Select CreateDt || '|' || FaShengDt from ZhangWu"), "2010-01-02 03:04:05|2010-01-02 03:04:05");
+  EXPECT_EQ(scalar("Select count(*) from JiaoBanDetail"), "0");
+}
+
+TEST_F(JournalsTest, DeletionJournalChunksLongLists) {
+  auto rows = [this] {
+    QStringList out;
+    Query q(*db, "Select IDs from DeleteRecord where TabName = 'WuPin' order by ID");
+    while (q.next())
+      out << q.value(0).toString();
+    return out;
+  };
+  EXPECT_EQ(AddDeleteRecord(*db, "WuPin", "5,6,"), 1);
+  EXPECT_EQ(rows(), QStringList{"5,6"});
+  db->exec("Delete from DeleteRecord");
+
+  for (const QString &nothing : {QString(), QStringLiteral(",")}) {
+    EXPECT_EQ(AddDeleteRecord(*db, "WuPin", nothing), -1);
+    EXPECT_TRUE(rows().isEmpty());
+  }
+
+  // 1,000 characters: IDs of 4 digits and a comma each (200 of them).
+  QString ids;
+  for (int i = 1000; i < 1200; ++i)
+    ids += QString::number(i) + ",";
+  ASSERT_EQ(ids.size(), 1000);
+  EXPECT_EQ(AddDeleteRecord(*db, "WuPin", ids), 1);
+  const QStringList chunks = rows();
+  ASSERT_EQ(chunks.size(), 3);
+  // Character 400 is the comma after the 80th ID: the first chunk ends there.
+  EXPECT_EQ(chunks[0].size(), 399);
+  EXPECT_EQ(chunks[1].size(), 399);
+  EXPECT_EQ(chunks[2].size(), 199);
+  EXPECT_EQ(chunks.join(',') + ",", ids);  // nothing lost, nothing doubled
+  db->exec("Delete from DeleteRecord");
+
+  // No comma after character 400: one row.
+  const QString longOne = QString(300, '1') + "," + QString(300, '2');
+  EXPECT_EQ(AddDeleteRecord(*db, "WuPin", longOne), 1);
+  EXPECT_EQ(rows(), QStringList{longOne});
+}
+
+} // namespace
