@@ -3,7 +3,8 @@
 // ratio to the floor of the same work on the raw database:
 //   load: stepping the same statement with the SQLCipher C API and reading
 //         every value of every row;
-//   sort: stepping the statement ordered by the amount instead.
+//   sort: stepping the statement ordered by the amount instead, which is
+//         what sorting in the database would cost.
 #include "common/GridModel.h"
 #include "data/Db.h"
 #include "data/Schema.h"
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -43,8 +45,8 @@ SalesDatabase *sales = nullptr;
 // Sale lines as the till writes them: repeated goods, cubbies, owners and
 // sellers, amounts at money precision, a member card on some lines.
 void fillSales(Db &db) {
-  const QStringList goods = {"手工皂", "卡通水杯", "毛绒玩具熊", "复古明信片", "银饰耳钉", "帆布包",
-                             "香薰蜡烛", "手账本",   "钥匙扣",     "陶瓷小碗"};
+  const QStringList goods = {"手工皂", "卡通水杯", "毛绒玩具熊", "复古明信片", "银饰耳钉",
+                             "帆布包", "香薰蜡烛", "手账本",     "钥匙扣",     "陶瓷小碗"};
   const QStringList owners = {"张晓梅", "李娜", "王芳", "刘洋", "陈静", "杨帆", "赵磊", "黄丽"};
   const QStringList sellers = {"无人导购", "小周", "小吴", "管理员"};
   const QStringList payments = {"现金", "储值卡", "银行卡"};
@@ -64,7 +66,8 @@ void fillSales(Db &db) {
     insert.bind(":SellNum", i / 3)
         .bind(":ShuLiang", double(quantity))
         .bind(":JinE", std::round(price * quantity * 10) / 10)
-        .bind(":SellDt", QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(second).toString(kDbDateTimeFormat))
+        .bind(":SellDt",
+              QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(second).toString(kDbDateTimeFormat))
         .bind(":BeiZhu", i % 7 == 0 ? QString("会员价销售") : QString())
         .bind(":Seller", sellers[int(random() % sellers.size())])
         .bind(":WuPin", goods[int(random() % goods.size())] + QString::number(i % 50))
@@ -122,74 +125,96 @@ qint64 stepRaw(Db &db, const QString &sql) {
 
 const QList<GridModel::Binding> kPeriod = {{":StartDt", kStartDt}, {":EndDt", kEndDt}};
 
-void BM_RawStep(benchmark::State &state) {
-  for (auto _ : state)
-    benchmark::DoNotOptimize(stepRaw(sales->db, kSalesSql));
+template <typename Work> double secondsOf(Work &&work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration does the work and its floor one after the other, so a busy
+// machine slows both alike and the ratio holds. The benchmark's time is the
+// grid's alone.
+void reportFloor(benchmark::State &state, double workSeconds, double floorSeconds) {
+  state.counters["floor_ms"] = floorSeconds / double(state.iterations()) * 1e3;
+  state.counters["x_floor"] = workSeconds / floorSeconds;
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void BM_GridLoad(benchmark::State &state) {
   GridModel model;
+  double work = 0, floor = 0;
   for (auto _ : state) {
-    model.setQuery(sales->db, kSalesSql, kPeriod);
-    benchmark::DoNotOptimize(model.rowCount());
+    floor += secondsOf([] { benchmark::DoNotOptimize(stepRaw(sales->db, kSalesSql)); });
+    const double seconds = secondsOf([&] { model.setQuery(sales->db, kSalesSql, kPeriod); });
+    state.SetIterationTime(seconds);
+    work += seconds;
   }
   if (model.rowCount() != kRows)
     state.SkipWithError("the grid did not load every row");
-  state.SetItemsProcessed(state.iterations() * kRows);
-}
-
-void BM_RawStepOrderedByAmount(benchmark::State &state) {
-  for (auto _ : state)
-    benchmark::DoNotOptimize(stepRaw(sales->db, kSalesByAmountSql));
-  state.SetItemsProcessed(state.iterations() * kRows);
+  reportFloor(state, work, floor);
 }
 
 void BM_GridSortByAmount(benchmark::State &state) {
+  constexpr int kSortsPerIteration = 10;
   GridModel model;
-  model.setColumns({{.field = "SellNum"}, {.field = "WuPin"}, {.field = "JinE", .kind = GridColumnKind::Money}});
+  model.setColumns(
+      {{.field = "SellNum"}, {.field = "WuPin"}, {.field = "JinE", .kind = GridColumnKind::Money}});
   model.setQuery(sales->db, kSalesSql, kPeriod);
   const int amount = model.columnOfField("JinE");
-  bool ascending = true;
+  double work = 0, floor = 0;
   for (auto _ : state) {
-    model.sort(amount, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    ascending = !ascending;
+    floor += secondsOf([] { benchmark::DoNotOptimize(stepRaw(sales->db, kSalesByAmountSql)); });
+    const double seconds = secondsOf([&] {
+                             for (int i = 0; i < kSortsPerIteration; ++i)
+                               model.sort(amount, i % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+                           }) /
+                           kSortsPerIteration;
+    state.SetIterationTime(seconds);
+    work += seconds;
   }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  reportFloor(state, work, floor);
 }
 
-BENCHMARK(BM_RawStep)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GridLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawStepOrderedByAmount)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GridSortByAmount)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GridLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_GridSortByAmount)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 
-// The console report, keeping each benchmark's time for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The console report, keeping each benchmark's time and floor for the summary.
+class FloorReporter : public benchmark::ConsoleReporter {
 public:
+  struct Figure {
+    double ms = 0;
+    double floorMs = 0;
+    double ratio = 0;
+  };
+
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-        seconds_[run.run_name.function_name] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    for (const Run &run : runs) {
+      if (run.run_type != Run::RT_Iteration || !run.counters.count("x_floor"))
+        continue;
+      figures_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.counters.at("floor_ms").value,
+                                              run.counters.at("x_floor").value};
+    }
   }
 
-  bool has(const std::string &name) const { return seconds_.count(name) > 0; }
-  double seconds(const std::string &name) const { return seconds_.at(name); }
+  const Figure *figure(const std::string &name) const {
+    const auto found = figures_.find(name);
+    return found == figures_.end() ? nullptr : &found->second;
+  }
 
 private:
-  std::map<std::string, double> seconds_;
+  std::map<std::string, Figure> figures_;
 };
 
-void printRatio(const RatioReporter &report, const char *what, const std::string &work, const std::string &floor,
-                double target) {
-  if (!report.has(work) || !report.has(floor))
+void printFigure(const FloorReporter &report, const char *what, const std::string &name,
+                 const char *floorWork, double target) {
+  const FloorReporter::Figure *figure = report.figure(name);
+  if (!figure)
     return;
-  const double ratio = report.seconds(work) / report.seconds(floor);
-  std::printf("%-34s %8.1f ms  = %5.2fx the raw floor (%.1f ms)", what, report.seconds(work) * 1e3, ratio,
-              report.seconds(floor) * 1e3);
+  std::printf("%-28s %8.1f ms = %5.2fx %s (%.1f ms)", what, figure->ms, figure->ratio, floorWork,
+              figure->floorMs);
   if (target > 0)
-    std::printf("  target < %.1fx: %s", target, ratio < target ? "met" : "MISSED");
+    std::printf("; target under %.1fx: %s", target, figure->ratio < target ? "met" : "MISSED");
   std::printf("\n");
 }
 
@@ -207,11 +232,11 @@ int main(int argc, char **argv) {
   fillSales(database->db);
   sales = database.get();
 
-  RatioReporter report;
+  FloorReporter report;
   benchmark::RunSpecifiedBenchmarks(&report);
-  std::printf("\n%d sale lines, encrypted database:\n", kRows);
-  printRatio(report, "load into the grid", "BM_GridLoad", "BM_RawStep", kLoadTarget);
-  printRatio(report, "sort by amount in the grid", "BM_GridSortByAmount", "BM_RawStepOrderedByAmount", 0);
+  std::printf("\n%d sale lines in an encrypted database, against the raw C API:\n", kRows);
+  printFigure(report, "load into the grid", "BM_GridLoad", "stepping the statement", kLoadTarget);
+  printFigure(report, "sort the grid by amount", "BM_GridSortByAmount", "stepping it ORDER BY JinE", 0);
   benchmark::Shutdown();
   sales = nullptr;
   return 0;

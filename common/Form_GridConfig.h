@@ -21,8 +21,8 @@ public:
   void applyTo(DataGrid &grid) const;
 
   QListWidget *CheckListBox_Field;
-  QPushButton *Button_OK;     // "确定"
-  QPushButton *Button_Close;  // "关闭"
+  QPushButton *Button_OK;    // "确定"
+  QPushButton *Button_Close; // "关闭"
 };
 
 // Shows the chooser for the grid; it returns QDialog::Accepted for "确定".

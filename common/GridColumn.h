@@ -6,24 +6,24 @@
 #include <QString>
 
 enum class GridColumnKind {
-  Text,      // as stored; numbers right-aligned
-  Money,     // the money display format, "￥" + MoneyFormat
-  Quantity,  // MoneyFormat
-  Number,    // MoneyFormat (discounts, rates)
-  Date,      // "yyyy-M-d"
-  DateTime,  // "yyyy-M-d H:mm:ss"
+  Text,     // as stored; numbers right-aligned
+  Money,    // the money display format, "￥" + MoneyFormat
+  Quantity, // MoneyFormat
+  Number,   // MoneyFormat (discounts, rates)
+  Date,     // "yyyy-M-d"
+  DateTime, // "yyyy-M-d H:mm:ss"
 };
 
 enum class GridFooterKind {
   None,
-  Sum,    // the sum of the column's numbers
-  Count,  // the number of rows
-  Text,   // a fixed text (footerFormat), e.g. "总计："
+  Sum,   // the sum of the column's numbers
+  Count, // the number of rows
+  Text,  // a fixed text (footerFormat), e.g. "总计："
 };
 
 struct GridColumn {
-  QString field{};  // the result column it shows; matched without case
-  QString title{};  // empty: the field name
+  QString field{}; // the result column it shows; matched without case
+  QString title{}; // empty: the field name
   GridColumnKind kind = GridColumnKind::Text;
   // Overrides the kind's format, e.g. MoneyFormat + "折". Applies to numbers.
   QString displayFormat{};

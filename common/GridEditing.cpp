@@ -169,7 +169,7 @@ void EditableDataGrid::editFirstEditableCell(int row) {
   for (int column : columnsInOrder()) {
     const QModelIndex index = model().index(row, column);
     if (isColumnVisible(column) && (model().flags(index) & Qt::ItemIsEditable)) {
-      returningToRow_ = true;  // the new row itself is being edited
+      returningToRow_ = true; // the new row itself is being edited
       view()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
       returningToRow_ = false;
       view()->edit(index);
@@ -180,8 +180,7 @@ void EditableDataGrid::editFirstEditableCell(int row) {
 }
 
 bool EditableDataGrid::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == view() && event->type() == QEvent::KeyPress &&
-      !view()->isEditingCell()) {
+  if (watched == view() && event->type() == QEvent::KeyPress && !view()->isEditingCell()) {
     auto *key = static_cast<QKeyEvent *>(event);
     switch (key->key()) {
     case Qt::Key_Escape:

@@ -20,7 +20,7 @@ struct GridRowEdit {
   int row = -1;
   QStringList fields;
   QVariantList values;
-  QVariantList original;  // nulls for a new row
+  QVariantList original; // nulls for a new row
 
   QVariant value(const QString &field) const;
   QVariant originalValue(const QString &field) const;

@@ -59,7 +59,8 @@ TGridFindDialog::TGridFindDialog(DataGrid *grid) : TForm_DialogTemplate(grid->wi
   ComboBox_Scope->addItems({QStringLiteral("当前列"), QStringLiteral("所有列")});
   ComboBox_Scope->setCurrentIndex(1);
   ComboBox_Match = new QComboBox(this);
-  ComboBox_Match->addItems({QStringLiteral("字段任意部分"), QStringLiteral("整个字段"), QStringLiteral("字段开头")});
+  ComboBox_Match->addItems(
+      {QStringLiteral("字段任意部分"), QStringLiteral("整个字段"), QStringLiteral("字段开头")});
   CheckBox_Case = new QCheckBox(QStringLiteral("区分大小写"), this);
   CheckBox_Up = new QCheckBox(QStringLiteral("向上查找"), this);
   Button_FindNext = new QPushButton(QStringLiteral("查找下一个"), this);
@@ -93,7 +94,8 @@ GridFindOptions TGridFindDialog::options() const {
   options.text = Edit_FindText->text();
   if (ComboBox_Scope->currentIndex() == 0) {
     const QModelIndex current = grid_->view()->currentIndex();
-    options.column = current.isValid() ? current.column() : grid_->view()->horizontalHeader()->logicalIndex(0);
+    options.column =
+        current.isValid() ? current.column() : grid_->view()->horizontalHeader()->logicalIndex(0);
   }
   options.match = static_cast<GridFindOptions::Match>(ComboBox_Match->currentIndex());
   options.caseSensitive = CheckBox_Case->isChecked();

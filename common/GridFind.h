@@ -14,7 +14,7 @@ struct GridFindOptions {
   enum class Match { Anywhere, WholeField, FromStart };
 
   QString text;
-  int column = -1;  // a column, or -1 for every shown column
+  int column = -1; // a column, or -1 for every shown column
   Match match = Match::Anywhere;
   bool caseSensitive = false;
   bool backward = false;
@@ -39,10 +39,10 @@ public:
   bool findNext();
 
   QLineEdit *Edit_FindText;
-  QComboBox *ComboBox_Scope;  // "当前列", "所有列"
-  QComboBox *ComboBox_Match;  // "字段任意部分", "整个字段", "字段开头"
-  QCheckBox *CheckBox_Case;   // "区分大小写"
-  QCheckBox *CheckBox_Up;     // "向上查找"
+  QComboBox *ComboBox_Scope; // "当前列", "所有列"
+  QComboBox *ComboBox_Match; // "字段任意部分", "整个字段", "字段开头"
+  QCheckBox *CheckBox_Case;  // "区分大小写"
+  QCheckBox *CheckBox_Up;    // "向上查找"
   QPushButton *Button_FindNext;
   QPushButton *Button_Close;
 

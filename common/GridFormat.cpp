@@ -1,7 +1,7 @@
 #include "common/GridFormat.h"
 
-#include "data/MoneyFormat.h"
 #include "data/GlobalVar.h"
+#include "data/MoneyFormat.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "common/GridModel.h"
 
-#include "data/DateText.h"
 #include "common/GridFormat.h"
+#include "data/DateText.h"
 #include "data/Db.h"
 
 #include <algorithm>
@@ -33,21 +33,25 @@ bool isRightAligned(GridColumnKind kind) {
 struct SortKey {
   int rank;
   double number;
-  const QString *text;
+  QStringView text;
   int row;
 };
 
 // Texts are compared where they are stored; other values (blobs) through a
 // text copy kept in spare.
-SortKey sortKeyOf(const QVariant &value, int row, std::vector<QString> &spare) {
-  if (isNull(value))
-    return {0, 0, nullptr, row};
-  if (IsNumberValue(value))
-    return {1, value.toDouble(), nullptr, row};
-  if (value.typeId() == QMetaType::QString)
-    return {2, 0, static_cast<const QString *>(value.constData()), row};
-  spare.push_back(value.toString());
-  return {2, 0, nullptr, row};
+SortKey sortKeyOf(const GridRows &cells, size_t cell, int row, std::vector<QString> &spare) {
+  switch (cells.type(cell)) {
+  case GridRows::Type::Null:
+    return {0, 0, {}, row};
+  case GridRows::Type::Integer:
+  case GridRows::Type::Real:
+    return {1, cells.number(cell), {}, row};
+  case GridRows::Type::Text:
+    return {2, 0, cells.text(cell), row};
+  default:
+    spare.push_back(cells.value(cell).toString());
+    return {3, 0, {}, row};
+  }
 }
 
 int compareKeys(const SortKey &a, const SortKey &b) {
@@ -56,7 +60,7 @@ int compareKeys(const SortKey &a, const SortKey &b) {
   if (a.rank == 1)
     return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
   if (a.rank == 2)
-    return QString::compare(*a.text, *b.text, Qt::CaseInsensitive);
+    return a.text.compare(b.text, Qt::CaseInsensitive);
   return 0;
 }
 
@@ -127,12 +131,13 @@ void GridModel::load(Query &query) {
   // as it was.
   const QStringList fields = query.columnNames();
   const size_t width = size_t(fields.size());
-  std::vector<QVariant> cells;
-  cells.reserve(width * std::max<size_t>(order_.size(), 64));
+  GridRows cells;
+  // A reload is usually about as big as the list it replaces.
+  cells.reserve(width * std::max<size_t>(order_.size(), 64), std::max<size_t>(cells_.textChars(), 1024));
   size_t rows = 0;
   while (query.next()) {
     for (size_t f = 0; f < width; ++f)
-      cells.emplace_back(query.value(int(f)));
+      cells.append(query.value(int(f)));
     ++rows;
   }
 
@@ -170,9 +175,7 @@ void GridModel::takeFields(const QStringList &fields) {
     fieldIndex_.insert(fields_[f].toLower(), f);
 }
 
-int GridModel::rowCount(const QModelIndex &parent) const {
-  return parent.isValid() ? 0 : int(order_.size());
-}
+int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(order_.size()); }
 
 int GridModel::columnCount(const QModelIndex &parent) const {
   return parent.isValid() ? 0 : int(columns_.size());
@@ -183,7 +186,7 @@ int GridModel::fieldIndex(const QString &field) const { return fieldIndex_.value
 QVariant GridModel::value(int row, int field) const {
   if (row < 0 || row >= int(order_.size()) || field < 0 || field >= int(fields_.size()))
     return QVariant();
-  return cell(row, field);
+  return cells_.value(cellIndex(row, field));
 }
 
 QVariant GridModel::value(int row, const QString &field) const { return value(row, fieldIndex(field)); }
@@ -218,7 +221,7 @@ QString GridModel::displayText(int row, int column) const {
 void GridModel::setStoredValue(int row, int field, const QVariant &value) {
   if (row < 0 || row >= int(order_.size()) || field < 0 || field >= int(fields_.size()))
     return;
-  cells_[size_t(order_[row]) * fields_.size() + field] = value;
+  cells_.set(cellIndex(row, field), value);
   for (int c = 0; c < int(columnField_.size()); ++c)
     if (columnField_[c] == field)
       emit dataChanged(index(row, c), index(row, c));
@@ -235,9 +238,8 @@ QVariantList GridModel::rowValues(int row) const {
 void GridModel::setRowValues(int row, const QVariantList &values) {
   if (row < 0 || row >= int(order_.size()))
     return;
-  const size_t base = size_t(order_[row]) * fields_.size();
   for (int f = 0; f < int(fields_.size()) && f < values.size(); ++f)
-    cells_[base + f] = values[f];
+    cells_.set(cellIndex(row, f), values[f]);
   if (!columns_.isEmpty())
     emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
   invalidateSums();
@@ -246,8 +248,8 @@ void GridModel::setRowValues(int row, const QVariantList &values) {
 int GridModel::appendBlankRow() {
   const int row = int(order_.size());
   beginInsertRows(QModelIndex(), row, row);
-  const int stored = int(cells_.size() / std::max<size_t>(fields_.size(), 1));
-  cells_.resize(cells_.size() + fields_.size());
+  const int stored = int(order_.size());
+  cells_.appendNulls(fields_.size());
   order_.push_back(stored);
   endInsertRows();
   invalidateSums();
@@ -259,8 +261,7 @@ void GridModel::removeRowAt(int row) {
     return;
   beginRemoveRows(QModelIndex(), row, row);
   const int stored = order_[row];
-  const auto first = cells_.begin() + ptrdiff_t(size_t(stored) * fields_.size());
-  cells_.erase(first, first + ptrdiff_t(fields_.size()));
+  cells_.erase(size_t(stored) * fields_.size(), fields_.size());
   order_.erase(order_.begin() + row);
   for (int &r : order_)
     if (r > stored)
@@ -316,12 +317,14 @@ void GridModel::applySort() {
   keys.reserve(order_.size());
   std::vector<QString> spare;
   for (int stored = 0; stored < int(order_.size()); ++stored)
-    keys.push_back(sortKeyOf(cells_[size_t(stored) * width + field], stored, spare));
-  // The spare texts are in place now; point the keys that need them there.
+    keys.push_back(sortKeyOf(cells_, size_t(stored) * width + size_t(field), stored, spare));
+  // The spare texts are in place now; the keys that need them look there.
   size_t nextSpare = 0;
   for (SortKey &key : keys)
-    if (key.rank == 2 && !key.text)
-      key.text = &spare[nextSpare++];
+    if (key.rank == 3) {
+      key.rank = 2;
+      key.text = spare[nextSpare++];
+    }
   if (sortOrder_ == Qt::AscendingOrder)
     std::stable_sort(keys.begin(), keys.end(),
                      [](const SortKey &a, const SortKey &b) { return compareKeys(a, b) < 0; });
@@ -347,11 +350,8 @@ double GridModel::columnSum(int column) const {
   const int field = columnField_[column];
   double sum = 0;
   if (field >= 0)
-    for (int r = 0; r < int(order_.size()); ++r) {
-      const QVariant &v = cell(r, field);
-      if (!isNull(v))
-        sum += v.toDouble();
-    }
+    for (int r = 0; r < int(order_.size()); ++r)
+      sum += cells_.number(cellIndex(r, field));
   sums_[column] = sum;
   return sum;
 }
@@ -400,8 +400,11 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
     return value(row, columnField_[column]);
   case Qt::TextAlignmentRole: {
     const GridColumn &c = columns_[column];
-    const bool right = isRightAligned(c.kind) ||
-                       (c.kind == GridColumnKind::Text && IsNumberValue(value(row, columnField_[column])));
+    const int field = columnField_[column];
+    const bool right =
+        isRightAligned(c.kind) || (c.kind == GridColumnKind::Text && field >= 0 &&
+                                   (cells_.type(cellIndex(row, field)) == GridRows::Type::Integer ||
+                                    cells_.type(cellIndex(row, field)) == GridRows::Type::Real));
     return int((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
   }
   case Qt::BackgroundRole:

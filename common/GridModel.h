@@ -5,6 +5,7 @@
 // cells. Rows are addressed in the order shown (after sorting).
 
 #include "common/GridColumn.h"
+#include "common/GridRows.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -24,7 +25,7 @@ class Query;
 class GridModel : public QAbstractTableModel {
   Q_OBJECT
 public:
-  using Binding = QPair<QString, QVariant>;  // ":Name", value
+  using Binding = QPair<QString, QVariant>; // ":Name", value
   // The background of a row, or an invalid colour for the usual one.
   using RowColorRule = std::function<QColor(const GridModel &model, int row)>;
 
@@ -116,16 +117,16 @@ private:
   void resolveColumns();
   void applySort();
   void invalidateSums();
-  const QVariant &cell(int row, int field) const { return cells_[size_t(order_[row]) * fields_.size() + field]; }
+  size_t cellIndex(int row, int field) const { return size_t(order_[row]) * fields_.size() + size_t(field); }
 
   QList<GridColumn> columns_;
   bool autoColumns_ = true;
-  std::vector<int> columnField_;  // column -> field index, -1 when missing
+  std::vector<int> columnField_; // column -> field index, -1 when missing
 
   QStringList fields_;
-  QHash<QString, int> fieldIndex_;  // lower-case name -> index
-  std::vector<QVariant> cells_;     // row-major, in the query's order
-  std::vector<int> order_;          // shown row -> stored row
+  QHash<QString, int> fieldIndex_; // lower-case name -> index
+  GridRows cells_;                 // row-major, in the query's order
+  std::vector<int> order_;         // shown row -> stored row
   bool open_ = false;
 
   Db *db_ = nullptr;
@@ -134,7 +135,7 @@ private:
   QString sortField_;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 
-  mutable std::vector<std::optional<double>> sums_;  // per column
+  mutable std::vector<std::optional<double>> sums_; // per column
   RowColorRule rowColor_;
   QColor titleColor_;
 };

@@ -56,11 +56,11 @@ protected:
       if (text.isEmpty())
         continue;
       const GridColumnKind kind = model_->column(column).kind;
-      const bool right = kind == GridColumnKind::Money || kind == GridColumnKind::Quantity ||
-                         kind == GridColumnKind::Number;
+      const bool right =
+          kind == GridColumnKind::Money || kind == GridColumnKind::Quantity || kind == GridColumnKind::Number;
       painter.setPen(text_);
-      painter.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft),
-                       text);
+      painter.drawText(cell.adjusted(4, 0, -4, 0),
+                       Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft), text);
     }
     painter.setClipping(false);
     painter.setPen(line);
@@ -88,9 +88,15 @@ public:
     if (!view || option.state & QStyle::State_Selected)
       return;
     if (view->currentIndex().row() == index.row()) {
+      // A coloured row keeps its colour; the frame shows the cursor on it.
       QColor tint = option.palette.color(QPalette::Highlight);
-      tint.setAlpha(48);
+      tint.setAlpha(40);
       painter->fillRect(option.rect, tint);
+      painter->save();
+      painter->setPen(option.palette.color(QPalette::Highlight));
+      painter->drawLine(option.rect.topLeft(), option.rect.topRight());
+      painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+      painter->restore();
     }
   }
 };
@@ -161,7 +167,7 @@ void DataGrid::build() {
   connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
     if (sortOnTitleClick_)
       clickTitle(column);
-    else  // undo the header's own flip of the marker
+    else // undo the header's own flip of the marker
       setSortMarker(markerColumn_, markerColumn_ >= 0 ? std::optional(markerOrder_) : std::nullopt);
   });
   connect(model_, &GridModel::footersChanged, footer_, qOverload<>(&QWidget::update));
@@ -254,7 +260,9 @@ void DataGrid::clearSelection() { view_->clearSelection(); }
 
 // ---------------------------------------------------------------- columns
 
-bool DataGrid::isColumnVisible(int column) const { return !view_->horizontalHeader()->isSectionHidden(column); }
+bool DataGrid::isColumnVisible(int column) const {
+  return !view_->horizontalHeader()->isSectionHidden(column);
+}
 
 void DataGrid::setColumnVisible(int column, bool visible) {
   if (column < 0 || column >= model_->columnCount() || visible == isColumnVisible(column))
@@ -383,8 +391,8 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event) {
       showFindDialog();
       return true;
     }
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        !view_->isEditingCell() && currentRow() >= 0) {
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !view_->isEditingCell() &&
+        currentRow() >= 0) {
       emit rowActivated(currentRow());
       return true;
     }

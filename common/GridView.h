@@ -134,5 +134,5 @@ private:
   bool sortOnTitleClick_ = true;
   int markerColumn_ = -1;
   Qt::SortOrder markerOrder_ = Qt::AscendingOrder;
-  QHash<int, int> hiddenWidths_;  // column -> width before it was hidden
+  QHash<int, int> hiddenWidths_; // column -> width before it was hidden
 };

@@ -7,7 +7,11 @@
 
 #include <QString>
 
-inline constexpr int kPasswordIterations = 600000;
+// Tuned for the till: the lock screen checks the password every time a
+// cashier comes back, so a check must stay well under a second on a small
+// shop computer. Stored hashes carry their own count, so raising it later
+// only rehashes at the next login.
+inline constexpr int kPasswordIterations = 150000;
 
 // A new salted hash of the password exactly as typed (not trimmed).
 // Throws std::runtime_error when the system has no random numbers to give.

@@ -9,9 +9,9 @@
 #include "common/GridLayout.h"
 #include "common/GridRoutines.h"
 #include "common/GridView.h"
-#include "data/MoneyFormat.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/MoneyFormat.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -132,11 +132,16 @@ TEST(GridFormatTest, DisplayFormatsPutTheNumberBetweenTheirTexts) {
     double value;
     const char *shown;
   } cases[] = {
-      {"累计：#条", 0, "累计：0条"},        {"总计：0.#笔", 3, "总计：3笔"},
-      {"￥0.#", 7.25, "￥7.3"},            {"￥0.##", 7.255, "￥7.26"},
-      {"0.#件", -0.04, "0件"},             {"0.00", 5, "5.00"},
-      {"#,##0.00", 1234567.5, "1,234,567.50"}, {"0.#折", 8.5, "8.5折"},
-      {"总计：", 5, "总计："},             {"累计:#笔", 12.6, "累计:13笔"},
+      {"累计：#条", 0, "累计：0条"},
+      {"总计：0.#笔", 3, "总计：3笔"},
+      {"￥0.#", 7.25, "￥7.3"},
+      {"￥0.##", 7.255, "￥7.26"},
+      {"0.#件", -0.04, "0件"},
+      {"0.00", 5, "5.00"},
+      {"#,##0.00", 1234567.5, "1,234,567.50"},
+      {"0.#折", 8.5, "8.5折"},
+      {"总计：", 5, "总计："},
+      {"累计:#笔", 12.6, "累计:13笔"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(FormatByDisplayFormat(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.shown))
@@ -277,6 +282,14 @@ TEST_F(GridSortTest, TheCursorStaysOnItsRowAndTheSortOutlivesAReload) {
   RefreshQueryKeepPos(*grid);
   EXPECT_EQ(fieldValues(*grid, "WuPin"), QStringList({"乙", "丁", "丙", "甲"}));
   EXPECT_EQ(grid->sortMarker(grid->columnOfField("JinE")), Qt::AscendingOrder);
+}
+
+TEST_F(GridSortTest, TextsSortWithoutRegardToCase) {
+  addSales({{"b2", 1, 1}, {"A1", 1, 1}, {"a3", 1, 1}, {"B1", 1, 1}});
+  auto grid = saleGrid();
+  grid->setQuery(*db, SalesSql);
+  grid->clickTitle(grid->columnOfField("WuPin"));
+  EXPECT_EQ(fieldValues(*grid, "WuPin"), QStringList({"A1", "a3", "B1", "b2"}));
 }
 
 TEST_F(GridSortTest, AClosedListIsNotSorted) {
@@ -448,19 +461,27 @@ TEST_F(GridTest, MemberPriceColumnsTakeTheLevelNamesOrHide) {
     const char *what;
     QStringList names;
     int mode;
-    QStringList fields;  // the grid's price columns
-    QList<bool> shown;   // per field
-    QStringList titles;  // per field
+    QStringList fields; // the grid's price columns
+    QList<bool> shown;  // per field
+    QStringList titles; // per field
   };
   const QStringList all = {"DanJia1", "DanJia2", "DanJia3", "DanJia4"};
   const QStringList defaults = {"初级会员价", "高级会员价", "黄金会员价", "白金会员价"};
   const Case cases[] = {
       {"named levels", defaults, 0, all, {true, true, true, true}, defaults},
-      {"level 3 without a name", {"初级会员价", "高级会员价", "", "白金会员价"}, 0, all,
-       {true, true, false, true}, {"初级会员价", "高级会员价", "DanJia3", "白金会员价"}},
+      {"level 3 without a name",
+       {"初级会员价", "高级会员价", "", "白金会员价"},
+       0,
+       all,
+       {true, true, false, true},
+       {"初级会员价", "高级会员价", "DanJia3", "白金会员价"}},
       {"member category discount", defaults, 1, all, {false, false, false, false}, defaults},
-      {"a grid without level 2 stops there", {"a", "b", "", "d"}, 0, {"DanJia1", "DanJia3", "DanJia4"},
-       {true, true, true}, {"a", "DanJia3", "DanJia4"}},
+      {"a grid without level 2 stops there",
+       {"a", "b", "", "d"},
+       0,
+       {"DanJia1", "DanJia3", "DanJia4"},
+       {true, true, true},
+       {"a", "DanJia3", "DanJia4"}},
   };
   for (const Case &c : cases) {
     DanJia1Name = c.names[0];
@@ -508,9 +529,9 @@ TEST_F(GridTest, RefreshKeepsTheRowNumber) {
   EXPECT_EQ(grid->currentValue("WuPin").toString(), "改");
 
   grid->setCurrentRow(2);
-  db->exec("DELETE FROM Sell WHERE JinE >= 3");
+  db->exec("DELETE FROM Sell WHERE JinE = 4");
   RefreshQueryKeepPos(*grid);
-  EXPECT_EQ(grid->currentRow(), 0); // fewer rows: the last one
+  EXPECT_EQ(grid->currentRow(), 1); // fewer rows: the last one
 
   db->exec("DELETE FROM Sell");
   RefreshQueryKeepPos(*grid);

@@ -1,0 +1,96 @@
+#include "common/GridRows.h"
+
+#include <QString>
+
+void GridRows::clear() {
+  cells_.clear();
+  text_.clear();
+  others_.clear();
+}
+
+void GridRows::reserve(size_t cells, size_t textChars) {
+  cells_.reserve(cells);
+  text_.reserve(textChars);
+}
+
+GridRows::Cell GridRows::cellOf(const QVariant &value) {
+  Cell cell;
+  switch (value.typeId()) {
+  case QMetaType::UnknownType:
+  case QMetaType::Nullptr:
+    return cell;
+  case QMetaType::LongLong:
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::Long:
+  case QMetaType::Short:
+  case QMetaType::UShort:
+  case QMetaType::Bool:
+    cell.type = Type::Integer;
+    cell.integer = value.toLongLong();
+    return cell;
+  case QMetaType::Double:
+  case QMetaType::Float:
+    cell.type = Type::Real;
+    cell.real = value.toDouble();
+    return cell;
+  case QMetaType::QString: {
+    const auto *string = static_cast<const QString *>(value.constData());
+    cell.type = Type::Text;
+    cell.text = {quint32(text_.size()), quint32(string->size())};
+    const char16_t *chars = reinterpret_cast<const char16_t *>(string->utf16());
+    text_.insert(text_.end(), chars, chars + string->size());
+    return cell;
+  }
+  default:
+    cell.type = Type::Other;
+    cell.other = quint32(others_.size());
+    others_.push_back(value);
+    return cell;
+  }
+}
+
+void GridRows::append(const QVariant &value) { cells_.push_back(cellOf(value)); }
+
+void GridRows::appendNulls(size_t count) { cells_.resize(cells_.size() + count); }
+
+void GridRows::set(size_t cell, const QVariant &value) {
+  // A replaced text stays in the buffer unused; edited lists are small.
+  cells_[cell] = cellOf(value);
+}
+
+void GridRows::erase(size_t first, size_t count) {
+  cells_.erase(cells_.begin() + ptrdiff_t(first), cells_.begin() + ptrdiff_t(first + count));
+}
+
+QVariant GridRows::value(size_t cell) const {
+  const Cell &c = cells_[cell];
+  switch (c.type) {
+  case Type::Integer:
+    return QVariant(qlonglong(c.integer));
+  case Type::Real:
+    return QVariant(c.real);
+  case Type::Text:
+    return QVariant(text(cell).toString());
+  case Type::Other:
+    return others_[c.other];
+  default:
+    return QVariant();
+  }
+}
+
+double GridRows::number(size_t cell) const {
+  const Cell &c = cells_[cell];
+  switch (c.type) {
+  case Type::Integer:
+    return double(c.integer);
+  case Type::Real:
+    return c.real;
+  case Type::Text:
+    return text(cell).trimmed().toDouble();
+  case Type::Other:
+    return others_[c.other].toDouble();
+  default:
+    return 0;
+  }
+}
