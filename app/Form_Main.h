@@ -1,21 +1,103 @@
 #pragma once
-// The program's main window: an MDI frame with its status bar.
+// The program's main window: the frame of the list windows (an MDI area),
+// its menus, tool bar and navigation bar, the status bar, the tray, the
+// window messages of the program, the reminders of the first activation and
+// the closing question. Every command opens a window of its own subsystem;
+// a command whose window does not exist in this build stays disabled.
 
 #include <QMainWindow>
 
-class QMdiArea;
+#include <functional>
+#include <memory>
+
+class MainMdiArea;
+class NavigationBar;
+class QAction;
+class QActionGroup;
 class QLabel;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+class SyncThreadControl;
+class TrayIcon;
 
 class TForm_Main : public QMainWindow {
   Q_OBJECT
 public:
-  explicit TForm_Main(QWidget *parent = nullptr);
+  // The tray belongs to whoever created it and outlives the window; null
+  // where there is none.
+  explicit TForm_Main(TrayIcon *tray = nullptr, QWidget *parent = nullptr);
+  ~TForm_Main() override;
 
-  QMdiArea *mdiArea() const { return mdiArea_; }
+  QMdiArea *mdiArea() const;
+  NavigationBar *navigationBar() const { return RzGroupBar_Left; }
+  QWidget *leftPanel() const { return RzPanel_left; }
+  QToolBar *toolBar() const { return ToolBar_Main; }
+  QMenu *skinsMenu() const { return N_Skins; }
+  // A menu item, menu or tool button by its name ("N_JiaoBan",
+  // "ToolButton_Show"); nullptr when there is none.
+  QAction *command(const QString &name) const;
+  QString statusText(int panel) const;
+  int upgradePending() const { return UpgradePending; }
+  bool reminderShown() const { return ReminderShown; }
+
+  // Hides what the operator's rights and the database's state do not allow.
+  void ApplyRights();
+  // Passes a window message on to the open list windows that follow it.
+  void BroadcastToChildren(int message);
+  // True when an MDI child with this object name is open.
+  bool HasChildForm(const QString &name) const;
+
+  // The navigation groups, in their order.
+  static constexpr int RzGroup_Common = 0;
+  static constexpr int RzGroup_Tools = 1;
+  static constexpr int RzGroup_FuZhu = 2;
+
+protected:
+  bool event(QEvent *event) override;
+  void customEvent(QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  QMdiArea *mdiArea_;
-  QLabel *titlePanel_;
-  QLabel *userPanel_;
-  QLabel *syncPanel_;
+  // Building (MainMenus.cpp).
+  void buildMenus();
+  void buildToolBar();
+  void buildNavigation();
+  void buildStatusBar();
+  QAction *addCommand(QMenu *menu, const QString &name, const QString &caption);
+  QAction *addSeparator(QMenu *menu, const QString &name = {});
+  void fillSkinsMenu();
+  void OnSkinClick(QAction *item);
+
+  // Commands (MainCommands.cpp).
+  void wireCommands();
+  void connectCommand(const QString &name, std::function<void()> handler);
+  void closeAllChildren();
+  void setAllChildren(Qt::WindowState state);
+  void ConfigChildGrid();
+
+  // Life of the window (Form_Main.cpp).
+  void FormShow();
+  void FormActivate();
+  bool FormCloseQuery();
+  void FormDestroy();
+  void connectOnlineAccount();
+  void hideEmptyMenus();
+
+  TrayIcon *tray_;
+  std::unique_ptr<SyncThreadControl> SyncThread;
+  int UpgradePending = 0;
+  bool ReminderShown = false;
+  bool shown_ = false;
+  bool destroyed_ = false;
+
+  MainMdiArea *RzBackground_Main;
+  QWidget *RzPanel_left;
+  NavigationBar *RzGroupBar_Left;
+  QToolBar *ToolBar_Main;
+  QMenu *N_Skins;
+  QActionGroup *skinGroup_;
+  QLabel *statusPanels_[3];
 };

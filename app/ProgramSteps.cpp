@@ -1,15 +1,20 @@
 #include "app/ProgramSteps.h"
 
+#include "app/CompactReminder.h"
 #include "app/Form_Main.h"
 #include "app/TSYApplication.h"
+#include "common/Form_Login.h"
 #include "common/Skins.h"
 #include "common/TrayIcon.h"
+#include "common/UpgradeDB.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "settlement/Form_BeiYongJin.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QScreen>
 
 ProgramSteps::ProgramSteps() = default;
 
@@ -40,9 +45,7 @@ void ProgramSteps::setApplicationTitle() {
   QApplication::setApplicationDisplayName(QStringLiteral("OrvaneTessaly经营管理系统"));
 }
 
-void ProgramSteps::checkCompactReminder() {
-  // The compaction reminder arrives with the database maintenance.
-}
+void ProgramSteps::checkCompactReminder() { CheckCompactReminder(*dataModule_); }
 
 void ProgramSteps::loadGlobalConfig() {
   try {
@@ -53,22 +56,22 @@ void ProgramSteps::loadGlobalConfig() {
   }
 }
 
-void ProgramSteps::upgradeDB(int) {
-  // This build cannot upgrade an older database yet; say so rather than run
-  // on a schema the program does not know.
-  ShowTiShi(QStringLiteral("数据库升级失败，请联系技术人员~"));
-}
+void ProgramSteps::upgradeDB(int mode) { UpgradeDB(mode); }
 
 int ProgramSteps::runLogin() {
-  // Until the login window exists the program starts without an operator;
-  // the runtime settings are applied as a login would.
-  dataModule_->ApplyRuntimeConfig();
-  return 1;
+  // The shift windows live above the login's library: the login opens the
+  // float dialog through this opener when the operator needs a new shift.
+  SetFloatDialogOpener([](QWidget *parent) { return TForm_BeiYongJin::Execute(parent); });
+  return RunStartUpLogin();
 }
 
 int ProgramSteps::runMainWindow() {
-  mainWindow_ = std::make_unique<TForm_Main>();
-  mainWindow_->show();
+  mainWindow_ = std::make_unique<TForm_Main>(tray_.get());
+  // Fills the screen also where no window manager maximises it.
+  if (QScreen *screen = mainWindow_->screen())
+    mainWindow_->setGeometry(screen->availableGeometry());
+  mainWindow_->showMaximized();
+  mainWindow_->activateWindow();
   const int code = QApplication::exec();
   auto *app = dynamic_cast<TSYApplication *>(QCoreApplication::instance());
   return app && app->failed() ? 1 : code;

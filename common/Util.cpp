@@ -1,6 +1,7 @@
 #include "common/Util.h"
 
 #include "data/Clock.h"
+#include "data/DbFiles.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -135,22 +136,11 @@ bool ClearDir(const QString &folder) {
 bool IsFileInUse(const QString &fileName) {
   if (fileName.isEmpty() || !QFileInfo::exists(fileName))
     return false;
-  const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0)
-    return true;
-  // Linux has no sharing modes; a writer that is using the file shows itself
-  // by a lock. Open-file-description and flock locks belong to this open
-  // alone, so taking and dropping them never disturbs a lock that this
-  // process holds elsewhere (the database engine's record locks, which an OFD
-  // lock does see).
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  bool inUse = ::fcntl(fd, F_OFD_SETLK, &lock) == -1 && (errno == EAGAIN || errno == EACCES);
-  if (!inUse)
-    inUse = ::flock(fd, LOCK_EX | LOCK_NB) == -1 && errno == EWOULDBLOCK;
-  ::close(fd);
-  return inUse;
+  // Linux has no sharing modes; a program using the file shows itself by a
+  // lock in the kernel's table. The table is read rather than probed with a
+  // descriptor of our own: closing any descriptor of a file drops every
+  // record lock this process holds on it, the database engine's included.
+  return OpenConnectionsOn(fileName).any();
 }
 
 QUrl QQChatUrl(const QString &number) {

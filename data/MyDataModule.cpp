@@ -2,6 +2,7 @@
 
 #include "data/GlobalConfig.h"
 #include "data/GlobalVar.h"
+#include "data/InstanceLock.h"
 #include "data/Languages.h"
 #include "data/Prompts.h"
 #include "data/Schema.h"
@@ -70,6 +71,7 @@ void TMyDataModule::OpenLocalDB(const QString &fileName) {
   if (isNew)
     QDir().mkpath(QFileInfo(fileName).absolutePath());
   db_.open(fileName, localDBPassword(), /*create=*/isNew);
+  TakeInstanceLock(fileName);
   if (!HasSchema(db_))
     CreateSchema(db_);
 }

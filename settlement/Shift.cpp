@@ -1,11 +1,11 @@
 #include "settlement/Shift.h"
 
-#include "data/MoneyFormat.h"
 #include "common/Util.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "data/MoneyFormat.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -82,10 +82,17 @@ QString OpenShift(Db &db, const QString &yiLiu, const QString &shiJi, const QStr
   return jiaoBanNum;
 }
 
+ShiftItemsStatement ShiftItemsQuery(const QString &jiaoBanNum, int typeFlag) {
+  return {QStringLiteral("Select ID, Name, CValue from JiaoBanDetail "
+                         "Where JiaoBanNum = :JiaoBanNum and TypeFlag = :TypeFlag Order By ID"),
+          {{QStringLiteral(":JiaoBanNum"), jiaoBanNum}, {QStringLiteral(":TypeFlag"), typeFlag}}};
+}
+
 QVector<ShiftItem> ShiftItems(Db &db, const QString &jiaoBanNum, int typeFlag) {
-  Query q(db, "Select ID, Name, CValue from JiaoBanDetail Where JiaoBanNum = :JiaoBanNum and TypeFlag = :TypeFlag "
-              "Order By ID");
-  q.bind(":JiaoBanNum", jiaoBanNum).bind(":TypeFlag", typeFlag);
+  const ShiftItemsStatement statement = ShiftItemsQuery(jiaoBanNum, typeFlag);
+  Query q(db, statement.sql);
+  for (const auto &[name, value] : statement.bindings)
+    q.bind(name, value);
   QVector<ShiftItem> items;
   while (q.next())
     items.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toDouble()});
@@ -126,6 +133,31 @@ int AddManualShiftItem(Db &db, const QString &name, double amount, bool jin) {
   return AddJiaoBanDetail(db, stamped, FormatMoney(signedAmount), 0);
 }
 
+QString CheckManualItemInput(const QString &name, const QString &amount) {
+  if (name.trimmed().isEmpty())
+    return QStringLiteral("请填写项目名称！");
+  const auto value = number(amount);
+  if (!value || *value <= 0)
+    return QStringLiteral("请填写正确的金额，不必填写负数！");
+  return {};
+}
+
+QString CheckTakenAmount(const QString &cashTotal, const QString &taken) {
+  if (taken.trimmed().isEmpty())
+    return QStringLiteral("请输入本次提走金额！");
+  const auto out = number(GetNumberStr(taken));
+  if (!out)
+    return QStringLiteral("请输入数字！");
+  // Compared as they will be stored, in the money format.
+  const double stored = FormatMoney(*out).toDouble();
+  const auto total = number(GetNumberStr(cashTotal));
+  if (stored > 0 && total && stored > *total)
+    return QStringLiteral("提走现金金额不能大于当前现金总计！");
+  return {};
+}
+
+QString NoOpenShiftMessage() { return QStringLiteral("没有需要交班的班次！"); }
+
 void HandOverShift(Db &db, const QString &jiaoBanNum, const QString &floatLeft, const QString &taken,
                    const QString &liuYan) {
   Transaction transaction(db);
@@ -140,6 +172,6 @@ void HandOverShift(Db &db, const QString &jiaoBanNum, const QString &floatLeft, 
                           .bind(":HostID", ShiftHostId())
                           .exec();
   if (changed == 0)
-    throw std::runtime_error("没有需要交班的班次！");
+    throw std::runtime_error(NoOpenShiftMessage().toStdString());
   transaction.commit();
 }

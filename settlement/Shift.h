@@ -4,7 +4,10 @@
 
 #include "data/ShiftLookup.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 #include <optional>
@@ -29,6 +32,14 @@ QString OpenShift(Db &db, const QString &yiLiu, const QString &shiJi, const QStr
 // The remark preset at the first use of the program.
 QString FirstUseRemark();
 
+// The statement behind a shift's item list (ID, Name, CValue) with its
+// bindings, so a list widget can run and rerun it: cash items for typeFlag 0,
+// non-cash items for 1.
+struct ShiftItemsStatement {
+  QString sql;
+  QList<QPair<QString, QVariant>> bindings;
+};
+ShiftItemsStatement ShiftItemsQuery(const QString &jiaoBanNum, int typeFlag);
 QVector<ShiftItem> ShiftItems(Db &db, const QString &jiaoBanNum, int typeFlag);
 
 // Cash total = carried float + the cash items, both as the window shows them.
@@ -48,8 +59,21 @@ void DeleteShiftItem(Db &db, int itemId);
 // does not fit the item column.
 int AddManualShiftItem(Db &db, const QString &name, double amount, bool jin);
 inline constexpr int kShiftItemNameWidth = 50;
+// The manual item dialog's input as typed. Returns the message that refuses
+// it, or an empty text when it is acceptable.
+QString CheckManualItemInput(const QString &name, const QString &amount);
+
+// The cash taken at the handover against the cash total shown. Returns the
+// message that refuses it, or an empty text. More than the drawer holds
+// cannot be taken; taking nothing always can, so a shift whose cash went
+// below zero can still be handed over.
+QString CheckTakenAmount(const QString &cashTotal, const QString &taken);
+
+// Why a handover without an open shift is refused.
+QString NoOpenShiftMessage();
 
 // Closes the open shift: float left, cash taken, remark. One transaction.
-// Throws std::runtime_error("没有需要交班的班次！") when no shift is open.
+// Throws std::runtime_error(NoOpenShiftMessage()) when that shift is not
+// open (never opened, or handed over meanwhile by another instance).
 void HandOverShift(Db &db, const QString &jiaoBanNum, const QString &floatLeft, const QString &taken,
                    const QString &liuYan);

@@ -1,10 +1,10 @@
 // The shift model on a real database.
+#include "settlement/Shift.h"
 #include "common/Gbk.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
-#include "settlement/Shift.h"
 #include "settlement/ShiftPrintout.h"
 #include "tests/support/TestHome.h"
 
@@ -31,11 +31,13 @@ protected:
 };
 
 TEST_F(ShiftTest, FloatInputRules) {
-  struct Case { const char *yiLiu, *shiJi, *beiZhu, *refusal; } cases[] = {
+  struct Case {
+    const char *yiLiu, *shiJi, *beiZhu, *refusal;
+  } cases[] = {
       {" ", "100", "", "请正确填写遗留备用金！"},
       {"100", "", "", "请正确填写备用金！"},
       {"200", "180", " ", "备用金不一致请填写原因！"},
-      {"100", "100.0", "", "备用金不一致请填写原因！"},  // compared as texts
+      {"100", "100.0", "", "备用金不一致请填写原因！"}, // compared as texts
       {"200", "180", "少了20", ""},
       {"200", "200", "", ""},
   };
@@ -86,7 +88,7 @@ TEST_F(ShiftTest, ShiftNumbersStayUniqueWithinOneSecond) {
 }
 
 TEST_F(ShiftTest, ManualItemsAreStampedAndOnlyTheyMayBeDeleted) {
-  EXPECT_EQ(AddManualShiftItem(*db, "找零", 5, false), 0);  // no open shift
+  EXPECT_EQ(AddManualShiftItem(*db, "找零", 5, false), 0); // no open shift
   const QString num = OpenShift(*db, "100", "100", "");
   EXPECT_EQ(AddManualShiftItem(*db, "找零", 5, false), 1);
   AddZhangWu(*db, "销售款(现金)", "50", Now(), "", kShouRu, 0);
@@ -100,7 +102,7 @@ TEST_F(ShiftTest, ManualItemsAreStampedAndOnlyTheyMayBeDeleted) {
   EXPECT_EQ(ShiftItems(*db, num, 0).size(), 1);
 
   EXPECT_THROW(AddManualShiftItem(*db, QString(42, QChar(u'长')), 1, true), std::invalid_argument);
-  EXPECT_NO_THROW(AddManualShiftItem(*db, QString(41, QChar(u'短')), 1, true));  // 50 with "[9:05:03]"
+  EXPECT_NO_THROW(AddManualShiftItem(*db, QString(41, QChar(u'短')), 1, true)); // 50 with "[9:05:03]"
 }
 
 TEST_F(ShiftTest, FloatLeftFollowsCashTotalAndTaken) {
@@ -108,6 +110,35 @@ TEST_F(ShiftTest, FloatLeftFollowsCashTotalAndTaken) {
   EXPECT_EQ(FloatLeft("250", "250").value_or("?"), "0");
   EXPECT_FALSE(FloatLeft("250", ""));
   EXPECT_FALSE(FloatLeft("", "10"));
+}
+
+TEST_F(ShiftTest, ManualItemAndTakenAmountRules) {
+  struct Case {
+    const char *name, *amount, *refusal;
+  } items[] = {
+      {" ", "5", "请填写项目名称！"},
+      {"找零", "", "请填写正确的金额，不必填写负数！"},
+      {"找零", "0", "请填写正确的金额，不必填写负数！"},
+      {"找零", "1.2.3", "请填写正确的金额，不必填写负数！"},
+      {"找零", "0.5", ""},
+  };
+  for (const auto &c : items)
+    EXPECT_EQ(CheckManualItemInput(c.name, c.amount), c.refusal) << c.name << "/" << c.amount;
+
+  struct Taken {
+    const char *total, *taken, *refusal;
+  } taken[] = {
+      {"250", " ", "请输入本次提走金额！"},
+      {"250", "1.2.3", "请输入数字！"},
+      {"250", "250", ""},
+      {"250", "250.04", ""}, // stored as 250 under "0.#"
+      {"250", "250.06", "提走现金金额不能大于当前现金总计！"},
+      {"250.5", "251", "提走现金金额不能大于当前现金总计！"},
+      {"-20", "0", ""}, // a drawer below zero can still be handed over
+      {"-20", "1", "提走现金金额不能大于当前现金总计！"},
+  };
+  for (const auto &c : taken)
+    EXPECT_EQ(CheckTakenAmount(c.total, c.taken), c.refusal) << c.total << "/" << c.taken;
 }
 
 TEST_F(ShiftTest, HandoverClosesTheShiftAndRefusesWithoutOne) {
@@ -132,18 +163,12 @@ TEST_F(ShiftTest, PrintoutLinesByteForByte) {
   const QVector<ShiftItem> nonCash = {{3, "销售款(银行卡)", 30}};
   const QStringList lines = JiaoBanMingXiLines(cash, nonCash, "管理员", at);
   const QStringList expected = {
-      "交班明细[16 09:05:03]，管理员",
-      "================================",
-      "项目名称                项目金额",
-      "--------------现金--------------",
-      "销售款(现金)                50元",
-      "找零[9:05:03]               -5元",
-      "累计：2笔                   45元",
-      "-------------非现金-------------",
-      "销售款(银行卡)              30元",
-      "累计：1笔                   30元",
-      "================================",
-      "接班人：",
+      "交班明细[16 09:05:03]，管理员",    "================================",
+      "项目名称                项目金额", "--------------现金--------------",
+      "销售款(现金)                50元", "找零[9:05:03]               -5元",
+      "累计：2笔                   45元", "-------------非现金-------------",
+      "销售款(银行卡)              30元", "累计：1笔                   30元",
+      "================================", "接班人：",
   };
   EXPECT_EQ(lines, expected);
   for (int i = 1; i < lines.size() - 1; ++i)

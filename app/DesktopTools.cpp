@@ -1,0 +1,79 @@
+#include "app/DesktopTools.h"
+
+#include "data/GlobalVar.h"
+#include "data/Prompts.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+QUrl WebPageUrl(const QString &address) {
+  const QUrl url(address.trimmed(), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty())
+    return {};
+  return url;
+}
+
+bool OpenWebPage(const QString &address) {
+  const QUrl url = WebPageUrl(address);
+  if (!url.isValid()) {
+    ShowTiShiIcon(QStringLiteral("网址无效，只能打开以 http:// 或 https:// 开头的网址：") + address,
+                  TiShi_IconError);
+    return false;
+  }
+  return QDesktopServices::openUrl(url);
+}
+
+QString HelpIndexFile() {
+  const QString file = QDir(AppPath).filePath("Help/index.html");
+  return QFileInfo::exists(file) ? file : QString();
+}
+
+bool OpenHelp() {
+  const QString file = HelpIndexFile();
+  return !file.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+QString FindDesktopProgram(const QStringList &candidates) {
+  for (const QString &name : candidates) {
+    const QString path = QStandardPaths::findExecutable(name);
+    if (!path.isEmpty())
+      return path;
+  }
+  return {};
+}
+
+// The calculators and editors of the common Linux desktops, the desktop's
+// own first.
+QStringList CalculatorPrograms() {
+  return {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"};
+}
+
+QStringList TextEditorPrograms() {
+  return {"gnome-text-editor", "gedit",  "kwrite", "kate", "mousepad", "pluma", "xed",
+          "featherpad",        "leafpad"};
+}
+
+namespace {
+
+bool startFirstOf(const QStringList &candidates, const QString &missingText) {
+  const QString program = FindDesktopProgram(candidates);
+  if (program.isEmpty()) {
+    ShowTiShi(missingText);
+    return false;
+  }
+  return QProcess::startDetached(program, {}, QDir::homePath());
+}
+
+} // namespace
+
+bool StartCalculator() {
+  return startFirstOf(CalculatorPrograms(), QStringLiteral("本机没有安装计算器程序。"));
+}
+
+bool StartTextEditor() {
+  return startFirstOf(TextEditorPrograms(), QStringLiteral("本机没有安装记事本（文本编辑器）程序。"));
+}

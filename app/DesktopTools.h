@@ -1,0 +1,30 @@
+#pragma once
+// What the main window hands over to the desktop: web pages in the
+// desktop's browser, the program's own help, and the desktop's calculator
+// and text editor. Nothing goes through a shell.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// The address as a web page: http or https with a host. Anything else (a
+// file, a command, a bare word) gives an invalid URL.
+QUrl WebPageUrl(const QString &address);
+
+// Opens the address in the desktop's browser; says so and returns false
+// when it is not a web page address.
+bool OpenWebPage(const QString &address);
+
+// "Help/index.html" in the program folder; empty when it is not installed.
+QString HelpIndexFile();
+// Opens the help in the desktop's browser; nothing when it is not installed.
+bool OpenHelp();
+
+// The first of the programs found on the search path; empty when none is.
+QString FindDesktopProgram(const QStringList &candidates);
+QStringList CalculatorPrograms();
+QStringList TextEditorPrograms();
+
+// Starts the calculator or the text editor, or says that the desktop has none.
+bool StartCalculator();
+bool StartTextEditor();

@@ -1,0 +1,146 @@
+// The main window's commands that have a window or routine to run. A command
+// not wired here stays disabled until its window is part of the program.
+#include "app/DesktopTools.h"
+#include "app/Form_Main.h"
+#include "app/MainBackground.h"
+#include "app/SyncThreadControl.h"
+#include "common/Form_Ceng.h"
+#include "common/Form_GridConfig.h"
+#include "common/GridView.h"
+#include "common/MaintenanceCommands.h"
+#include "common/Restart.h"
+#include "common/Rights.h"
+#include "common/UpgradeDB.h"
+#include "data/GlobalVar.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
+#include "settlement/Form_JiaoBan.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QSettings>
+
+namespace {
+
+// The windows that open beside the list windows, tried first by the column
+// chooser because they are not MDI children.
+const char *const kSideListWindows[] = {"TForm_XiaoShouKuan", "TForm_DaoQiTiXing", "TForm_JieSuanQuery",
+                                        "TForm_GeZhuWuPin"};
+
+QWidget *openSideListWindow() {
+  for (const char *className : kSideListWindows)
+    for (QWidget *top : QApplication::topLevelWidgets())
+      if (top->isVisible() && qstrcmp(top->metaObject()->className(), className) == 0)
+        return top;
+  return nullptr;
+}
+
+// The grid that holds the window's focus (its "active control").
+DataGrid *focusedGrid(QWidget *window) {
+  for (QWidget *w = window->focusWidget(); w; w = w->parentWidget()) {
+    if (auto *grid = qobject_cast<DataGrid *>(w))
+      return grid;
+    if (w == window)
+      break;
+  }
+  return nullptr;
+}
+
+void hideCostColumns(DataGrid &grid) {
+  for (const char *field : {"ChengBenJia", "KuCunChengBen"}) {
+    const int column = grid.columnOfField(QString::fromLatin1(field));
+    if (column >= 0)
+      grid.setColumnVisible(column, false);
+  }
+}
+
+// The maker's home page comes with the installation (program INI), so the
+// program never carries an address of its own.
+QString homePageAddress() {
+  return MyDataModule ? MyDataModule->ini().value("Config/HomePage").toString().trimmed() : QString();
+}
+
+} // namespace
+
+void TForm_Main::connectCommand(const QString &name, std::function<void()> handler) {
+  QAction *action = command(name);
+  Q_ASSERT_X(action, "connectCommand", qPrintable(name));
+  if (!action)
+    return;
+  connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+  action->setEnabled(true);
+}
+
+void TForm_Main::wireCommands() {
+  // ---- system
+  connectCommand("N_JiaoBan", [] { TForm_JiaoBan::Execute(); });
+  connectCommand("N_ReLogin", [] { RestartProgram(); });
+  connectCommand("N_Lock", [this] { LockScreen(this); });
+  connectCommand("N_BeiFenData", [] { N_BeiFenDataClick(*MyDataModule); });
+  connectCommand("N_HuiFuData",
+                 [] { N_HuiFuDataClick(*MyDataModule, UpgradeAfterRestore(ProgramUpgradeHooks())); });
+  connectCommand("N_Quit", [this] { close(); });
+  connectCommand("N_Clear", [] { N_ClearClick(*MyDataModule); });
+
+  // ---- network, tools, windows, help
+  connectCommand("N_NetQuery", [] { OpenWebPage(QueryPage); });
+  connectCommand("N_Pad", [] { StartTextEditor(); });
+  connectCommand("N_JiSuanQi", [] { StartCalculator(); });
+  connectCommand("N_ExeSQL", [] { N_ExeSQLClick(*MyDataModule); });
+  connectCommand("N_CRDB", [] { N_CRDBClick(*MyDataModule); });
+  connectCommand("N_MinAll", [this] { setAllChildren(Qt::WindowMinimized); });
+  connectCommand("N_MaxAll", [this] { setAllChildren(Qt::WindowMaximized); });
+  connectCommand("N_CloseAll", [this] { closeAllChildren(); });
+  if (!homePageAddress().isEmpty())
+    connectCommand("N_HomePage", [] { OpenWebPage(homePageAddress()); });
+  connectCommand("N_Help", [] { OpenHelp(); });
+
+  // ---- tool bar
+  QAction *show = command("ToolButton_Show");
+  show->setEnabled(true);
+  connect(show, &QAction::toggled, this, [this](bool down) { RzPanel_left->setVisible(down); });
+  connectCommand("ToolButton_Quit", [this] { close(); });
+
+  // ---- navigation items of their own
+  connectCommand("RzGroup_Common_15", [this] { ConfigChildGrid(); });
+}
+
+void TForm_Main::setAllChildren(Qt::WindowState state) {
+  QMdiSubWindow *current = RzBackground_Main->currentSubWindow();
+  for (QMdiSubWindow *sub : RzBackground_Main->subWindowList())
+    if (sub != current)
+      state == Qt::WindowMinimized ? sub->showMinimized() : sub->showMaximized();
+  // The MDI area keeps one window maximised at a time: the one the operator
+  // was working in, so it is done last.
+  if (current)
+    state == Qt::WindowMinimized ? current->showMinimized() : current->showMaximized();
+}
+
+void TForm_Main::closeAllChildren() {
+  const QList<QMdiSubWindow *> subs = RzBackground_Main->subWindowList();
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+    (*it)->close();
+}
+
+// "配置列表": the column chooser of the list the operator clicked last, in a
+// window beside the list windows or else in the active list window.
+void TForm_Main::ConfigChildGrid() {
+  QWidget *window = openSideListWindow();
+  if (!window) {
+    QMdiSubWindow *sub = RzBackground_Main->currentSubWindow();
+    if (!sub || !sub->widget()) {
+      ShowTiShi(QStringLiteral("没有可配置的列表。"));
+      return;
+    }
+    window = sub->widget();
+  }
+  DataGrid *grid = focusedGrid(window);
+  if (!grid) {
+    ShowTiShi(QStringLiteral("请【先点击一下】要配置的列表然后再配置。"));
+    return;
+  }
+  ConfigGridColumns(window->objectName() + "_" + grid->objectName(), *grid);
+  if (!HasQuanXian(Right::CostFigures))
+    hideCostColumns(*grid);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The main window's database maintenance commands, with their questions,
+// file dialogs and messages (all through the prompt seam). The work itself
+// is in data/Maintenance.h.
+
+#include "data/Maintenance.h"
+
+#include <QString>
+
+class TMyDataModule;
+
+// Backup: "BackDt" and the log line, the save dialog with the dated default
+// name, the overwrite question, the copy and its message. True when the
+// backup file was written. The main window's closing question calls it
+// directly; the command is N_BeiFenDataClick.
+bool BackupDB(TMyDataModule &module);
+
+// "数据备份": BackupDB with the other connections of the program paused.
+bool N_BeiFenDataClick(TMyDataModule &module);
+
+// "数据恢复": three questions, the backup file, the restore under a safety
+// copy with the upgrade, then the program starts again. The upgrade is the
+// schema upgrade in its after-restore mode (see RestoreUpgrade).
+void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade);
+
+// "清空数据库" / "清空数据": the question, the clearing, the message and a
+// restart. Not offered once HasClearTestData is set.
+void N_ClearClick(TMyDataModule &module);
+
+// "压缩修复数据库": compacts the database and says how it went.
+void N_CRDBClick(TMyDataModule &module);
+
+// "执行SQL语句": runs a text file of SQL statements in one transaction. It
+// can change any data, so it is offered (and runs) only for operators with
+// the database maintenance right.
+void N_ExeSQLClick(TMyDataModule &module);
+bool MayRunSqlFile(const QString &rights);

@@ -1,0 +1,300 @@
+#include "data/Maintenance.h"
+
+#include "data/Clock.h"
+#include "data/ConnectionPause.h"
+#include "data/DateText.h"
+#include "data/Db.h"
+#include "data/DbFiles.h"
+#include "data/GlobalVar.h"
+#include "data/InstanceLock.h"
+#include "data/Journals.h"
+#include "data/MyDataModule.h"
+#include "data/Schema.h"
+#include "data/Settings.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QString kVersion = QString::fromLatin1(kProgramVersion);
+
+// Opens the module's connection again; a failure here is met again by the
+// next use of the connection, which reports it.
+void reconnect(TMyDataModule &module) {
+  try {
+    module.db();
+  } catch (const std::exception &e) {
+    qWarning() << "the local database could not be opened again:" << e.what();
+  }
+}
+
+// Runs on every way out of a routine that closed the module's connection.
+struct ReconnectOnExit {
+  TMyDataModule &module;
+  ~ReconnectOnExit() { reconnect(module); }
+};
+
+// Puts the safety copy back over the database and removes it. Nothing is
+// left to do when the upgrade already has; and while the database is still
+// the file it was (a replacement refused before its rename), only the copy
+// goes.
+void putSafetyCopyBack(TMyDataModule &module, const QString &database, const QString &safety,
+                       const FileIdentity &before) {
+  if (!QFileInfo::exists(safety))
+    return;
+  module.closeLocalDB();
+  if (IdentityOf(database) != before)
+    ReplaceDatabaseFile(safety, database);
+  QFile::remove(safety);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- backup
+
+QString DefaultBackupFileName(const QDateTime &now) {
+  QString stamp = now.toString("yyyy-MM-dd HH:mm:ss");
+  stamp.replace(':', QStringLiteral("："));
+  return "TSY[V" + kVersion + "][" + stamp + "].mdb";
+}
+
+void StampBackup(Db &db, const QDateTime &now, const QString &operatorName, const QString &defaultName) {
+  SetConfigStr(db, "BackDt", ToDisplayDateTime(now) + "【" + kVersion + "】");
+  AddRiZhi(db, "备份数据，操作人：" + operatorName + "  操作时间：" + ToDisplayDateTime(now) +
+                   "  默认文件名：" + defaultName + "  版本号：" + kVersion);
+}
+
+void BackupDatabase(TMyDataModule &module, const QString &targetPath) {
+  Db &db = module.db();
+  BackupDatabaseTo(db, module.localDBPassword(), targetPath);
+  SetConfigStr(db, "BackDBPath", targetPath);
+}
+
+// ---------------------------------------------------------------- restore
+
+RestoreUpgrade UpgradeAfterRestore(UpgradeHooks hooks) {
+  return [hooks](TMyDataModule &module) mutable {
+    bool succeeded = false;
+    hooks.restart = [&succeeded] { succeeded = true; };
+    RunUpgradeDB(module, 0, hooks);
+    return succeeded;
+  };
+}
+
+RestoreResult RestoreDatabase(TMyDataModule &module, const QString &backupPath, const QString &operatorName,
+                              const RestoreUpgrade &upgrade) {
+  ConnectionPauseGuard pause;
+  ReconnectOnExit reconnectOnExit{module};
+  module.closeLocalDB();
+  const QString database = DBFileName;
+  const QString safety = SafetyCopyPath(database);
+  const QByteArray key = module.localDBPassword();
+
+  try {
+    // Another program on the database would go on writing to the file that
+    // the restore replaces.
+    if (IsSameFile(backupPath, database) || OtherProgramHoldsDatabase(database))
+      throw DbError(DbError::Kind::Busy, 0, database + ": the database cannot be restored now");
+    CopyDatabaseFile(database, safety, key);
+  } catch (const std::exception &e) {
+    qWarning() << "restore: no safety copy:" << e.what();
+    return RestoreResult::CopyFailed;
+  }
+  const FileIdentity previous = IdentityOf(database);
+
+  try {
+    CopyDatabaseFile(backupPath, database, key);
+  } catch (const std::exception &e) {
+    qWarning() << "restore: the backup could not be copied:" << e.what();
+    try {
+      putSafetyCopyBack(module, database, safety, previous);
+    } catch (const std::exception &e) {
+      qWarning() << "restore: the safety copy could not be put back, it stays as" << safety << e.what();
+    }
+    return RestoreResult::CopyFailed;
+  }
+
+  bool upgraded = false;
+  try {
+    upgraded = upgrade(module);
+  } catch (const std::exception &e) {
+    qWarning() << "restore: the upgrade raised:" << e.what();
+  }
+  if (!upgraded) {
+    try {
+      putSafetyCopyBack(module, database, safety, FileIdentity{});
+    } catch (const std::exception &e) {
+      qWarning() << "restore: the safety copy could not be put back, it stays as" << safety << e.what();
+    }
+    return RestoreResult::UpgradeFailed;
+  }
+
+  QFile::remove(safety);
+  try {
+    Db &db = module.db();
+    // "BackDt" of the restored file is the backup's own stamp.
+    AddRiZhi(db, "恢复数据，操作人：" + operatorName + "  操作时间：" + ToDisplayDateTime(Now()) +
+                     "  备份文件信息：" + GetConfigStr(db, "BackDt", QString()));
+  } catch (const std::exception &e) {
+    qWarning() << "restore: the log line could not be written:" << e.what();
+  }
+  return RestoreResult::Restored;
+}
+
+// ---------------------------------------------------------------- clearing
+
+void ClearDatabase(Db &db) {
+  static const QStringList kept = {"Config", "QuanXian", "Users", "MyFiles", "Languages", "Versions"};
+  ConnectionPauseGuard pause;
+  Transaction transaction(db);
+
+  QStringList present;
+  {
+    Query tables(
+        db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'");
+    while (tables.next())
+      present << tables.value(0).toString();
+  }
+  const QStringList known = SchemaTableNames();
+  for (const QString &found : present) {
+    // Table names reach SQL only in the spelling of the program's own list;
+    // a table it does not know is left alone.
+    const auto it = std::find_if(known.begin(), known.end(), [&](const QString &k) {
+      return k.compare(found, Qt::CaseInsensitive) == 0;
+    });
+    if (it == known.end() || found.contains("V_") || kept.contains(*it))
+      continue;
+    const QString &table = *it;
+    if (table == "HuiYuanFenLei") {
+      db.exec("Delete From HuiYuanFenLei where PID <> 0");
+    } else if (table == "WuPinNum") {
+      db.exec("Update WuPinNum Set MaxNum = 1");
+    } else if (table == "SellNum") {
+      db.exec("Update SellNum Set Num = 1");
+    } else {
+      db.exec("Delete From " + table);
+    }
+  }
+  SetConfigStr(db, "HasClearTestData", "true");
+  transaction.commit();
+}
+
+bool HasClearTestData(Db &db) { return GetConfigBool(db, "HasClearTestData", false); }
+
+// ---------------------------------------------------------------- compaction
+
+namespace {
+
+void removeDatabaseFile(const QString &path) {
+  QFile::remove(path);
+  RemoveDatabaseSideFiles(path);
+}
+
+// Writes a compacted copy of the database into the empty file temporary.
+void exportCompacted(const QString &fileName, const QString &temporary, const QByteArray &password) {
+  // An attached file is created only by a connection allowed to create its
+  // main file; this one is not, so the copy starts as an empty file.
+  QFile empty(temporary);
+  if (!empty.open(QIODevice::NewOnly))
+    throw DbError(DbError::Kind::Open, 0, temporary + ": " + empty.errorString());
+  empty.close();
+
+  Db source;
+  source.open(fileName, password, /*create=*/false);
+  Query attach(source, "ATTACH DATABASE :file AS compacted KEY :key");
+  attach.bind(":file", temporary).bind(":key", QString::fromUtf8(password)).exec();
+  Query(source, "SELECT sqlcipher_export('compacted')").exec();
+  source.exec("DETACH DATABASE compacted");
+  source.close();
+
+  // Only a copy that opens with the key and reads whole replaces the file.
+  Db check;
+  check.open(temporary, password, /*create=*/false);
+  Query verdict(check, "PRAGMA quick_check");
+  if (!verdict.next() || verdict.value(0).toString() != "ok")
+    throw DbError(DbError::Kind::Sql, 0, temporary + ": the compacted copy does not read whole");
+}
+
+} // namespace
+
+int CompactDB(TMyDataModule &module, const QString &fileName, const QByteArray &password) {
+  ConnectionPauseGuard pause;
+  ReconnectOnExit reconnectOnExit{module};
+  module.closeLocalDB();
+  if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+    return CompactNoFile;
+  if (OtherProgramHoldsDatabase(fileName) || OpenConnectionsOn(fileName).any())
+    return CompactInUse;
+
+  const QString temporary = QDir(QFileInfo(fileName).absolutePath()).filePath("tmpDB.mdb");
+  try {
+    removeDatabaseFile(temporary); // left by a compaction that was cut off
+    exportCompacted(fileName, temporary, password);
+    InstallDatabaseFile(temporary, fileName);
+  } catch (...) {
+    removeDatabaseFile(temporary);
+    throw;
+  }
+  SetConfigStr(module.db(), "CampactAccessDt", Now().date().toString("yyyy-MM-dd"));
+  return CompactDone;
+}
+
+// ---------------------------------------------------------------- SQL file
+
+namespace {
+
+// Refuses statements that would end the file's transaction early or open
+// one of their own; everything else is the file's business.
+int refuseTransactionControl(void *, int action, const char *, const char *, const char *, const char *) {
+  return action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT ? SQLITE_DENY : SQLITE_OK;
+}
+
+struct Finalize {
+  void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
+};
+
+[[noreturn]] void statementFailed(Db &db, int number, int rc) {
+  const QString message = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+  throw DbError(DbError::Kind::Sql, rc, QStringLiteral("第%1条语句：").arg(number) + message);
+}
+
+} // namespace
+
+void RunSqlFile(Db &db, const QString &text) {
+  if (!db.isOpen())
+    throw DbError(DbError::Kind::Usage, 0, "database is not open");
+  Transaction transaction(db);
+  const QByteArray sql = text.toUtf8();
+  const char *tail = sql.constData();
+  const char *const end = tail + sql.size();
+  int number = 0;
+  while (tail < end) {
+    sqlite3_stmt *raw = nullptr;
+    const char *next = nullptr;
+    sqlite3_set_authorizer(db.handle(), refuseTransactionControl, nullptr);
+    const int prepared = sqlite3_prepare_v2(db.handle(), tail, static_cast<int>(end - tail), &raw, &next);
+    sqlite3_set_authorizer(db.handle(), nullptr, nullptr);
+    std::unique_ptr<sqlite3_stmt, Finalize> stmt(raw);
+    if (prepared != SQLITE_OK)
+      statementFailed(db, number + 1, prepared);
+    tail = next;
+    if (!stmt)
+      continue; // only blanks or a comment
+    ++number;
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+      statementFailed(db, number, rc);
+  }
+  transaction.commit();
+}

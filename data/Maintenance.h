@@ -1,0 +1,92 @@
+#pragma once
+// Keeping the database file: dated backups, restoring one, the one-time
+// clearing when the shop goes live, compaction, and running an SQL text file
+// sent by the maker. Every change of the file as a whole runs with the other
+// connections of the program paused (ConnectionPause.h) and goes through
+// DbFiles.h, so the live file is only ever replaced by a rename.
+
+#include "data/Upgrade.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class Db;
+class TMyDataModule;
+
+// ---- backup
+
+// "TSY[V9.43][2011-08-25 14：30：05].mdb": the time with full-width colons,
+// so the name is valid on every file system the shop may copy it to.
+QString DefaultBackupFileName(const QDateTime &now);
+
+// Written before the file dialog, also when the operator then cancels:
+// "BackDt" (the time and program version; the copy carries it, so every
+// backup knows when and by which version it was made) and the log line.
+void StampBackup(Db &db, const QDateTime &now, const QString &operatorName, const QString &defaultName);
+
+// Copies the module's live database into targetPath with the online backup
+// (the connection stays open) and stores the path as "BackDBPath". Refuses
+// the live file itself. Raises on failure; targetPath is then as it was.
+void BackupDatabase(TMyDataModule &module, const QString &targetPath);
+
+// ---- restore
+
+// The schema upgrade run on the restored file. It reopens the module's
+// connection, brings the file to the program's version or, on failure or a
+// file newer than the program, puts the safety copy (SafetyCopyPath) back,
+// deletes it and reports that itself. True when the restored file is now
+// the database. It must not restart the program: the restore does, after
+// its log line.
+using RestoreUpgrade = std::function<bool(TMyDataModule &module)>;
+
+// RunUpgradeDB in its after-restore mode, with its request to restart taken
+// as the sign of success (it asks only then) instead of restarting.
+RestoreUpgrade UpgradeAfterRestore(UpgradeHooks hooks);
+
+enum class RestoreResult {
+  Restored,      // the backup is the database now; the program must restart
+  CopyFailed,    // the database is as it was; the caller says so
+  UpgradeFailed, // the upgrade put the previous file back and said so
+};
+
+// Puts the backup file in place of the module's database (DBFileName) under
+// a safety copy, runs the upgrade on it and writes the log line into the
+// restored file. The module's connection is open again on return.
+RestoreResult RestoreDatabase(TMyDataModule &module, const QString &backupPath, const QString &operatorName,
+                              const RestoreUpgrade &upgrade);
+
+// ---- clearing
+
+// Empties the business tables in one transaction: the settings, rights,
+// operators, stored files, translations and the version row stay, and so
+// do the top-level member categories; the goods-number and sale-number
+// counters restart at 1. Sets "HasClearTestData". Raises (with everything
+// rolled back) on failure.
+void ClearDatabase(Db &db);
+
+// Whether the database has been cleared once (the clearing commands are
+// then no longer offered).
+bool HasClearTestData(Db &db);
+
+// ---- compaction
+
+enum CompactResult { CompactNoFile = 0, CompactDone = 1, CompactInUse = -1 };
+
+// Rewrites the file without its free pages, through "tmpDB.mdb" in its
+// folder renamed over it; the key stays. CompactInUse when another program
+// holds the database or a connection of ours other than the module's is
+// open. Stores today as "CampactAccessDt" ("yyyy-MM-dd"). The module's
+// connection is open again on return, also when the compaction raises (the
+// file is then as it was).
+int CompactDB(TMyDataModule &module, const QString &fileName, const QByteArray &password);
+
+// ---- SQL file
+
+// Runs every statement of the text in one transaction; on the first failing
+// statement everything is rolled back and a DbError names the statement's
+// number and the engine's message. Statements that end or begin
+// transactions are refused, as they would break that promise.
+void RunSqlFile(Db &db, const QString &text);

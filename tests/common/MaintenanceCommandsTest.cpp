@@ -1,0 +1,312 @@
+// The maintenance commands as the main window runs them: their questions,
+// file dialogs and messages, with the data module on a real database.
+#include "common/MaintenanceCommands.h"
+#include "common/Gbk.h"
+#include "common/Restart.h"
+#include "data/Clock.h"
+#include "data/ConnectionPause.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/InstanceLock.h"
+#include "data/MyDataModule.h"
+#include "data/Settings.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString scalar(Db &db, const QString &sql) {
+  Query q(db, sql);
+  return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+}
+
+int owners(Db &db) { return scalar(db, "SELECT count(*) FROM KeHu").toInt(); }
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray readFile(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class MaintenanceCommandsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetClockForTesting([] { return QDateTime(QDate(2026, 3, 7), QTime(14, 30, 5)); });
+    SetRestartActionForTesting([this] { ++restarts; });
+    module = std::make_unique<TMyDataModule>(ResolveAppPath());
+    MyDataModule = module.get();
+    ASSERT_TRUE(module->DataModuleCreate());
+    CurUserName = "店长";
+    CurQuanXian = "_0_3_";
+  }
+  void TearDown() override {
+    module.reset();
+    MyDataModule = nullptr;
+    ReleaseInstanceLock();
+    SetRestartActionForTesting(nullptr);
+    SetClockForTesting(nullptr);
+    CurQuanXian.clear();
+  }
+  Db &db() { return module->db(); }
+  void addOwner(const QString &name) {
+    Query(db(), "INSERT INTO KeHu (Name) VALUES (:N)").bind(":N", name).exec();
+  }
+  int backupLogLines() {
+    return scalar(db(), "SELECT count(*) FROM RiZhi WHERE MiaoShu LIKE '备份数据，操作人：店长%'").toInt();
+  }
+
+  TestHome home;
+  ScriptedPrompts prompts;
+  std::unique_ptr<TMyDataModule> module;
+  int restarts = 0;
+};
+
+// ---------------------------------------------------------------- backup
+
+TEST_F(MaintenanceCommandsTest, BackupIsStampedBeforeTheDialogEvenWhenCancelled) {
+  EXPECT_FALSE(BackupDB(*module));
+  ASSERT_EQ(prompts.fileRequests.size(), 1);
+  const FileDialogRequest &request = prompts.fileRequests.first();
+  EXPECT_EQ(request.kind, FileDialogRequest::Kind::Save);
+  EXPECT_EQ(QFileInfo(request.directory).fileName(), "TSY[V9.43][2026-03-07 14：30：05].mdb");
+  EXPECT_EQ(request.filter, "mdb (*.mdb)");
+  EXPECT_EQ(GetConfigStr(db(), "BackDt", ""), "2026-3-7 14:30:05【9.43】");
+  EXPECT_EQ(backupLogLines(), 1);
+  EXPECT_TRUE(GetConfigStr(db(), "BackDBPath", "").isEmpty());
+  EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
+TEST_F(MaintenanceCommandsTest, BackupWritesTheChosenFileAndRemembersIt) {
+  addOwner("甲");
+  const QString chosen = home.file("backups/shop"); // the extension is added
+  ASSERT_TRUE(QDir().mkpath(home.file("backups")));
+  prompts.answerFile(chosen);
+  EXPECT_TRUE(BackupDB(*module));
+  EXPECT_EQ(prompts.texts(), QStringList{"数据库备份成功！"});
+  EXPECT_EQ(GetConfigStr(db(), "BackDBPath", ""), chosen + ".mdb");
+  Db copy;
+  copy.open(chosen + ".mdb", TestHome::defaultKey(), false);
+  EXPECT_EQ(owners(copy), 1);
+  // The copy carries the stamp of its own backup.
+  EXPECT_EQ(GetConfigStr(copy, "BackDt", ""), "2026-3-7 14:30:05【9.43】");
+  copy.close();
+
+  // The next backup is proposed in the same folder.
+  prompts.answerFile(QString());
+  BackupDB(*module);
+  EXPECT_EQ(QFileInfo(prompts.fileRequests.last().directory).absolutePath(), home.file("backups"));
+}
+
+TEST_F(MaintenanceCommandsTest, ExistingBackupFileIsOverwrittenOnlyOnYes) {
+  const QString chosen = home.file("old.mdb");
+  writeFile(chosen, "an older backup");
+  prompts.answerFile(chosen).answer(TiShi_No);
+  EXPECT_FALSE(BackupDB(*module));
+  EXPECT_EQ(readFile(chosen), "an older backup");
+  EXPECT_EQ(prompts.texts(), QStringList{"该文件已经存在是否要覆盖？"});
+  EXPECT_EQ(prompts.shown().first().buttons, TiShi_ButtonsYesNo);
+  EXPECT_EQ(prompts.shown().first().icon, TiShi_IconQuestion);
+
+  prompts.answerFile(chosen).answer(TiShi_Yes);
+  EXPECT_TRUE(BackupDB(*module));
+  EXPECT_TRUE(prompts.sawText("数据库备份成功！"));
+  Db copy;
+  EXPECT_NO_THROW(copy.open(chosen, TestHome::defaultKey(), false));
+}
+
+TEST_F(MaintenanceCommandsTest, BackupOverTheLiveDatabaseFailsAndTheProgramGoesOn) {
+  addOwner("甲");
+  prompts.answerFile(home.dbFile()).answer(TiShi_Yes);
+  EXPECT_FALSE(BackupDB(*module));
+  ASSERT_TRUE(prompts.sawText("数据库备份失败！"));
+  EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError);
+  EXPECT_TRUE(module->isConnected());
+  EXPECT_EQ(owners(db()), 1);
+  EXPECT_EQ(scalar(db(), "PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(MaintenanceCommandsTest, BackupCommandPausesTheOtherConnections) {
+  struct Owner : PausableConnectionOwner {
+    bool paused = false;
+    bool pausedDuringDialog = false;
+    void pauseAndRelease() override { paused = true; }
+    void resume() override { paused = false; }
+  } upload;
+  RegisterConnectionOwner(&upload);
+  struct Watching : ScriptedPrompts {
+    Owner *owner = nullptr;
+    QString pickFile(const FileDialogRequest &request) override {
+      owner->pausedDuringDialog = owner->paused;
+      return ScriptedPrompts::pickFile(request);
+    }
+  } watching;
+  watching.owner = &upload;
+  watching.answerFile(QString());
+  N_BeiFenDataClick(*module);
+  UnregisterConnectionOwner(&upload);
+  EXPECT_TRUE(upload.pausedDuringDialog);
+  EXPECT_FALSE(upload.paused);
+}
+
+// ---------------------------------------------------------------- restore
+
+TEST_F(MaintenanceCommandsTest, RestoreAsksThreeTimesAndStopsAtAnyNo) {
+  const QStringList questions = {"确实要恢复数据？", "再次确实要恢复数据？", "再次再次确实要恢复数据？"};
+  for (int no = 0; no < 3; ++no) {
+    ScriptedPrompts script;
+    for (int i = 0; i < no; ++i)
+      script.answer(TiShi_Yes);
+    script.answer(TiShi_No);
+    N_HuiFuDataClick(*module, [](TMyDataModule &) {
+      ADD_FAILURE() << "restored after a No";
+      return true;
+    });
+    EXPECT_EQ(script.texts(), questions.mid(0, no + 1));
+    EXPECT_TRUE(script.fileRequests.isEmpty());
+    for (const ShownPrompt &shown : script.shown())
+      EXPECT_EQ(shown.icon, TiShi_IconQuestion);
+  }
+  EXPECT_EQ(restarts, 0);
+}
+
+TEST_F(MaintenanceCommandsTest, RestoreOfTheLastBackupReplacesTheDatabaseAndRestarts) {
+  addOwner("在备份里");
+  const QString backup = home.file("last.mdb");
+  prompts.answerFile(backup);
+  ASSERT_TRUE(BackupDB(*module));
+  addOwner("备份之后");
+
+  prompts.answer(TiShi_Yes).answer(TiShi_Yes).answer(TiShi_Yes).answerFile(backup);
+  N_HuiFuDataClick(*module, UpgradeAfterRestore({}));
+  EXPECT_EQ(prompts.fileRequests.last().kind, FileDialogRequest::Kind::Open);
+  EXPECT_EQ(prompts.fileRequests.last().directory, backup); // the last backup is offered
+  EXPECT_EQ(prompts.fileRequests.last().filter, "mdb (*.mdb)");
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(owners(db()), 1);
+  EXPECT_EQ(scalar(db(), "SELECT count(*) FROM RiZhi WHERE MiaoShu LIKE '恢复数据，操作人：店长%'"), "1");
+  EXPECT_EQ(prompts.unexpected(), 0);
+}
+
+TEST_F(MaintenanceCommandsTest, RestoreThatCannotCopySaysSoAndKeepsTheDatabase) {
+  addOwner("仍在");
+  const QString notADatabase = home.file("broken.mdb");
+  writeFile(notADatabase, QByteArray(4096, 'x'));
+  prompts.answer(TiShi_Yes).answer(TiShi_Yes).answer(TiShi_Yes).answerFile(notADatabase);
+  N_HuiFuDataClick(*module, [](TMyDataModule &) { return true; });
+  EXPECT_EQ(restarts, 0);
+  ASSERT_TRUE(prompts.sawText("数据库恢复失败！"));
+  EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError);
+  EXPECT_EQ(owners(db()), 1);
+}
+
+// ---------------------------------------------------------------- clearing
+
+TEST_F(MaintenanceCommandsTest, ClearingAsksThenClearsAndRestarts) {
+  addOwner("测试格主");
+  prompts.answer(TiShi_No);
+  N_ClearClick(*module);
+  EXPECT_EQ(owners(db()), 1);
+  EXPECT_EQ(restarts, 0);
+  EXPECT_EQ(prompts.shown().first().text, "这将数据库中的所有记录，是否继续？");
+  EXPECT_EQ(prompts.shown().first().icon, TiShi_IconQuestion);
+
+  prompts.answer(TiShi_Yes);
+  N_ClearClick(*module);
+  EXPECT_EQ(owners(db()), 0);
+  EXPECT_EQ(GetConfigStr(db(), "HasClearTestData", ""), "true");
+  EXPECT_EQ(prompts.texts().last(), "数据已经清空，请重新登陆！");
+  EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(MaintenanceCommandsTest, FailedClearingSaysNothingAndRestartsNothing) {
+  addOwner("测试格主");
+  db().exec("CREATE TRIGGER keep_owners BEFORE DELETE ON KeHu BEGIN SELECT RAISE(ABORT, 'kept'); END");
+  prompts.answer(TiShi_Yes);
+  N_ClearClick(*module);
+  EXPECT_EQ(prompts.shown().size(), 1); // only the question
+  EXPECT_EQ(restarts, 0);
+  EXPECT_FALSE(module->isConnected());
+  EXPECT_EQ(owners(db()), 1);
+}
+
+// ---------------------------------------------------------------- compaction
+
+TEST_F(MaintenanceCommandsTest, CompactionSaysHowItWent) {
+  std::unique_ptr<Db> second;
+  struct Case {
+    const char *what;
+    std::function<void()> setUp;
+    const char *message;
+  } cases[] = {
+      {"free file", [] {}, "数据库压缩修复完成！"},
+      {"file in use",
+       [&] {
+         second = std::make_unique<Db>();
+         second->open(home.dbFile(), TestHome::defaultKey(), false);
+       },
+       "数据库压缩修复失败！"},
+      {"compaction fails", [&] { QDir().mkpath(home.file("data/tmpDB.mdb")); }, "数据库压缩修复失败！"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedPrompts script;
+    c.setUp();
+    N_CRDBClick(*module);
+    second.reset();
+    EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(c.message)});
+    EXPECT_TRUE(module->isConnected());
+    EXPECT_EQ(scalar(db(), "PRAGMA integrity_check"), "ok");
+  }
+}
+
+// ---------------------------------------------------------------- SQL file
+
+TEST_F(MaintenanceCommandsTest, SqlFileIsOnlyForTheMaintenanceRight) {
+  for (const char *rights : {"_", "_3_10_", "_10_"}) {
+    CurQuanXian = rights;
+    EXPECT_FALSE(MayRunSqlFile(CurQuanXian)) << rights;
+    N_ExeSQLClick(*module);
+  }
+  EXPECT_TRUE(prompts.shown().isEmpty());
+  EXPECT_TRUE(prompts.fileRequests.isEmpty());
+  EXPECT_TRUE(MayRunSqlFile("_3_0_"));
+}
+
+TEST_F(MaintenanceCommandsTest, SqlFileRunsAfterTheWarningAndRollsBackOnError) {
+  const QString good = home.file("good.txt");
+  writeFile(good, ToGbk("INSERT INTO KeHu (Name) VALUES ('甲');\nINSERT INTO KeHu (Name) VALUES ('乙');"));
+  const QString bad = home.file("bad.txt");
+  writeFile(bad, "INSERT INTO KeHu (Name) VALUES ('丙');\nINSERT INTO KeHu (Name) VALUES ('丁');\n"
+                 "INSERT INTO KeHu (NoSuchColumn) VALUES (1);");
+
+  prompts.answer(TiShi_No);
+  N_ExeSQLClick(*module);
+  EXPECT_EQ(prompts.shown().first().text, "确保执行的是官方发来的SQL文件！");
+  EXPECT_EQ(prompts.shown().first().icon, TiShi_IconError);
+  EXPECT_TRUE(prompts.fileRequests.isEmpty());
+
+  prompts.answer(TiShi_Yes).answerFile(bad);
+  N_ExeSQLClick(*module);
+  EXPECT_EQ(prompts.fileRequests.last().filter, "Text (*.txt)");
+  EXPECT_EQ(owners(db()), 0);
+  EXPECT_TRUE(prompts.shown().last().text.contains("第3条语句")) << prompts.shown().last().text.toStdString();
+  EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError);
+
+  // A file in the Chinese code page reads as well as a UTF-8 one.
+  prompts.answer(TiShi_Yes).answerFile(good);
+  N_ExeSQLClick(*module);
+  EXPECT_EQ(prompts.texts().last(), "执行成功，请勿重复执行！！！");
+  EXPECT_EQ(scalar(db(), "SELECT group_concat(Name) FROM (SELECT Name FROM KeHu ORDER BY ID)"), "甲,乙");
+}
+
+} // namespace
