@@ -559,6 +559,13 @@ QStringList SchemaViewNames() {
   return names;
 }
 
+QString SchemaViewSelect(const QString &name) {
+  for (const ViewDef &view : kViews)
+    if (name.compare(QLatin1String(view.name), Qt::CaseInsensitive) == 0)
+      return QString::fromUtf8(view.select);
+  return {};
+}
+
 QString EmptyPasswordHash() {
   // CRC32Hex starts from its start value without inverting it and inverts the
   // result; with no bytes to fold in, that leaves the inverted start value.

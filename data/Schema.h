@@ -20,6 +20,8 @@ bool HasSchema(Db &db);
 // Names of the tables and views CreateSchema makes.
 QStringList SchemaTableNames();
 QStringList SchemaViewNames();
+// The SELECT that defines one of those views (empty for an unknown name).
+QString SchemaViewSelect(const QString &name);
 
 // Users.Pwd of an empty password: CRC32Hex("", 27364159).
 QString EmptyPasswordHash();

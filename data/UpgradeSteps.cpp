@@ -1,5 +1,7 @@
 #include "data/UpgradeSteps.h"
 
+#include "data/Schema.h"
+
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
@@ -191,24 +193,9 @@ void step859(UpgradeContext &c) {
       .exec();
 
   // The sales view gains the cost and profit columns; a file that never had
-  // the view gets it too. A select list cannot refer to its own aliases, so
-  // LiRun repeats the cost expression.
+  // the view gets it too, as the current schema defines it.
   run(c.db, "DROP VIEW IF EXISTS V_Sell");
-  c.db.exec(R"(CREATE VIEW V_Sell AS
-      SELECT Sell.ID AS 序号, Sell.SellNum AS 销售编号, Sell.HuiYuanKaHao AS 会员卡号,
-             Sell.WuPin AS 物品名称, Sell.JinE AS 金额, Sell.ShuLiang AS 数量,
-             Sell.ShuLiang AS ShuLiang, Sell.SellDt AS 销售时间, Sell.Seller AS 售货员,
-             Sell.GeZi AS 格子号, Sell.KeHu AS 客户姓名, Sell.BeiZhu AS 备注,
-             Sell.WuPinNum AS 物品编号, Sell.ZheKou AS 折扣, Sell.YuanDanJia AS 单价,
-             (Sell.YuanDanJia * Sell.ShuLiang) AS 原金额, Sell.ChengBenJia AS ChengBenJia,
-             (Sell.ChengBenJia * Sell.ShuLiang) AS ChengBenJinE,
-             (Sell.JinE - Sell.ChengBenJia * Sell.ShuLiang) AS LiRun, Sell.JinE AS JinE,
-             CAST(strftime('%Y', Sell.SellDt) AS INTEGER) AS 年,
-             CAST(strftime('%m', Sell.SellDt) AS INTEGER) AS 月,
-             CAST(strftime('%d', Sell.SellDt) AS INTEGER) AS 日,
-             Sell.KeHuID AS KeHuID, Sell.Pwd AS Pwd, Sell.Flag AS Flag,
-             Sell.JieSuan AS JieSuan, Sell.ZhiFuShouDuan AS ZhiFuShouDuan
-      FROM Sell)");
+  c.db.exec("CREATE VIEW V_Sell AS " + SchemaViewSelect("V_Sell"));
 }
 
 // ---------------------------------------------------------------- 8.6, 8.62, 8.63, 8.64
