@@ -11,6 +11,8 @@
 #include "common/Restart.h"
 #include "common/Rights.h"
 #include "common/UpgradeDB.h"
+#include "cubbies/Form_BaseInfo.h"
+#include "cubbies/Form_GeZiEdit.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
@@ -83,6 +85,9 @@ void TForm_Main::wireCommands() {
   connectCommand("N_Quit", [this] { close(); });
   connectCommand("N_Clear", [] { N_ClearClick(*MyDataModule); });
 
+  // ---- operations
+  connectCommand("N_BaseData", [this] { TForm_BaseInfo::Execute(0, this); });
+
   // ---- network, tools, windows, help
   connectCommand("N_NetQuery", [] { OpenWebPage(QueryPage); });
   connectCommand("N_Pad", [] { StartTextEditor(); });
@@ -103,6 +108,10 @@ void TForm_Main::wireCommands() {
   connectCommand("ToolButton_Quit", [this] { close(); });
 
   // ---- navigation items of their own
+  connectCommand("RzGroup_Common_1", [this] {
+    TForm_GeZiEdit editor(-1, this);
+    editor.exec();
+  });
   connectCommand("RzGroup_Common_15", [this] { ConfigChildGrid(); });
 }
 

@@ -15,6 +15,7 @@
 #include "settlement/Shift.h"
 #include "settlement/ShiftDialogs.h"
 #include "settlement/ShiftPrintout.h"
+#include "till/ReceiptPrinter.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -84,6 +85,7 @@ TForm_JiaoBan::TForm_JiaoBan(QWidget *parent) : TForm_DialogTemplate(parent) {
 
   connect(LabeledEdit_TiZou, &QLineEdit::textChanged, this, &TForm_JiaoBan::updateFloatLeft);
   connect(BitBtn_Add, &QPushButton::clicked, this, &TForm_JiaoBan::BitBtn_AddClick);
+  connect(BitBtn_Print, &QPushButton::clicked, this, &TForm_JiaoBan::PrintJiaoBanMingXi);
   connect(BitBtn_OK, &QPushButton::clicked, this, &TForm_JiaoBan::BitBtn_OKClick);
   connect(BitBtn_Cancel, &QPushButton::clicked, this, &TForm_JiaoBan::reject);
   connect(BitBtn_Close, &QPushButton::clicked, this, &TForm_JiaoBan::reject);
@@ -127,8 +129,6 @@ void TForm_JiaoBan::buildLayout() {
 
   BitBtn_Add = newButton(this, QStringLiteral("BitBtn_Add"), QStringLiteral("添加"));
   BitBtn_Print = newButton(this, QStringLiteral("BitBtn_Print"), QStringLiteral("打印"));
-  BitBtn_Print->setEnabled(false);
-  BitBtn_Print->setToolTip(QStringLiteral("接入小票打印机后即可打印交班明细"));
   BitBtn_Cancel = newButton(this, QStringLiteral("BitBtn_Cancel"), QStringLiteral("取消"));
   BitBtn_OK = newButton(this, QStringLiteral("BitBtn_OK"), QStringLiteral("确定"));
   BitBtn_Close = newButton(this, QStringLiteral("BitBtn_Close"), QStringLiteral("关闭"));
@@ -246,6 +246,17 @@ QStringList TForm_JiaoBan::printOutLines() const {
   Db &db = MyDataModule->db();
   return JiaoBanMingXiLines(ShiftItems(db, jiaoBanNum_, 0), ShiftItems(db, jiaoBanNum_, 1), CurUserName,
                             Now());
+}
+
+void TForm_JiaoBan::PrintJiaoBanMingXi() {
+  // The printer reports its own failures; this catches the lines that
+  // could not be read.
+  try {
+    PrintXiaoPiao(printOutLines());
+  } catch (const std::exception &error) {
+    qWarning() << "handover print-out:" << error.what();
+    ShowTiShi(QStringLiteral("文本打印出错!"));
+  }
 }
 
 void TForm_JiaoBan::BitBtn_AddClick() {

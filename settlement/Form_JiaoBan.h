@@ -28,8 +28,7 @@ public:
   // shows zero and the handover is refused.
   void LoadJiaoBan();
 
-  // The handover print-out of the loaded shift, in receipt lines. "打印"
-  // stays disabled until the receipt printer routine exists to send them.
+  // The handover print-out of the loaded shift, in receipt lines.
   QStringList printOutLines() const;
 
   QLineEdit *jiaoBanRenEdit() const { return LabeledEdit_JiaoBanRen; }
@@ -49,6 +48,8 @@ public:
 public slots:
   void BitBtn_OKClick();
   void BitBtn_AddClick();
+  // "打印": the handover print-out on the receipt printer.
+  void PrintJiaoBanMingXi();
 
 protected:
   void showEvent(QShowEvent *event) override;

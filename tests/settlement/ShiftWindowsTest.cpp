@@ -1,5 +1,6 @@
 // The float dialog, the manual item dialog and the handover window, driven
 // by keys and clicks on a real database with scripted answers.
+#include "common/Gbk.h"
 #include "common/GridLayout.h"
 #include "common/GridView.h"
 #include "common/Restart.h"
@@ -17,6 +18,7 @@
 #include "tests/support/TestHome.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -326,6 +328,31 @@ TEST_F(ShiftWindows, HandoverShowsTheShiftAndFollowsManualItems) {
   EXPECT_EQ(window.xianJinZongJiEdit()->text(), "245");
   EXPECT_EQ(window.beiYongJinEdit()->text(), "45") << "the float left follows the cash total";
   EXPECT_EQ(window.tiZouEdit()->text(), "200");
+}
+
+TEST_F(ShiftWindows, HandoverPrintsItsLinesOnTheReceiptPrinter) {
+  openShiftWithSale();
+  QFile device(home.file("lp0"));
+  ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+  device.close();
+  module->ini().setValue("Config/XiaoPiaoLPTDevice", device.fileName());
+  XiaoPiaoPrinterName = QStringLiteral("并口小票打印机");
+  JinZhi = 0;
+
+  TForm_JiaoBan window;
+  window.show();
+  ASSERT_TRUE(window.printButton()->isEnabled());
+  window.printButton()->click();
+  XiaoPiaoPrinterName.clear();
+
+  ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+  const QByteArray printed = device.readAll();
+  const QByteArray head =
+      QByteArray::fromHex("1b70003cff") + ToGbk(QStringLiteral("交班明细[16 09:05:03]，管理员\r\n"));
+  EXPECT_TRUE(printed.startsWith(head)) << printed.toHex(' ').toStdString();
+  EXPECT_TRUE(printed.contains(ToGbk(QStringLiteral("销售款(现金)                50元\r\n"))));
+  EXPECT_TRUE(printed.endsWith(ToGbk(QStringLiteral("接班人：\r\n"))));
+  EXPECT_TRUE(prompts.shown().isEmpty()) << prompts.texts().join('|').toStdString();
 }
 
 TEST_F(ShiftWindows, OnlyManualItemsCanBeDeleted) {

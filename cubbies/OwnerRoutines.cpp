@@ -1,0 +1,89 @@
+#include "cubbies/OwnerRoutines.h"
+
+#include "common/CRC32.h"
+#include "common/Util.h"
+#include "data/Clock.h"
+#include "data/Db.h"
+#include "data/Journals.h"
+#include "data/MoneyFormat.h"
+
+#include <optional>
+
+namespace {
+
+// Every table that keeps a copy of owner keys. The names become SQL text, so
+// they come from here only.
+constexpr const char *kOwnerKeyTables[] = {"KeHu", "Sell", "ShangHuoCheHuo", "ZuLin", "WuPin", "JieSuanXSK"};
+
+std::optional<qint64> ownerRowId(const QString &keHuId) {
+  bool ok = false;
+  const qint64 id = keHuId.trimmed().toLongLong(&ok);
+  return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+bool keyInUse(Db &db, const QString &key) {
+  for (const char *table : kOwnerKeyTables) {
+    Query count(
+        db,
+        QStringLiteral("Select Count(ID) as MyCounter from %1 where Pwd = :Pwd").arg(QLatin1String(table)));
+    count.bind(":Pwd", key);
+    if (!count.next() || count.value("MyCounter").isNull() || count.value("MyCounter").toLongLong() > 0)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+void AddGeZhuQianKuan(Db &db, const QString &keHuId, double amount) {
+  const auto id = ownerRowId(keHuId);
+  if (!id)
+    return;
+  // A debt that was never set (NULL) counts as 0, so the amount is not lost.
+  Query update(db, "Update KeHu Set QianKuan = ifnull(QianKuan, 0) + :QianKuan where ID = :ID");
+  update.bind(":QianKuan", FormatMoney(amount).toDouble()).bind(":ID", *id).exec();
+}
+
+void ClearGeZhuQianKuan(Db &db, const QString &keHuId, const QString &remark) {
+  const auto id = ownerRowId(keHuId);
+  if (!id)
+    return;
+  Transaction clearing(db);
+  Query debt(db, "Select QianKuan From KeHu where ID = :ID");
+  if (!debt.bind(":ID", *id).next())
+    return;
+  const QString amount = FormatMoney(debt.value("QianKuan").toDouble());
+  if (AddZhangWu(db, QStringLiteral("租金欠款"), amount, Now(), remark, kShouRu, 0) < 0)
+    throw DbError(DbError::Kind::Sql, 0, QStringLiteral("租金欠款记账失败，欠款未清除。"));
+  Query(db, "Update KeHu Set QianKuan = 0 where ID = :ID").bind(":ID", *id).exec();
+  clearing.commit();
+}
+
+double GetGeZhuQianKuan(Db &db, const QString &keHuId) {
+  const auto id = ownerRowId(keHuId);
+  if (!id)
+    return 0;
+  Query debt(db, "Select QianKuan From KeHu where ID = :ID");
+  return debt.bind(":ID", *id).next() ? debt.value("QianKuan").toDouble() : 0;
+}
+
+QString GetGeZhuPwd(Db &db, const QString &keHuId) {
+  const auto id = ownerRowId(keHuId);
+  if (!id)
+    return {};
+  Query key(db, "Select Pwd From KeHu where ID = :ID");
+  return key.bind(":ID", *id).next() ? key.value("Pwd").toString() : QString();
+}
+
+QString NewGeZhuPwd(Db &db) { return NewGeZhuPwd(db, GetGUIDStr); }
+
+QString NewGeZhuPwd(Db &db, const std::function<QString()> &newGuid) {
+  for (;;) {
+    const QString guid = newGuid();
+    if (guid.isEmpty())
+      return {};
+    const QString key = CRC32Hex(guid, kPasswordHashStart);
+    if (!keyInUse(db, key))
+      return key;
+  }
+}

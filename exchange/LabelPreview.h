@@ -1,0 +1,32 @@
+#pragma once
+// The print preview of a label job: the labels as they will come out, with
+// buttons to print them (through the print dialog) and to set up the page.
+
+#include "common/Form_DialogTemplate.h"
+#include "exchange/LabelTemplate.h"
+#include "exchange/Labels.h"
+
+#include <QList>
+
+class QPrinter;
+class QPrintPreviewWidget;
+
+class LabelPreviewDialog : public TForm_DialogTemplate {
+  Q_OBJECT
+public:
+  LabelPreviewDialog(QPrinter &printer, const LabelTemplate &labelTemplate, const QList<LabelRow> &labels,
+                     QWidget *parent = nullptr);
+
+  // True once the labels went to the printer without an error.
+  bool printed() const { return printed_; }
+
+private:
+  void print();
+  void pageSetup();
+
+  QPrinter &printer_;
+  LabelTemplate template_;
+  QList<LabelRow> labels_;
+  QPrintPreviewWidget *preview_ = nullptr;
+  bool printed_ = false;
+};

@@ -1,0 +1,140 @@
+#include "exchange/LabelPrinter.h"
+
+#include "data/GlobalVar.h"
+#include "exchange/Barcode.h"
+#include "exchange/LabelPreview.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+QFont fontOf(const LabelFont &labelFont) {
+  QFont font(labelFont.family);
+  font.setPointSizeF(labelFont.size);
+  font.setBold(labelFont.bold);
+  return font;
+}
+
+// Draws at the device's resolution rather than through a scaled painter, so
+// point sizes come out true and the barcode can snap to device pixels.
+class LabelCanvas {
+public:
+  explicit LabelCanvas(QPainter &painter)
+      : painter_(painter), dotsPerMmX_(painter.device()->logicalDpiX() / kMmPerInch),
+        dotsPerMmY_(painter.device()->logicalDpiY() / kMmPerInch) {}
+
+  QRectF toDevice(const QRectF &mm) const {
+    return QRectF(mm.x() * dotsPerMmX_, mm.y() * dotsPerMmY_, mm.width() * dotsPerMmX_,
+                  mm.height() * dotsPerMmY_);
+  }
+
+  void text(const LabelItem &item, const QString &text, Qt::Alignment horizontal) {
+    if (text.isEmpty() || item.box.isEmpty())
+      return;
+    painter_.setFont(fontOf(item.font));
+    // The label lines are fixed-width texts: never wrapped, never cut to
+    // their box (the label's edge is the only limit).
+    painter_.drawText(toDevice(item.box), horizontal | Qt::AlignVCenter | Qt::TextDontClip, text);
+  }
+
+  void barcode(const LabelItem &item, const QString &code) {
+    if (!item.box.isEmpty())
+      DrawBarcode(painter_, toDevice(item.box), code);
+  }
+
+private:
+  QPainter &painter_;
+  double dotsPerMmX_;
+  double dotsPerMmY_;
+};
+
+LabelOutput &labelOutputOverride() {
+  static LabelOutput output;
+  return output;
+}
+
+bool printThroughPreview(const LabelTemplate &labelTemplate, const QList<LabelRow> &labels) {
+  const QPrinterInfo named = QPrinterInfo::printerInfo(TiaoMaPrinterName);
+  QPrinter printer(named.isNull() ? QPrinterInfo::defaultPrinter() : named, QPrinter::HighResolution);
+  SetLabelPage(printer, labelTemplate);
+  LabelPreviewDialog preview(printer, labelTemplate, labels);
+  preview.exec();
+  return preview.printed();
+}
+
+} // namespace
+
+void PaintLabel(QPainter &painter, const LabelTemplate &labelTemplate, const LabelRow &label) {
+  painter.save();
+  painter.setPen(Qt::black);
+  LabelCanvas canvas(painter);
+  canvas.text(labelTemplate.top, label.top, Qt::AlignLeft);
+  canvas.text(labelTemplate.bottom, label.bottom, Qt::AlignLeft);
+  // A number that bars cannot carry (Chinese, say) is printed as text, so
+  // the label still names its goods.
+  if (labelTemplate.codeStyle == LabelTemplate::CodeStyle::Barcode && !EncodeBarcode(label.code).isEmpty())
+    canvas.barcode(labelTemplate.code, label.code);
+  else
+    canvas.text(labelTemplate.code, label.code, Qt::AlignHCenter);
+  painter.restore();
+}
+
+QImage RenderLabel(const LabelTemplate &labelTemplate, const LabelRow &label, double dpi) {
+  const QSize size(qRound(labelTemplate.size.width() * dpi / kMmPerInch),
+                   qRound(labelTemplate.size.height() * dpi / kMmPerInch));
+  if (size.isEmpty())
+    return {};
+  QImage image(size, QImage::Format_RGB32);
+  const int dotsPerMeter = qRound(dpi / kMmPerInch * 1000);
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  PaintLabel(painter, labelTemplate, label);
+  return image;
+}
+
+void SetLabelPage(QPrinter &printer, const LabelTemplate &labelTemplate) {
+  printer.setFullPage(true);
+  printer.setPageOrientation(QPageLayout::Portrait);
+  printer.setPageSize(QPageSize(labelTemplate.size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool PrintLabels(QPrinter &printer, const LabelTemplate &labelTemplate, const QList<LabelRow> &labels) {
+  if (labels.isEmpty())
+    return false;
+  QPainter painter;
+  if (!painter.begin(&printer))
+    return false;
+  for (qsizetype i = 0; i < labels.size(); ++i) {
+    if (i > 0 && !printer.newPage()) {
+      painter.end();
+      return false;
+    }
+    PaintLabel(painter, labelTemplate, labels[i]);
+  }
+  return painter.end() && printer.printerState() != QPrinter::Error;
+}
+
+void SetLabelOutputForTesting(LabelOutput output) { labelOutputOverride() = std::move(output); }
+
+bool PrintTiaoMa(Db &db, bool keep) {
+  const QString userId = CurUserID;
+  const TiaoMaQueueRows queue = ReadTiaoMaQueue(db, userId);
+  if (queue.labels.isEmpty())
+    return false;
+  const LabelTemplate labelTemplate = LoadLabelTemplate(UsesNumberLabels());
+  const LabelOutput &output = labelOutputOverride();
+  const bool printed =
+      output ? output(labelTemplate, queue.labels) : printThroughPreview(labelTemplate, queue.labels);
+  if (printed && !keep)
+    ClearTiaoMaQueue(db, userId, queue.lastId);
+  return printed;
+}

@@ -1,0 +1,132 @@
+#include "exchange/Report.h"
+
+#include "data/GlobalVar.h"
+#include "exchange/ReportHtmlExporter.h"
+#include "exchange/ReportPainter.h"
+#include "exchange/ReportPdfExporter.h"
+#include "exchange/ReportPreview.h"
+#include "exchange/ReportRenderer.h"
+#include "exchange/ReportXlsxExporter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+// The program's one spelling of the folders below the program folder.
+QString canonicalFolder(const QString &folder) {
+  static const QStringList folders{QStringLiteral("Files"), QStringLiteral("data"), QStringLiteral("report"),
+                                   QStringLiteral("Help")};
+  for (const QString &known : folders)
+    if (folder.compare(known, Qt::CaseInsensitive) == 0)
+      return known;
+  return folder;
+}
+
+} // namespace
+
+QString ReportTemplatePath(const QString &name) {
+  QString path = QString(name).replace('\\', '/');
+  if (QDir::isAbsolutePath(path))
+    return QDir::cleanPath(path);
+  const qsizetype slash = path.indexOf('/');
+  if (slash > 0)
+    path = canonicalFolder(path.left(slash)) + path.mid(slash);
+  return AppPath + QDir::cleanPath(path);
+}
+
+void SetUpReportPrinter(QPrinter &printer, const QString &printerName, const QSizeF &pageSize) {
+  if (!printerName.isEmpty() && !QPrinterInfo::printerInfo(printerName).isNull())
+    printer.setPrinterName(printerName);
+  printer.setFullPage(true);
+  printer.setPageLayout(ReportPageLayout(pageSize));
+}
+
+void Report::clear() {
+  template_ = ReportTemplate();
+  loaded_ = false;
+  error_.clear();
+  source_.clear();
+  texts_.clear();
+  data_.clear();
+  exportName_.clear();
+}
+
+bool Report::load(const QString &name) {
+  clear();
+  const QString path = ReportTemplatePath(name);
+  source_ = QFileInfo(path).completeBaseName();
+  try {
+    template_ = LoadReportTemplate(path);
+    loaded_ = true;
+  } catch (const ReportTemplateError &e) {
+    error_ = e.text();
+  }
+  return loaded_;
+}
+
+void Report::setTemplate(const ReportTemplate &report) {
+  clear();
+  template_ = report;
+  loaded_ = true;
+}
+
+bool Report::setText(const QString &object, const QString &text) {
+  texts_.insert(object.toLower(), text);
+  return template_.findObject(object) != nullptr;
+}
+
+QString Report::text(const QString &object) const { return texts_.value(object.toLower()); }
+
+void Report::setDataSet(const QString &name, const ReportDataSet &data) { data_.set(name, data); }
+
+QString Report::exportFileName() const {
+  if (!exportName_.isEmpty())
+    return exportName_;
+  return template_.name.isEmpty() ? source_ : template_.name;
+}
+
+ReportDocument Report::render(const QSizeF &pageSize) const {
+  return RenderReport(template_, data_, texts_, pageSize);
+}
+
+void Report::preview(QWidget *parent, const QString &printerName) {
+  QPrinter printer(QPrinter::HighResolution);
+  SetUpReportPrinter(printer, printerName, template_.page.size);
+  CurrentReportPresenter().preview(*this, printer, parent);
+}
+
+void Report::print(const QString &printerName) const {
+  if (QPrinterInfo::availablePrinterNames().isEmpty())
+    throw ReportExportError(QStringLiteral("没有可用的打印机"));
+  QPrinter printer(QPrinter::HighResolution);
+  SetUpReportPrinter(printer, printerName, template_.page.size);
+  paint(printer);
+}
+
+void Report::paint(QPrinter &printer) const {
+  const ReportDocument document = render(printer.pageLayout().fullRect(QPageLayout::Millimeter).size());
+  QPainter painter;
+  if (!painter.begin(&printer))
+    throw ReportExportError(QStringLiteral("不能在打印机 %1 上打印").arg(printer.printerName()));
+  PaintReportPages(painter, printer, document);
+  painter.end();
+}
+
+void Report::exportPdf(const QString &path) const {
+  const ReportDocument document = render();
+  ReportPdfExporter(document).write(path);
+}
+
+void Report::exportHtml(const QString &path) const {
+  const ReportDocument document = render();
+  ReportHtmlExporter(document).write(path);
+}
+
+void Report::exportXlsx(const QString &path) const {
+  const ReportDocument document = render();
+  ReportXlsxExporter(document).write(path);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Reads Excel workbooks (.xlsx): the sheets by name, each cell's value as a
+// number, a text, a truth value or, for a number under a date format, a date
+// and time. Formulas are not computed; their last stored result is read.
+// Older .xls files are not read.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <stdexcept>
+
+// The file is missing, is not a workbook, or is damaged. The text says which.
+class XlsxError : public std::runtime_error {
+public:
+  explicit XlsxError(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
+  QString text() const { return text_; }
+
+private:
+  QString text_;
+};
+
+class XlsxSheet {
+public:
+  QString name() const { return name_; }
+  // Rows and columns count from 1, as the sheet shows them. An empty cell
+  // gives an invalid QVariant; otherwise a double, a QString, a bool or a
+  // QDateTime.
+  QVariant value(int row, int column) const;
+  // The value as text: numbers without a trailing ".0", dates in the
+  // program's form, the empty text for an empty cell.
+  QString text(int row, int column) const;
+  // The last row and column that hold a value; 0 for an empty sheet.
+  int rowCount() const { return rows_; }
+  int columnCount() const { return columns_; }
+
+private:
+  friend class XlsxReader;
+
+  QString name_;
+  QHash<quint64, QVariant> cells_;
+  int rows_ = 0;
+  int columns_ = 0;
+};
+
+class XlsxReader {
+public:
+  // Reads every sheet of the workbook. Throws XlsxError.
+  explicit XlsxReader(const QString &path);
+
+  QStringList sheetNames() const;
+  int sheetCount() const { return int(sheets_.size()); }
+  const XlsxSheet &sheet(int index) const { return sheets_.at(index); }
+  // The sheet of that name, or null.
+  const XlsxSheet *sheet(const QString &name) const;
+
+private:
+  QList<XlsxSheet> sheets_;
+};
+
+// "B3" -> row 3, column 2; false for anything else.
+bool ParseCellReference(const QString &reference, int *row, int *column);

@@ -1,0 +1,353 @@
+// Label templates and printing: the template files, the drawn label, the
+// printed job, and which labels stay queued afterwards.
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "exchange/Barcode.h"
+#include "exchange/LabelPreview.h"
+#include "exchange/LabelPrinter.h"
+#include "exchange/LabelTemplate.h"
+#include "exchange/Labels.h"
+#include "tests/support/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr double kDpi = 203; // the common thermal label printer
+constexpr double kDotsPerMm = kDpi / 25.4;
+
+QRect boxPixels(const QRectF &mm) {
+  return QRectF(mm.x() * kDotsPerMm, mm.y() * kDotsPerMm, mm.width() * kDotsPerMm, mm.height() * kDotsPerMm)
+      .toAlignedRect();
+}
+
+// The dark pixels inside the rectangle.
+int ink(const QImage &image, const QRect &area) {
+  int dark = 0;
+  const QRect r = area.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      dark += qGray(image.pixel(x, y)) < 128;
+  return dark;
+}
+
+// The rightmost dark column inside the rectangle, -1 when it is blank.
+int rightmostInk(const QImage &image, const QRect &area) {
+  for (int x = area.right(); x >= area.left(); --x)
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      if (qGray(image.pixel(x, y)) < 128)
+        return x;
+  return -1;
+}
+
+// The widths of the dark runs along a row, in order.
+QList<int> runWidths(const QImage &image, int y, int left, int right) {
+  QList<int> widths;
+  bool inBar = false;
+  for (int x = left; x <= right; ++x) {
+    const bool dark = qGray(image.pixel(x, y)) < 128;
+    if (dark && !inBar)
+      widths.append(0);
+    if (dark)
+      ++widths.last();
+    inBar = dark;
+  }
+  return widths;
+}
+
+const LabelRow kApple{LabelTopLine("苹果", "A1"), LabelBottomLine("1234567", "￥12.5"), "1234567"};
+
+TEST(LabelTemplateTest, RoundTripsThroughItsFile) {
+  TestHome home;
+  LabelTemplate t = DefaultLabelTemplate(false);
+  t.size = QSizeF(50, 25);
+  t.top = {QRectF(1, 0.5, 48, 4), {"Noto Sans CJK SC", 8.5, true}};
+  t.codeStyle = LabelTemplate::CodeStyle::Text;
+  const QString path = home.file("report/TiaoMa.fr3"); // the folder does not exist yet
+  ASSERT_TRUE(WriteLabelTemplate(path, t));
+  EXPECT_EQ(ReadLabelTemplate(path, DefaultLabelTemplate(false)), t);
+}
+
+TEST(LabelTemplateTest, ForeignOrMissingFilesGiveNothing) {
+  const LabelTemplate fallback = DefaultLabelTemplate(false);
+  const QByteArray foreign[] = {
+      "",
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"4.0\"></TfrxReport>",
+      "[1, 2]",
+      R"({"format": "something else", "width": 40})",
+  };
+  for (const QByteArray &text : foreign)
+    EXPECT_FALSE(LabelTemplateFromJson(text, fallback).has_value()) << text.toStdString();
+  EXPECT_FALSE(ReadLabelTemplate("/nonexistent/report/TiaoMa.fr3", fallback).has_value());
+}
+
+TEST(LabelTemplateTest, BadValuesTakeTheFallbacksOnes) {
+  const LabelTemplate fallback = DefaultLabelTemplate(true);
+  const auto t = LabelTemplateFromJson(R"({
+      "format": "TSYManager label template",
+      "width": -4, "height": 20,
+      "top": {"x": 3, "y": "high", "width": 1e9, "height": 4, "font": "", "size": 500, "bold": "yes"},
+      "codeStyle": "hologram"})",
+                                       fallback);
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(t->size, QSizeF(fallback.size.width(), 20));
+  EXPECT_EQ(t->top.box, QRectF(3, fallback.top.box.y(), fallback.top.box.width(), 4));
+  EXPECT_EQ(t->top.font, fallback.top.font);
+  EXPECT_EQ(t->bottom, fallback.bottom);
+  EXPECT_EQ(t->codeStyle, fallback.codeStyle);
+}
+
+TEST(LabelTemplateTest, ShippedTemplatesAreOurs) {
+  const QString folder = QStringLiteral(TSY_RESOURCES_SOURCE) + "report/";
+  struct Case {
+    const char *file;
+    LabelTemplate::CodeStyle style;
+  } cases[] = {{"TiaoMa.fr3", LabelTemplate::CodeStyle::Barcode},
+               {"BianHao.fr3", LabelTemplate::CodeStyle::Text}};
+  for (const Case &c : cases) {
+    const auto t = ReadLabelTemplate(folder + c.file, LabelTemplate{});
+    ASSERT_TRUE(t.has_value()) << c.file;
+    EXPECT_EQ(t->codeStyle, c.style) << c.file;
+    EXPECT_EQ(*t, DefaultLabelTemplate(c.style == LabelTemplate::CodeStyle::Text)) << c.file;
+  }
+}
+
+TEST(LabelTemplateTest, SettingChoosesTheFile) {
+  TestHome home;
+  AppPath = home.path();
+  struct Case {
+    int index;
+    const char *file;
+  } cases[] = {{0, "report/TiaoMa.fr3"}, {1, "report/BianHao.fr3"}, {2, "report/BianHao.fr3"}};
+  for (const Case &c : cases) {
+    TiaoMaMuBanIndex = c.index;
+    EXPECT_EQ(LabelTemplatePath(UsesNumberLabels()), home.file(c.file)) << c.index;
+  }
+  TiaoMaMuBanIndex = 0;
+  AppPath.clear();
+}
+
+TEST(LabelRenderTest, BarcodeLabelHasBothLinesAndTheBars) {
+  const LabelTemplate t = DefaultLabelTemplate(false);
+  const QImage image = RenderLabel(t, kApple, kDpi);
+  ASSERT_EQ(image.size(), QSize(qRound(40 * kDotsPerMm), qRound(30 * kDotsPerMm)));
+  EXPECT_GT(ink(image, boxPixels(t.top.box)), 50);
+  EXPECT_GT(ink(image, boxPixels(t.bottom.box)), 50);
+
+  // Across the middle of the code box: the symbol's bars, each module the
+  // same whole number of dots.
+  const QRect code = boxPixels(t.code.box);
+  const QList<int> widths = runWidths(image, code.center().y(), code.left(), code.right());
+  const BarcodePattern pattern = EncodeBarcode("1234567");
+  ASSERT_EQ(widths.size(), pattern.bars.size());
+  const int dotsPerModule = widths.first() / pattern.bars.first().width;
+  ASSERT_GE(dotsPerModule, 1);
+  for (qsizetype i = 0; i < widths.size(); ++i)
+    EXPECT_EQ(widths[i], pattern.bars[i].width * dotsPerModule) << i;
+
+  // Nothing outside the three boxes.
+  QImage rest = image;
+  QPainter blank(&rest);
+  for (const LabelItem *item : {&t.top, &t.bottom, &t.code})
+    blank.fillRect(boxPixels(item->box).adjusted(-4, -4, 4, 4), Qt::white);
+  blank.end();
+  EXPECT_EQ(ink(rest, rest.rect()), 0);
+}
+
+TEST(LabelRenderTest, NumberAsTextWhereBarsCannotGo) {
+  struct Case {
+    const char *name;
+    bool numberLabels;
+    QString code;
+  } cases[] = {{"number label", true, "1234567"}, {"Chinese number", false, "苹果01"}};
+  for (const Case &c : cases) {
+    const LabelTemplate t = DefaultLabelTemplate(c.numberLabels);
+    const QImage image = RenderLabel(t, {kApple.top, kApple.bottom, c.code}, kDpi);
+    const QRect code = boxPixels(t.code.box);
+    EXPECT_GT(ink(image, code), 50) << c.name;
+    // Type, not bars: the dark runs do not form the symbol.
+    const BarcodePattern pattern = EncodeBarcode(c.code);
+    EXPECT_NE(runWidths(image, code.center().y(), code.left(), code.right()).size(), pattern.bars.size())
+        << c.name;
+  }
+}
+
+// The lines are byte columns: a Chinese character must take exactly two
+// Latin columns on paper, or the cubby numbers of a sheet do not line up.
+TEST(LabelRenderTest, ColumnsLineUpBetweenChineseAndLatinNames) {
+  const LabelTemplate t = DefaultLabelTemplate(false);
+  const QRect top = boxPixels(t.top.box);
+  QList<int> edges;
+  for (const char *name : {"苹果", "ab12", "香蕉梨桃子", "x"}) {
+    const QImage image = RenderLabel(t, {LabelTopLine(name, "A1"), "", ""}, kDpi);
+    edges.append(rightmostInk(image, top));
+  }
+  for (int edge : edges)
+    EXPECT_NEAR(edge, edges.first(), 1) << edges.first();
+}
+
+class LabelPrintTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    db = home.createDatabase();
+    AppPath = home.path();
+    CurUserID = "1";
+    PrintLeiXing = 0;
+    TiaoMaMuBanIndex = 0;
+    MoneyFormat = "0.#";
+    SetLabelOutputForTesting([this](const LabelTemplate &t, const QList<LabelRow> &labels) {
+      ++jobs;
+      printedTemplate = t;
+      printedLabels = labels;
+      if (duringPrint)
+        duringPrint();
+      return printWorks;
+    });
+  }
+  void TearDown() override {
+    SetLabelOutputForTesting(nullptr);
+    AppPath.clear();
+    CurUserID.clear();
+    TiaoMaMuBanIndex = 0;
+  }
+
+  void queue(const QString &userId, const QString &number, int count) {
+    CurUserID = userId;
+    AddTiaoMaN(*db, {.name = "苹果", .price = "12.5", .number = number, .cubby = "A1"}, count);
+    CurUserID = "1";
+  }
+  int queued(const QString &userId) { return ReadTiaoMaQueue(*db, userId).labels.size(); }
+
+  TestHome home;
+  std::unique_ptr<Db> db;
+  bool printWorks = true;
+  std::function<void()> duringPrint;
+  int jobs = 0;
+  std::optional<LabelTemplate> printedTemplate;
+  QList<LabelRow> printedLabels;
+};
+
+TEST_F(LabelPrintTest, QueueIsEmptiedOnlyWhenPrintedAndNotKept) {
+  struct Case {
+    bool keep, works;
+    int left;
+  } cases[] = {{false, true, 0}, {false, false, 2}, {true, true, 2}, {true, false, 2}};
+  for (const Case &c : cases) {
+    Query(*db, "Delete from TiaoMaTab").exec();
+    queue("1", "1234567", 2);
+    queue("2", "7654321", 3);
+    printWorks = c.works;
+    EXPECT_EQ(PrintTiaoMa(*db, c.keep), c.works);
+    EXPECT_EQ(queued("1"), c.left) << "keep " << c.keep << ", printed " << c.works;
+    EXPECT_EQ(queued("2"), 3) << "another operator's labels are never touched";
+    ASSERT_EQ(printedLabels.size(), 2);
+    EXPECT_EQ(printedLabels.first().code, "1234567");
+  }
+}
+
+TEST_F(LabelPrintTest, LabelsQueuedWhilePrintingStayForTheNextJob) {
+  queue("1", "1234567", 2);
+  duringPrint = [this] { queue("1", "5555555", 1); };
+  ASSERT_TRUE(PrintTiaoMa(*db, false));
+  const QList<LabelRow> left = ReadTiaoMaQueue(*db, "1").labels;
+  ASSERT_EQ(left.size(), 1);
+  EXPECT_EQ(left.first().code, "5555555");
+}
+
+TEST_F(LabelPrintTest, EmptyQueuePrintsNothing) {
+  queue("2", "7654321", 1);
+  EXPECT_FALSE(PrintTiaoMa(*db, false));
+  EXPECT_EQ(jobs, 0);
+}
+
+TEST_F(LabelPrintTest, TemplateFollowsTheSettingAndFallsBackToTheDefault) {
+  queue("1", "1234567", 1);
+  LabelTemplate custom = DefaultLabelTemplate(true);
+  custom.size = QSizeF(60, 40);
+  ASSERT_TRUE(WriteLabelTemplate(home.file("report/BianHao.fr3"), custom));
+  struct Case {
+    int index;
+    LabelTemplate expected;
+  } cases[] = {{1, custom}, {0, DefaultLabelTemplate(false)}};
+  for (const Case &c : cases) {
+    TiaoMaMuBanIndex = c.index;
+    ASSERT_TRUE(PrintTiaoMa(*db, true));
+    EXPECT_EQ(printedTemplate, c.expected) << c.index;
+  }
+}
+
+// The whole way to a real print file: one page per label in the label's size,
+// with the lines as text.
+TEST(LabelPdfTest, OnePageOfLabelSizePerLabel) {
+  const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  ASSERT_FALSE(pdfinfo.isEmpty() || pdftotext.isEmpty()) << "poppler-utils is needed";
+
+  TestHome home;
+  const QString file = home.file("labels.pdf");
+  const LabelTemplate t = DefaultLabelTemplate(false);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(file);
+  SetLabelPage(printer, t);
+  const LabelRow pear{LabelTopLine("梨", "B2"), LabelBottomLine("88", "￥3"), "88"};
+  ASSERT_TRUE(PrintLabels(printer, t, {kApple, pear, kApple}));
+
+  QProcess info;
+  info.start(pdfinfo, {file});
+  ASSERT_TRUE(info.waitForFinished());
+  const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_TRUE(infoText.contains(QRegularExpression("Pages:\\s+3\\n"))) << infoText.toStdString();
+  // 40 x 30 mm in points.
+  EXPECT_TRUE(infoText.contains(QRegularExpression("Page size:\\s+113(\\.\\d+)? x 85(\\.\\d+)? pts")))
+      << infoText.toStdString();
+
+  QProcess text;
+  text.start(pdftotext, {"-f", "2", "-l", "2", file, "-"});
+  ASSERT_TRUE(text.waitForFinished());
+  const QString page2 = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(page2.contains("B2") && page2.contains("￥3") && page2.contains(QStringLiteral("梨")))
+      << page2.toStdString();
+}
+
+TEST(LabelPdfTest, UnwritableTargetIsAFailedPrint) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName("/nonexistent/folder/labels.pdf");
+  const LabelTemplate t = DefaultLabelTemplate(false);
+  SetLabelPage(printer, t);
+  EXPECT_FALSE(PrintLabels(printer, t, {kApple}));
+}
+
+TEST(LabelPreviewTest, ShowsOnePagePerLabelAndClosingPrintsNothing) {
+  QPrinter printer(QPrinter::HighResolution);
+  const LabelTemplate t = DefaultLabelTemplate(false);
+  SetLabelPage(printer, t);
+  LabelPreviewDialog preview(printer, t, {kApple, kApple, kApple});
+  auto *pages = preview.findChild<QPrintPreviewWidget *>();
+  ASSERT_NE(pages, nullptr);
+  pages->updatePreview();
+  EXPECT_EQ(pages->pageCount(), 3);
+  for (QPushButton *button : preview.findChildren<QPushButton *>())
+    if (button->text() == QStringLiteral("关闭"))
+      QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(preview.result(), QDialog::Rejected);
+  EXPECT_FALSE(preview.printed());
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// The receipt spooler on CUPS: raw jobs through libcups, drawn documents
+// through QPrinter on the same queue. Printer names reach CUPS as arguments
+// of its library, never through a command line.
+
+#include "till/PrinterSpooler.h"
+
+class CupsSpooler : public PrinterSpooler {
+public:
+  SpoolResult printRaw(const QString &printerName, PrinterChoice choice, const QString &documentName,
+                       const QByteArray &data) override;
+  SpoolResult printDrawn(const QString &printerName, PrinterChoice choice, const QString &documentName,
+                         const std::function<bool(QPainter &)> &draw) override;
+};
