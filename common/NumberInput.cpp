@@ -10,29 +10,16 @@
 
 namespace {
 
-bool isAmountChar(QChar c) {
-  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
+// Keys that type nothing, or only control codes (Backspace, Delete, Tab,
+// Enter, Esc), do what they always do.
+bool typesNothing(const QString &text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
-// Keys that type nothing, or whose character is a control code (Backspace,
-// Delete, Tab, Enter, Esc), do what they always do.
-bool typesNothing(const QKeyEvent *event) {
-  const QString text = event->text();
-  if (text.isEmpty())
-    return true;
-  for (QChar c : text)
-    if (c.unicode() >= 0x20 && c.unicode() != 0x7f)
-      return false;
-  return true;
-}
-
-bool isShortcut(const QKeyEvent *event) {
-  return event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-}
-
-class AmountKeyFilter : public QObject {
+class NumberKeyFilter : public QObject {
 public:
-  AmountKeyFilter(QLineEdit *edit, const QString &refusal) : QObject(edit), refusal_(refusal) {}
+  NumberKeyFilter(QLineEdit *edit, const QString &allowed, const QString &refusal, int icon)
+      : QObject(edit), allowed_(allowed), refusal_(refusal), icon_(icon) {}
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
@@ -40,21 +27,31 @@ protected:
       return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const QString text = key->text();
-    if (typesNothing(key) || isShortcut(key) || std::all_of(text.begin(), text.end(), isAmountChar))
+    const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (shortcut || typesNothing(text) ||
+        std::all_of(text.begin(), text.end(), [this](QChar c) { return allowed_.contains(c); }))
       return false;
-    ShowTiShi(refusal_);
+    ShowTiShiIcon(refusal_, icon_);
     return true;
   }
 
 private:
+  QString allowed_;
   QString refusal_;
+  int icon_;
 };
+
+void installKeys(QLineEdit *edit, const QString &allowed, const QString &refusal, int icon, const QString &pattern) {
+  edit->installEventFilter(new NumberKeyFilter(edit, allowed, refusal, icon));
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+}
 
 } // namespace
 
+void InstallNumberKeys(QLineEdit *edit, const QString &allowed, const QString &refusal, int icon) {
+  installKeys(edit, allowed, refusal, icon, QStringLiteral("[%1]*").arg(QRegularExpression::escape(allowed)));
+}
+
 void InstallAmountFilter(QLineEdit *edit, const QString &refusal) {
-  edit->installEventFilter(new AmountKeyFilter(edit, refusal));
-  // Pasted text passes no key filter. A leading minus stays editable: the
-  // program may show a negative float that the operator then corrects.
-  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]*")), edit));
+  installKeys(edit, QStringLiteral("0123456789."), refusal, TiShi_IconNone, QStringLiteral("-?[0-9.]*"));
 }

@@ -2,7 +2,7 @@
 
 #include "cubbies/BaseDataBox.h"
 #include "cubbies/Cubbies.h"
-#include "cubbies/NumberKeys.h"
+#include "common/NumberInput.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"

@@ -3,7 +3,7 @@
 #include "common/Form_DialogTemplate.h"
 #include "common/GridEditing.h"
 #include "common/GridLayout.h"
-#include "cubbies/GridNavigator.h"
+#include "common/GridNavigator.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"

@@ -3,7 +3,7 @@
 #include "cubbies/BaseData.h"
 #include "common/GridEditing.h"
 #include "cubbies/Form_BaseInfo.h"
-#include "cubbies/GridNavigator.h"
+#include "common/GridNavigator.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"

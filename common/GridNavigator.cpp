@@ -1,4 +1,4 @@
-#include "cubbies/GridNavigator.h"
+#include "common/GridNavigator.h"
 
 #include "common/GridEditing.h"
 
