@@ -53,7 +53,9 @@ QVariant ReportDataSet::value(int row, int column) const {
   return rows_[row][column];
 }
 
-QVariant ReportDataSet::value(int row, const QString &column) const { return value(row, columnIndex(column)); }
+QVariant ReportDataSet::value(int row, const QString &column) const {
+  return value(row, columnIndex(column));
+}
 
 const ReportDataSet *ReportData::find(const QString &name) const {
   const auto found = sets_.constFind(name.toLower());

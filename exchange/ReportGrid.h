@@ -20,7 +20,7 @@ struct ReportGridCell {
 };
 
 struct ReportGridRow {
-  double height = 0; // millimetres
+  double height = 0;           // millimetres
   QList<ReportGridCell> cells; // by column
 };
 
@@ -29,8 +29,8 @@ struct ReportGridPage {
 };
 
 struct ReportGrid {
-  double left = 0;              // millimetres from the paper's edge to the first column
-  QList<double> columnWidths;   // millimetres
+  double left = 0;            // millimetres from the paper's edge to the first column
+  QList<double> columnWidths; // millimetres
   QList<ReportGridPage> pages;
 };
 

@@ -37,14 +37,15 @@ QString cellStyle(const ReportItem &item) {
   if (item.wrap)
     style << "white-space:pre-wrap";
   const QString border = mm(std::max(item.lineWidth, 0.1)) + " solid #000";
-  if (item.frame & FrameLeft)
-    style << "border-left:" + border;
-  if (item.frame & FrameTop)
-    style << "border-top:" + border;
-  if (item.frame & FrameRight)
-    style << "border-right:" + border;
-  if (item.frame & FrameBottom)
-    style << "border-bottom:" + border;
+  if ((item.frame & FrameAll) == FrameAll) {
+    style << "border:" + border;
+  } else {
+    const QList<QPair<int, const char *>> sides{
+        {FrameLeft, "left"}, {FrameTop, "top"}, {FrameRight, "right"}, {FrameBottom, "bottom"}};
+    for (const auto &[side, name] : sides)
+      if (item.frame & side)
+        style << QStringLiteral("border-%1:").arg(QLatin1String(name)) + border;
+  }
   return style.join(';');
 }
 

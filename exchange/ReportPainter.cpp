@@ -20,7 +20,9 @@ public:
   explicit PageScale(const QPaintDevice &device)
       : x_(device.logicalDpiX() / kMillimetresPerInch), y_(device.logicalDpiY() / kMillimetresPerInch) {}
 
-  QRectF rect(const QRectF &mm) const { return QRectF(mm.left() * x_, mm.top() * y_, mm.width() * x_, mm.height() * y_); }
+  QRectF rect(const QRectF &mm) const {
+    return QRectF(mm.left() * x_, mm.top() * y_, mm.width() * x_, mm.height() * y_);
+  }
   QPointF point(const QPointF &mm) const { return QPointF(mm.x() * x_, mm.y() * y_); }
   // At least one device pixel, so thin lines never vanish.
   double pen(double mm) const { return std::max(1.0, mm * x_); }
@@ -46,7 +48,8 @@ void paintFrame(QPainter &painter, const PageScale &scale, const ReportItem &ite
     painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-void paintText(QPainter &painter, const PageScale &scale, const ReportDocument &document, const ReportItem &item) {
+void paintText(QPainter &painter, const PageScale &scale, const ReportDocument &document,
+               const ReportItem &item) {
   paintFrame(painter, scale, item);
   if (item.text.isEmpty())
     return;
@@ -78,7 +81,8 @@ QPageLayout ReportPageLayout(const QSizeF &pageSize) {
   const bool landscape = pageSize.width() > pageSize.height();
   const QSizeF portrait = landscape ? pageSize.transposed() : pageSize;
   return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
-                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                     QPageLayout::Millimeter);
 }
 
 void PaintReportPage(QPainter &painter, const ReportDocument &document, int page) {

@@ -9,8 +9,8 @@ namespace {
 
 const QList<QPair<QString, QSizeF>> &papers() {
   static const QList<QPair<QString, QSizeF>> list{
-      {QStringLiteral("A3"), QSizeF(297, 420)}, {QStringLiteral("A4"), QSizeF(210, 297)},
-      {QStringLiteral("A5"), QSizeF(148, 210)}, {QStringLiteral("B5"), QSizeF(176, 250)},
+      {QStringLiteral("A3"), QSizeF(297, 420)},         {QStringLiteral("A4"), QSizeF(210, 297)},
+      {QStringLiteral("A5"), QSizeF(148, 210)},         {QStringLiteral("B5"), QSizeF(176, 250)},
       {QStringLiteral("Letter"), QSizeF(215.9, 279.4)},
   };
   return list;

@@ -18,6 +18,7 @@ class DesktopPresenter : public ReportPresenter {
 public:
   void preview(Report &report, QPrinter &printer, QWidget *parent) override {
     ReportPreviewDialog dialog(report, &printer, parent);
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
   }
   void openFile(const QString &path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }

@@ -75,20 +75,27 @@ private:
     emitBand(*report_.pageFooter, Scope());
   }
 
-  // A band is never split: one that does not fit goes to a new page, unless
-  // the page holds nothing of the body yet (it would not fit anywhere).
-  void place(const ReportBand &band, const Scope &scope) {
-    if (bodyOnPage_ && y_ + band.height > bodyBottom() + kEpsilon) {
+  // Starts a new page unless the next bands fit on this one, or the page
+  // holds nothing of the body yet (they would fit nowhere).
+  void keepRoom(double height) {
+    if (bodyOnPage_ && y_ + height > bodyBottom() + kEpsilon) {
       finishPage();
       startPage();
     }
+  }
+
+  // A band is never split.
+  void place(const ReportBand &band, const Scope &scope) {
+    keepRoom(band.height);
     emitBand(band, scope);
     bodyOnPage_ = true;
   }
 
-  void placeHeader(const ReportDataBand &list, const Scope &scope) {
+  // A header stays on the page of the first row under it.
+  void placeHeader(const ReportDataBand &list, const Scope &scope, bool rowFollows) {
     if (!list.header)
       return;
+    keepRoom(list.header->height + (rowFollows ? list.row.height : 0));
     place(*list.header, scope);
     if (list.repeatHeader)
       headers_.append({&*list.header, scope});
@@ -104,7 +111,8 @@ private:
     const ReportDataSet *masterData = data_.find(master.dataSet);
     const QString masterName = master.dataSet.toLower();
     const QString detailName = section.detail ? section.detail->dataSet.toLower() : QString();
-    const QHash<QString, QList<int>> details = section.detail ? linkDetails(section) : QHash<QString, QList<int>>();
+    const QHash<QString, QList<int>> details =
+        section.detail ? linkDetails(section) : QHash<QString, QList<int>>();
 
     QList<int> rows;
     for (int row = 0; masterData && row < masterData->rowCount(); ++row)
@@ -114,7 +122,7 @@ private:
     Scope listScope;
     listScope.runs.insert(masterName, rows);
     current_[masterName] = rows.isEmpty() ? -1 : rows.first();
-    placeHeader(master, listScope);
+    placeHeader(master, listScope, !rows.isEmpty());
 
     for (int i = 0; i < rows.size(); ++i) {
       current_[masterName] = rows[i];
@@ -125,6 +133,11 @@ private:
         lines = detailRows(section, details, rows[i]);
         rowScope.runs.insert(detailName, lines);
         current_[detailName] = lines.isEmpty() ? -1 : lines.first();
+      }
+      // A master row stays on the page of its first detail row.
+      if (section.detail && !lines.isEmpty()) {
+        const ReportDataBand &detail = *section.detail;
+        keepRoom(master.row.height + (detail.header ? detail.header->height : 0) + detail.row.height);
       }
       place(master.row, rowScope);
       if (section.detail && !lines.isEmpty())
@@ -141,7 +154,7 @@ private:
   void placeDetail(const ReportDataBand &detail, Scope scope, const QList<int> &lines) {
     const QString name = detail.dataSet.toLower();
     scope.line = 0;
-    placeHeader(detail, scope);
+    placeHeader(detail, scope, true);
     for (int i = 0; i < lines.size(); ++i) {
       current_[name] = lines[i];
       Scope rowScope = scope;
@@ -173,7 +186,8 @@ private:
   QList<int> detailRows(const ReportDataSection &section, const QHash<QString, QList<int>> &byKey,
                         int masterRow) const {
     const ReportDataSet *master = data_.find(section.master.dataSet);
-    const QString field = section.detail->masterKey.isEmpty() ? section.detail->key : section.detail->masterKey;
+    const QString field =
+        section.detail->masterKey.isEmpty() ? section.detail->key : section.detail->masterKey;
     const QVariant value = master ? master->value(masterRow, field) : QVariant();
     return value.isNull() ? QList<int>() : byKey.value(keyText(value));
   }

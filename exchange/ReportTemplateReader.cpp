@@ -79,7 +79,8 @@ public:
 
 private:
   [[noreturn]] void fail(const QString &what) const {
-    const QString where = source_.isEmpty() ? QStringLiteral("报表模板") : QStringLiteral("报表模板 %1").arg(source_);
+    const QString where =
+        source_.isEmpty() ? QStringLiteral("报表模板") : QStringLiteral("报表模板 %1").arg(source_);
     throw ReportTemplateError(QStringLiteral("%1 第 %2 行：%3").arg(where).arg(xml_.lineNumber()).arg(what));
   }
 
@@ -179,7 +180,10 @@ private:
     bool ok = false;
     const double result = value.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(result) || result < min || result > max)
-      fail(QStringLiteral("属性 %1 的值“%2”应是 %3 到 %4 之间的数").arg(QLatin1String(name), value).arg(min).arg(max));
+      fail(QStringLiteral("属性 %1 的值“%2”应是 %3 到 %4 之间的数")
+               .arg(QLatin1String(name), value)
+               .arg(min)
+               .arg(max));
     return result;
   }
 
@@ -216,10 +220,15 @@ private:
         fail(QStringLiteral("不认识的纸张“%1”").arg(text("paper")));
       page.size = *size;
     } else if (has("width") || has("height")) {
-      page.size = QSizeF(requiredNumber("width", 20, kMaxMillimetres), requiredNumber("height", 20, kMaxMillimetres));
+      page.size =
+          QSizeF(requiredNumber("width", 20, kMaxMillimetres), requiredNumber("height", 20, kMaxMillimetres));
     }
-    const bool landscape = choice<bool>("orientation", false, {{"portrait", false}, {"landscape", true}});
-    if (landscape != (page.size.width() > page.size.height()))
+    // A named paper stands upright unless turned; a size given in full keeps
+    // its shape unless an orientation says otherwise.
+    const bool wide = page.size.width() > page.size.height();
+    const bool landscape =
+        choice<bool>("orientation", has("paper") ? false : wide, {{"portrait", false}, {"landscape", true}});
+    if (landscape != wide)
       page.size.transpose();
     if (has("margins"))
       page.margins = readMargins(text("margins"));
@@ -284,15 +293,16 @@ private:
     if (kind == ReportObject::Kind::Line)
       checkAttributes({"left", "top", "width", "height", "lineWidth"});
     else
-      checkAttributes({"name", "left", "top", "width", "height", "fontSize", "bold", "italic", "align", "valign",
-                       "frame", "wrap", "lineWidth"});
+      checkAttributes({"name", "left", "top", "width", "height", "fontSize", "bold", "italic", "align",
+                       "valign", "frame", "wrap", "lineWidth"});
     if (has("name")) {
       object.name = text("name");
       if (!isIdentifier(object.name))
         fail(QStringLiteral("对象名“%1”只能由字母、数字和下划线组成").arg(object.name));
     }
-    object.rect = QRectF(requiredNumber("left", 0, kMaxMillimetres), requiredNumber("top", 0, kMaxMillimetres),
-                         requiredNumber("width", 0, kMaxMillimetres), requiredNumber("height", 0, kMaxMillimetres));
+    object.rect =
+        QRectF(requiredNumber("left", 0, kMaxMillimetres), requiredNumber("top", 0, kMaxMillimetres),
+               requiredNumber("width", 0, kMaxMillimetres), requiredNumber("height", 0, kMaxMillimetres));
     object.lineWidth = number("lineWidth", object.lineWidth, 0, 5);
     if (kind == ReportObject::Kind::Line) {
       endOfEmptyElement();
@@ -303,9 +313,11 @@ private:
     object.italic = boolean("italic", false);
     object.wrap = boolean("wrap", false);
     const Qt::Alignment horizontal = choice<Qt::Alignment>(
-        "align", Qt::AlignLeft, {{"left", Qt::AlignLeft}, {"center", Qt::AlignHCenter}, {"right", Qt::AlignRight}});
+        "align", Qt::AlignLeft,
+        {{"left", Qt::AlignLeft}, {"center", Qt::AlignHCenter}, {"right", Qt::AlignRight}});
     const Qt::Alignment vertical = choice<Qt::Alignment>(
-        "valign", Qt::AlignVCenter, {{"top", Qt::AlignTop}, {"center", Qt::AlignVCenter}, {"bottom", Qt::AlignBottom}});
+        "valign", Qt::AlignVCenter,
+        {{"top", Qt::AlignTop}, {"center", Qt::AlignVCenter}, {"bottom", Qt::AlignBottom}});
     object.align = horizontal | vertical;
     if (has("frame"))
       object.frame = readFrame(text("frame"));
@@ -316,7 +328,8 @@ private:
     try {
       object.parts = ParseReportText(object.contents);
     } catch (const ReportTemplateError &e) {
-      const QString where = source_.isEmpty() ? QStringLiteral("报表模板") : QStringLiteral("报表模板 %1").arg(source_);
+      const QString where =
+          source_.isEmpty() ? QStringLiteral("报表模板") : QStringLiteral("报表模板 %1").arg(source_);
       throw ReportTemplateError(QStringLiteral("%1 第 %2 行：%3").arg(where).arg(line).arg(e.text()));
     }
     return object;
@@ -416,8 +429,10 @@ private:
     QSet<QString> seen;
     for (const QString &name : report.objectNames()) {
       if (seen.contains(name.toLower()))
-        throw ReportTemplateError(QStringLiteral("%1：对象名“%2”重复了").arg(
-            source_.isEmpty() ? QStringLiteral("报表模板") : QStringLiteral("报表模板 %1").arg(source_), name));
+        throw ReportTemplateError(QStringLiteral("%1：对象名“%2”重复了")
+                                      .arg(source_.isEmpty() ? QStringLiteral("报表模板")
+                                                             : QStringLiteral("报表模板 %1").arg(source_),
+                                           name));
       seen.insert(name.toLower());
     }
   }

@@ -46,8 +46,9 @@ private:
     }
     xml_.writeAttribute("orientation", page.size.width() > page.size.height() ? "landscape" : "portrait");
     const QMarginsF &m = page.margins;
-    xml_.writeAttribute("margins", QStringList{number(m.left()), number(m.top()), number(m.right()),
-                                               number(m.bottom())}.join(' '));
+    xml_.writeAttribute(
+        "margins",
+        QStringList{number(m.left()), number(m.top()), number(m.right()), number(m.bottom())}.join(' '));
     xml_.writeAttribute("font", page.fontFamily);
     xml_.writeAttribute("fontSize", number(page.fontSize));
     xml_.writeEndElement();

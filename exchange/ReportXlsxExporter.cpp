@@ -79,13 +79,15 @@ public:
     const lxw_error error = workbook_close(workbook_);
     workbook_ = nullptr;
     if (error != LXW_NO_ERROR)
-      throw ReportExportError(QStringLiteral("不能写入工作簿 %1：%2").arg(path, QString::fromUtf8(lxw_strerror(error))));
+      throw ReportExportError(
+          QStringLiteral("不能写入工作簿 %1：%2").arg(path, QString::fromUtf8(lxw_strerror(error))));
   }
 
 private:
   void check(lxw_error error) const {
     if (error != LXW_NO_ERROR)
-      throw ReportExportError(QStringLiteral("不能写入工作簿：%1").arg(QString::fromUtf8(lxw_strerror(error))));
+      throw ReportExportError(
+          QStringLiteral("不能写入工作簿：%1").arg(QString::fromUtf8(lxw_strerror(error))));
   }
 
   void writeCell(lxw_row_t row, const ReportGridCell &cell) {
@@ -93,7 +95,8 @@ private:
     const lxw_col_t column = lxw_col_t(cell.column);
     const QByteArray text = cell.text.left(kMaxCellText).toUtf8();
     if (cell.span > 1) {
-      check(worksheet_merge_range(sheet_, row, column, row, lxw_col_t(cell.column + cell.span - 1), "", format));
+      check(worksheet_merge_range(sheet_, row, column, row, lxw_col_t(cell.column + cell.span - 1), "",
+                                  format));
     }
     if (cell.number.isValid())
       check(worksheet_write_number(sheet_, row, column, cell.number.toDouble(), format));

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSet>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -23,7 +22,8 @@ constexpr int kMaxColumns = 16384;
 
 quint64 cellKey(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
 
-const QString kRelationshipsNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QString kRelationshipsNs =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
 struct ZipCloser {
   void operator()(zip_t *archive) const { zip_discard(archive); }
@@ -270,7 +270,8 @@ QVariant cellValue(const RawCell &cell, const WorkbookContext &context) {
   if (cell.type == QLatin1String("s")) {
     bool ok = false;
     const int index = cell.value.trimmed().toInt(&ok);
-    return ok && index >= 0 && index < context.sharedStrings.size() ? QVariant(context.sharedStrings[index]) : QVariant();
+    return ok && index >= 0 && index < context.sharedStrings.size() ? QVariant(context.sharedStrings[index])
+                                                                    : QVariant();
   }
   if (cell.type == QLatin1String("inlineStr"))
     return cell.hasInline ? QVariant(cell.inlineText) : QVariant();
@@ -380,7 +381,8 @@ SheetCells readSheet(const Package &package, const QString &part, const Workbook
 XlsxReader::XlsxReader(const QString &path) {
   const Package package(path);
 
-  QString workbookPart = targetOfType(readRelationships(package, QString()), QStringLiteral("/officeDocument"));
+  QString workbookPart =
+      targetOfType(readRelationships(package, QString()), QStringLiteral("/officeDocument"));
   if (workbookPart.isEmpty())
     workbookPart = QStringLiteral("xl/workbook.xml");
   if (!package.has(workbookPart))
@@ -388,7 +390,8 @@ XlsxReader::XlsxReader(const QString &path) {
   const QHash<QString, Relationship> relationships = readRelationships(package, workbookPart);
 
   WorkbookContext context;
-  context.sharedStrings = readSharedStrings(package, targetOfType(relationships, QStringLiteral("/sharedStrings")));
+  context.sharedStrings =
+      readSharedStrings(package, targetOfType(relationships, QStringLiteral("/sharedStrings")));
   context.dateStyles = readDateStyles(package, targetOfType(relationships, QStringLiteral("/styles")));
 
   QList<QPair<QString, QString>> sheetParts; // name, part

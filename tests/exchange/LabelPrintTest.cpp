@@ -96,7 +96,7 @@ TEST(LabelTemplateTest, ForeignOrMissingFilesGiveNothing) {
   EXPECT_FALSE(ReadLabelTemplate("/nonexistent/report/TiaoMa.fr3", fallback).has_value());
 }
 
-TEST(LabelTemplateTest, BadValuesTakeTheFallbacksOnes) {
+TEST(LabelTemplateTest, BadValuesTakeTheFallbackValues) {
   const LabelTemplate fallback = DefaultLabelTemplate(true);
   const auto t = LabelTemplateFromJson(R"({
       "format": "TSYManager label template",
@@ -113,7 +113,7 @@ TEST(LabelTemplateTest, BadValuesTakeTheFallbacksOnes) {
 }
 
 TEST(LabelTemplateTest, ShippedTemplatesAreOurs) {
-  const QString folder = QStringLiteral(TSY_RESOURCES_SOURCE) + "report/";
+  const QString folder = QStringLiteral(TSY_RESOURCES_DIR) + "report/";
   struct Case {
     const char *file;
     LabelTemplate::CodeStyle style;

@@ -1,12 +1,16 @@
 // Laying reports out: master and detail rows, scopes of sums, pages, texts
-// set by name, formats.
+// set by name, formats; and the data sets they read.
 
+#include "common/GridModel.h"
 #include "data/Clock.h"
+#include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "exchange/ReportRenderer.h"
 #include "exchange/ReportText.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -69,11 +73,20 @@ TEST_F(ReportRender, MasterRowsCarryTheirOwnDetailRows) {
   EXPECT_EQ(document.texts(), QStringList({
                                   "默认标题",
                                   "格主：张三 1笔 30元",
-                                  "1", "围巾", "1", "30",
+                                  "1",
+                                  "围巾",
+                                  "1",
+                                  "30",
                                   "小计 1 30",
                                   "格主：李四 2笔 19.8元",
-                                  "1", "茶杯", "2", "7.3",
-                                  "2", "茶壶", "1", "12.5",
+                                  "1",
+                                  "茶杯",
+                                  "2",
+                                  "7.3",
+                                  "2",
+                                  "茶壶",
+                                  "1",
+                                  "12.5",
                                   "小计 3 19.8",
                                   "合计：4笔 148.8元",
                               }));
@@ -132,8 +145,10 @@ TEST_F(ReportRender, BandsStayWholeAndHeadersRepeatOnEveryPage) {
     QStringList texts;
     for (const ReportItem &item : document.pages[page].items) {
       texts.append(item.text);
-      if (!item.text.startsWith("第 "))
-        EXPECT_LE(item.rect.bottom(), bodyBottom + 0.001) << item.text.toStdString() << " on page " << page + 1;
+      if (!item.text.startsWith("第 ")) {
+        EXPECT_LE(item.rect.bottom(), bodyBottom + 0.001)
+            << item.text.toStdString() << " on page " << page + 1;
+      }
       if (item.text.startsWith("物品") && item.text != "物品名称")
         rows.append(item.text);
     }
@@ -145,7 +160,42 @@ TEST_F(ReportRender, BandsStayWholeAndHeadersRepeatOnEveryPage) {
   ASSERT_EQ(rows.size(), 20);
   for (int i = 0; i < 20; ++i)
     EXPECT_EQ(rows[i], QStringLiteral("物品%1").arg(i + 1));
-  EXPECT_TRUE(document.texts().endsWith("共20笔") || document.texts().contains("共20笔"));
+  EXPECT_EQ(document.texts().count("共20笔"), 1);
+}
+
+TEST_F(ReportRender, AMasterRowStaysWithItsFirstDetailRow) {
+  const ReportTemplate report = ParseReportTemplate(R"xml(<report version="1">
+    <page width="100" height="60" margins="5"/>
+    <data dataSet="Owners">
+      <row height="6"><text left="0" top="0" width="90" height="6">格主：[Owners."Name"]</text></row>
+      <detail dataSet="Lines" key="Name">
+        <header height="5"><text left="0" top="0" width="90" height="5">物品名称</text></header>
+        <row height="5"><text left="0" top="0" width="90" height="5">[Lines."WuPin"]</text></row>
+      </detail>
+    </data>
+  </report>)xml");
+  ReportDataSet owners({"Name"});
+  owners.addRow({"甲"});
+  owners.addRow({"乙"});
+  ReportDataSet lines({"Name", "WuPin"});
+  for (int i = 1; i <= 6; ++i) // leaves room for the next owner's row, not for its first line
+    lines.addRow({"甲", QStringLiteral("甲%1").arg(i)});
+  lines.addRow({"乙", "乙1"});
+  ReportData data;
+  data.set("Owners", owners);
+  data.set("Lines", lines);
+
+  const ReportDocument document = RenderReport(report, data);
+  auto pageOf = [&document](const QString &text) {
+    for (int page = 0; page < document.pages.size(); ++page)
+      for (const ReportItem &item : document.pages[page].items)
+        if (item.text == text)
+          return page;
+    return -1;
+  };
+  EXPECT_EQ(pageOf("甲6"), 0);
+  EXPECT_EQ(pageOf("格主：乙"), 1);
+  EXPECT_EQ(pageOf("乙1"), 1);
 }
 
 TEST_F(ReportRender, AnotherPaperKeepsTheMargins) {
@@ -196,4 +246,36 @@ TEST_F(ReportRender, PageNumbersDateAndLineNumbersComeFromTheReport) {
   ReportData data;
   data.set("a", a);
   EXPECT_EQ(RenderReport(report, data).texts(), QStringList({"2024-3-5 第1/1页 ", "1:甲", "2:乙"}));
+}
+
+TEST(ReportData, TakesTheRowsOfAQueryOrOfAListAsShown) {
+  QTemporaryDir dir;
+  Db db;
+  db.open(dir.filePath("t.db"), "key");
+  db.exec("CREATE TABLE WuPin (ID INTEGER PRIMARY KEY, WuPin TEXT, DanJia REAL, BeiZhu TEXT)");
+  db.exec("INSERT INTO WuPin (WuPin, DanJia, BeiZhu) VALUES ('茶杯', 7.5, NULL), ('围巾', 30, '手工'), "
+          "('茶壶', 12, '')");
+
+  Query query(db, "SELECT WuPin, DanJia, BeiZhu FROM WuPin ORDER BY ID");
+  const ReportDataSet fromQuery = ReportDataSet::fromQuery(query);
+  EXPECT_EQ(fromQuery.columns(), QStringList({"WuPin", "DanJia", "BeiZhu"}));
+  ASSERT_EQ(fromQuery.rowCount(), 3);
+  EXPECT_EQ(fromQuery.value(0, "wupin"), QVariant("茶杯"));
+  EXPECT_EQ(fromQuery.value(1, "DanJia"), QVariant(30.0));
+  EXPECT_TRUE(fromQuery.value(0, "BeiZhu").isNull());
+  EXPECT_FALSE(fromQuery.value(0, "没有").isValid());
+  EXPECT_FALSE(fromQuery.value(3, "WuPin").isValid());
+
+  GridModel list;
+  list.setQuery(db, "SELECT * FROM WuPin");
+  list.sort(list.columnOfField("DanJia"), Qt::DescendingOrder);
+  const ReportDataSet shown = ReportDataSet::fromGridModel(list);
+  EXPECT_EQ(shown.columns(), QStringList({"ID", "WuPin", "DanJia", "BeiZhu"}));
+  ASSERT_EQ(shown.rowCount(), 3);
+  EXPECT_EQ(shown.value(0, "WuPin"), QVariant("围巾"));
+  EXPECT_EQ(shown.value(2, "WuPin"), QVariant("茶杯"));
+  const ReportDataSet kept = ReportDataSet::fromGridModel(
+      list, [&list](int row) { return list.value(row, "DanJia").toDouble() < 20; });
+  ASSERT_EQ(kept.rowCount(), 2);
+  EXPECT_EQ(kept.value(0, "WuPin"), QVariant("茶壶"));
 }

@@ -103,15 +103,22 @@ TEST(ReportTemplate, RefusesWhatATemplateMayNotHold) {
       {"another program's template", "<TfrxReport Version=\"4.0\"><TfrxReportPage/></TfrxReport>",
        "不是本程序的报表模板"},
       {"a newer format", "<report version=\"2\"/>", "不支持的模板版本"},
-      {"an expression", wrap("<title height=\"5\"><text left=\"0\" top=\"0\" width=\"9\" height=\"5\">[a.\"x\" + 1]</text></title>"),
+      {"an expression",
+       wrap("<title height=\"5\"><text left=\"0\" top=\"0\" width=\"9\" height=\"5\">[a.\"x\" + "
+            "1]</text></title>"),
        "无法识别的引用"},
       {"a function call",
-       wrap("<title height=\"5\"><text left=\"0\" top=\"0\" width=\"9\" height=\"5\">[FormatFloat('0.00', a.\"x\")]</text></title>"),
+       wrap("<title height=\"5\"><text left=\"0\" top=\"0\" width=\"9\" height=\"5\">[FormatFloat('0.00', "
+            "a.\"x\")]</text></title>"),
        "无法识别的引用"},
-      {"an unknown format", wrap("<title height=\"5\"><text left=\"0\" top=\"0\" width=\"9\" height=\"5\">[a.\"x\":eval]</text></title>"),
+      {"an unknown format",
+       wrap("<title height=\"5\"><text left=\"0\" top=\"0\" width=\"9\" "
+            "height=\"5\">[a.\"x\":eval]</text></title>"),
        "未知的格式“eval”"},
       {"a list without rows", wrap("<data dataSet=\"a\"><header height=\"5\"/></data>"), "缺少 <row>"},
-      {"a detail without key", wrap("<data dataSet=\"a\"><row height=\"5\"/><detail dataSet=\"b\"><row height=\"5\"/></detail></data>"),
+      {"a detail without key",
+       wrap("<data dataSet=\"a\"><row height=\"5\"/><detail dataSet=\"b\"><row "
+            "height=\"5\"/></detail></data>"),
        "缺少属性 key"},
       {"a detail of a detail",
        wrap("<data dataSet=\"a\"><row height=\"5\"/><detail dataSet=\"b\" key=\"k\"><row height=\"5\"/>"
@@ -119,19 +126,24 @@ TEST(ReportTemplate, RefusesWhatATemplateMayNotHold) {
        "不认识的元素 <detail>"},
       {"two objects of one name",
        wrap("<title height=\"5\"><text name=\"Memo4\" left=\"0\" top=\"0\" width=\"9\" height=\"5\"/></title>"
-            "<summary height=\"5\"><text name=\"memo4\" left=\"0\" top=\"0\" width=\"9\" height=\"5\"/></summary>"),
+            "<summary height=\"5\"><text name=\"memo4\" left=\"0\" top=\"0\" width=\"9\" "
+            "height=\"5\"/></summary>"),
        "重复"},
       {"a second title", wrap("<title height=\"5\"/><title height=\"5\"/>"), "只能有一个"},
       {"an entity declaration", "<!DOCTYPE report [<!ENTITY x \"y\">]><report version=\"1\"/>", "声明或实体"},
-      {"a negative size", wrap("<title height=\"5\"><text left=\"0\" top=\"0\" width=\"-3\" height=\"5\"/></title>"),
+      {"a negative size",
+       wrap("<title height=\"5\"><text left=\"0\" top=\"0\" width=\"-3\" height=\"5\"/></title>"),
        "应是 0 到 2000 之间的数"},
       {"a size that is no number", wrap("<title height=\"abc\"/>"), "属性 height"},
       {"text outside any object", wrap("<title height=\"5\">hello</title>"), "对象之外不能有文字"},
-      {"markup inside a text", wrap("<title height=\"5\"><text left=\"0\" top=\"0\" width=\"9\" height=\"5\"><b>x</b></text></title>"),
+      {"markup inside a text",
+       wrap(
+           "<title height=\"5\"><text left=\"0\" top=\"0\" width=\"9\" height=\"5\"><b>x</b></text></title>"),
        "XML 格式错误"},
       {"broken XML", "<report version=\"1\"><title height=\"5\"></report>", "XML 格式错误"},
       {"an unknown paper", wrap("<page paper=\"A0\"/>"), "不认识的纸张"},
-      {"margins wider than the paper", wrap("<page width=\"50\" height=\"50\" margins=\"30\"/>"), "页边距比纸张还大"},
+      {"margins wider than the paper", wrap("<page width=\"50\" height=\"50\" margins=\"30\"/>"),
+       "页边距比纸张还大"},
       {"a font name with markup", wrap("<page font=\"x&lt;/style&gt;\"/>"), "字体名"},
   };
   for (const Case &c : cases) {
@@ -177,7 +189,9 @@ TEST(ReportTemplate, ReferenceSyntax) {
   const QList<Case> cases{
       {"纯文字", {{Kind::Literal, "纯文字", {}, {}, {}}}},
       {"合计：[SUM(ds.\"JinE\"):money]元",
-       {{Kind::Literal, "合计：", {}, {}, {}}, {Kind::Sum, {}, "ds", "JinE", "money"}, {Kind::Literal, "元", {}, {}, {}}}},
+       {{Kind::Literal, "合计：", {}, {}, {}},
+        {Kind::Sum, {}, "ds", "JinE", "money"},
+        {Kind::Literal, "元", {}, {}, {}}}},
       {"[ds.\"优惠(天)\"]", {{Kind::Field, {}, "ds", "优惠(天)", {}}}},
       {"[ds.\"单价\":0.##]", {{Kind::Field, {}, "ds", "单价", "0.##"}}},
       {"[COUNT(ds)]笔", {{Kind::Count, {}, "ds", {}, {}}, {Kind::Literal, "笔", {}, {}, {}}}},

@@ -1,1 +1,202 @@
+// Reading workbooks: what libxlsxwriter writes, the less common forms Excel
+// writes (rich text, inline strings, 1904 dates, cells without addresses), and
+// files that are no workbooks at all.
+
+#include "exchange/XlsxReader.h"
+
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+#include <zip.h>
+
+namespace {
+
+using Entries = QList<QPair<QString, QByteArray>>;
+
+void writeZip(const QString &path, const Entries &entries) {
+  int error = 0;
+  zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  for (const auto &[name, data] : entries) {
+    zip_source_t *source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+    ASSERT_GE(zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
+  }
+  ASSERT_EQ(zip_close(archive), 0);
+}
+
+const QByteArray kPackageRels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
+</Relationships>)";
+
+const QByteArray kWorkbookRels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>
+<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="/xl/styles.xml"/>
+</Relationships>)";
+
+const QByteArray kWorkbook = R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<workbookPr date1904="1"/><sheets><sheet name="数据" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+
+const QByteArray kSharedStrings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="2" uniqueCount="2">
+<si><r><rPr><b/></rPr><t>格主</t></r><r><t xml:space="preserve"> 张三</t></r><rPh sb="0" eb="2"><t>ゲシュ</t></rPh></si>
+<si><t>第一行_x000D_第二行</t></si>
+</sst>)";
+
+const QByteArray kStyles = R"(<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="1"><numFmt numFmtId="164" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/></numFmts>
+<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>
+<cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="4"/></cellXfs>
+</styleSheet>)";
+
+const QByteArray kSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>
+<row r="2"><c t="inlineStr"><is><t>内联</t></is></c><c s="1"><v>1.5</v></c><c s="2"><v>1234.5</v></c><c t="str"><f>A1&amp;"x"</f><v>公式结果</v></c><c t="e"><v>#N/A</v></c><c t="b"><v>0</v></c></row>
+<row><c r="C3"><v>7</v></c></row>
+</sheetData></worksheet>)";
+
+} // namespace
+
+TEST(XlsxReader, ReadsWhatLibxlsxwriterWrites) {
+  // Shared strings, and the inline strings of the constant-memory mode.
+  for (const bool constantMemory : {false, true}) {
+    SCOPED_TRACE(constantMemory ? "inline strings" : "shared strings");
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("格主.xlsx"));
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook *workbook = workbook_new_opt(path.constData(), &options);
+    lxw_worksheet *owners = workbook_add_worksheet(workbook, "格主信息");
+    lxw_worksheet *other = workbook_add_worksheet(workbook, "Sheet2");
+    lxw_format *date = workbook_add_format(workbook);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format *dateTime = workbook_add_format(workbook);
+    format_set_num_format(dateTime, "yyyy-m-d h:mm:ss");
+    lxw_datetime day{2024, 3, 5, 0, 0, 0};
+    lxw_datetime moment{2024, 3, 5, 9, 5, 7};
+
+    worksheet_write_string(owners, 0, 0, "姓名", nullptr);
+    worksheet_write_string(owners, 0, 1, "电话", nullptr);
+    worksheet_write_string(owners, 1, 0, "张三", nullptr);
+    worksheet_write_string(owners, 1, 1, "13800000000", nullptr);
+    worksheet_write_number(owners, 1, 2, 12.5, nullptr);
+    worksheet_write_boolean(owners, 1, 3, 1, nullptr);
+    worksheet_write_datetime(owners, 1, 4, &day, date);
+    worksheet_write_datetime(owners, 1, 5, &moment, dateTime);
+    worksheet_write_formula_num(owners, 3, 0, "=1+2", nullptr, 3);
+    worksheet_write_string(other, 4, 2, "尾", nullptr);
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+
+    const XlsxReader reader(dir.filePath("格主.xlsx"));
+    ASSERT_EQ(reader.sheetNames(), QStringList({"格主信息", "Sheet2"}));
+    const XlsxSheet &sheet = reader.sheet(0);
+    EXPECT_EQ(sheet.rowCount(), 4);
+    EXPECT_EQ(sheet.columnCount(), 6);
+    EXPECT_EQ(sheet.value(1, 1), QVariant("姓名"));
+    EXPECT_EQ(sheet.value(2, 1), QVariant("张三"));
+    EXPECT_EQ(sheet.value(2, 2), QVariant("13800000000"));
+    EXPECT_EQ(sheet.value(2, 3), QVariant(12.5));
+    EXPECT_EQ(sheet.value(2, 4), QVariant(true));
+    EXPECT_EQ(sheet.value(2, 5), QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))));
+    EXPECT_EQ(sheet.text(2, 5), "2024-3-5");
+    EXPECT_EQ(sheet.text(2, 6), "2024-3-5 9:05:07");
+    EXPECT_FALSE(sheet.value(3, 1).isValid());
+    EXPECT_EQ(sheet.text(3, 1), "");
+    EXPECT_EQ(sheet.text(4, 1), "3");
+    ASSERT_NE(reader.sheet("Sheet2"), nullptr);
+    EXPECT_EQ(reader.sheet("Sheet2")->text(5, 3), "尾");
+    EXPECT_EQ(reader.sheet("没有"), nullptr);
+  }
+}
+
+TEST(XlsxReader, ReadsRichTextInlineStringsAnd1904Dates) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("web.xlsx");
+  writeZip(path, {{"_rels/.rels", kPackageRels},
+                  {"xl/workbook.xml", kWorkbook},
+                  {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+                  {"xl/sharedStrings.xml", kSharedStrings},
+                  {"xl/styles.xml", kStyles},
+                  {"xl/worksheets/sheet1.xml", kSheet}});
+
+  const XlsxReader reader(path);
+  ASSERT_EQ(reader.sheetNames(), QStringList({"数据"}));
+  const XlsxSheet &sheet = reader.sheet(0);
+  EXPECT_EQ(sheet.text(1, 1), "格主 张三"); // runs joined, the phonetic guide left out
+  EXPECT_EQ(sheet.text(1, 2), "第一行\r第二行");
+  EXPECT_EQ(sheet.text(2, 1), "内联");
+  EXPECT_EQ(sheet.value(2, 2), QVariant(QDateTime(QDate(1904, 1, 2), QTime(12, 0))));
+  EXPECT_EQ(sheet.value(2, 3), QVariant(1234.5));
+  EXPECT_EQ(sheet.text(2, 3), "1234.5");
+  EXPECT_EQ(sheet.text(2, 4), "公式结果");
+  EXPECT_EQ(sheet.text(2, 5), "#N/A");
+  EXPECT_EQ(sheet.value(2, 6), QVariant(false));
+  EXPECT_EQ(sheet.value(3, 3), QVariant(7.0));
+  EXPECT_EQ(sheet.rowCount(), 3);
+  EXPECT_EQ(sheet.columnCount(), 6);
+}
+
+TEST(XlsxReader, RefusesWhatIsNoWorkbook) {
+  QTemporaryDir dir;
+  {
+    QFile text(dir.filePath("文本.xlsx"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("姓名,电话\n");
+  }
+  writeZip(dir.filePath("other.xlsx"), {{"hello.txt", "hello"}});
+  writeZip(dir.filePath("broken.xlsx"),
+           {{"_rels/.rels", kPackageRels}, {"xl/workbook.xml", "<workbook><sheets>"}});
+  QByteArray badCell = kSheet;
+  badCell.replace("r=\"C3\"", "r=\"C0\"");
+  writeZip(dir.filePath("badcell.xlsx"), {{"_rels/.rels", kPackageRels},
+                                          {"xl/workbook.xml", kWorkbook},
+                                          {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+                                          {"xl/worksheets/sheet1.xml", badCell}});
+
+  const QList<QPair<QString, QString>> cases{
+      {"没有.xlsx", "找不到文件"}, {"文本.xlsx", "不是 Excel 工作簿"}, {"other.xlsx", "不是 Excel 工作簿"},
+      {"broken.xlsx", "已损坏"},   {"badcell.xlsx", "单元格 C0"},
+  };
+  for (const auto &[file, expected] : cases) {
+    try {
+      XlsxReader reader(dir.filePath(file));
+      ADD_FAILURE() << file.toStdString() << " was read";
+    } catch (const XlsxError &e) {
+      EXPECT_TRUE(e.text().contains(expected)) << file.toStdString() << ": " << e.text().toStdString();
+    }
+  }
+}
+
+TEST(XlsxReader, CellReferences) {
+  struct Case {
+    const char *reference;
+    bool valid;
+    int row;
+    int column;
+  };
+  const QList<Case> cases{
+      {"A1", true, 1, 1},     {"z9", true, 9, 26},
+      {"AA10", true, 10, 27}, {"XFD1048576", true, 1048576, 16384},
+      {"XFE1", false, 0, 0},  {"A1048577", false, 0, 0},
+      {"A0", false, 0, 0},    {"1A", false, 0, 0},
+      {"A", false, 0, 0},     {"", false, 0, 0},
+      {"Ａ1", false, 0, 0},
+  };
+  for (const Case &c : cases) {
+    int row = 0;
+    int column = 0;
+    EXPECT_EQ(ParseCellReference(QString::fromUtf8(c.reference), &row, &column), c.valid) << c.reference;
+    if (c.valid) {
+      EXPECT_EQ(row, c.row) << c.reference;
+      EXPECT_EQ(column, c.column) << c.reference;
+    }
+  }
+}
