@@ -17,6 +17,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "settlement/Form_JiaoBan.h"
+#include "till/Form_Pos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,6 +106,7 @@ void TForm_Main::wireCommands() {
   QAction *show = command("ToolButton_Show");
   show->setEnabled(true);
   connect(show, &QAction::toggled, this, [this](bool down) { RzPanel_left->setVisible(down); });
+  connectCommand("ToolButton_Pos", [this] { TForm_Pos::Open(this); });
   connectCommand("ToolButton_Quit", [this] { close(); });
 
   // ---- navigation items of their own

@@ -1,0 +1,790 @@
+// The till window, its checkout dialog and its held-sales list, driven by
+// keys and clicks on a real database with scripted answers. Modal dialogs
+// are worked from inside their own loop.
+#include "common/GridView.h"
+#include "common/Util.h"
+#include "common/WindowMessages.h"
+#include "data/Clock.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/MyDataModule.h"
+#include "data/RightsTree.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestHome.h"
+#include "till/DeviceBytes.h"
+#include "till/DeviceMessages.h"
+#include "till/Form_GuaZhangList.h"
+#include "till/Form_JieZhang.h"
+#include "till/Form_Pos.h"
+#include "till/HeldSales.h"
+#include "till/PosSearchList.h"
+#include "till/PosSellGrid.h"
+#include "till/SaveSell.h"
+#include "till/XiaoPiaoSetup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 5, 1), QTime(10, 30, 0)); // a Wednesday
+
+// Runs the action on the modal dialog that opens next, from inside its loop.
+void onModal(std::function<void(QDialog &)> action, int turnsLeft = 200) {
+  QTimer::singleShot(0, qApp, [action, turnsLeft] {
+    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+      action(*dialog);
+    else if (turnsLeft > 0)
+      onModal(action, turnsLeft - 1);
+    else
+      ADD_FAILURE() << "no dialog opened";
+  });
+}
+
+void typeOver(QLineEdit *field, const QString &text) {
+  field->selectAll();
+  if (text.isEmpty())
+    QTest::keyClick(field, Qt::Key_Backspace);
+  else
+    QTest::keyClicks(field, text);
+}
+
+struct SellLine {
+  QString wuPin;
+  QString wuPinNum;
+  double shuLiang;
+  double jinE;
+  double zheKou;
+  QString seller;
+};
+
+class PosWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetClockForTesting([] { return kNow; });
+    module = std::make_unique<TMyDataModule>(ResolveAppPath());
+    MyDataModule = module.get();
+    ASSERT_TRUE(module->DataModuleCreate());
+    CurUserID = QStringLiteral("1");
+    CurUserName = QStringLiteral("管理员");
+    CurQuanXian = AllRightsString();
+    CurHostID = QStringLiteral("LocalHost");
+    UserIniName.clear();
+    MoneyFormat = QStringLiteral("0.#");
+    MoneyDisplayFormat = QStringLiteral("￥0.#");
+    HuiYuanYouHui = 0;
+    QueryOnChange = false;
+    ShowKuCun0 = false;
+    UseKeXian = false;
+    PrintOnSell = false;
+    ZiDongSheLing = false;
+    JiFenRate = 1;
+    MoRenDaoGou = QStringLiteral("无人导购");
+    XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
+    XiaoPiaoShuLiang = 1;
+    PiaoTitle = QStringLiteral("小格子");
+    Query(db(), "Insert Into JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
+                "Values ('20240501080000', :User, 1, 'LocalHost', 0)")
+        .bind(":User", CurUserName)
+        .exec();
+    Query(db(), "Insert Into Users (UID, Pwd, QuanXian) Values ('小王', '', '_')").exec();
+    scarf = addGoods("TSY001", QStringLiteral("红色围巾"), "A01", 19.9, 10);
+    addGoods("TSY002", QStringLiteral("蓝色手套"), "B02", 8.5, 5);
+    addGoods("TSY003", QStringLiteral("红色帽子"), "A03", 12, 0);
+  }
+
+  void TearDown() override {
+    delete till.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetClockForTesting(nullptr);
+    CurQuanXian.clear();
+    UseKeXian = false;
+    PrintOnSell = false;
+    QueryOnChange = false;
+    KeXianPort.clear();
+    XiaoPiaoPrinterName.clear();
+    MyDataModule = nullptr;
+    module.reset();
+  }
+
+  Db &db() { return module->db(); }
+
+  qint64 addGoods(const QString &num, const QString &name, const QString &geZi, double price, double stock) {
+    Query(db(), "Insert Into WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, ChengBenJia, "
+                "PinYin) Values (:WuPin, :Num, :GeZi, '张晓梅', 3, 'K3', :DanJia, :Stock, 1, '')")
+        .bind(":WuPin", name)
+        .bind(":GeZi", geZi)
+        .bind(":Num", num)
+        .bind(":DanJia", price)
+        .bind(":Stock", stock)
+        .exec();
+    return db().lastInsertId();
+  }
+
+  TForm_Pos *open() {
+    till = TForm_Pos::Open();
+    QApplication::setActiveWindow(till);
+    return till;
+  }
+
+  void scan(const QString &number) {
+    QLineEdit *box = till->scanBox();
+    box->clear();
+    QTest::keyClicks(box, number);
+    QTest::keyClick(box, Qt::Key_Return);
+  }
+
+  QList<SellLine> lines() {
+    QList<SellLine> out;
+    Query q(db(), "Select * from SellTemp Where UID = 1 Order By ID");
+    while (q.next())
+      out.append({q.value("WuPin").toString(), q.value("WuPinNum").toString(), q.value("ShuLiang").toDouble(),
+                  q.value("JinE").toDouble(), q.value("ZheKou").toDouble(), q.value("Seller").toString()});
+    return out;
+  }
+
+  qint64 count(const QString &table) {
+    Query q(db(), "Select count(*) from " + table);
+    return q.next() ? q.value(0).toLongLong() : -1;
+  }
+
+  QString footer(const QString &field) {
+    PosSellGrid *grid = till->sellGrid();
+    return grid->footerText(grid->columnOfField(field));
+  }
+
+  void clickCell(int row, const QString &field) {
+    QTableView *view = till->sellGrid()->view();
+    const QModelIndex index = view->model()->index(row, till->sellGrid()->columnOfField(field));
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+  }
+
+  // The parallel-port device stands in for the receipt printer: a file
+  // that receipts and drawer kicks are appended to.
+  QString useReceiptFile() {
+    const QString device = home.file("lp0");
+    QFile file(device);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    module->ini().setValue(kXiaoPiaoLPTDeviceKey, device);
+    return device;
+  }
+
+  static QByteArray contents(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  TestHome home;
+  ScriptedPrompts prompts;
+  std::unique_ptr<TMyDataModule> module;
+  QPointer<TForm_Pos> till;
+  qint64 scarf = 0;
+};
+
+// ------------------------------------------------------------ opening
+
+TEST_F(PosWindow, ASecondOpeningRaisesTheOpenTill) {
+  TForm_Pos *first = open();
+  scan("TSY001");
+  EXPECT_EQ(TForm_Pos::Open(), first);
+  EXPECT_EQ(lines().size(), 1) << "the open till's lines are kept";
+  int tills = 0;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    tills += qobject_cast<TForm_Pos *>(w) != nullptr;
+  EXPECT_EQ(tills, 1);
+
+  prompts.answer(TiShi_Yes);
+  EXPECT_TRUE(first->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(till.isNull());
+  EXPECT_TRUE(lines().isEmpty()) << "closing discards the unfinished sale";
+  TForm_Pos *second = open();
+  EXPECT_NE(second, nullptr);
+  EXPECT_EQ(TForm_Pos::Instance(), second);
+}
+
+TEST_F(PosWindow, OpensOnAnEmptySaleWithTheNextNumberAndTheClock) {
+  Query(db(), "Insert Into Sell (SellNum, WuPinNum) Values (41, 'X')").exec();
+  Query(db(), "Insert Into SellTemp (SellNum, WuPinNum, UID, ShuLiang, JinE) Values (7, 'OLD', 1, 1, 5)")
+      .exec();
+  open();
+  EXPECT_TRUE(lines().isEmpty()) << "an unfinished sale from before is discarded";
+  EXPECT_EQ(till->sale().sellNum, 42);
+  EXPECT_EQ(till->sale().seller, CurUserName);
+  EXPECT_EQ(till->clockText(), QStringLiteral("2024-5-1 10:30:00  星期三"));
+  EXPECT_EQ(QApplication::focusWidget(), till->scanBox());
+}
+
+// ------------------------------------------------------------ scanning
+
+TEST_F(PosWindow, ScanningANumberAgainRaisesItsLineWhateverTheLetterCase) {
+  open();
+  scan("tsy001");
+  scan(" TSY001 ");
+  ASSERT_EQ(lines().size(), 1);
+  EXPECT_EQ(lines()[0].shuLiang, 2);
+  EXPECT_DOUBLE_EQ(lines()[0].jinE, 39.8);
+  EXPECT_EQ(till->sellGrid()->rowCount(), 1);
+  EXPECT_TRUE(till->scanBox()->text().isEmpty());
+
+  scan("NOPE");
+  EXPECT_TRUE(prompts.sawText(QStringLiteral("没有找到该编号的物品！")));
+  EXPECT_EQ(till->scanBox()->text(), "NOPE") << "the number stays for the cashier to correct";
+  EXPECT_EQ(lines().size(), 1);
+}
+
+TEST_F(PosWindow, TheTotalIsTheAmountFooterAsShownAndGoesToTheCustomerDisplay) {
+  int master = -1, slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  KeXianPort = QString::fromLocal8Bit(name);
+  UseKeXian = true;
+  open();
+  scan("TSY001");
+  scan("TSY002");
+  scan("TSY002");
+
+  EXPECT_EQ(footer("JinE"), QStringLiteral("￥36.9"));
+  EXPECT_EQ(till->total(), "36.9");
+  EXPECT_EQ(footer("WuPin"), QStringLiteral("累计：2笔"));
+
+  // The display got the total after every scan; the last one counts.
+  QByteArray got;
+  const QByteArray last = PoleDisplayWrites('2', "36.9").join();
+  const QDeadlineTimer deadline(5000);
+  while (!got.endsWith(last) && !deadline.hasExpired()) {
+    pollfd fd{master, POLLIN, 0};
+    if (poll(&fd, 1, int(deadline.remainingTime())) <= 0)
+      break;
+    char buffer[256];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0)
+      break;
+    got.append(buffer, n);
+  }
+  EXPECT_TRUE(got.endsWith(last)) << got.toHex().toStdString();
+  close(slave);
+  close(master);
+}
+
+TEST_F(PosWindow, TheGoodsPickerAddsByGoodsId) {
+  open();
+  ASSERT_TRUE(PostWindowMessage(QPointer<QObject>(till.data()), WM_ADDSELLWUPIN, scarf));
+  QCoreApplication::sendPostedEvents(till);
+  ASSERT_EQ(lines().size(), 1);
+  EXPECT_EQ(lines()[0].wuPinNum, "TSY001");
+  EXPECT_EQ(till->total(), "19.9");
+}
+
+// ------------------------------------------------------------ search list
+
+TEST_F(PosWindow, TheSearchListRisesWhileTypingAndAddsTheChosenRow) {
+  struct Case {
+    bool showOutOfStock;
+    int rows;
+  } cases[] = {{false, 1}, {true, 2}};
+  QueryOnChange = true;
+  open();
+  for (const Case &c : cases) {
+    ShowKuCun0 = c.showOutOfStock;
+    till->scanBox()->clear();
+    QTest::keyClicks(till->scanBox(), "a0"); // the cubbies A01 and A03
+    PosSearchList *list = till->searchList();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->grid()->rowCount(), c.rows) << "out of stock shown: " << c.showOutOfStock;
+    EXPECT_EQ(list->geometry().left(), till->scanBox()->mapTo(till, QPoint(0, 0)).x() - 1);
+    EXPECT_EQ(list->width(), till->scanBox()->width());
+
+    QTest::keyClick(till->scanBox(), Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+  }
+  ShowKuCun0 = false;
+  till->scanBox()->clear();
+  QTest::keyClicks(till->scanBox(), "B02");
+  QTest::keyClick(till->scanBox(), Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), till->searchList()->grid()->view());
+  QTest::keyClick(till->searchList()->grid()->view(), Qt::Key_Return);
+  ASSERT_EQ(lines().size(), 1);
+  EXPECT_EQ(lines()[0].wuPinNum, "TSY002");
+  EXPECT_FALSE(till->searchList()->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), till->scanBox());
+}
+
+// ------------------------------------------------------------ line edits
+
+TEST_F(PosWindow, EditKeysOpenTheirColumnOnlyWithTheirRight) {
+  struct Case {
+    int key; // or 0 for the text
+    const char *text;
+    const char *rights;
+    const char *opens; // empty: nothing opens
+  } cases[] = {
+      {Qt::Key_F7, "", "_", "ShuLiang"},  {0, "*", "_", "ShuLiang"},
+      {Qt::Key_F8, "", "_69_", "ZheKou"}, {Qt::Key_F8, "", "_70_", ""},
+      {0, "/", "_69_", "ZheKou"},         {0, "/", "_", ""},
+      {Qt::Key_F9, "", "_70_", "JinE"},   {Qt::Key_F9, "", "_69_", ""},
+      {0, "+", "_70_", "JinE"},           {0, "+", "_", ""},
+      {Qt::Key_F10, "", "_", "Seller"},
+  };
+  open();
+  scan("TSY001");
+  for (const Case &c : cases) {
+    CurQuanXian = QString::fromLatin1(c.rights);
+    QWidget *box = till->scanBox();
+    box->setFocus();
+    if (c.key)
+      QTest::keyClick(box, Qt::Key(c.key));
+    else
+      QTest::keyClicks(box, QString::fromLatin1(c.text));
+    const QString what = QStringLiteral("%1%2 with %3").arg(c.key, 0, 16).arg(c.text, c.rights);
+    EXPECT_EQ(till->sellGrid()->openField(), QString::fromLatin1(c.opens)) << what.toStdString();
+    if (*c.opens) {
+      QWidget *editor = till->sellGrid()->editor();
+      ASSERT_NE(editor, nullptr) << what.toStdString();
+      if (auto *pick = qobject_cast<QComboBox *>(editor)) {
+        EXPECT_TRUE(pick->view()->isVisible()) << "the pick list drops down";
+        pick->hidePopup();
+      }
+      EXPECT_TRUE(editor->hasFocus()) << what.toStdString();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    EXPECT_FALSE(till->sellGrid()->isColumnOpen()) << what.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), till->scanBox()) << what.toStdString();
+    EXPECT_TRUE(till->scanBox()->text().isEmpty()) << "the key is not typed: " << what.toStdString();
+  }
+  EXPECT_TRUE(prompts.shown().isEmpty()) << "a key without its right says nothing";
+}
+
+TEST_F(PosWindow, AClickOnAGuardedCellWithoutItsRightIsRefused) {
+  struct Case {
+    const char *field;
+    const char *rights;
+    QString refusal; // empty: the column opens
+  } cases[] = {
+      {"ZheKou", "_70_", QStringLiteral("您没有打折的权限，请联系管理员分配！")},
+      {"JinE", "_69_", QStringLiteral("您没有修改金额的权限，请联系管理员分配！")},
+      {"ZheKou", "_69_", {}},
+      {"JinE", "_70_", {}},
+      {"ShuLiang", "_", {}},
+      {"BeiZhu", "_", {}},
+  };
+  open();
+  scan("TSY001");
+  for (const Case &c : cases) {
+    CurQuanXian = QString::fromLatin1(c.rights);
+    const qsizetype before = prompts.shown().size();
+    clickCell(0, QString::fromLatin1(c.field));
+    if (c.refusal.isEmpty()) {
+      EXPECT_EQ(till->sellGrid()->openField(), QString::fromLatin1(c.field));
+      EXPECT_EQ(prompts.shown().size(), before);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    } else {
+      ASSERT_EQ(prompts.shown().size(), before + 1) << c.field;
+      EXPECT_EQ(prompts.shown().last().text, c.refusal);
+      EXPECT_FALSE(till->sellGrid()->isColumnOpen());
+    }
+  }
+}
+
+TEST_F(PosWindow, TheQuantityEditorRefusesWhatIsNoSensibleNumberAndStaysOpen) {
+  struct Case {
+    const char *typed;
+    QString refusal;
+  } cases[] = {
+      {"", QStringLiteral("字段内容不能为空，请输入！")},
+      {"12a", QStringLiteral("请输入数字！")},
+      {"600000", QStringLiteral("请输入正确的数值！")},
+      {"-1", QStringLiteral("请输入正确的数值！")},
+  };
+  open();
+  scan("TSY001");
+  QTest::keyClick(till->scanBox(), Qt::Key_F7);
+  auto *editor = qobject_cast<QLineEdit *>(till->sellGrid()->editor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "1");
+  EXPECT_EQ(editor->selectedText(), "1") << "typing replaces the value";
+  for (const Case &c : cases) {
+    typeOver(editor, QString::fromLatin1(c.typed));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_FALSE(prompts.shown().isEmpty());
+    EXPECT_EQ(prompts.shown().last().text, c.refusal) << c.typed;
+    EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError) << c.typed;
+    EXPECT_EQ(till->sellGrid()->editor(), editor) << "the editor stays open: " << c.typed;
+    EXPECT_EQ(lines()[0].shuLiang, 1) << c.typed;
+  }
+  typeOver(editor, "3");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_FALSE(till->sellGrid()->isColumnOpen());
+  EXPECT_EQ(lines()[0].shuLiang, 3);
+  EXPECT_DOUBLE_EQ(lines()[0].jinE, 59.7);
+  EXPECT_EQ(till->total(), "59.7");
+  EXPECT_EQ(QApplication::focusWidget(), till->scanBox());
+}
+
+TEST_F(PosWindow, ADiscountGoesToTheWholeSaleOnlyWhenTheOperatorSaysSo) {
+  struct Case {
+    int answer;
+    double first, second;
+  } cases[] = {{TiShi_Yes, 8, 8}, {TiShi_No, 8, 10}};
+  for (const Case &c : cases) {
+    open();
+    scan("TSY001");
+    scan("TSY002");
+    till->sellGrid()->setCurrentRow(0);
+    prompts.answer(c.answer);
+    QTest::keyClick(till->scanBox(), Qt::Key_F8);
+    auto *editor = qobject_cast<QLineEdit *>(till->sellGrid()->editor());
+    ASSERT_NE(editor, nullptr);
+    typeOver(editor, "8");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(prompts.sawText(QStringLiteral("本单是否统一折扣？")));
+    const QList<SellLine> got = lines();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0].zheKou, c.first);
+    EXPECT_EQ(got[1].zheKou, c.second);
+    EXPECT_DOUBLE_EQ(got[0].jinE, 15.9);
+    delete till.data();
+  }
+}
+
+TEST_F(PosWindow, ASellerChosenForTheWholeSaleBecomesTheDefaultSeller) {
+  open();
+  scan("TSY001");
+  scan("TSY002");
+  QTest::keyClick(till->scanBox(), Qt::Key_F10);
+  auto *pick = qobject_cast<QComboBox *>(till->sellGrid()->editor());
+  ASSERT_NE(pick, nullptr);
+  QStringList offered;
+  for (int i = 0; i < pick->count(); ++i)
+    offered << pick->itemText(i);
+  EXPECT_EQ(offered.first(), QStringLiteral("无人导购"));
+  EXPECT_TRUE(offered.contains(QStringLiteral("小王")));
+  pick->hidePopup();
+  pick->setCurrentText(QStringLiteral("小王"));
+  prompts.answer(TiShi_Yes);
+  QTest::keyClick(pick, Qt::Key_Return);
+  EXPECT_TRUE(prompts.sawText(QStringLiteral("本单是否统一设置导购员？")));
+  for (const SellLine &line : lines())
+    EXPECT_EQ(line.seller, QStringLiteral("小王"));
+  EXPECT_EQ(till->sale().seller, QStringLiteral("小王"));
+  scan("TSY003");
+  EXPECT_EQ(lines().last().seller, QStringLiteral("小王"));
+}
+
+TEST_F(PosWindow, GiftsNeedTheirRightAndDeleteRemovesTheCurrentLine) {
+  open();
+  scan("TSY001");
+  scan("TSY002");
+  CurQuanXian = "_";
+  till->button("BitBtn_ZengPin")->click();
+  EXPECT_EQ(prompts.shown().last().text, QStringLiteral("您没有给设置赠品的权限，请联系管理员分配！"));
+  EXPECT_EQ(lines()[0].jinE, 19.9);
+
+  CurQuanXian = "_81_";
+  till->sellGrid()->setCurrentRow(0);
+  till->button("BitBtn_ZengPin")->click();
+  EXPECT_EQ(lines()[0].wuPin, QStringLiteral("红色围巾(赠品)"));
+  EXPECT_EQ(lines()[0].jinE, 0);
+  EXPECT_EQ(till->total(), "8.5");
+
+  till->sellGrid()->setCurrentRow(1);
+  till->sellGrid()->view()->setFocus();
+  QTest::keyClick(till->sellGrid()->view(), Qt::Key_Delete);
+  ASSERT_EQ(lines().size(), 1);
+  EXPECT_EQ(lines()[0].wuPinNum, "TSY001");
+  EXPECT_EQ(till->total(), "0");
+}
+
+// ------------------------------------------------------------ keys of the window
+
+TEST_F(PosWindow, EscapeStepsBackToTheScanBoxAndThenAsksToClose) {
+  QueryOnChange = true;
+  open();
+  scan("TSY001");
+  QTest::keyClick(till->scanBox(), Qt::Key_F7);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(till->sellGrid()->isColumnOpen());
+  EXPECT_EQ(QApplication::focusWidget(), till->scanBox());
+
+  till->sellGrid()->view()->setFocus();
+  QTest::keyClick(till->sellGrid()->view(), Qt::Key_Escape);
+  EXPECT_EQ(QApplication::focusWidget(), till->scanBox());
+
+  QTest::keyClicks(till->scanBox(), "TSY");
+  ASSERT_TRUE(till->searchList()->isVisible());
+  QTest::keyClick(till->scanBox(), Qt::Key_Escape);
+  EXPECT_FALSE(till->searchList()->isVisible());
+  EXPECT_TRUE(prompts.shown().isEmpty());
+
+  prompts.answer(TiShi_No);
+  QTest::keyClick(till->scanBox(), Qt::Key_Escape);
+  EXPECT_EQ(prompts.shown().last().text,
+            QStringLiteral("本次销售还未完成强行退出会取消本次销售，是否要退出？"));
+  EXPECT_TRUE(till->isVisible());
+  EXPECT_EQ(lines().size(), 1);
+
+  till->button("BitBtn_Delete")->click();
+  prompts.answer(TiShi_Yes);
+  QTest::keyClick(till->scanBox(), Qt::Key_Escape);
+  EXPECT_EQ(prompts.shown().last().text, QStringLiteral("确定要退出系统吗？"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(till.isNull());
+}
+
+TEST_F(PosWindow, HoldingAndTakingUpBringBackTheSaleUnderItsNumber) {
+  open();
+  QTest::keyClick(till->scanBox(), Qt::Key_F2);
+  EXPECT_TRUE(prompts.shown().isEmpty()) << "an empty sale is not held";
+
+  scan("TSY001");
+  scan("TSY001");
+  const qint64 before = till->sale().sellNum;
+  QTest::keyClick(till->scanBox(), Qt::Key_F2);
+  EXPECT_EQ(prompts.shown().last().text, QStringLiteral("当前销售已经被挂起，F3提出销售！"));
+  EXPECT_TRUE(lines().isEmpty());
+  EXPECT_EQ(till->sellGrid()->rowCount(), 0);
+  EXPECT_EQ(count("Sell_GuaQi"), 1);
+  const qint64 held = HeldSellNums(db()).value(0);
+  EXPECT_NE(till->sale().sellNum, held) << "the next sale has a number of its own";
+
+  // A sale in progress: take up, without merging, but close the list first.
+  scan("TSY002");
+  prompts.answer(TiShi_Yes).answer(TiShi_No);
+  onModal([](QDialog &dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+  QTest::keyClick(till->scanBox(), Qt::Key_F3);
+  ASSERT_EQ(lines().size(), 1) << "nothing chosen, nothing discarded";
+  EXPECT_EQ(lines()[0].wuPinNum, "TSY002");
+
+  prompts.answer(TiShi_Yes).answer(TiShi_No);
+  onModal([held](QDialog &dialog) {
+    auto &list = dynamic_cast<TForm_GuaZhangList &>(dialog);
+    ASSERT_EQ(list.numberList()->count(), 1);
+    EXPECT_EQ(list.numberList()->currentItem()->text(), QString::number(held));
+    EXPECT_EQ(list.linesGrid()->rowCount(), 1);
+    QTest::keyClick(list.numberList(), Qt::Key_Return);
+  });
+  QTest::keyClick(till->scanBox(), Qt::Key_F3);
+  EXPECT_TRUE(prompts.sawText(QStringLiteral("当前还有没有完成的销售确定要提出老的销售记录？")));
+  EXPECT_TRUE(prompts.sawText(QStringLiteral("是否合并为一单？")));
+  ASSERT_EQ(lines().size(), 1) << "without merging only the held lines remain";
+  EXPECT_EQ(lines()[0].wuPinNum, "TSY001");
+  EXPECT_EQ(lines()[0].shuLiang, 2);
+  EXPECT_EQ(till->sale().sellNum, held);
+  EXPECT_EQ(till->total(), "39.8");
+  EXPECT_EQ(count("Sell_GuaQi"), 0);
+  EXPECT_GE(held, before);
+}
+
+TEST_F(PosWindow, CancelAndTheDrawerAnswerTheirKeys) {
+  const QString device = useReceiptFile();
+  open();
+  QTest::keyClick(till->scanBox(), Qt::Key_F5);
+  EXPECT_EQ(contents(device), DrawerKickBytes());
+
+  scan("TSY001");
+  const qint64 number = till->sale().sellNum;
+  prompts.answer(TiShi_No);
+  QTest::keyClick(till->scanBox(), Qt::Key_F4);
+  EXPECT_EQ(prompts.shown().last().text, QStringLiteral("确定要取消本次销售？"));
+  EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError);
+  EXPECT_EQ(lines().size(), 1);
+  prompts.answer(TiShi_Yes);
+  QTest::keyClick(till->scanBox(), Qt::Key_F4);
+  EXPECT_TRUE(lines().isEmpty());
+  EXPECT_EQ(till->sale().sellNum, number) << "a cancelled sale keeps its number";
+}
+
+TEST_F(PosWindow, MemberCommandsTestTheirRights) {
+  struct Case {
+    const char *button;
+    void (TForm_Pos::*command)();
+    QString refusal;
+  } cases[] = {
+      {"BitBtn_FaXinKa", &TForm_Pos::BitBtn_FaXinKaClick,
+       QStringLiteral("您没有发新卡的权限，请联系管理员分配！")},
+      {"BitBtn_ChongZhi", &TForm_Pos::BitBtn_ChongZhiClick,
+       QStringLiteral("您没有给会员充值的权限，请联系管理员分配！")},
+      {"BitBtn_JiFen", &TForm_Pos::BitBtn_JiFenClick,
+       QStringLiteral("您没有积分兑换的权限，请联系管理员分配！")},
+  };
+  open();
+  CurQuanXian = "_";
+  for (const Case &c : cases) {
+    EXPECT_FALSE(till->button(c.button)->isEnabled()) << c.button << ": its window is not there yet";
+    (till.data()->*c.command)();
+    EXPECT_EQ(prompts.shown().last().text, c.refusal) << c.button;
+  }
+  for (const char *name : {"BitBtn_ShuaKa", "BitBtn_TuiHuo", "BitBtn_ChaZhao", "BitBtn_SheZhi"})
+    EXPECT_FALSE(till->button(name)->isEnabled()) << name;
+  for (const char *name : {"BitBtn_JieZhang", "BitBtn_GuaDan", "BitBtn_QuDan", "BitBtn_QuXiao",
+                           "BitBtn_QianXiang", "BitBtn_JiaoBan", "BitBtn_LiKai", "BitBtn_TuiChu"})
+    EXPECT_TRUE(till->button(name)->isEnabled()) << name;
+}
+
+// ------------------------------------------------------------ checkout
+
+TEST_F(PosWindow, CheckoutWithoutLinesAsksForAScan) {
+  open();
+  QTest::keyClick(till->scanBox(), Qt::Key_Return);
+  EXPECT_EQ(prompts.shown().last().text, QStringLiteral("请扫描条码！"));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(PosWindow, ACashCheckoutSavesClearsTheTillAndShowsTheChange) {
+  open();
+  scan("TSY001");
+  scan("TSY002");
+  const qint64 next = till->sale().sellNum;
+  onModal([](QDialog &dialog) {
+    auto &jieZhang = dynamic_cast<TForm_JieZhang &>(dialog);
+    QApplication::setActiveWindow(&jieZhang);
+    EXPECT_EQ(jieZhang.windowTitle(), QStringLiteral("销售结账"));
+    EXPECT_EQ(jieZhang.dueEdit()->text(), "28.4");
+    EXPECT_EQ(jieZhang.paidEdit()->text(), "28.4");
+    EXPECT_EQ(jieZhang.methodBox()->currentText(), QStringLiteral("现金"));
+    EXPECT_EQ(QApplication::focusWidget(), jieZhang.paidEdit());
+    typeOver(jieZhang.paidEdit(), "50");
+    EXPECT_EQ(jieZhang.changeEdit()->text(), "21.6");
+    QTest::keyClick(jieZhang.paidEdit(), Qt::Key_Return);
+  });
+  QTest::keyClick(till->scanBox(), Qt::Key_Return);
+
+  EXPECT_EQ(count("Sell"), 2);
+  Query sold(db(), "Select Distinct SellNum, ZhiFuShouDuan from Sell");
+  ASSERT_TRUE(sold.next());
+  EXPECT_EQ(sold.value("SellNum").toLongLong(), next);
+  EXPECT_EQ(sold.value("ZhiFuShouDuan").toString(), QStringLiteral("现金"));
+  Query stock(db(), "Select ShuLiang from WuPin Where WuPinNum = 'TSY001'");
+  ASSERT_TRUE(stock.next());
+  EXPECT_EQ(stock.value(0).toDouble(), 9);
+
+  EXPECT_TRUE(lines().isEmpty());
+  EXPECT_EQ(till->sellGrid()->rowCount(), 0);
+  EXPECT_EQ(till->total(), "0");
+  EXPECT_TRUE(till->lastSellText().contains(QStringLiteral("找零：￥21.6")))
+      << till->lastSellText().toStdString();
+  EXPECT_EQ(till->sale().sellNum, next + 1);
+  EXPECT_EQ(till->focusWidget(), till->scanBox()) << "ready for the next customer";
+}
+
+TEST_F(PosWindow, AReceiptThatCannotPrintAfterTheSaleIsShownAndTheSaleStays) {
+  struct Case {
+    bool printerThere;
+    bool refused;
+  } cases[] = {{true, false}, {false, true}};
+  PrintOnSell = true;
+  for (const Case &c : cases) {
+    const QString device = useReceiptFile();
+    if (!c.printerThere)
+      module->ini().setValue(kXiaoPiaoLPTDeviceKey, home.file("missing/lp0"));
+    open();
+    scan("TSY001");
+    const qsizetype sales = count("Sell");
+    onModal([](QDialog &dialog) {
+      QTest::keyClick(dynamic_cast<TForm_JieZhang &>(dialog).paidEdit(), Qt::Key_Return);
+    });
+    QTest::keyClick(till->scanBox(), Qt::Key_Return);
+
+    EXPECT_EQ(count("Sell"), sales + 1) << "printer there: " << c.printerThere;
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(till->sellGrid()->rowCount(), 0);
+    EXPECT_EQ(prompts.sawText(kXiaoPiaoPrintError), c.refused);
+    EXPECT_EQ(contents(device).contains(DrawerKickBytes()), c.printerThere);
+    delete till.data();
+  }
+}
+
+TEST_F(PosWindow, EscapeLeavesTheCheckoutAndTheSaleAsItWas) {
+  open();
+  scan("TSY001");
+  onModal([](QDialog &dialog) {
+    QTest::keyClick(dynamic_cast<TForm_JieZhang &>(dialog).paidEdit(), Qt::Key_Escape);
+  });
+  QTest::keyClick(till->scanBox(), Qt::Key_Return);
+  EXPECT_EQ(count("Sell"), 0);
+  EXPECT_EQ(lines().size(), 1);
+  EXPECT_EQ(till->focusWidget(), till->scanBox());
+}
+
+TEST(PosCheckoutDialog, RefusesAPaymentThatDoesNotCoverTheDue) {
+  struct Case {
+    int method;
+    const char *paid;
+    double balance;
+    QString refusal;
+    int methodAfter;
+  } cases[] = {
+      {kZhiFuChuZhiKa, "25", 20, QStringLiteral("会员卡金额小于应付金额，无法完成付款！"), kZhiFuXianJin},
+      {kZhiFuXianJin, "", 0, QStringLiteral("请输入客户付款金额！"), kZhiFuXianJin},
+      {kZhiFuYinHangKa, "24.9", 0, QStringLiteral("付款金额小于应付金额！"), kZhiFuYinHangKa},
+  };
+  MoneyFormat = QStringLiteral("0.#");
+  for (const Case &c : cases) {
+    ScriptedPrompts prompts;
+    TForm_JieZhang dialog;
+    dialog.setSale(25, c.balance);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.methodBox()->setCurrentIndex(c.method);
+    typeOver(dialog.paidEdit(), QString::fromLatin1(c.paid));
+    dialog.okButton()->click();
+    ASSERT_EQ(prompts.shown().size(), 1) << c.paid;
+    EXPECT_EQ(prompts.shown()[0].text, c.refusal);
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays";
+    EXPECT_EQ(dialog.methodBox()->currentIndex(), c.methodAfter);
+  }
+}
+
+TEST(PosCheckoutDialog, ThePaidBoxTakesDigitsOnlyAndTheReceiptChoiceHoldsForTheRun) {
+  MoneyFormat = QStringLiteral("0.#");
+  PrintOnSell = true;
+  ScriptedPrompts prompts;
+  TForm_JieZhang dialog;
+  dialog.setSale(57, 100);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  EXPECT_TRUE(dialog.printBox()->isChecked());
+  QTest::keyClicks(dialog.paidEdit(), "6x");
+  ASSERT_EQ(prompts.shown().size(), 1);
+  EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("请输入数字！"));
+  EXPECT_EQ(prompts.shown()[0].icon, TiShi_IconError);
+  EXPECT_EQ(dialog.paidEdit()->text(), "6");
+
+  QTest::keyClick(dialog.paidEdit(), Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.methodBox());
+  dialog.methodBox()->setCurrentIndex(kZhiFuChuZhiKa);
+  QTest::keyClick(dialog.methodBox(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.paidEdit()) << "Enter elsewhere goes back to the paid box";
+  typeOver(dialog.paidEdit(), "60");
+  dialog.printBox()->setChecked(false);
+  QTest::keyClick(dialog.paidEdit(), Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.payment().code, kZhiFuChuZhiKa);
+  EXPECT_EQ(dialog.payment().paid, 60);
+  EXPECT_EQ(dialog.payment().change, 3);
+  EXPECT_FALSE(PrintOnSell);
+}
+
+} // namespace

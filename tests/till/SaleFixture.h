@@ -1,0 +1,123 @@
+#pragma once
+// A shop with goods, members and an open shift on a fresh database, and the
+// till's settings at known values, for the tests of the sale operations.
+#include "data/Clock.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/MyDataModule.h"
+#include "tests/support/TestHome.h"
+#include "till/SaleLines.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+
+class SaleFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    db = home.createDatabase();
+    CurUserID = "1";
+    CurUserName = QStringLiteral("管理员");
+    MoneyFormat = "0.#";
+    HuiYuanYouHui = 0;
+    ZiDongSheLing = false;
+    JiFenRate = 1;
+    PrintOnSell = false;
+    UseKeXian = false;
+    PiaoTitle = QStringLiteral("小格子");
+    PiaoWei.clear();
+    SetClockForTesting([] { return QDateTime(QDate(2024, 5, 1), QTime(10, 30, 0)); });
+    Query(*db, "Insert Into JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
+               "Values ('20240501080000', :User, 1, 'LocalHost', 0)")
+        .bind(":User", CurUserName)
+        .exec();
+    sale.seller = CurUserName;
+  }
+
+  void TearDown() override {
+    SetClockForTesting(nullptr);
+    CurUserID.clear();
+    CurUserName.clear();
+    MoneyFormat = "0.#";
+    HuiYuanYouHui = 0;
+    ZiDongSheLing = false;
+    JiFenRate = 0;
+    PiaoTitle.clear();
+    PiaoWei.clear();
+    PrintOnSell = false;
+    XiaoPiaoPrinterName.clear();
+    XiaoPiaoShuLiang = 0;
+    MyDataModule = nullptr;
+  }
+
+  struct Goods {
+    QString num;
+    QString name;
+    double danJia = 0;
+    QString geZi = QStringLiteral("A01");
+    double stock = 10;
+    double danJia1 = 0;
+    int useHuiYuanZheKou = 1;
+    double cxZheKou = 0;
+    QString cxEndDt = QStringLiteral("2024-01-01 00:00:00");
+  };
+
+  qint64 addGoods(const Goods &g) {
+    Query(*db, "Insert Into WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, ChengBenJia, "
+               "DanJia1, UseHuiYuanZheKou, CXZheKou, CXEndDt) Values (:WuPin, :Num, :GeZi, :KeHu, 3, 'K3', "
+               ":DanJia, :Stock, 1, :DanJia1, :Use, :CX, :CXEnd)")
+        .bind(":WuPin", g.name)
+        .bind(":Num", g.num)
+        .bind(":GeZi", g.geZi)
+        .bind(":KeHu", QStringLiteral("张晓梅"))
+        .bind(":DanJia", g.danJia)
+        .bind(":Stock", g.stock)
+        .bind(":DanJia1", g.danJia1)
+        .bind(":Use", g.useHuiYuanZheKou)
+        .bind(":CX", g.cxZheKou)
+        .bind(":CXEnd", g.cxEndDt)
+        .exec();
+    return db->lastInsertId();
+  }
+
+  qint64 addCategory(const QString &name, const QString &jiaGeField, double zheKou) {
+    Query(*db, "Insert Into HuiYuanFenLei (PID, Name, JiaGeField, ZheKou) Values (1, :Name, :Field, :ZheKou)")
+        .bind(":Name", name)
+        .bind(":Field", jiaGeField)
+        .bind(":ZheKou", zheKou)
+        .exec();
+    return db->lastInsertId();
+  }
+
+  void addMember(const QString &card, qint64 category, double chuZhi, double jiFen = 0, int state = 0) {
+    Query(*db, "Insert Into HuiYuan (Name, CID, PID, ChuZhi, JiFen, State) "
+               "Values (:Name, :CID, :PID, :ChuZhi, :JiFen, :State)")
+        .bind(":Name", QStringLiteral("李娜"))
+        .bind(":CID", card)
+        .bind(":PID", category)
+        .bind(":ChuZhi", chuZhi)
+        .bind(":JiFen", jiFen)
+        .bind(":State", state)
+        .exec();
+  }
+
+  void scan(const QString &num) {
+    ASSERT_NE(AddWuPinToSell(*db, num, sale), AddLineResult::NotFound) << num.toStdString();
+  }
+
+  QVariant one(const QString &sql, const QList<QPair<QString, QVariant>> &binds = {}) {
+    Query query(*db, sql);
+    for (const auto &[name, value] : binds)
+      query.bind(name, value);
+    return query.next() ? query.value(0) : QVariant();
+  }
+  qint64 count(const QString &table) { return one("Select count(*) from " + table).toLongLong(); }
+
+  TestHome home;
+  std::unique_ptr<Db> db;
+  TillSale sale;
+};

@@ -1,0 +1,113 @@
+#include "till/HeldSales.h"
+
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/ShiftLookup.h"
+#include "till/SaleNumbers.h"
+
+namespace {
+
+qint64 operatorId() { return CurUserID.toLongLong(); }
+
+// The columns a held line keeps.
+const char *kHeldColumns =
+    "KeHu, KeHuID, Pwd, Flag, SellNum, WuPin, WuPinNum, ShuLiang, JinE, BeiZhu, Seller, "
+    "SellDt, GeZi, YuanDanJia, ZheKou, HuiYuanKaHao, ZhiFuShouDuan, ChengBenJia, UID";
+
+// The same columns with the sale number replaced by :SellNum.
+QString heldColumnsWithNumber() { return QString::fromLatin1(kHeldColumns).replace("SellNum", ":SellNum"); }
+
+} // namespace
+
+qint64 GuaQiSell(Db &db, const TillSale &sale) {
+  Transaction transaction(db);
+  if (!HasSellLines(db))
+    return 0;
+  const bool keepsNumber = sale.sellNumOwned && sale.sellNum > 0 && !SellNumUsed(db, sale.sellNum);
+  const qint64 sellNum = keepsNumber ? sale.sellNum : IncSellNum(db);
+  Query copy(
+      db, QStringLiteral("Insert Into Sell_GuaQi (%1) Select %2 from SellTemp where UID = :UID order by ID")
+              .arg(kHeldColumns, heldColumnsWithNumber()));
+  copy.bind(":SellNum", sellNum).bind(":UID", operatorId()).exec();
+  Query(db, "Delete from SellTemp Where UID = :UID").bind(":UID", operatorId()).exec();
+  transaction.commit();
+  return sellNum;
+}
+
+QList<qint64> HeldSellNums(Db &db) {
+  Query query(db, "Select distinct SellNum from Sell_GuaQi Where UID = :UID order by SellNum");
+  query.bind(":UID", operatorId());
+  QList<qint64> numbers;
+  while (query.next())
+    numbers << query.value(0).toLongLong();
+  return numbers;
+}
+
+QList<SaleLine> HeldSellLines(Db &db, qint64 sellNum) {
+  Query query(db, "Select * from Sell_GuaQi where SellNum = :SellNum and UID = :UID order by ID");
+  query.bind(":SellNum", sellNum).bind(":UID", operatorId());
+  QList<SaleLine> lines;
+  while (query.next()) {
+    SaleLine line;
+    line.id = query.value("ID").toLongLong();
+    line.sellNum = query.value("SellNum").toLongLong();
+    line.wuPin = query.value("WuPin").toString();
+    line.wuPinNum = query.value("WuPinNum").toString();
+    line.geZi = query.value("GeZi").toString();
+    line.keHu = query.value("KeHu").toString();
+    line.keHuID = query.value("KeHuID").toLongLong();
+    line.pwd = query.value("Pwd").toString();
+    line.shuLiang = query.value("ShuLiang").toDouble();
+    line.jinE = query.value("JinE").toDouble();
+    line.yuanDanJia = query.value("YuanDanJia").toDouble();
+    line.zheKou = query.value("ZheKou").toDouble();
+    line.chengBenJia = query.value("ChengBenJia").toDouble();
+    line.beiZhu = query.value("BeiZhu").toString();
+    line.seller = query.value("Seller").toString();
+    line.huiYuanKaHao = query.value("HuiYuanKaHao").toString();
+    line.sellDt = SaleRowDateTime(query.value("SellDt"));
+    lines << line;
+  }
+  return lines;
+}
+
+std::optional<TillSale> QuGuaQiSell(Db &db, qint64 sellNum, const TillSale &current, bool merge) {
+  Transaction transaction(db);
+  Query first(
+      db, "Select HuiYuanKaHao from Sell_GuaQi where SellNum = :SellNum and UID = :UID order by ID limit 1");
+  first.bind(":SellNum", sellNum).bind(":UID", operatorId());
+  if (!first.next())
+    return std::nullopt;
+  const QString card = first.value(0).toString().trimmed();
+
+  if (merge)
+    Query(db, "Update SellTemp Set SellNum = :SellNum Where UID = :UID")
+        .bind(":SellNum", sellNum)
+        .bind(":UID", operatorId())
+        .exec();
+  else
+    Query(db, "Delete from SellTemp Where UID = :UID").bind(":UID", operatorId()).exec();
+
+  Query copy(db, QStringLiteral("Insert Into SellTemp (%1, UserID, HostID, ZengSongFlag) "
+                                "Select %1, UID, :HostID, 0 from Sell_GuaQi "
+                                "where SellNum = :SellNum and UID = :UID order by ID")
+                     .arg(kHeldColumns));
+  copy.bind(":HostID", ShiftHostId()).bind(":SellNum", sellNum).bind(":UID", operatorId()).exec();
+  Query(db, "Delete from Sell_GuaQi where SellNum = :SellNum and UID = :UID")
+      .bind(":SellNum", sellNum)
+      .bind(":UID", operatorId())
+      .exec();
+
+  TillSale sale = current;
+  sale.sellNum = sellNum;
+  sale.sellNumOwned = true;
+  // The held sale's card decides the member; a card no longer usable leaves
+  // the sale without member rather than with the previous one.
+  sale.member = LoadHuiYuanByCard(db, card, HuiYuanYouHui).value_or(SaleMember{});
+  Query(db, "Update SellTemp Set HuiYuanKaHao = :Card Where UID = :UID")
+      .bind(":Card", sale.member.present() ? sale.member.card : QString())
+      .bind(":UID", operatorId())
+      .exec();
+  transaction.commit();
+  return sale;
+}

@@ -1,0 +1,46 @@
+#include "till/PosLists.h"
+
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+
+namespace {
+
+// A LIKE pattern that finds the typed text anywhere, with the pattern
+// characters of the text taken literally (escape character "!").
+QString containsPattern(const QString &text) {
+  QString escaped = text;
+  escaped.replace(QLatin1Char('!'), QStringLiteral("!!"));
+  escaped.replace(QLatin1Char('%'), QStringLiteral("!%"));
+  escaped.replace(QLatin1Char('_'), QStringLiteral("!_"));
+  return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+} // namespace
+
+GridStatement SellLinesStatement() {
+  return {QStringLiteral("Select * from SellTemp Where UID = :UID Order By ID"),
+          {{QStringLiteral(":UID"), CurUserID.toLongLong()}}};
+}
+
+GridStatement GoodsSearchStatement(const QString &keyword, bool showOutOfStock) {
+  QString sql = QStringLiteral("Select * from WuPin Where (WuPinNum LIKE :Key ESCAPE '!' "
+                               "or WuPin LIKE :Key ESCAPE '!' or PinYin LIKE :Key ESCAPE '!' "
+                               "or GeZi LIKE :Key ESCAPE '!' or KeHu LIKE :Key ESCAPE '!' "
+                               "or LeiBie LIKE :Key ESCAPE '!')");
+  if (!showOutOfStock)
+    sql += QStringLiteral(" and ShuLiang > 0");
+  return {sql, {{QStringLiteral(":Key"), containsPattern(keyword)}}};
+}
+
+GridStatement HeldLinesStatement(qint64 sellNum) {
+  return {QStringLiteral("Select * from Sell_GuaQi Where SellNum = :SellNum and UID = :UID Order By ID"),
+          {{QStringLiteral(":SellNum"), sellNum}, {QStringLiteral(":UID"), CurUserID.toLongLong()}}};
+}
+
+QStringList OperatorNames(Db &db) {
+  QStringList names;
+  Query q(db, QStringLiteral("Select UID from Users Order By ID"));
+  while (q.next())
+    names.append(q.value(0).toString());
+  return names;
+}

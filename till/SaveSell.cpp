@@ -1,0 +1,198 @@
+#include "till/SaveSell.h"
+
+#include "data/Clock.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/Journals.h"
+#include "data/Languages.h"
+#include "data/MoneyFormat.h"
+#include "data/Prompts.h"
+#include "till/PoleDisplay.h"
+#include "till/ReceiptPrinter.h"
+#include "till/SaleNumbers.h"
+#include "till/SaleReceipt.h"
+
+#include <QDebug>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// Half a fen: below it two amounts at money precision are the same amount.
+constexpr double kMoneyEpsilon = 0.005;
+
+qint64 operatorId() { return CurUserID.toLongLong(); }
+
+bool sameMoney(double a, double b) { return FormatMoney(a) == FormatMoney(b); }
+
+// The sale's number: the one a hold gave it, while no stored sale has it;
+// else a new one.
+qint64 takeSellNum(Db &db, const TillSale &sale) {
+  if (sale.sellNumOwned && sale.sellNum > 0 && !SellNumUsed(db, sale.sellNum)) {
+    Query(db, "Update SellNum Set Num = max(Num, :Num)").bind(":Num", sale.sellNum).exec();
+    return sale.sellNum;
+  }
+  return IncSellNum(db);
+}
+
+void lowerStock(Db &db, const QList<SaleLine> &lines) {
+  Query update(db, "Update WuPin Set Flag=(iif(Flag=0, 0, -1 )), ShuLiang = ShuLiang - :ChuHuo "
+                   "where WuPinNum = :WuPinNum");
+  for (const SaleLine &line : lines)
+    update.bind(":ChuHuo", RoundMoney(line.shuLiang)).bind(":WuPinNum", line.wuPinNum).exec();
+}
+
+void storeSellRows(Db &db, qint64 sellNum, const QDateTime &sellDt, const QString &method,
+                   qsizetype expected) {
+  Query insert(db,
+               "Insert Into Sell (KeHu, KeHuID, Pwd, SellNum, WuPin, WuPinNum, ShuLiang, JinE, BeiZhu, "
+               "Seller, GeZi, YuanDanJia, ZheKou, HuiYuanKaHao, ChengBenJia, Flag, SellDt, ZhiFuShouDuan, "
+               "ZengSongFlag, HostID, UserID) "
+               "Select KeHu, KeHuID, Pwd, :SellNum, WuPin, WuPinNum, ShuLiang, JinE, BeiZhu, Seller, GeZi, "
+               "YuanDanJia, ZheKou, HuiYuanKaHao, ChengBenJia, 0, :SellDt, :ZhiFuShouDuan, ZengSongFlag, "
+               "HostID, UserID from SellTemp where UID = :UID order by ID");
+  const int stored = insert.bind(":SellNum", sellNum)
+                         .bind(":SellDt", sellDt)
+                         .bind(":ZhiFuShouDuan", method)
+                         .bind(":UID", operatorId())
+                         .exec();
+  if (stored != expected)
+    throw DbError(DbError::Kind::Sql, 0, "the sale lines changed while the sale was stored");
+}
+
+void addPoints(Db &db, const SaleMember &member, double points) {
+  Query update(db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), JiFen = JiFen + :JiFen "
+                   "where State = 0 and CID = :CID");
+  update.bind(":JiFen", points).bind(":CID", member.card.trimmed()).exec();
+}
+
+// Stored value pays only from one active member whose balance covers it.
+void takeStoredValue(Db &db, const SaleMember &member, double amount) {
+  Query find(db, "Select ID, ChuZhi from HuiYuan where State = 0 and CID = :CID limit 2");
+  find.bind(":CID", member.card.trimmed());
+  if (!member.present() || !find.next())
+    throw TillRefusal(kChuZhiBuZu);
+  const qint64 id = find.value(0).toLongLong();
+  const double balance = find.value(1).toDouble();
+  if (find.next() || balance + kMoneyEpsilon < amount)
+    throw TillRefusal(kChuZhiBuZu);
+  Query update(db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), ChuZhi = :ChuZhi where ID = :ID");
+  update.bind(":ChuZhi", RoundMoney(balance - amount)).bind(":ID", id).exec();
+}
+
+void book(Db &db, const QString &name, double amount, const QDateTime &when, const QString &remark,
+          const QString &kind, int flag) {
+  if (AddZhangWu(db, name, FormatMoney(amount), when, remark, kind, flag) < 0)
+    throw DbError(DbError::Kind::Sql, 0, "the booking " + name + " failed");
+}
+
+void bookTakings(Db &db, const SellDue &due, const SellPayment &payment, const QDateTime &when,
+                 const QString &remark) {
+  if (payment.code == kZhiFuChuZhiKa || payment.code == kZhiFuXiaoFeiJuan)
+    return;
+  const int flag = payment.code == kZhiFuXianJin ? 0 : 1;
+  book(db, XiaoShouKuanName(payment.method()), due.totalBeforeRoundOff, when, remark, kShouRu, flag);
+  // The cut-off part leaves the cash drawer's count whatever paid the rest.
+  if (due.roundOff > 0)
+    book(db, kSheLingName, due.roundOff, when, remark, kZhiChu, 0);
+}
+
+} // namespace
+
+QString XiaoShouKuanName(const QString &method) {
+  return QStringLiteral("销售款(") + method + QStringLiteral(")");
+}
+
+QString SellNumRemark(qint64 sellNum) { return QStringLiteral("销售编号：") + QString::number(sellNum); }
+
+QString SellPayment::method() const { return kZhiFuShouDuan.value(code); }
+
+SellDue DueOf(double total, bool ziDongSheLing, const SaleMember &member) {
+  SellDue due;
+  due.totalBeforeRoundOff = RoundMoney(total);
+  due.total = ziDongSheLing ? RoundMoney(std::trunc(due.totalBeforeRoundOff)) : due.totalBeforeRoundOff;
+  due.roundOff = RoundMoney(due.totalBeforeRoundOff - due.total);
+  due.points = SalePoints(due.totalBeforeRoundOff, member);
+  return due;
+}
+
+SellDue PrepareCheckout(Db &db, const TillSale &sale) {
+  return DueOf(SumSellLines(LoadSellLines(db), sale.member).total, ZiDongSheLing, sale.member);
+}
+
+QString CheckJieZhang(int code, double memberBalance, double due, const QString &paidText) {
+  if (code == kZhiFuChuZhiKa && memberBalance + kMoneyEpsilon < due)
+    return kChuZhiBuZu;
+  if (paidText.trimmed().isEmpty())
+    return kQingShuRuFuKuan;
+  bool ok = false;
+  const double paid = paidText.trimmed().toDouble(&ok);
+  if (!ok)
+    return kNotANumber;
+  if (ChangeOf(paid, due) < 0)
+    return kFuKuanBuZu;
+  return {};
+}
+
+double ChangeOf(double paid, double due) { return RoundMoney(paid - due); }
+
+SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellPayment &payment) {
+  if (payment.code < 0 || payment.code >= kZhiFuShouDuan.size())
+    throw std::invalid_argument("unknown payment code");
+
+  Transaction transaction(db);
+  SavedSell saved;
+  saved.lines = LoadSellLines(db);
+  if (saved.lines.isEmpty())
+    throw TillRefusal(kQingSaoMiao);
+  // The customer paid what the dialog showed; lines changed since then
+  // would book a different sale than the one paid for.
+  saved.due = DueOf(SumSellLines(saved.lines, sale.member).total, ZiDongSheLing, sale.member);
+  if (!sameMoney(saved.due.total, due.total) ||
+      !sameMoney(saved.due.totalBeforeRoundOff, due.totalBeforeRoundOff))
+    throw std::logic_error("the amount due is not the one of the sale lines");
+
+  saved.sellNum = takeSellNum(db, sale);
+  saved.sellDt = Now();
+  saved.payment = payment;
+  saved.member = sale.member;
+  saved.operatorName = CurUserName;
+  const QString remark = SellNumRemark(saved.sellNum);
+
+  lowerStock(db, saved.lines);
+  storeSellRows(db, saved.sellNum, saved.sellDt, payment.method(), saved.lines.size());
+  if (sale.member.present())
+    addPoints(db, sale.member, saved.due.points);
+  if (payment.code == kZhiFuChuZhiKa)
+    takeStoredValue(db, sale.member, saved.due.total);
+  bookTakings(db, saved.due, payment, saved.sellDt, remark);
+  ClearSellTemp(db);
+  transaction.commit();
+
+  for (SaleLine &line : saved.lines)
+    line.sellNum = saved.sellNum;
+  return saved;
+}
+
+void AfterSaveSell(Db &db, const SavedSell &saved) {
+  if (UseKeXian)
+    ShowKeXian(QLatin1Char('4'), FormatMoney(saved.payment.change));
+  if (!PrintOnSell)
+    return;
+  QStringList lines;
+  try {
+    lines = SellXiaoPiaoLines(db, saved, Now());
+  } catch (const std::exception &e) {
+    qWarning() << "sale receipt" << saved.sellNum << e.what();
+    QString text = kTextPrintError;
+    try {
+      text = Lang(db, kTextPrintError);
+    } catch (const std::exception &) {
+      // The untranslated message still tells the operator.
+    }
+    ShowTiShi(text);
+    return;
+  }
+  PrintXiaoPiaoCopies(lines, qMax(1, XiaoPiaoShuLiang));
+}
