@@ -46,17 +46,7 @@ constexpr double kScanTarget = 2.0;
 constexpr double kSaveTarget = 1.5;
 const QByteArray kKey = "vadrok";
 // Bumped whenever the way the database is filled changes.
-const QString kCacheName = QStringLiteral("till-100k-goods-1m-sales-v1.mdb");
-
-// Indexes the lookups by goods number and sale number need. The shop's
-// schema is expected to carry them; on a schema that lacks them the run
-// adds them and says so, as the figures would otherwise measure full scans.
-const char *kIndexes[][2] = {
-    {"WuPin_WuPinNum", "CREATE INDEX IF NOT EXISTS WuPin_WuPinNum ON WuPin (WuPinNum)"},
-    {"Sell_SellNum", "CREATE INDEX IF NOT EXISTS Sell_SellNum ON Sell (SellNum)"},
-    {"Sell_GuaQi_SellNum", "CREATE INDEX IF NOT EXISTS Sell_GuaQi_SellNum ON Sell_GuaQi (SellNum)"},
-    {"SellTemp_UID", "CREATE INDEX IF NOT EXISTS SellTemp_UID ON SellTemp (UID)"},
-};
+const QString kCacheName = QStringLiteral("till-100k-goods-1m-sales-v2.mdb");
 
 QString goodsNum(int i) { return QStringLiteral("tsy-%1").arg(i, 6, 10, QChar('0')); }
 
@@ -229,15 +219,9 @@ struct Shop {
 };
 Shop *shop = nullptr;
 
-void addMissingIndexes(Db &db) {
-  for (const auto &[name, sql] : kIndexes) {
-    Query exists(db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :Name");
-    if (exists.bind(":Name", QString::fromLatin1(name)).next())
-      continue;
-    std::printf("note: the schema has no index %s; added for this run\n", name);
-    db.exec(QString::fromLatin1(sql));
-  }
-}
+// A cached database written before the schema carried its indexes gets
+// them here; a fresh one has them already.
+void addMissingIndexes(Db &db) { CreateSchemaIndexes(db); }
 
 // ------------------------------------------------------------ timing
 

@@ -527,7 +527,29 @@ void insertSeedRows(Db &db) {
   category.bind(":Name", QStringLiteral("会员分类")).bind(":JiaGeField", QStringLiteral("DanJia")).exec();
 }
 
+// Without these every scan at the till reads all goods, and every new sale
+// number reads all sale rows.
+const char *const kIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_WuPinNum ON WuPin(WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_SellNum ON Sell(SellNum)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_SellNum ON Sell_GuaQi(SellNum)",
+    "CREATE INDEX IF NOT EXISTS IX_SellTemp_UID ON SellTemp(UID)",
+};
+
 } // namespace
+
+void CreateSchemaIndexes(Db &db, bool skipUnfit) {
+  for (const char *index : kIndexes) {
+    Transaction one(db);
+    try {
+      db.exec(QString::fromLatin1(index));
+      one.commit();
+    } catch (const DbError &) {
+      if (!skipUnfit)
+        throw;
+    }
+  }
+}
 
 void CreateSchema(Db &db) {
   Transaction transaction(db);
@@ -535,6 +557,7 @@ void CreateSchema(Db &db) {
     db.exec("CREATE TABLE " + QLatin1String(table.name) + " (" + QString::fromUtf8(table.columns) + ")");
   for (const ViewDef &view : kViews)
     db.exec("CREATE VIEW " + QLatin1String(view.name) + " AS " + QString::fromUtf8(view.select));
+  CreateSchemaIndexes(db);
   insertSeedRows(db);
   transaction.commit();
 }

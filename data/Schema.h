@@ -14,6 +14,13 @@ inline constexpr int kProgramVersionScaled = 94300;  // version x 10000
 // transaction.
 void CreateSchema(Db &db);
 
+// The indexes the till and the lists look rows up by (goods by number, sale
+// lines by sale number, work lines by operator). Created when missing, so an
+// upgraded database gets them too. With skipUnfit, an index whose table
+// lacks the column (a leftover table of an old installation) is left out
+// instead of failing the whole work.
+void CreateSchemaIndexes(Db &db, bool skipUnfit = false);
+
 // True when the database already holds the program's tables (Versions).
 bool HasSchema(Db &db);
 

@@ -183,6 +183,7 @@ void upgradeToCurrent(Db &db, int stored, int mode, const UpgradeHooks &hooks, c
 
   Transaction upgrade(db);
   RunUpgradeSteps(context, kProgramVersionScaled);
+  CreateSchemaIndexes(db, /*skipUnfit=*/true);
   if (rights.readable)
     importRights(db, rights);
   Query(db, "Update Versions set Versions = :Versions")

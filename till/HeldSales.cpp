@@ -1,5 +1,6 @@
 #include "till/HeldSales.h"
 
+#include "data/DateText.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/ShiftLookup.h"
@@ -65,7 +66,7 @@ QList<SaleLine> HeldSellLines(Db &db, qint64 sellNum) {
     line.beiZhu = query.value("BeiZhu").toString();
     line.seller = query.value("Seller").toString();
     line.huiYuanKaHao = query.value("HuiYuanKaHao").toString();
-    line.sellDt = SaleRowDateTime(query.value("SellDt"));
+    line.sellDt = FromStorageValue(query.value("SellDt"));
     lines << line;
   }
   return lines;

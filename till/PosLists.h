@@ -1,9 +1,7 @@
 #pragma once
-// The statements behind the till's lists. The grids of the program are
-// filled from a statement (DataGrid::setQuery), and the sale-line
-// operations hand out values, not statements, so the till keeps the few
-// read-only statements its grids need here, in one place, until the
-// operations offer them. Nothing here writes.
+// The read-only statements behind the till's lists. The grids of the
+// program are filled from a statement (DataGrid::setQuery), so the till's
+// operations offer these beside the ones that write. Nothing here writes.
 
 #include "common/GridModel.h"
 

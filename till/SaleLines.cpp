@@ -31,7 +31,7 @@ GoodsForSale goodsFrom(const Query &query) {
     goods.danJiaN[level] = query.value(QStringLiteral("DanJia%1").arg(level + 1)).toDouble();
   goods.useHuiYuanZheKou = query.value("UseHuiYuanZheKou").toInt() == 1;
   goods.cxZheKou = query.value("CXZheKou").toDouble();
-  goods.cxEndDt = SaleRowDateTime(query.value("CXEndDt"));
+  goods.cxEndDt = FromStorageValue(query.value("CXEndDt"));
   return goods;
 }
 
@@ -97,7 +97,7 @@ SaleLine lineFrom(const Query &query) {
   line.beiZhu = query.value("BeiZhu").toString();
   line.seller = query.value("Seller").toString();
   line.huiYuanKaHao = query.value("HuiYuanKaHao").toString();
-  line.sellDt = SaleRowDateTime(query.value("SellDt"));
+  line.sellDt = FromStorageValue(query.value("SellDt"));
   line.gift = query.value("ZengSongFlag").toInt() == 1;
   return line;
 }
@@ -143,31 +143,6 @@ void updateLine(Db &db, qint64 lineId, const QString &assignments,
 }
 
 } // namespace
-
-QDateTime SaleRowDateTime(const QVariant &value) {
-  if (value.typeId() == QMetaType::QString) {
-    // "yyyy-MM-dd HH:mm:ss"
-    const QString text = value.toString();
-    auto digits = [&text](int from, int count) {
-      int number = 0;
-      for (int i = from; i < from + count; ++i) {
-        const int digit = text[i].digitValue();
-        if (digit < 0)
-          return -1;
-        number = number * 10 + digit;
-      }
-      return number;
-    };
-    if (text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' &&
-        text[16] == ':') {
-      const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
-      const QTime time(digits(11, 2), digits(14, 2), digits(17, 2));
-      if (date.isValid() && time.isValid())
-        return QDateTime(date, time);
-    }
-  }
-  return FromStorageValue(value);
-}
 
 AddLineResult AddWuPinToSell(Db &db, const QString &wuPinNum, const TillSale &sale) {
   Transaction transaction(db);

@@ -73,11 +73,6 @@ struct SaleLine {
   bool gift = false; // ZengSongFlag = 1
 };
 
-// A date-time column of a sale row: the storage form read directly, without
-// the general parser's cost (it is paid for every line at the till); other
-// forms as FromStorageValue reads them.
-QDateTime SaleRowDateTime(const QVariant &value);
-
 enum class AddLineResult { NotFound, Added, Raised };
 
 // Adds one piece of the goods item with this number (letter case ignored):

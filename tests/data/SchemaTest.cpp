@@ -597,3 +597,24 @@ TEST(SchemaRightsTree, TokenTestNeedsBothUnderscores) {
 }
 
 } // namespace
+
+// The till looks goods up by number and sales by sale number on every scan
+// and every sale: those lookups must not read whole tables.
+TEST(SchemaIndexes, TillLookupsUseAnIndex) {
+  TestHome home;
+  auto db = home.createDatabase();
+  const char *lookups[] = {
+      "SELECT ID FROM WuPin WHERE WuPinNum = 'abc'",
+      "SELECT max(ID) FROM Sell WHERE SellNum = 7",
+      "SELECT ID FROM Sell_GuaQi WHERE SellNum = 7",
+      "SELECT ID FROM SellTemp WHERE UID = 1",
+  };
+  for (const char *sql : lookups) {
+    Query plan(*db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    QString detail;
+    while (plan.next())
+      detail += plan.value(plan.columnCount() - 1).toString() + ";";
+    EXPECT_TRUE(detail.contains("USING INDEX") || detail.contains("USING COVERING INDEX")) << sql << " "
+                                                                                          << detail.toStdString();
+  }
+}
