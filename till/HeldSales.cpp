@@ -49,25 +49,7 @@ QList<SaleLine> HeldSellLines(Db &db, qint64 sellNum) {
   query.bind(":SellNum", sellNum).bind(":UID", operatorId());
   QList<SaleLine> lines;
   while (query.next()) {
-    SaleLine line;
-    line.id = query.value("ID").toLongLong();
-    line.sellNum = query.value("SellNum").toLongLong();
-    line.wuPin = query.value("WuPin").toString();
-    line.wuPinNum = query.value("WuPinNum").toString();
-    line.geZi = query.value("GeZi").toString();
-    line.keHu = query.value("KeHu").toString();
-    line.keHuID = query.value("KeHuID").toLongLong();
-    line.pwd = query.value("Pwd").toString();
-    line.shuLiang = query.value("ShuLiang").toDouble();
-    line.jinE = query.value("JinE").toDouble();
-    line.yuanDanJia = query.value("YuanDanJia").toDouble();
-    line.zheKou = query.value("ZheKou").toDouble();
-    line.chengBenJia = query.value("ChengBenJia").toDouble();
-    line.beiZhu = query.value("BeiZhu").toString();
-    line.seller = query.value("Seller").toString();
-    line.huiYuanKaHao = query.value("HuiYuanKaHao").toString();
-    line.sellDt = FromStorageValue(query.value("SellDt"));
-    lines << line;
+    lines << SaleLineFromRow(query);
   }
   return lines;
 }

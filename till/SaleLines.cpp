@@ -79,29 +79,6 @@ AddLineResult addGoods(Db &db, Query &find, const TillSale &sale) {
   return AddLineResult::Added;
 }
 
-SaleLine lineFrom(const Query &query) {
-  SaleLine line;
-  line.id = query.value("ID").toLongLong();
-  line.sellNum = query.value("SellNum").toLongLong();
-  line.wuPin = query.value("WuPin").toString();
-  line.wuPinNum = query.value("WuPinNum").toString();
-  line.geZi = query.value("GeZi").toString();
-  line.keHu = query.value("KeHu").toString();
-  line.keHuID = query.value("KeHuID").toLongLong();
-  line.pwd = query.value("Pwd").toString();
-  line.shuLiang = query.value("ShuLiang").toDouble();
-  line.jinE = query.value("JinE").toDouble();
-  line.yuanDanJia = query.value("YuanDanJia").toDouble();
-  line.zheKou = query.value("ZheKou").toDouble();
-  line.chengBenJia = query.value("ChengBenJia").toDouble();
-  line.beiZhu = query.value("BeiZhu").toString();
-  line.seller = query.value("Seller").toString();
-  line.huiYuanKaHao = query.value("HuiYuanKaHao").toString();
-  line.sellDt = FromStorageValue(query.value("SellDt"));
-  line.gift = query.value("ZengSongFlag").toInt() == 1;
-  return line;
-}
-
 // One of the operator's lines with what its recompute needs.
 struct LineFigures {
   bool gift = false;
@@ -168,7 +145,7 @@ QList<SaleLine> LoadSellLines(Db &db) {
   query.bind(":UID", operatorId());
   QList<SaleLine> lines;
   while (query.next())
-    lines << lineFrom(query);
+    lines << SaleLineFromRow(query);
   return lines;
 }
 
@@ -303,4 +280,29 @@ void MakeGift(Db &db, qint64 lineId) {
              "WuPin = CASE WHEN ZengSongFlag = 1 THEN WuPin ELSE ifnull(WuPin, '') || :Mark END, "
              "ZengSongFlag = 1, JinE = 0",
              {{":Mark", kZengPinMark}});
+}
+
+SaleLine SaleLineFromRow(const Query &query) {
+  SaleLine line;
+  line.id = query.value("ID").toLongLong();
+  line.sellNum = query.value("SellNum").toLongLong();
+  line.wuPin = query.value("WuPin").toString();
+  line.wuPinNum = query.value("WuPinNum").toString();
+  line.geZi = query.value("GeZi").toString();
+  line.keHu = query.value("KeHu").toString();
+  line.keHuID = query.value("KeHuID").toLongLong();
+  line.pwd = query.value("Pwd").toString();
+  line.shuLiang = query.value("ShuLiang").toDouble();
+  line.jinE = query.value("JinE").toDouble();
+  line.yuanDanJia = query.value("YuanDanJia").toDouble();
+  line.zheKou = query.value("ZheKou").toDouble();
+  line.chengBenJia = query.value("ChengBenJia").toDouble();
+  line.beiZhu = query.value("BeiZhu").toString();
+  line.seller = query.value("Seller").toString();
+  line.huiYuanKaHao = query.value("HuiYuanKaHao").toString();
+  line.sellDt = FromStorageValue(query.value("SellDt"));
+  // Held lines carry no gift mark.
+  line.gift = query.columnNames().contains("ZengSongFlag", Qt::CaseInsensitive) &&
+              query.value("ZengSongFlag").toInt() == 1;
+  return line;
 }

@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 class Db;
+class Query;
 
 // A rule of the till refused the input or the operation.
 class TillRefusal : public std::runtime_error {
@@ -72,6 +73,9 @@ struct SaleLine {
   QDateTime sellDt;
   bool gift = false; // ZengSongFlag = 1
 };
+
+// A sale line read from a row of the work table, a held sale or a sale.
+SaleLine SaleLineFromRow(const Query &query);
 
 enum class AddLineResult { NotFound, Added, Raised };
 
