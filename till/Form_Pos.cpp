@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -51,6 +52,10 @@ TForm_Pos *TForm_Pos::Open(QWidget *owner) {
   }
   auto *till = new TForm_Pos(owner);
   till->setAttribute(Qt::WA_DeleteOnClose);
+  // Sized to the screen first: without a window manager "maximised" alone
+  // leaves the till at its own size, and it must cover the screen.
+  if (QScreen *screen = till->screen())
+    till->setGeometry(screen->availableGeometry());
   till->showMaximized();
   till->activateWindow();
   return till;
