@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -93,4 +94,21 @@ void TForm_DialogTemplate::keyPressEvent(QKeyEvent *event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+QHBoxLayout *TForm_DialogTemplate::addOkCancelRow(QPushButton *&ok, QPushButton *&cancel, const QString &cancelText) {
+  ok = new QPushButton(QStringLiteral("确定"), this);
+  ok->setObjectName(QStringLiteral("BitBtn_OK"));
+  cancel = new QPushButton(cancelText, this);
+  cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
+  for (QPushButton *button : {ok, cancel})
+    button->setAutoDefault(false);
+  setCancelButton(cancel);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto *row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  return row;
 }

@@ -9,6 +9,8 @@
 #include <QPointer>
 
 class QAbstractButton;
+class QHBoxLayout;
+class QPushButton;
 
 // The font of every window: SimSun 13 px as on the shop's Windows machines;
 // where it is not installed the CJK serif (its closest relative) or sans
@@ -26,6 +28,13 @@ public:
   QAbstractButton *cancelButton() const;
 
 protected:
+  // Makes the dialog's "确定" button and its cancel button ("取消" or the text
+  // given) and returns them in a row at the right. Neither is a default
+  // button, since Enter moves on; the cancel button is the one Esc presses,
+  // and it rejects the dialog. The caller connects "确定".
+  QHBoxLayout *addOkCancelRow(QPushButton *&ok, QPushButton *&cancel,
+                              const QString &cancelText = QStringLiteral("取消"));
+
   // A dialog that gives Enter a meaning in one of its fields (a card number
   // looked up as it is scanned) handles it here and returns true; the focus
   // then stays where it is. Otherwise Enter moves on.

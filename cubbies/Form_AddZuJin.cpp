@@ -30,13 +30,6 @@ TForm_AddZuJin::TForm_AddZuJin(QWidget *parent) : TForm_DialogTemplate(parent) {
   LabeledEdit_AddZuJinValue->setObjectName(QStringLiteral("LabeledEdit_AddZuJinValue"));
   InstallNumberKeys(LabeledEdit_AddZuJinValue, QStringLiteral("0123456789-."), QStringLiteral("请输入数字!"),
                     TiShi_IconNone);
-  BitBtn_OK = new QPushButton(QStringLiteral("确定"), this);
-  BitBtn_OK->setObjectName(QStringLiteral("BitBtn_OK"));
-  BitBtn_Cancel = new QPushButton(QStringLiteral("取消"), this);
-  BitBtn_Cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
-  for (QPushButton *button : {BitBtn_OK, BitBtn_Cancel})
-    button->setAutoDefault(false);
-
   auto *amount = new QHBoxLayout;
   amount->addWidget(LabeledEdit_AddZuJinValue, 1);
   amount->addWidget(new QLabel(QStringLiteral("元"), this));
@@ -44,18 +37,13 @@ TForm_AddZuJin::TForm_AddZuJin(QWidget *parent) : TForm_DialogTemplate(parent) {
   fields->addRow(QString(), ComboBox_HuoJia);
   fields->addRow(QStringLiteral("增加租金金额："), amount);
   fields->addRow(new QLabel(QStringLiteral("提示：增加租金用正数表示，降低租金用负数表示"), this));
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BitBtn_OK);
-  buttons->addWidget(BitBtn_Cancel);
+  auto *buttons = addOkCancelRow(BitBtn_OK, BitBtn_Cancel);
   auto *outer = new QVBoxLayout(this);
   outer->setSizeConstraint(QLayout::SetFixedSize);
   outer->addLayout(fields);
   outer->addLayout(buttons);
 
-  setCancelButton(BitBtn_Cancel);
   connect(BitBtn_OK, &QPushButton::clicked, this, &TForm_AddZuJin::BitBtn_OKClick);
-  connect(BitBtn_Cancel, &QPushButton::clicked, this, &TForm_AddZuJin::reject);
 }
 
 void TForm_AddZuJin::BitBtn_OKClick() {

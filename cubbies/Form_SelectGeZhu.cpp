@@ -12,9 +12,7 @@ TForm_SelectGeZhu::TForm_SelectGeZhu(Db &db, QWidget *parent) : TForm_DialogTemp
   setWindowTitle(QStringLiteral("选择格主"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   buildLayout();
-  setCancelButton(BitBtn_Cancel);
   connect(BitBtn_OK, &QPushButton::clicked, this, &TForm_SelectGeZhu::BitBtn_OKClick);
-  connect(BitBtn_Cancel, &QPushButton::clicked, this, &TForm_SelectGeZhu::reject);
   connect(TreeView_KeHu, &QTreeWidget::itemDoubleClicked, this, &TForm_SelectGeZhu::BitBtn_OKClick);
   FillGeZhuTree(db, TreeView_KeHu);
 }
@@ -26,17 +24,7 @@ void TForm_SelectGeZhu::buildLayout() {
   TreeView_KeHu->setColumnCount(1);
   TreeView_KeHu->setSelectionMode(QAbstractItemView::SingleSelection);
 
-  BitBtn_OK = new QPushButton(QStringLiteral("确定"), this);
-  BitBtn_OK->setObjectName(QStringLiteral("BitBtn_OK"));
-  BitBtn_Cancel = new QPushButton(QStringLiteral("关闭"), this);
-  BitBtn_Cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
-  for (QPushButton *button : {BitBtn_OK, BitBtn_Cancel})
-    button->setAutoDefault(false);
-
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BitBtn_OK);
-  buttons->addWidget(BitBtn_Cancel);
+  auto *buttons = addOkCancelRow(BitBtn_OK, BitBtn_Cancel, QStringLiteral("关闭"));
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(TreeView_KeHu, 1);
   layout->addLayout(buttons);

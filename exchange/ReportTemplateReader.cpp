@@ -96,34 +96,33 @@ private:
   // Steps to the next start element at any depth, refusing what a template
   // never holds (text outside objects, declarations, entities).
   bool nextElement() {
-    while (!xml_.atEnd()) {
-      switch (xml_.readNext()) {
-      case QXmlStreamReader::StartElement:
-        return true;
-      case QXmlStreamReader::Characters:
-        if (!xml_.isWhitespace())
-          fail(QStringLiteral("对象之外不能有文字：“%1”").arg(xml_.text().toString().trimmed().left(30)));
-        break;
-      case QXmlStreamReader::DTD:
-      case QXmlStreamReader::EntityReference:
-      case QXmlStreamReader::ProcessingInstruction:
-        fail(QStringLiteral("模板中不能有声明或实体"));
-      default:
-        break;
-      }
-    }
+    if (readToStart(/*stopAtEnd=*/false))
+      return true;
     failOnXmlError();
     return false;
   }
 
   // The next child of the current element; false at its end tag.
   bool nextChild() {
+    if (readToStart(/*stopAtEnd=*/true))
+      return true;
+    if (xml_.isEndElement())
+      return false;
+    failOnXmlError();
+    fail(QStringLiteral("文件不完整"));
+  }
+
+  // True at the next start element; false at the end of the input or, with
+  // stopAtEnd, at the next end tag.
+  bool readToStart(bool stopAtEnd) {
     while (!xml_.atEnd()) {
       switch (xml_.readNext()) {
       case QXmlStreamReader::StartElement:
         return true;
       case QXmlStreamReader::EndElement:
-        return false;
+        if (stopAtEnd)
+          return false;
+        break;
       case QXmlStreamReader::Characters:
         if (!xml_.isWhitespace())
           fail(QStringLiteral("对象之外不能有文字：“%1”").arg(xml_.text().toString().trimmed().left(30)));
@@ -136,8 +135,7 @@ private:
         break;
       }
     }
-    failOnXmlError();
-    fail(QStringLiteral("文件不完整"));
+    return false;
   }
 
   void once(bool &seen) const {

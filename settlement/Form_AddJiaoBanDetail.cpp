@@ -23,9 +23,7 @@ TForm_AddJiaoBanDetail::TForm_AddJiaoBanDetail(QWidget *parent) : TForm_DialogTe
   setWindowTitle(QStringLiteral("增加交班明细"));
   PrepareShiftDialog(this);
   buildLayout();
-  setCancelButton(BitBtn_Cancel);
   connect(BitBtn_OK, &QPushButton::clicked, this, &TForm_AddJiaoBanDetail::BitBtn_OKClick);
-  connect(BitBtn_Cancel, &QPushButton::clicked, this, &TForm_AddJiaoBanDetail::reject);
 }
 
 void TForm_AddJiaoBanDetail::buildLayout() {
@@ -46,13 +44,6 @@ void TForm_AddJiaoBanDetail::buildLayout() {
   kind->addButton(RadioButton_Jin);
   kind->addButton(RadioButton_Chu);
 
-  BitBtn_OK = new QPushButton(QStringLiteral("确定"), this);
-  BitBtn_OK->setObjectName(QStringLiteral("BitBtn_OK"));
-  BitBtn_Cancel = new QPushButton(QStringLiteral("取消"), this);
-  BitBtn_Cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
-  for (QPushButton *button : {BitBtn_OK, BitBtn_Cancel})
-    button->setAutoDefault(false);
-
   auto *kindRow = new QHBoxLayout;
   kindRow->addWidget(RadioButton_Jin);
   kindRow->addWidget(RadioButton_Chu);
@@ -61,10 +52,7 @@ void TForm_AddJiaoBanDetail::buildLayout() {
   fields->addRow(QStringLiteral("名称："), LabeledEdit_Name);
   fields->addRow(QStringLiteral("金额："), LabeledEdit_JinE);
   fields->addRow(QString(), kindRow);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BitBtn_OK);
-  buttons->addWidget(BitBtn_Cancel);
+  auto *buttons = addOkCancelRow(BitBtn_OK, BitBtn_Cancel);
   auto *outer = new QVBoxLayout(this);
   outer->setSizeConstraint(QLayout::SetFixedSize);
   outer->addLayout(fields);

@@ -21,9 +21,7 @@ TForm_BeiYongJin::TForm_BeiYongJin(QWidget *parent) : TForm_DialogTemplate(paren
   setWindowTitle(QStringLiteral("备用金"));
   PrepareShiftDialog(this);
   buildLayout();
-  setCancelButton(BitBtn_Cancel);
   connect(BitBtn_OK, &QPushButton::clicked, this, &TForm_BeiYongJin::BitBtn_OKClick);
-  connect(BitBtn_Cancel, &QPushButton::clicked, this, &TForm_BeiYongJin::reject);
 }
 
 TForm_BeiYongJin *TForm_BeiYongJin::Create(QWidget *parent) {
@@ -48,21 +46,11 @@ void TForm_BeiYongJin::buildLayout() {
   for (QLineEdit *amount : {LabeledEdit_YiLiuJinE, LabeledEdit_ShiJiJinE})
     InstallAmountFilter(amount, QStringLiteral("请输入数字！"));
 
-  BitBtn_OK = new QPushButton(QStringLiteral("确定"), this);
-  BitBtn_OK->setObjectName(QStringLiteral("BitBtn_OK"));
-  BitBtn_Cancel = new QPushButton(QStringLiteral("取消"), this);
-  BitBtn_Cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
-  for (QPushButton *button : {BitBtn_OK, BitBtn_Cancel})
-    button->setAutoDefault(false);
-
   auto *fields = new QFormLayout;
   fields->addRow(QStringLiteral("上一班遗留备用金："), LabeledEdit_YiLiuJinE);
   fields->addRow(QStringLiteral("实际遗留备用金："), LabeledEdit_ShiJiJinE);
   fields->addRow(QStringLiteral("备注信息："), LabeledEdit_BeiZhu);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BitBtn_OK);
-  buttons->addWidget(BitBtn_Cancel);
+  auto *buttons = addOkCancelRow(BitBtn_OK, BitBtn_Cancel);
   auto *outer = new QVBoxLayout(this);
   outer->setSizeConstraint(QLayout::SetFixedSize);
   outer->addLayout(fields);

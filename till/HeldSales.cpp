@@ -49,7 +49,7 @@ QList<SaleLine> HeldSellLines(Db &db, qint64 sellNum) {
   query.bind(":SellNum", sellNum).bind(":UID", operatorId());
   QList<SaleLine> lines;
   while (query.next()) {
-    lines << SaleLineFromRow(query);
+    lines << SaleLineFromRow(query, /*withGiftMark=*/false);  // held lines carry none
   }
   return lines;
 }

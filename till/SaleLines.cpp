@@ -145,7 +145,7 @@ QList<SaleLine> LoadSellLines(Db &db) {
   query.bind(":UID", operatorId());
   QList<SaleLine> lines;
   while (query.next())
-    lines << SaleLineFromRow(query);
+    lines << SaleLineFromRow(query, /*withGiftMark=*/true);
   return lines;
 }
 
@@ -282,7 +282,7 @@ void MakeGift(Db &db, qint64 lineId) {
              {{":Mark", kZengPinMark}});
 }
 
-SaleLine SaleLineFromRow(const Query &query) {
+SaleLine SaleLineFromRow(const Query &query, bool withGiftMark) {
   SaleLine line;
   line.id = query.value("ID").toLongLong();
   line.sellNum = query.value("SellNum").toLongLong();
@@ -301,8 +301,6 @@ SaleLine SaleLineFromRow(const Query &query) {
   line.seller = query.value("Seller").toString();
   line.huiYuanKaHao = query.value("HuiYuanKaHao").toString();
   line.sellDt = FromStorageValue(query.value("SellDt"));
-  // Held lines carry no gift mark.
-  line.gift = query.columnNames().contains("ZengSongFlag", Qt::CaseInsensitive) &&
-              query.value("ZengSongFlag").toInt() == 1;
+  line.gift = withGiftMark && query.value("ZengSongFlag").toInt() == 1;
   return line;
 }

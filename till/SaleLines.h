@@ -74,8 +74,9 @@ struct SaleLine {
   bool gift = false; // ZengSongFlag = 1
 };
 
-// A sale line read from a row of the work table, a held sale or a sale.
-SaleLine SaleLineFromRow(const Query &query);
+// A sale line read from a row of the work table, a held sale or a sale;
+// withGiftMark when the row has ZengSongFlag (held lines have none).
+SaleLine SaleLineFromRow(const Query &query, bool withGiftMark);
 
 enum class AddLineResult { NotFound, Added, Raised };
 
