@@ -51,7 +51,7 @@ protected:
   }
 
   struct Member {
-    QString card;
+    QString card{};
     QString name = QStringLiteral("李娜");
     qint64 category = 1;
     double chuZhi = 0;
