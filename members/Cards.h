@@ -46,7 +46,7 @@ struct HuiYuanRecord {
   QString qq{};
   QString beiZhu{};
   QDate hBirthday{};
-  QString riLi{};       // kYangLi or kNongLi
+  QString riLi{};     // kYangLi or kNongLi
   bool tiXing = true; // TiXing "是"
   double jiFen = 0;
   double chuZhi = 0;

@@ -45,7 +45,7 @@ int LevelOfJiaGeField(const QString &jiaGeField);
 
 struct HuiYuanFenLeiInput {
   QString name{};
-  int level = 0;  // the chosen price item's level, -1 when none is chosen
+  int level = 0;    // the chosen price item's level, -1 when none is chosen
   QString zheKou{}; // blank counts as "10"
   QString beiZhu{};
 };

@@ -17,8 +17,8 @@ class QTableWidget;
 struct HuiYuanRecord;
 
 struct ChongZhiSetup {
-  QString card{};                   // looked up at once when given
-  QPointer<QObject> opener{};       // told through WM_DATACHANGED after each top-up
+  QString card{};             // looked up at once when given
+  QPointer<QObject> opener{}; // told through WM_DATACHANGED after each top-up
 };
 
 class TForm_ChongZhi : public TForm_DialogTemplate {

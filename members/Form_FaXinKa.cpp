@@ -244,5 +244,6 @@ void TForm_FaXinKa::BitBtn_HuanKaClick() {
   previousCard_ = change.newCard;
   LabeledEdit_KaHao->setText(change.newCard);
   PostWindowMessage(setup_.opener, WM_DATACHANGED);
-  ShowTiShi(QStringLiteral("更换会员卡，老卡号：") + change.oldCard + QStringLiteral("， 新卡号：") + change.newCard);
+  ShowTiShi(QStringLiteral("更换会员卡，老卡号：") + change.oldCard + QStringLiteral("， 新卡号：") +
+            change.newCard);
 }

@@ -169,7 +169,8 @@ void TForm_HuiYuanInfo::LookUpCard(const QString &card) {
     member_.balance = FormatMoney(found->chuZhi);
     member_.points = FormatMoney(found->jiFen);
     // A member whose category is gone keeps level "0" and discount "10".
-    if (const std::optional<HuiYuanFenLeiRecord> category = LoadHuiYuanFenLei(MyDataModule->db(), found->pid)) {
+    if (const std::optional<HuiYuanFenLeiRecord> category =
+            LoadHuiYuanFenLei(MyDataModule->db(), found->pid)) {
       member_.level = category->name;
       member_.discount = FormatMoney(category->zheKou);
       member_.jiaGeField = category->jiaGeField;
@@ -235,7 +236,8 @@ void TForm_HuiYuanInfo::BitBtn_OKClick() {
 }
 
 void TForm_HuiYuanInfo::BitBtn_CancelClick() {
-  if (AskTiShi(QStringLiteral("确实要取消会员卡的使用？"), TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes)
+  if (AskTiShi(QStringLiteral("确实要取消会员卡的使用？"), TiShi_ButtonsYesNo, TiShi_IconQuestion) !=
+      TiShi_Yes)
     return;
   clearMember();
   Edit_KaHao->clear();

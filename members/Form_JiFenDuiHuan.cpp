@@ -1,6 +1,7 @@
 #include "members/Form_JiFenDuiHuan.h"
 
 #include "common/NumberInput.h"
+#include "common/WindowLookup.h"
 #include "common/WindowMessages.h"
 #include "data/DateText.h"
 #include "data/Db.h"
@@ -114,7 +115,7 @@ void TForm_JiFenDuiHuan::showMember(const HuiYuanRecord *member) {
   LabeledEdit_Phone->setText(member ? member->phone : QString());
   LabeledEdit_Mobile->setText(member ? member->mobile : QString());
   LabeledEdit_BirthDay->setText(member && member->hBirthday.isValid() ? ToDisplayDate(member->hBirthday)
-                                                                       : QString());
+                                                                      : QString());
   LabeledEdit_JiFen->setText(member ? FormatMoney(member->jiFen) : QString());
   (member && member->sex == QStringLiteral("女") ? RadioButton_Nv : RadioButton_Nan)->setChecked(true);
 }
@@ -136,7 +137,8 @@ void TForm_JiFenDuiHuan::BitBtn_DuiHuanClick() {
   const QString used = LabeledEdit_ShiYong->text().trimmed();
   DuiHuanDone done;
   try {
-    done = DuiHuanJiFen(MyDataModule->db(), card, LabeledEdit_JiFen->text(), used, LabeledEdit_BeiZhu->text());
+    done =
+        DuiHuanJiFen(MyDataModule->db(), card, LabeledEdit_JiFen->text(), used, LabeledEdit_BeiZhu->text());
   } catch (const MemberRefusal &refusal) {
     ShowRefusal(refusal, {{MemberRefusal::Field::Card, LabeledEdit_KaHao},
                           {MemberRefusal::Field::Points, LabeledEdit_ShiYong}});

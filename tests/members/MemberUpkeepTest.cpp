@@ -10,6 +10,11 @@ namespace {
 
 class MemberUpkeep : public MemberFixture {
 protected:
+  // Before and after leave the start time out.
+  static TimeRange range(TimeRangeMode mode, const QDateTime &start, const QDateTime &end) {
+    return {mode, start, end, TimeRangeBounds::Strict};
+  }
+
   QList<QVariantList> rows(const MemberListStatement &statement, const QStringList &columns) {
     Query query(*db, statement.sql);
     for (const auto &[name, value] : statement.bindings)
@@ -82,11 +87,11 @@ TEST_F(MemberUpkeep, ClearingTopUpRecordsOfOneMonthDeletesOnlyThose) {
   const QDateTime start(QDate(2024, 4, 1), QTime(0, 0));
   const QDateTime end(QDate(2024, 4, 30), QTime(23, 0));
   const auto april =
-      rows(ChongZhiRecordStatement(TimeRangeMode::Between, start, end, ""), {"ID", "ChongZhi"});
+      rows(ChongZhiRecordStatement(range(TimeRangeMode::Between, start, end), ""), {"ID", "ChongZhi"});
   ASSERT_EQ(april.size(), 2);
-  EXPECT_EQ(rows(ChongZhiRecordStatement(TimeRangeMode::Before, start, end, ""), {"ChongZhi"}),
+  EXPECT_EQ(rows(ChongZhiRecordStatement(range(TimeRangeMode::Before, start, end), ""), {"ChongZhi"}),
             (QList<QVariantList>{{10.0}}));
-  EXPECT_EQ(rows(ChongZhiRecordStatement(TimeRangeMode::After, start, end, "1002"), {"ChongZhi"}),
+  EXPECT_EQ(rows(ChongZhiRecordStatement(range(TimeRangeMode::After, start, end), "1002"), {"ChongZhi"}),
             (QList<QVariantList>{{30.0}}));
 
   const QList<qint64> ids{april[0][0].toLongLong(), april[1][0].toLongLong()};
@@ -121,21 +126,22 @@ TEST_F(MemberUpkeep, RankingSumsThePeriodsSalesLargestFirst) {
   const QDateTime end(QDate(2024, 4, 30), QTime(23, 0));
   const QStringList columns{"会员名", "会员卡号", "累计消费金额"};
   EXPECT_EQ(
-      rows(XiaoFeiPaiMingStatement(TimeRangeMode::Between, start, end, ""), columns),
+      rows(XiaoFeiPaiMingStatement(range(TimeRangeMode::Between, start, end), ""), columns),
       (QList<QVariantList>{{QStringLiteral("李四"), "1002", 30.0}, {QStringLiteral("张三"), "1001", 25.0}}));
   EXPECT_EQ(
-      rows(XiaoFeiPaiMingStatement(TimeRangeMode::Between, start, end, QStringLiteral("张")), columns).size(),
+      rows(XiaoFeiPaiMingStatement(range(TimeRangeMode::Between, start, end), QStringLiteral("张")), columns)
+          .size(),
       1);
-  EXPECT_EQ(rows(XiaoFeiPaiMingStatement(TimeRangeMode::Before, start, end, ""), columns),
+  EXPECT_EQ(rows(XiaoFeiPaiMingStatement(range(TimeRangeMode::Before, start, end), ""), columns),
             (QList<QVariantList>{{QStringLiteral("李四"), "1002", 99.0}}));
   // Nobody bought anything in this period.
-  EXPECT_TRUE(
-      rows(XiaoFeiPaiMingStatement(TimeRangeMode::After, QDateTime(QDate(2024, 6, 1), QTime(0, 0)), end, ""),
-           columns)
-          .isEmpty());
+  EXPECT_TRUE(rows(XiaoFeiPaiMingStatement(
+                       range(TimeRangeMode::After, QDateTime(QDate(2024, 6, 1), QTime(0, 0)), end), ""),
+                   columns)
+                  .isEmpty());
 
   // The sales are reached through their card index, never all read.
-  const MemberListStatement ranking = XiaoFeiPaiMingStatement(TimeRangeMode::Between, start, end, "");
+  const MemberListStatement ranking = XiaoFeiPaiMingStatement(range(TimeRangeMode::Between, start, end), "");
   Query plan(*db, "EXPLAIN QUERY PLAN " + ranking.sql);
   for (const auto &[name, value] : ranking.bindings)
     plan.bind(name, value);
