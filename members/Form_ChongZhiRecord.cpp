@@ -45,7 +45,10 @@ QList<GridColumn> recordColumns() {
        .kind = GridColumnKind::Money,
        .footer = GridFooterKind::Sum,
        .width = 100},
-      {.field = "CreateDt", .title = QStringLiteral("充值时间"), .kind = GridColumnKind::DateTime, .width = 150},
+      {.field = "CreateDt",
+       .title = QStringLiteral("充值时间"),
+       .kind = GridColumnKind::DateTime,
+       .width = 150},
       {.field = "UName", .title = QStringLiteral("操作员"), .width = 90},
   };
 }
@@ -109,7 +112,9 @@ void TForm_ChongZhiRecord::buildLayout() {
   layout->addWidget(split, 1);
 }
 
-QAction *TForm_ChongZhiRecord::command(const QString &name) const { return ToolBar->findChild<QAction *>(name); }
+QAction *TForm_ChongZhiRecord::command(const QString &name) const {
+  return ToolBar->findChild<QAction *>(name);
+}
 
 void TForm_ChongZhiRecord::showEvent(QShowEvent *event) {
   TForm_ChildFormTemplate::showEvent(event);

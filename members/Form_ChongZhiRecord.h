@@ -24,7 +24,7 @@ public:
   QAction *command(const QString &name) const;
 
 public slots:
-  void BitBtn_QueryClick();  // "查询"
+  void BitBtn_QueryClick(); // "查询"
   void ToolButton_ClearClick();
   void ToolButton_RefreshClick();
 

@@ -27,10 +27,14 @@
 
 namespace {
 
-QString layoutSection(const QWidget *grid) { return QStringLiteral("Form_HuiYuanManager_") + grid->objectName(); }
+QString layoutSection(const QWidget *grid) {
+  return QStringLiteral("Form_HuiYuanManager_") + grid->objectName();
+}
 
 QList<GridColumn> sellColumns() {
-  auto text = [](const char *field, int width) { return GridColumn{.field = QString::fromUtf8(field), .width = width}; };
+  auto text = [](const char *field, int width) {
+    return GridColumn{.field = QString::fromUtf8(field), .width = width};
+  };
   auto money = [](const char *field, bool sum) {
     return GridColumn{.field = QString::fromUtf8(field),
                       .kind = GridColumnKind::Money,
@@ -73,7 +77,10 @@ QList<GridColumn> duiHuanColumns() {
       points("DuiHuanJiFen", "本次使用积分"),
       points("ShengYuJiFen", "剩余积分"),
       {.field = "CaoZuoRen", .title = QStringLiteral("操作人"), .width = 80},
-      {.field = "CreateDt", .title = QStringLiteral("操作时间"), .kind = GridColumnKind::DateTime, .width = 140},
+      {.field = "CreateDt",
+       .title = QStringLiteral("操作时间"),
+       .kind = GridColumnKind::DateTime,
+       .width = 140},
       {.field = "BeiZhu", .title = QStringLiteral("备注"), .width = 160},
   };
 }
@@ -163,8 +170,9 @@ QWidget *TForm_HuiYuanManager::buildLeftPages() {
   TreeView_FenLei->setContextMenuPolicy(Qt::CustomContextMenu);
   TreeView_FenLei->viewport()->installEventFilter(this);
   PopupMenu_FenLei = buildTreeMenu();
-  connect(TreeView_FenLei, &QTreeWidget::customContextMenuRequested, this,
-          [this](const QPoint &at) { PopupMenu_FenLei->popup(TreeView_FenLei->viewport()->mapToGlobal(at)); });
+  connect(TreeView_FenLei, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    PopupMenu_FenLei->popup(TreeView_FenLei->viewport()->mapToGlobal(at));
+  });
   connect(TreeView_FenLei, &QTreeWidget::itemClicked, this, &TForm_HuiYuanManager::treeNodeChosen);
   PageControl_Left->addTab(TreeView_FenLei, QStringLiteral("分类"));
 
@@ -231,8 +239,8 @@ QWidget *TForm_HuiYuanManager::buildRightPages() {
   PageControl_Right->addTab(DBGridEh_DuiHuan, QStringLiteral("积分兑换记录"));
 
   auto *rankingPage = new QWidget(this);
-  GroupBox_PaiMing = new TimeRangeBox({.title = QStringLiteral("时间"), .bounds = TimeRangeBounds::Strict},
-                                      rankingPage);
+  GroupBox_PaiMing =
+      new TimeRangeBox({.title = QStringLiteral("时间"), .bounds = TimeRangeBounds::Strict}, rankingPage);
   Edit_PaiMingKey = new QLineEdit(rankingPage);
   Edit_PaiMingKey->setObjectName(QStringLiteral("Edit_PaiMingKey"));
   BitBtn_PaiMing = new QPushButton(QStringLiteral("查询"), rankingPage);

@@ -31,8 +31,8 @@ Db &db() { return MyDataModule->db(); }
 // "会员信息【2024-5-1 10：30：00】": the colons of the time cannot stand in
 // a file name.
 QString exportName() {
-  return QStringLiteral("会员信息【") + ToDisplayDateTime(Now()).replace(QLatin1Char(':'), QStringLiteral("：")) +
-         QStringLiteral("】");
+  return QStringLiteral("会员信息【") +
+         ToDisplayDateTime(Now()).replace(QLatin1Char(':'), QStringLiteral("：")) + QStringLiteral("】");
 }
 
 bool tryRun(const std::function<void()> &work) {
@@ -84,7 +84,8 @@ void TForm_HuiYuanManager::ToolButton_DeleteClick() {
 }
 
 void TForm_HuiYuanManager::ToolButton_ChongZhiClick() {
-  if (DBGridEh_HuiYuan->currentRow() >= 0 && DBGridEh_HuiYuan->currentValue(QStringLiteral("State")).toInt() != 0) {
+  if (DBGridEh_HuiYuan->currentRow() >= 0 &&
+      DBGridEh_HuiYuan->currentValue(QStringLiteral("State")).toInt() != 0) {
     ShowTiShi(QStringLiteral("如需充值请先启用该会员！"));
     return;
   }
@@ -138,7 +139,8 @@ bool TForm_HuiYuanManager::loadMemberReport() {
     return false;
   Report &report = frxReport_BaoBiao();
   report.load(kHuiYuanReport);
-  report.setDataSet(QStringLiteral("frxDBDataset_HuiYuan"), ReportDataSet::fromGridModel(DBGridEh_HuiYuan->model()));
+  report.setDataSet(QStringLiteral("frxDBDataset_HuiYuan"),
+                    ReportDataSet::fromGridModel(DBGridEh_HuiYuan->model()));
   report.setExportFileName(exportName());
   return true;
 }

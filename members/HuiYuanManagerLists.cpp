@@ -108,7 +108,8 @@ void TForm_HuiYuanManager::ToolButton_RefreshClick() {
 
 void TForm_HuiYuanManager::updateStateCaption() {
   const bool active = DBGridEh_HuiYuan->currentValue(QStringLiteral("State")).toInt() == 0;
-  command(QStringLiteral("N_State"))->setText(active ? QStringLiteral("停止该会员卡") : QStringLiteral("开启该会员卡"));
+  command(QStringLiteral("N_State"))
+      ->setText(active ? QStringLiteral("停止该会员卡") : QStringLiteral("开启该会员卡"));
 }
 
 void TForm_HuiYuanManager::BitBtn_PaiMingClick() {

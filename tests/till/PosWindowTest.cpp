@@ -632,14 +632,15 @@ TEST_F(PosWindow, MemberCommandsTestTheirRights) {
   open();
   CurQuanXian = "_";
   for (const Case &c : cases) {
-    EXPECT_FALSE(till->button(c.button)->isEnabled()) << c.button << ": its window is not there yet";
+    EXPECT_TRUE(till->button(c.button)->isEnabled()) << c.button;
     (till.data()->*c.command)();
     EXPECT_EQ(prompts.shown().last().text, c.refusal) << c.button;
   }
-  for (const char *name : {"BitBtn_ShuaKa", "BitBtn_TuiHuo", "BitBtn_ChaZhao", "BitBtn_SheZhi"})
+  for (const char *name : {"BitBtn_TuiHuo", "BitBtn_ChaZhao", "BitBtn_SheZhi"})
     EXPECT_FALSE(till->button(name)->isEnabled()) << name;
-  for (const char *name : {"BitBtn_JieZhang", "BitBtn_GuaDan", "BitBtn_QuDan", "BitBtn_QuXiao",
-                           "BitBtn_QianXiang", "BitBtn_JiaoBan", "BitBtn_LiKai", "BitBtn_TuiChu"})
+  for (const char *name :
+       {"BitBtn_JieZhang", "BitBtn_GuaDan", "BitBtn_QuDan", "BitBtn_QuXiao", "BitBtn_QianXiang",
+        "BitBtn_ShuaKa", "BitBtn_JiaoBan", "BitBtn_LiKai", "BitBtn_TuiChu"})
     EXPECT_TRUE(till->button(name)->isEnabled()) << name;
 }
 
