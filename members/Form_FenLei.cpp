@@ -34,7 +34,8 @@ void TForm_FenLei::buildLayout() {
 
 bool TForm_FenLei::eventFilter(QObject *watched, QEvent *event) {
   // A right click chooses the node under the mouse, as a left click does.
-  if (watched == TreeView_FenLei->viewport() && event->type() == QEvent::MouseButtonPress) {
+  if (TreeView_FenLei && watched == TreeView_FenLei->viewport() &&
+      event->type() == QEvent::MouseButtonPress) {
     const auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() == Qt::RightButton)
       if (QTreeWidgetItem *node = TreeView_FenLei->itemAt(mouse->position().toPoint()))

@@ -40,9 +40,9 @@ private:
   TNodeInfo chosen_;
   QString chosenName_;
 
-  QTreeWidget *TreeView_FenLei;
-  QPushButton *BitBtn_OK;
-  QPushButton *BitBtn_Cancel;
+  QTreeWidget *TreeView_FenLei = nullptr;
+  QPushButton *BitBtn_OK = nullptr;
+  QPushButton *BitBtn_Cancel = nullptr;
 };
 
 // The picker over the member categories; true with the category when the

@@ -225,7 +225,13 @@ QWidget *TForm_HuiYuanManager::buildRightPages() {
   connect(DBGridEh_HuiYuan->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
     PopupMenu_HuiYuan->popup(DBGridEh_HuiYuan->view()->viewport()->mapToGlobal(at));
   });
-  connect(DBGridEh_HuiYuan, &DataGrid::currentRowChanged, this, &TForm_HuiYuanManager::memberChosen);
+  // The operator's choice of a member, not the first row of a new list,
+  // opens its purchases and redemptions.
+  connect(DBGridEh_HuiYuan->view(), &QAbstractItemView::clicked, this, &TForm_HuiYuanManager::memberChosen);
+  connect(DBGridEh_HuiYuan, &DataGrid::currentRowChanged, this, [this] {
+    if (DBGridEh_HuiYuan->view()->hasFocus())
+      memberChosen();
+  });
   connect(DBGridEh_HuiYuan, &DataGrid::rowActivated, this, [this] {
     if (canEditMembers_)
       ToolButton_EditClick();
@@ -285,14 +291,15 @@ void TForm_HuiYuanManager::customEvent(QEvent *event) {
 }
 
 bool TForm_HuiYuanManager::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == TreeView_FenLei->viewport() && event->type() == QEvent::MouseButtonPress) {
+  if (TreeView_FenLei && watched == TreeView_FenLei->viewport() &&
+      event->type() == QEvent::MouseButtonPress) {
     // A right click chooses the node under the mouse before its menu opens.
     const auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() == Qt::RightButton)
       if (QTreeWidgetItem *node = TreeView_FenLei->itemAt(mouse->position().toPoint()))
         TreeView_FenLei->setCurrentItem(node);
   }
-  if (watched == DBGridEh_HuiYuan->view() && event->type() == QEvent::KeyPress) {
+  if (DBGridEh_HuiYuan && watched == DBGridEh_HuiYuan->view() && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key == Qt::Key_F5) {
       ToolButton_RefreshClick();

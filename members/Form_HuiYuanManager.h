@@ -93,18 +93,18 @@ private:
 
   bool canEditMembers_ = false;
 
-  QToolBar *ToolBar;
-  QTabWidget *PageControl_Left;
-  QTreeWidget *TreeView_FenLei;
-  QMenu *PopupMenu_FenLei;
-  QLineEdit *Edit_Key;
-  QTabWidget *PageControl_Right;
-  DataGrid *DBGridEh_HuiYuan;
-  QMenu *PopupMenu_HuiYuan;
-  DataGrid *DBGridEh_Sell;
-  DataGrid *DBGridEh_DuiHuan;
-  TimeRangeBox *GroupBox_PaiMing;
-  QLineEdit *Edit_PaiMingKey;
-  QPushButton *BitBtn_PaiMing;
-  DataGrid *DBGridEh_PaiMing;
+  QToolBar *ToolBar = nullptr;
+  QTabWidget *PageControl_Left = nullptr;
+  QTreeWidget *TreeView_FenLei = nullptr;
+  QMenu *PopupMenu_FenLei = nullptr;
+  QLineEdit *Edit_Key = nullptr;
+  QTabWidget *PageControl_Right = nullptr;
+  DataGrid *DBGridEh_HuiYuan = nullptr;
+  QMenu *PopupMenu_HuiYuan = nullptr;
+  DataGrid *DBGridEh_Sell = nullptr;
+  DataGrid *DBGridEh_DuiHuan = nullptr;
+  TimeRangeBox *GroupBox_PaiMing = nullptr;
+  QLineEdit *Edit_PaiMingKey = nullptr;
+  QPushButton *BitBtn_PaiMing = nullptr;
+  DataGrid *DBGridEh_PaiMing = nullptr;
 };
