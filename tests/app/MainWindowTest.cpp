@@ -466,4 +466,22 @@ TEST_F(MainWindowTest, WindowMenuActsOnEveryListWindow) {
   EXPECT_TRUE(area->subWindowList().isEmpty());
 }
 
+// The member manager and the top-up records are list windows of their own:
+// opening one again brings the open one back. The manager is found by its
+// caption, so a card issued from the menu shows in it.
+TEST_F(MainWindowTest, MemberCommandsOpenTheirWindowsOnce) {
+  open(AllRightsString());
+  QMdiArea *area = window->mdiArea();
+  window->command("N_CardManager")->trigger();
+  window->command("N_CardManager")->trigger();
+  window->command("N_ChongZhiQuery")->trigger();
+  QStringList titles;
+  for (QMdiSubWindow *sub : area->subWindowList())
+    titles << sub->widget()->windowTitle();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("会员管理"), QStringLiteral("充值记录")}));
+  EXPECT_TRUE(window->HasChildForm(QStringLiteral("Form_HuiYuanManager")));
+  for (const char *name : {"N_FaXinKa", "N_ChongZhi", "N_JiFenDuiHuan"})
+    EXPECT_TRUE(window->command(name)->isEnabled()) << name;
+}
+
 } // namespace
