@@ -173,7 +173,9 @@ QWidget *TForm_HuiYuanManager::buildLeftPages() {
   connect(TreeView_FenLei, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &at) {
     PopupMenu_FenLei->popup(TreeView_FenLei->viewport()->mapToGlobal(at));
   });
-  connect(TreeView_FenLei, &QTreeWidget::itemClicked, this, &TForm_HuiYuanManager::treeNodeChosen);
+  // Chosen by a click, the right button's click or the arrow keys alike.
+  connect(TreeView_FenLei, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem *node) { treeNodeChosen(node); });
   PageControl_Left->addTab(TreeView_FenLei, QStringLiteral("分类"));
 
   auto *queryPage = new QWidget(this);

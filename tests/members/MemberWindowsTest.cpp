@@ -351,7 +351,6 @@ TEST_F(MemberWindows, ManagerListsByCategoryAndMarksStoppedCards) {
   QTreeWidget *tree = manager.tree();
   QTreeWidgetItem *goldNode = nodeNamed(tree, QStringLiteral("金卡"));
   tree->setCurrentItem(goldNode);
-  emit tree->itemClicked(goldNode, 0);
   ASSERT_EQ(members->rowCount(), 1);
   EXPECT_EQ(members->model().value(0, "CID").toString(), "1001");
   QTableView *view = members->view();
@@ -361,7 +360,7 @@ TEST_F(MemberWindows, ManagerListsByCategoryAndMarksStoppedCards) {
   EXPECT_EQ(manager.duiHuanGrid()->rowCount(), 1);
 
   // The root lists everybody and every redemption.
-  emit tree->itemClicked(tree->topLevelItem(0), 0);
+  tree->setCurrentItem(tree->topLevelItem(0));
   EXPECT_EQ(members->rowCount(), 2);
   EXPECT_FALSE(manager.sellGrid()->isOpen());
   EXPECT_EQ(manager.duiHuanGrid()->rowCount(), 1);
