@@ -272,13 +272,11 @@ QByteArray fontFile(QMap<QByteArray, QByteArray> tables) {
 // The family of the clean copy of the face a font resolves to; the font's
 // own family when nothing needs leaving out or no copy can be made.
 QString cleanFamily(const QFont &font) {
-  static QMutex mutex;
   static QHash<QString, QString> copies; // family|style -> family to paint with
   const QRawFont raw = QRawFont::fromFont(font);
   if (!raw.isValid())
     return font.family();
   const QString key = raw.familyName() + '|' + raw.styleName();
-  const QMutexLocker lock(&mutex);
   if (const auto known = copies.constFind(key); known != copies.cend())
     return known.value();
 
@@ -304,6 +302,15 @@ QString cleanFamily(const QFont &font) {
 } // namespace
 
 QFont PrintFont(const QString &family, double pointSize, bool bold, bool italic) {
+  // A report asks for the font of every text it paints; the fonts are made
+  // once.
+  static QMutex mutex;
+  static QHash<QString, QFont> fonts;
+  const QString key = QStringLiteral("%1|%2|%3|%4").arg(family).arg(pointSize).arg(bold).arg(italic);
+  const QMutexLocker lock(&mutex);
+  if (const auto known = fonts.constFind(key); known != fonts.cend())
+    return known.value();
+
   QFont wanted(family);
   wanted.setPointSizeF(pointSize);
   wanted.setBold(bold);
@@ -317,5 +324,6 @@ QFont PrintFont(const QString &family, double pointSize, bool bold, bool italic)
   QFont font(wanted);
   font.setFamilies(families);
   font.setStyleStrategy(QFont::PreferNoShaping);
+  fonts.insert(key, font);
   return font;
 }
