@@ -231,8 +231,11 @@ void TForm_HuiYuanInfo::BitBtn_OKClick() {
   }
   if (Edit_KaHao->text().trimmed().isEmpty()) {
     ShowTiShi(QStringLiteral("卡号不能为空，请刷卡！"));
-    FocusAndSelect(Edit_KaHao);
+  } else {
+    // A number typed but not yet looked up: look it up, as Enter would.
+    LookUpCard(Edit_KaHao->text().trimmed());
   }
+  FocusAndSelect(Edit_KaHao);
 }
 
 void TForm_HuiYuanInfo::BitBtn_CancelClick() {

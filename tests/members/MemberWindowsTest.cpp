@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -411,6 +413,25 @@ TEST_F(MemberWindows, ManagerDeletesCategoriesAndClearsBalancesAfterAsking) {
   EXPECT_EQ(prompts.texts().last(), QStringLiteral("再次确定选中的会员储值清零？"));
   EXPECT_EQ(one("Select ChuZhi from HuiYuan").toDouble(), 0);
   EXPECT_EQ(prompts.unexpected(), 0);
+}
+
+TEST_F(MemberWindows, ManagerExportsTheListAsAWebPage) {
+  addMember("1001", 1, 10, 5, 0, QStringLiteral("张三"));
+  QDir(home.path()).mkpath("Files/baobiao");
+  ASSERT_TRUE(
+      QFile::copy(TSY_RESOURCES_DIR "Files/baobiao/HuiYuan.fr3", home.file("Files/baobiao/HuiYuan.fr3")));
+  TForm_HuiYuanManager manager;
+  const QString file = home.file("members");
+  prompts.answerFile(file);
+  manager.command("N_Html")->trigger();
+  ASSERT_EQ(prompts.fileRequests.size(), 1);
+  EXPECT_EQ(prompts.fileRequests[0].directory, QStringLiteral("会员信息【2024-5-1 10：30：00】.htm"));
+  EXPECT_EQ(prompts.texts().last(), QStringLiteral("导出完成！"));
+  QFile page(file + ".htm");
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(page.readAll());
+  EXPECT_TRUE(html.contains(QStringLiteral("张三")));
+  EXPECT_TRUE(html.contains(QStringLiteral("会员信息")));
 }
 
 TEST_F(MemberWindows, ManagerHidesWhatTheOperatorMayNotDo) {
