@@ -30,6 +30,7 @@ bool ProgramSteps::createDataModule() {
                    [this] { tray_->setUseNetQuery(UseNetQuery); });
   if (!connected)
     return false;
+  WarnIfAnotherCopyRuns(DBFileName);
 
   try {
     ApplySkin(GetConfigInt("Skins", 0));
@@ -41,9 +42,7 @@ bool ProgramSteps::createDataModule() {
 
 Db &ProgramSteps::database() { return dataModule_->db(); }
 
-void ProgramSteps::setApplicationTitle() {
-  QApplication::setApplicationDisplayName(QStringLiteral("OrvaneTessaly经营管理系统"));
-}
+void ProgramSteps::setApplicationTitle() { ApplicationTitle = QStringLiteral("OrvaneTessaly经营管理系统"); }
 
 void ProgramSteps::checkCompactReminder() { CheckCompactReminder(*dataModule_); }
 
