@@ -30,13 +30,13 @@ bool ProgramSteps::createDataModule() {
                    [this] { tray_->setUseNetQuery(UseNetQuery); });
   if (!connected)
     return false;
-  WarnIfAnotherCopyRuns(DBFileName);
 
   try {
     ApplySkin(GetConfigInt("Skins", 0));
   } catch (const std::exception &e) {
     qWarning() << "skin:" << e.what();
   }
+  WarnIfAnotherCopyRuns(DBFileName);
   return true;
 }
 

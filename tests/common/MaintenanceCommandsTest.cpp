@@ -364,6 +364,14 @@ TEST_F(MaintenanceCommandsTest, SqlFileRunsAfterTheWarningAndRollsBackOnError) {
   N_ExeSQLClick(*module);
   EXPECT_EQ(prompts.texts().last(), "执行成功，请勿重复执行！！！");
   EXPECT_EQ(scalar(db(), "SELECT group_concat(Name) FROM (SELECT Name FROM KeHu ORDER BY ID)"), "甲,乙");
+
+  // So does one saved by an editor that starts its files with a byte-order mark.
+  const QString marked = home.file("marked.txt");
+  writeFile(marked, "\xEF\xBB\xBFINSERT INTO KeHu (Name) VALUES ('丙');");
+  prompts.answer(TiShi_Yes).answerFile(marked);
+  N_ExeSQLClick(*module);
+  EXPECT_EQ(prompts.texts().last(), "执行成功，请勿重复执行！！！");
+  EXPECT_EQ(owners(db()), 3);
 }
 
 TEST_F(MaintenanceCommandsTest, SqlFileOutsideDataAndSchemaIsRefusedBeforeAnythingRuns) {
