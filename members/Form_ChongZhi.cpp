@@ -11,7 +11,6 @@
 #include "members/StoredValue.h"
 
 #include <QAction>
-#include <QButtonGroup>
 #include <QDebug>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -45,57 +43,27 @@ TForm_ChongZhi::TForm_ChongZhi(const ChongZhiSetup &setup, QWidget *parent)
 }
 
 void TForm_ChongZhi::buildLayout() {
-  auto edit = [this](const char *name, bool readOnly) {
-    auto *field = new QLineEdit(this);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setReadOnly(readOnly);
-    if (readOnly)
-      field->setFocusPolicy(Qt::NoFocus);
-    return field;
-  };
-  LabeledEdit_KaHao = edit("LabeledEdit_KaHao", false);
-  LabeledEdit_ChongZhi = edit("LabeledEdit_ChongZhi", false);
-  LabeledEdit_ZengSong = edit("LabeledEdit_ZengSong", false);
-  LabeledEdit_Name = edit("LabeledEdit_Name", true);
-  LabeledEdit_Phone = edit("LabeledEdit_Phone", true);
-  LabeledEdit_YuE = edit("LabeledEdit_YuE", true);
-  RadioButton_Nan = new QRadioButton(QStringLiteral("男"), this);
-  RadioButton_Nv = new QRadioButton(QStringLiteral("女"), this);
-  auto *sexGroup = new QButtonGroup(this);
-  for (QRadioButton *sex : {RadioButton_Nan, RadioButton_Nv}) {
-    sex->setEnabled(false);
-    sexGroup->addButton(sex);
-  }
-  for (QLineEdit *amount : {LabeledEdit_ChongZhi, LabeledEdit_ZengSong})
+  LabeledEdit_KaHao = NewMemberField(this, "LabeledEdit_KaHao", false);
+  LabeledEdit_ChongZhi = NewMemberField(this, "LabeledEdit_ChongZhi", false);
+  LabeledEdit_ZengSong = NewMemberField(this, "LabeledEdit_ZengSong", false);
+  LabeledEdit_Name = NewMemberField(this, "LabeledEdit_Name", true);
+  LabeledEdit_Phone = NewMemberField(this, "LabeledEdit_Phone", true);
+  LabeledEdit_YuE = NewMemberField(this, "LabeledEdit_YuE", true);
+  sex_ = NewSexButtons(this, false);
+  for (QLineEdit *amount : {LabeledEdit_ChongZhi, LabeledEdit_ZengSong}) {
     InstallAmountFilter(amount, kNotANumberPlain);
-  LabeledEdit_ChongZhi->setText(QStringLiteral("0"));
-  LabeledEdit_ZengSong->setText(QStringLiteral("0"));
-  BitBtn_ChongZhi = new QPushButton(QStringLiteral("充值"), this);
-  BitBtn_ChongZhi->setObjectName(QStringLiteral("BitBtn_ChongZhi"));
-  BitBtn_Close = new QPushButton(QStringLiteral("关闭"), this);
-  BitBtn_Close->setObjectName(QStringLiteral("BitBtn_Close"));
-  for (QPushButton *button : {BitBtn_ChongZhi, BitBtn_Close})
-    button->setAutoDefault(false);
+    amount->setText(QStringLiteral("0"));
+  }
+  BitBtn_ChongZhi = NewDialogButton(this, "BitBtn_ChongZhi", QStringLiteral("充值"));
+  BitBtn_Close = NewDialogButton(this, "BitBtn_Close", QStringLiteral("关闭"));
 
-  auto *sex = new QHBoxLayout;
-  sex->addWidget(RadioButton_Nan);
-  sex->addWidget(RadioButton_Nv);
-  sex->addStretch();
-  auto *fields = new QGridLayout;
-  auto label = [this](const char *text) { return new QLabel(QString::fromUtf8(text), this); };
-  fields->addWidget(label("客户姓名："), 0, 0, Qt::AlignRight);
-  fields->addWidget(LabeledEdit_Name, 0, 1);
-  fields->addWidget(label("电话："), 0, 2, Qt::AlignRight);
-  fields->addWidget(LabeledEdit_Phone, 0, 3);
-  fields->addLayout(sex, 1, 1);
-  fields->addWidget(label("卡号："), 2, 0, Qt::AlignRight);
-  fields->addWidget(LabeledEdit_KaHao, 2, 1);
-  fields->addWidget(label("账号余值："), 2, 2, Qt::AlignRight);
-  fields->addWidget(LabeledEdit_YuE, 2, 3);
-  fields->addWidget(label("本次充值："), 3, 0, Qt::AlignRight);
-  fields->addWidget(LabeledEdit_ChongZhi, 3, 1);
-  fields->addWidget(label("赠送金额："), 3, 2, Qt::AlignRight);
-  fields->addWidget(LabeledEdit_ZengSong, 3, 3);
+  QGridLayout *fields = NewCaptionedGrid(this, {{0, 0, "客户姓名：", LabeledEdit_Name},
+                                                {0, 1, "电话：", LabeledEdit_Phone},
+                                                {2, 0, "卡号：", LabeledEdit_KaHao},
+                                                {2, 1, "账号余值：", LabeledEdit_YuE},
+                                                {3, 0, "本次充值：", LabeledEdit_ChongZhi},
+                                                {3, 1, "赠送金额：", LabeledEdit_ZengSong}});
+  fields->addLayout(sex_.row, 1, 1);
   fields->setColumnMinimumWidth(1, 160);
   fields->setColumnMinimumWidth(3, 160);
 
@@ -142,7 +110,7 @@ void TForm_ChongZhi::showMember(const HuiYuanRecord *member) {
   LabeledEdit_Name->setText(member ? member->name : QString());
   LabeledEdit_Phone->setText(member ? member->phone : QString());
   LabeledEdit_YuE->setText(member ? FormatMoney(member->chuZhi) : QString());
-  (member && member->sex == QStringLiteral("女") ? RadioButton_Nv : RadioButton_Nan)->setChecked(true);
+  ShowSex(sex_, member ? member->sex : QString());
 }
 
 void TForm_ChongZhi::ShowCard() {

@@ -7,12 +7,12 @@
 //   dialog.exec();
 
 #include "common/Form_DialogTemplate.h"
+#include "members/MemberDialogParts.h"
 
 #include <QPointer>
 
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QTableWidget;
 struct HuiYuanRecord;
 
@@ -53,8 +53,7 @@ private:
 
   QLineEdit *LabeledEdit_Name;
   QLineEdit *LabeledEdit_Phone;
-  QRadioButton *RadioButton_Nan;
-  QRadioButton *RadioButton_Nv;
+  SexButtons sex_;
   QLineEdit *LabeledEdit_KaHao;
   QLineEdit *LabeledEdit_YuE;
   QLineEdit *LabeledEdit_ChongZhi;

@@ -10,7 +10,6 @@
 #include "members/Cards.h"
 #include "members/RefusalFocus.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -27,7 +26,6 @@
 namespace {
 
 const QString kMan = QStringLiteral("男");
-const QString kWoman = QStringLiteral("女");
 
 Db &db() { return MyDataModule->db(); }
 
@@ -56,70 +54,51 @@ TForm_FaXinKa::TForm_FaXinKa(const FaXinKaSetup &setup, QWidget *parent)
 }
 
 void TForm_FaXinKa::buildLayout() {
-  auto named = [this](auto *widget, const char *name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-  };
   // Created in the order Enter walks through them.
-  LabeledEdit_KaHao = named(new QLineEdit(this), "LabeledEdit_KaHao");
-  LabeledEdit_Name = named(new QLineEdit(this), "LabeledEdit_Name");
-  RadioButton_Nan = named(new QRadioButton(kMan, this), "RadioButton_Nan");
-  RadioButton_Nv = named(new QRadioButton(kWoman, this), "RadioButton_Nv");
-  LabeledEdit_Mobile = named(new QLineEdit(this), "LabeledEdit_Mobile");
-  LabeledEdit_Phone = named(new QLineEdit(this), "LabeledEdit_Phone");
-  DateTimePicker_BirthDay = named(new QDateEdit(this), "DateTimePicker_BirthDay");
-  ComboBox_RiLi = named(new QComboBox(this), "ComboBox_RiLi");
-  CheckBox_TiXing = named(new QCheckBox(QStringLiteral("生日提醒"), this), "CheckBox_TiXing");
-  LabeledEdit_QQ = named(new QLineEdit(this), "LabeledEdit_QQ");
-  LabeledEdit_JiFen = named(new QLineEdit(this), "LabeledEdit_JiFen");
-  LabeledEdit_ChuZhi = named(new QLineEdit(this), "LabeledEdit_ChuZhi");
-  Memo_BeiZhu = named(new QPlainTextEdit(this), "Memo_BeiZhu");
-  BitBtn_HuanKa = named(new QPushButton(QStringLiteral("换新卡"), this), "BitBtn_HuanKa");
-  BitBtn_OK = named(new QPushButton(QStringLiteral("确定"), this), "BitBtn_OK");
-  BitBtn_Close = named(new QPushButton(QStringLiteral("关闭"), this), "BitBtn_Close");
-  for (QPushButton *button : {BitBtn_HuanKa, BitBtn_OK, BitBtn_Close})
-    button->setAutoDefault(false);
+  LabeledEdit_KaHao = NewMemberField(this, "LabeledEdit_KaHao", false);
+  LabeledEdit_Name = NewMemberField(this, "LabeledEdit_Name", false);
+  sex_ = NewSexButtons(this, true);
+  LabeledEdit_Mobile = NewMemberField(this, "LabeledEdit_Mobile", false);
+  LabeledEdit_Phone = NewMemberField(this, "LabeledEdit_Phone", false);
+  DateTimePicker_BirthDay = Named(new QDateEdit(this), "DateTimePicker_BirthDay");
+  ComboBox_RiLi = Named(new QComboBox(this), "ComboBox_RiLi");
+  CheckBox_TiXing = Named(new QCheckBox(QStringLiteral("生日提醒"), this), "CheckBox_TiXing");
+  LabeledEdit_QQ = NewMemberField(this, "LabeledEdit_QQ", false);
+  LabeledEdit_JiFen = NewMemberField(this, "LabeledEdit_JiFen", false);
+  // Shown, never typed into: the stored value changes only by top-ups and sales.
+  LabeledEdit_ChuZhi = Named(new QLineEdit(this), "LabeledEdit_ChuZhi");
+  LabeledEdit_ChuZhi->setReadOnly(true);
+  Memo_BeiZhu = Named(new QPlainTextEdit(this), "Memo_BeiZhu");
+  BitBtn_HuanKa = NewDialogButton(this, "BitBtn_HuanKa", QStringLiteral("换新卡"));
+  BitBtn_OK = NewDialogButton(this, "BitBtn_OK", QStringLiteral("确定"));
+  BitBtn_Close = NewDialogButton(this, "BitBtn_Close", QStringLiteral("关闭"));
 
-  auto *sexGroup = new QButtonGroup(this);
-  sexGroup->addButton(RadioButton_Nan);
-  sexGroup->addButton(RadioButton_Nv);
   DateTimePicker_BirthDay->setCalendarPopup(true);
   DateTimePicker_BirthDay->setDisplayFormat(QStringLiteral("yyyy-M-d"));
   ComboBox_RiLi->addItems({kYangLi, kNongLi});
   CheckBox_TiXing->setChecked(true);
-  LabeledEdit_ChuZhi->setReadOnly(true);
   Memo_BeiZhu->setTabChangesFocus(true);
   Memo_BeiZhu->setFixedHeight(60);
   for (QLineEdit *field : {LabeledEdit_JiFen, LabeledEdit_ChuZhi})
     InstallNumberKeys(field, QStringLiteral("0123456789."), kNotANumberBang, TiShi_IconNone);
 
-  auto *sex = new QHBoxLayout;
-  sex->addWidget(RadioButton_Nan);
-  sex->addWidget(RadioButton_Nv);
-  sex->addStretch();
   auto *birthday = new QHBoxLayout;
   birthday->addWidget(DateTimePicker_BirthDay, 1);
   birthday->addWidget(ComboBox_RiLi);
 
-  auto *fields = new QGridLayout;
-  auto row = [&](int r, int c, const char *caption, auto *field) {
-    fields->addWidget(new QLabel(QString::fromUtf8(caption), this), r, c * 2, Qt::AlignRight);
-    if constexpr (std::is_base_of_v<QLayout, std::remove_pointer_t<decltype(field)>>)
-      fields->addLayout(field, r, c * 2 + 1);
-    else
-      fields->addWidget(field, r, c * 2 + 1);
-  };
-  row(0, 0, "卡号：", LabeledEdit_KaHao);
-  row(0, 1, "积分：", LabeledEdit_JiFen);
-  row(1, 0, "姓名：", LabeledEdit_Name);
-  row(1, 1, "储值：", LabeledEdit_ChuZhi);
-  row(2, 0, "性别：", sex);
-  row(2, 1, "生日：", birthday);
-  row(3, 0, "手机：", LabeledEdit_Mobile);
-  row(3, 1, "电话：", LabeledEdit_Phone);
-  row(4, 0, "QQ：", LabeledEdit_QQ);
+  QGridLayout *fields = NewCaptionedGrid(this, {{0, 0, "卡号：", LabeledEdit_KaHao},
+                                                {0, 1, "积分：", LabeledEdit_JiFen},
+                                                {1, 0, "姓名：", LabeledEdit_Name},
+                                                {1, 1, "储值：", LabeledEdit_ChuZhi},
+                                                {3, 0, "手机：", LabeledEdit_Mobile},
+                                                {3, 1, "电话：", LabeledEdit_Phone},
+                                                {4, 0, "QQ：", LabeledEdit_QQ}});
+  fields->addWidget(NewCaption(this, "性别："), 2, 0);
+  fields->addLayout(sex_.row, 2, 1);
+  fields->addWidget(NewCaption(this, "生日："), 2, 2);
+  fields->addLayout(birthday, 2, 3);
   fields->addWidget(CheckBox_TiXing, 4, 3);
-  fields->addWidget(new QLabel(QStringLiteral("备注："), this), 5, 0, Qt::AlignRight | Qt::AlignTop);
+  fields->addWidget(NewCaption(this, "备注："), 5, 0, Qt::AlignTop);
   fields->addWidget(Memo_BeiZhu, 5, 1, 1, 3);
   fields->setColumnMinimumWidth(1, 170);
   fields->setColumnMinimumWidth(3, 170);
@@ -141,7 +120,7 @@ void TForm_FaXinKa::ClearInput() {
   Memo_BeiZhu->clear();
   LabeledEdit_JiFen->setText(QStringLiteral("0"));
   LabeledEdit_ChuZhi->setText(QStringLiteral("0"));
-  RadioButton_Nan->setChecked(true);
+  ShowSex(sex_, kMan);
   DateTimePicker_BirthDay->setDate(Now().date());
 }
 
@@ -158,7 +137,7 @@ void TForm_FaXinKa::ShowHuiYuan() {
   LabeledEdit_JiFen->setText(FormatMoney(member->jiFen));
   LabeledEdit_ChuZhi->setText(FormatMoney(member->chuZhi));
   LabeledEdit_Name->setText(member->name);
-  (member->sex == kWoman ? RadioButton_Nv : RadioButton_Nan)->setChecked(true);
+  ShowSex(sex_, member->sex);
   LabeledEdit_Mobile->setText(member->mobile);
   LabeledEdit_Phone->setText(member->phone);
   if (member->hBirthday.isValid())
@@ -175,7 +154,7 @@ HuiYuanInput TForm_FaXinKa::input() const {
   in.card = LabeledEdit_KaHao->text();
   in.jiFen = LabeledEdit_JiFen->text();
   in.name = LabeledEdit_Name->text();
-  in.sex = RadioButton_Nv->isChecked() ? kWoman : kMan;
+  in.sex = SexOf(sex_);
   in.mobile = LabeledEdit_Mobile->text();
   in.phone = LabeledEdit_Phone->text();
   in.qq = LabeledEdit_QQ->text();

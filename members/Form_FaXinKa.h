@@ -8,6 +8,7 @@
 //   dialog.exec();
 
 #include "common/Form_DialogTemplate.h"
+#include "members/MemberDialogParts.h"
 
 #include <QPointer>
 
@@ -46,7 +47,7 @@ public:
   QLineEdit *phoneEdit() const { return LabeledEdit_Phone; }
   QLineEdit *qqEdit() const { return LabeledEdit_QQ; }
   QPlainTextEdit *beiZhuEdit() const { return Memo_BeiZhu; }
-  QRadioButton *womanButton() const { return RadioButton_Nv; }
+  QRadioButton *womanButton() const { return sex_.nv; }
   QDateEdit *birthdayEdit() const { return DateTimePicker_BirthDay; }
   QComboBox *riLiBox() const { return ComboBox_RiLi; }
   QCheckBox *tiXingBox() const { return CheckBox_TiXing; }
@@ -74,8 +75,7 @@ private:
   QLineEdit *LabeledEdit_JiFen;
   QLineEdit *LabeledEdit_ChuZhi;
   QLineEdit *LabeledEdit_Name;
-  QRadioButton *RadioButton_Nan;
-  QRadioButton *RadioButton_Nv;
+  SexButtons sex_;
   QLineEdit *LabeledEdit_Mobile;
   QLineEdit *LabeledEdit_Phone;
   QDateEdit *DateTimePicker_BirthDay;

@@ -8,6 +8,7 @@
 #include "data/Prompts.h"
 #include "members/Cards.h"
 #include "members/Categories.h"
+#include "members/MemberDialogParts.h"
 #include "members/MemberGrid.h"
 #include "members/MemberLists.h"
 #include "members/RefusalFocus.h"
@@ -77,20 +78,12 @@ void TForm_HuiYuanInfo::buildLayout() {
 
 QWidget *TForm_HuiYuanInfo::buildInfoPage() {
   auto *page = new QWidget(this);
-  auto shown = [page](const char *name) {
-    auto *field = new QLineEdit(page);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setReadOnly(true);
-    field->setFocusPolicy(Qt::NoFocus);
-    return field;
-  };
-  Edit_Name = shown("Edit_Name");
-  Edit_YuE = shown("Edit_YuE");
-  Edit_JiBie = shown("Edit_JiBie");
-  Edit_JiFen = shown("Edit_JiFen");
-  Edit_ZheKou = shown("Edit_ZheKou");
-  Edit_KaHao = new QLineEdit(page);
-  Edit_KaHao->setObjectName(QStringLiteral("Edit_KaHao"));
+  Edit_Name = NewMemberField(page, "Edit_Name", true);
+  Edit_YuE = NewMemberField(page, "Edit_YuE", true);
+  Edit_JiBie = NewMemberField(page, "Edit_JiBie", true);
+  Edit_JiFen = NewMemberField(page, "Edit_JiFen", true);
+  Edit_ZheKou = NewMemberField(page, "Edit_ZheKou", true);
+  Edit_KaHao = NewMemberField(page, "Edit_KaHao", false);
   // Card numbers come from the scanner: no input method in between.
   Edit_KaHao->setAttribute(Qt::WA_InputMethodEnabled, false);
   QFont big = Edit_KaHao->font();
@@ -100,19 +93,15 @@ QWidget *TForm_HuiYuanInfo::buildInfoPage() {
   Label_Info->setObjectName(QStringLiteral("Label_Info"));
   Label_Info->setStyleSheet(QStringLiteral("color: red;"));
 
-  auto *fields = new QGridLayout;
-  auto row = [&](int r, const char *caption, QWidget *field, const char *unit) {
-    fields->addWidget(new QLabel(QString::fromUtf8(caption), page), r, 0, Qt::AlignRight);
-    fields->addWidget(field, r, 1);
-    if (unit)
-      fields->addWidget(new QLabel(QString::fromUtf8(unit), page), r, 2);
-  };
-  row(0, "卡号：", Edit_KaHao, nullptr);
-  row(1, "姓名：", Edit_Name, nullptr);
-  row(2, "余额：", Edit_YuE, "元");
-  row(3, "级别：", Edit_JiBie, nullptr);
-  row(4, "积分：", Edit_JiFen, "分");
-  row(5, "折扣：", Edit_ZheKou, "折");
+  QGridLayout *fields = NewCaptionedGrid(page, {{0, 0, "卡号：", Edit_KaHao},
+                                                {1, 0, "姓名：", Edit_Name},
+                                                {2, 0, "余额：", Edit_YuE},
+                                                {3, 0, "级别：", Edit_JiBie},
+                                                {4, 0, "积分：", Edit_JiFen},
+                                                {5, 0, "折扣：", Edit_ZheKou}});
+  const std::pair<int, const char *> units[] = {{2, "元"}, {4, "分"}, {5, "折"}};
+  for (const auto &[row, unit] : units)
+    fields->addWidget(new QLabel(QString::fromUtf8(unit), page), row, 2);
   fields->setColumnMinimumWidth(1, 260);
   auto *layout = new QVBoxLayout(page);
   layout->addLayout(fields);

@@ -8,6 +8,7 @@
 #include "common/Tree.h"
 #include "common/WindowMessages.h"
 #include "data/GlobalVar.h"
+#include "members/MemberDialogParts.h"
 #include "members/MemberGrid.h"
 
 #include <QAction>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -293,14 +293,8 @@ void TForm_HuiYuanManager::customEvent(QEvent *event) {
 }
 
 bool TForm_HuiYuanManager::eventFilter(QObject *watched, QEvent *event) {
-  if (TreeView_FenLei && watched == TreeView_FenLei->viewport() &&
-      event->type() == QEvent::MouseButtonPress) {
-    // A right click chooses the node under the mouse before its menu opens.
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() == Qt::RightButton)
-      if (QTreeWidgetItem *node = TreeView_FenLei->itemAt(mouse->position().toPoint()))
-        TreeView_FenLei->setCurrentItem(node);
-  }
+  // A right click chooses the node under the mouse before its menu opens.
+  SelectNodeOnRightClick(TreeView_FenLei, watched, event);
   if (DBGridEh_HuiYuan && watched == DBGridEh_HuiYuan->view() && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key == Qt::Key_F5) {

@@ -12,14 +12,12 @@
 #include "members/RefusalFocus.h"
 #include "members/StoredValue.h"
 
-#include <QButtonGroup>
 #include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 TForm_JiFenDuiHuan::TForm_JiFenDuiHuan(QWidget *parent) : TForm_DialogTemplate(parent) {
@@ -35,59 +33,28 @@ TForm_JiFenDuiHuan::TForm_JiFenDuiHuan(QWidget *parent) : TForm_DialogTemplate(p
 }
 
 void TForm_JiFenDuiHuan::buildLayout() {
-  auto edit = [this](const char *name, bool readOnly) {
-    auto *field = new QLineEdit(this);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setReadOnly(readOnly);
-    if (readOnly)
-      field->setFocusPolicy(Qt::NoFocus);
-    return field;
-  };
-  LabeledEdit_KaHao = edit("LabeledEdit_KaHao", false);
-  LabeledEdit_ShiYong = edit("LabeledEdit_ShiYong", false);
-  LabeledEdit_BeiZhu = edit("LabeledEdit_BeiZhu", false);
-  LabeledEdit_Name = edit("LabeledEdit_Name", true);
-  LabeledEdit_Phone = edit("LabeledEdit_Phone", true);
-  LabeledEdit_Mobile = edit("LabeledEdit_Mobile", true);
-  LabeledEdit_BirthDay = edit("LabeledEdit_BirthDay", true);
-  LabeledEdit_JiFen = edit("LabeledEdit_JiFen", true);
-  RadioButton_Nan = new QRadioButton(QStringLiteral("男"), this);
-  RadioButton_Nv = new QRadioButton(QStringLiteral("女"), this);
-  auto *sexGroup = new QButtonGroup(this);
-  for (QRadioButton *sex : {RadioButton_Nan, RadioButton_Nv}) {
-    sex->setEnabled(false);
-    sexGroup->addButton(sex);
-  }
+  LabeledEdit_KaHao = NewMemberField(this, "LabeledEdit_KaHao", false);
+  LabeledEdit_ShiYong = NewMemberField(this, "LabeledEdit_ShiYong", false);
+  LabeledEdit_BeiZhu = NewMemberField(this, "LabeledEdit_BeiZhu", false);
+  LabeledEdit_Name = NewMemberField(this, "LabeledEdit_Name", true);
+  LabeledEdit_Phone = NewMemberField(this, "LabeledEdit_Phone", true);
+  LabeledEdit_Mobile = NewMemberField(this, "LabeledEdit_Mobile", true);
+  LabeledEdit_BirthDay = NewMemberField(this, "LabeledEdit_BirthDay", true);
+  LabeledEdit_JiFen = NewMemberField(this, "LabeledEdit_JiFen", true);
+  sex_ = NewSexButtons(this, false);
   InstallNumberKeys(LabeledEdit_ShiYong, QStringLiteral("0123456789."), kNotANumberFull, TiShi_IconError);
-  BitBtn_DuiHuan = new QPushButton(QStringLiteral("兑换"), this);
-  BitBtn_DuiHuan->setObjectName(QStringLiteral("BitBtn_DuiHuan"));
-  BitBtn_Close = new QPushButton(QStringLiteral("关闭(&C)"), this);
-  BitBtn_Close->setObjectName(QStringLiteral("BitBtn_Close"));
-  for (QPushButton *button : {BitBtn_DuiHuan, BitBtn_Close})
-    button->setAutoDefault(false);
+  BitBtn_DuiHuan = NewDialogButton(this, "BitBtn_DuiHuan", QStringLiteral("兑换"));
+  BitBtn_Close = NewDialogButton(this, "BitBtn_Close", QStringLiteral("关闭(&C)"));
 
-  auto *sex = new QHBoxLayout;
-  sex->addWidget(RadioButton_Nan);
-  sex->addWidget(RadioButton_Nv);
-  sex->addStretch();
-  auto *fields = new QGridLayout;
-  auto label = [this](const char *text) { return new QLabel(QString::fromUtf8(text), this); };
-  fields->addWidget(label("客户姓名："), 0, 0, Qt::AlignRight);
-  fields->addWidget(LabeledEdit_Name, 0, 1);
-  fields->addWidget(label("电话："), 0, 2, Qt::AlignRight);
-  fields->addWidget(LabeledEdit_Phone, 0, 3);
-  fields->addLayout(sex, 1, 1);
-  fields->addWidget(label("手机："), 1, 2, Qt::AlignRight);
-  fields->addWidget(LabeledEdit_Mobile, 1, 3);
-  fields->addWidget(label("生日："), 2, 2, Qt::AlignRight);
-  fields->addWidget(LabeledEdit_BirthDay, 2, 3);
-  fields->addWidget(label("卡号："), 3, 0, Qt::AlignRight);
-  fields->addWidget(LabeledEdit_KaHao, 3, 1);
-  fields->addWidget(label("可用积分："), 3, 2, Qt::AlignRight);
-  fields->addWidget(LabeledEdit_JiFen, 3, 3);
-  fields->addWidget(label("本次使用："), 4, 0, Qt::AlignRight);
-  fields->addWidget(LabeledEdit_ShiYong, 4, 1);
-  fields->addWidget(label("备注："), 5, 0, Qt::AlignRight);
+  QGridLayout *fields = NewCaptionedGrid(this, {{0, 0, "客户姓名：", LabeledEdit_Name},
+                                                {0, 1, "电话：", LabeledEdit_Phone},
+                                                {1, 1, "手机：", LabeledEdit_Mobile},
+                                                {2, 1, "生日：", LabeledEdit_BirthDay},
+                                                {3, 0, "卡号：", LabeledEdit_KaHao},
+                                                {3, 1, "可用积分：", LabeledEdit_JiFen},
+                                                {4, 0, "本次使用：", LabeledEdit_ShiYong}});
+  fields->addLayout(sex_.row, 1, 1);
+  fields->addWidget(NewCaption(this, "备注："), 5, 0);
   fields->addWidget(LabeledEdit_BeiZhu, 5, 1, 1, 3);
   fields->setColumnMinimumWidth(1, 160);
   fields->setColumnMinimumWidth(3, 160);
@@ -117,7 +84,7 @@ void TForm_JiFenDuiHuan::showMember(const HuiYuanRecord *member) {
   LabeledEdit_BirthDay->setText(member && member->hBirthday.isValid() ? ToDisplayDate(member->hBirthday)
                                                                       : QString());
   LabeledEdit_JiFen->setText(member ? FormatMoney(member->jiFen) : QString());
-  (member && member->sex == QStringLiteral("女") ? RadioButton_Nv : RadioButton_Nan)->setChecked(true);
+  ShowSex(sex_, member ? member->sex : QString());
 }
 
 void TForm_JiFenDuiHuan::ShowCard() {

@@ -4,10 +4,10 @@
 // "兑换". The open member manager is told of each redemption.
 
 #include "common/Form_DialogTemplate.h"
+#include "members/MemberDialogParts.h"
 
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 struct HuiYuanRecord;
 
 class TForm_JiFenDuiHuan : public TForm_DialogTemplate {
@@ -40,8 +40,7 @@ private:
   QLineEdit *LabeledEdit_Name;
   QLineEdit *LabeledEdit_Phone;
   QLineEdit *LabeledEdit_Mobile;
-  QRadioButton *RadioButton_Nan;
-  QRadioButton *RadioButton_Nv;
+  SexButtons sex_;
   QLineEdit *LabeledEdit_BirthDay;
   QLineEdit *LabeledEdit_KaHao;
   QLineEdit *LabeledEdit_JiFen;

@@ -15,14 +15,6 @@ protected:
     DanJia3Name.clear();
     MemberFixture::TearDown();
   }
-  QString refusalOf(const std::function<void()> &action) {
-    try {
-      action();
-    } catch (const MemberRefusal &refusal) {
-      return refusal.text();
-    }
-    return QStringLiteral("(accepted)");
-  }
 };
 
 TEST_F(Categories, EditorStoresBelowTheRootWithItsPriceColumn) {

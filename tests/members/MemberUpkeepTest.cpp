@@ -10,6 +10,10 @@ namespace {
 
 class MemberUpkeep : public MemberFixture {
 protected:
+  // April 2024, as the pickers of a month's query give it.
+  const QDateTime start{QDate(2024, 4, 1), QTime(0, 0)};
+  const QDateTime end{QDate(2024, 4, 30), QTime(23, 0)};
+
   // Before and after leave the start time out.
   static TimeRange range(TimeRangeMode mode, const QDateTime &start, const QDateTime &end) {
     return {mode, start, end, TimeRangeBounds::Strict};
@@ -84,8 +88,6 @@ TEST_F(MemberUpkeep, ClearingTopUpRecordsOfOneMonthDeletesOnlyThose) {
   addTopUpRecord("1002", 30, "2024-04-15 12:00:00");
   addTopUpRecord("1001", 40, "2024-05-01 08:00:00");
 
-  const QDateTime start(QDate(2024, 4, 1), QTime(0, 0));
-  const QDateTime end(QDate(2024, 4, 30), QTime(23, 0));
   const auto april =
       rows(ChongZhiRecordStatement(range(TimeRangeMode::Between, start, end), ""), {"ID", "ChongZhi"});
   ASSERT_EQ(april.size(), 2);
@@ -122,8 +124,6 @@ TEST_F(MemberUpkeep, RankingSumsThePeriodsSalesLargestFirst) {
   addSale("1002", 99, "2024-03-05 10:00:00");
   addSale("", 500, "2024-04-05 10:00:00");
 
-  const QDateTime start(QDate(2024, 4, 1), QTime(0, 0));
-  const QDateTime end(QDate(2024, 4, 30), QTime(23, 0));
   const QStringList columns{"会员名", "会员卡号", "累计消费金额"};
   EXPECT_EQ(
       rows(XiaoFeiPaiMingStatement(range(TimeRangeMode::Between, start, end), ""), columns),

@@ -7,6 +7,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "tests/members/MemberRows.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
@@ -52,28 +53,12 @@ protected:
 
   qint64 addCategory(const QString &name, qint64 pid = 1,
                      const QString &jiaGeField = QStringLiteral("DanJia"), double zheKou = 10) {
-    Query(db(), "Insert Into HuiYuanFenLei (PID, Name, JiaGeField, ZheKou, Flag) "
-                "Values (:PID, :Name, :Field, :ZheKou, 0)")
-        .bind(":PID", pid)
-        .bind(":Name", name)
-        .bind(":Field", jiaGeField)
-        .bind(":ZheKou", zheKou)
-        .exec();
-    return db().lastInsertId();
+    return InsertHuiYuanFenLei(db(), name, pid, jiaGeField, zheKou);
   }
 
   qint64 addMember(const QString &card, qint64 category, double chuZhi = 0, double jiFen = 0, int state = 0,
                    const QString &name = QStringLiteral("李娜")) {
-    Query(db(), "Insert Into HuiYuan (Name, CID, PID, ChuZhi, JiFen, State, Sex, Phone, Mobile, Flag) "
-                "Values (:Name, :CID, :PID, :ChuZhi, :JiFen, :State, '女', '0571-1234', '13900001111', 0)")
-        .bind(":Name", name)
-        .bind(":CID", card)
-        .bind(":PID", category)
-        .bind(":ChuZhi", chuZhi)
-        .bind(":JiFen", jiFen)
-        .bind(":State", state)
-        .exec();
-    return db().lastInsertId();
+    return InsertHuiYuan(db(), {card, name, category, chuZhi, jiFen, state});
   }
 
   QVariant one(const QString &sql) {

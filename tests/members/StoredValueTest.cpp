@@ -23,15 +23,6 @@ protected:
   double jiFen(const QString &card) {
     return one("Select JiFen from HuiYuan where CID = :CID", {{":CID", card}}).toDouble();
   }
-
-  QString refusalOf(const std::function<void()> &action) {
-    try {
-      action();
-    } catch (const MemberRefusal &refusal) {
-      return refusal.text();
-    }
-    return QStringLiteral("(accepted)");
-  }
 };
 
 TEST_F(StoredValue, TopUpCreditsAmountAndBonusAndBooksTheAmount) {
