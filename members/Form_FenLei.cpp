@@ -38,6 +38,13 @@ bool TForm_FenLei::eventFilter(QObject *watched, QEvent *event) {
   return TForm_DialogTemplate::eventFilter(watched, event);
 }
 
+bool TForm_FenLei::enterPressed(QWidget *field) {
+  if (field != TreeView_FenLei)
+    return false;
+  BitBtn_OKClick();
+  return true;
+}
+
 void TForm_FenLei::BitBtn_OKClick() {
   const QTreeWidgetItem *node = TreeView_FenLei->currentItem();
   if (!node || node == TreeView_FenLei->topLevelItem(0))

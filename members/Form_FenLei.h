@@ -33,6 +33,8 @@ public slots:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  // Enter on a node chooses it, as "确定" does.
+  bool enterPressed(QWidget *field) override;
 
 private:
   void buildLayout();

@@ -183,8 +183,9 @@ TEST_F(MemberWindows, PickerRefusesTheRoot) {
   EXPECT_FALSE(picker.result());
   EXPECT_TRUE(picker.isVisible());
 
+  // Enter on a node chooses it.
   picker.tree()->setCurrentItem(nodeNamed(picker.tree(), QStringLiteral("金卡")));
-  picker.okButton()->click();
+  QTest::keyClick(picker.tree(), Qt::Key_Return);
   EXPECT_EQ(picker.result(), QDialog::Accepted);
   EXPECT_EQ(picker.chosen().ID.toLongLong(), gold);
   EXPECT_EQ(picker.chosen().JiaGeField, "DanJia1");
