@@ -110,7 +110,9 @@ void TForm_XiaoShouKuan::buildLayout() {
   Label_LastDt = new QLabel(this);
   Label_LastDt->setObjectName(QStringLiteral("Label_LastDt"));
   Label_LastDt->setAlignment(Qt::AlignCenter);
-  Label_LastDt->setStyleSheet(QStringLiteral("color: red;"));
+  QPalette red = Label_LastDt->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  Label_LastDt->setPalette(red);
   DateTimePicker_EndDate = new QDateEdit(this);
   DateTimePicker_EndDate->setObjectName(QStringLiteral("DateTimePicker_EndDate"));
   DateTimePicker_EndDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
