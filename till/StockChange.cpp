@@ -50,31 +50,29 @@ void updateGoods(Db &db, qint64 id, double shuLiang, std::optional<double> cheng
   update.exec();
 }
 
-qint64 insertMovement(Db &db, const StockChange &change, const StockGoods &goods, const StockChangeDone &done,
-                      double rowChengBenJia) {
-  Query insert(db, "Insert Into ShangHuoCheHuo(WuPinID, DanJia, ChengBenJia, WuPin, KeHu, KeHuID, Pwd, Flag, "
-                   "GeZi, WuPinNum, ShuLiang, Operate, UID, OperateDt) values(:WuPinID, :DanJia, "
-                   ":ChengBenJia, :WuPin, :KeHu, :KeHuID, :Pwd, 0, :GeZi, :WuPinNum, :ShuLiang, :Operate, "
-                   ":UID, :OperateDt)");
-  const double signedQuantity = change.direction == StockDirection::ShangHuo ? done.moved : -done.moved;
-  insert.bind(":WuPinID", change.wuPinID)
-      .bind(":DanJia", change.rowDanJia ? RoundMoney(*change.rowDanJia) : goods.danJia)
-      .bind(":ChengBenJia", rowChengBenJia)
-      .bind(":WuPin", goods.wuPin)
-      .bind(":KeHu", goods.keHu)
-      .bind(":KeHuID", goods.keHuID)
-      .bind(":Pwd", goods.pwd)
-      .bind(":GeZi", goods.geZi)
-      .bind(":WuPinNum", goods.wuPinNum)
-      .bind(":ShuLiang", RoundMoney(signedQuantity) + 0.0) // no "-0"
-      .bind(":Operate", OperateText(change.direction))
-      .bind(":UID", change.uid)
-      .bind(":OperateDt", change.operateDt)
+} // namespace
+
+qint64 InsertStockMovement(Db &db, const StockMovementRow &row) {
+  Query(db,
+        "Insert Into ShangHuoCheHuo(WuPinID, DanJia, ChengBenJia, WuPin, KeHu, KeHuID, Pwd, Flag, GeZi, "
+        "WuPinNum, ShuLiang, Operate, UID, OperateDt) values(:WuPinID, :DanJia, :ChengBenJia, :WuPin, :KeHu, "
+        ":KeHuID, :Pwd, 0, :GeZi, :WuPinNum, :ShuLiang, :Operate, :UID, :OperateDt)")
+      .bind(":WuPinID", row.wuPinID)
+      .bind(":DanJia", RoundMoney(row.danJia))
+      .bind(":ChengBenJia", RoundMoney(row.chengBenJia))
+      .bind(":WuPin", row.wuPin)
+      .bind(":KeHu", row.keHu)
+      .bind(":KeHuID", row.keHuID)
+      .bind(":Pwd", row.pwd)
+      .bind(":GeZi", row.geZi)
+      .bind(":WuPinNum", row.wuPinNum)
+      .bind(":ShuLiang", RoundMoney(row.shuLiang) + 0.0) // never "-0"
+      .bind(":Operate", row.operate)
+      .bind(":UID", row.uid)
+      .bind(":OperateDt", row.operateDt)
       .exec();
   return db.lastInsertId();
 }
-
-} // namespace
 
 QString OperateText(StockDirection direction) {
   return direction == StockDirection::ShangHuo ? QStringLiteral("上货") : QStringLiteral("撤货");
@@ -129,12 +127,26 @@ std::optional<StockChangeDone> ApplyStockChange(Db &db, const StockChange &chang
   }
   done.newShuLiang = StockAfter(change.direction, done.oldShuLiang, done.moved);
   if (change.rowChengBenJia)
-    rowChengBenJia = RoundMoney(*change.rowChengBenJia);
+    rowChengBenJia = *change.rowChengBenJia;
 
   const bool averaged = change.direction == StockDirection::ShangHuo && change.chengBenJia;
   updateGoods(db, change.wuPinID, done.newShuLiang,
               averaged ? std::optional<double>(done.newChengBenJia) : std::nullopt);
-  done.movementID = insertMovement(db, change, *goods, done, rowChengBenJia);
+  StockMovementRow row;
+  row.wuPinID = change.wuPinID;
+  row.danJia = change.rowDanJia.value_or(goods->danJia);
+  row.chengBenJia = rowChengBenJia;
+  row.wuPin = goods->wuPin;
+  row.keHu = goods->keHu;
+  row.keHuID = goods->keHuID;
+  row.pwd = goods->pwd;
+  row.geZi = goods->geZi;
+  row.wuPinNum = goods->wuPinNum;
+  row.shuLiang = change.direction == StockDirection::ShangHuo ? done.moved : -done.moved;
+  row.operate = OperateText(change.direction);
+  row.uid = change.uid;
+  row.operateDt = change.operateDt;
+  done.movementID = InsertStockMovement(db, row);
   return done;
 }
 

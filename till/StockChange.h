@@ -70,6 +70,25 @@ struct StockChangeDone {
   qint64 movementID = 0; // the ShangHuoCheHuo row
 };
 
+// One row of the movement journal ShangHuoCheHuo as it is written (Flag 0).
+struct StockMovementRow {
+  qint64 wuPinID = -1;
+  double danJia = 0;
+  double chengBenJia = 0;
+  QString wuPin;
+  QString keHu;
+  qint64 keHuID = 0;
+  QString pwd;
+  QString geZi;
+  QString wuPinNum;
+  double shuLiang = 0; // negative for a withdrawal
+  QString operate;     // OperateText
+  QString uid;
+  QDateTime operateDt;
+};
+// Writes the row, its figures at money precision; returns its ID.
+qint64 InsertStockMovement(Db &db, const StockMovementRow &row);
+
 // The figures of a movement, at money precision.
 // Stock-in: stock + quantity. Withdrawal: stock − the capped quantity.
 double StockAfter(StockDirection direction, double stock, double quantity);
