@@ -14,6 +14,7 @@
 //
 // The database is built once and kept in build-bench/bench-data/; each run
 // works on a copy of it.
+#include "bench/BenchSupport.h"
 #include "common/GridView.h"
 #include "data/Clock.h"
 #include "data/Db.h"
@@ -24,9 +25,6 @@
 #include "settlement/SaveSettlement.h"
 #include "settlement/SettlementLists.h"
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -35,7 +33,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -44,6 +41,8 @@
 #include <vector>
 
 namespace {
+
+using namespace bench;
 
 constexpr int kOwners = 2000;
 constexpr int kGoods = 100000;
@@ -64,76 +63,8 @@ QString goodsNum(int i) { return QStringLiteral("tsy-%1").arg(i, 6, 10, QChar('0
 QString ownerName(int owner) { return QStringLiteral("格主%1").arg(owner); }
 QString ownerKey(int owner) { return QStringLiteral("%1").arg(owner * 7919 + 0x10000000, 8, 16).toUpper(); }
 
-// ------------------------------------------------------------ raw C API
-
-class Statement {
-public:
-  Statement(sqlite3 *db, const QString &sql) : db_(db) {
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sqlite3_errmsg(db));
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement &bind(const char *name, const QVariant &value) {
-    const int i = sqlite3_bind_parameter_index(stmt_, name);
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-      sqlite3_bind_int64(stmt_, i, value.toLongLong());
-      break;
-    case QMetaType::Double:
-      sqlite3_bind_double(stmt_, i, value.toDouble());
-      break;
-    default: {
-      const QByteArray text = value.toString().toUtf8();
-      sqlite3_bind_text(stmt_, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    }
-    return *this;
-  }
-  bool step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-      throw std::runtime_error(sqlite3_errmsg(db_));
-    return rc == SQLITE_ROW;
-  }
-  int run() {
-    step();
-    sqlite3_reset(stmt_);
-    return sqlite3_changes(db_);
-  }
-  // Steps to the end reading every column of every row.
-  double readAll() {
-    double touched = 0;
-    while (step())
-      for (int c = 0; c < sqlite3_column_count(stmt_); ++c)
-        switch (sqlite3_column_type(stmt_, c)) {
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-          touched += sqlite3_column_double(stmt_, c);
-          break;
-        case SQLITE_TEXT:
-          touched += sqlite3_column_bytes(stmt_, c);
-          break;
-        default:
-          break;
-        }
-    return touched;
-  }
-  sqlite3_stmt *get() const { return stmt_; }
-
-private:
-  sqlite3 *db_;
-  sqlite3_stmt *stmt_ = nullptr;
-};
-
-void execRaw(sqlite3 *db, const char *sql) {
-  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-    throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 double runStatement(sqlite3 *db, const SettlementStatement &statement) {
-  Statement query(db, statement.sql);
+  RawStatement query(db, statement.sql);
   for (const auto &[name, value] : statement.bindings)
     query.bind(name.toUtf8().constData(), value);
   return query.readAll();
@@ -146,22 +77,23 @@ void fillShop(Db &db) {
   std::mt19937 random(20250102);
   Transaction transaction(db);
   {
-    Statement owner(raw, "INSERT INTO KeHu (Name, Pwd, QianKuan) VALUES (:Name, :Pwd, 30)");
+    RawStatement owner(raw, "INSERT INTO KeHu (Name, Pwd, QianKuan) VALUES (:Name, :Pwd, 30)");
     for (int o = 1; o <= kOwners; ++o)
       owner.bind(":Name", ownerName(o)).bind(":Pwd", ownerKey(o)).run();
   }
   {
-    Statement goods(raw, "INSERT INTO WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, "
-                         "ChengBenJia) VALUES (:WuPin, :WuPinNum, :GeZi, :KeHu, :KeHuID, :Pwd, :DanJia, 20, "
-                         ":ChengBenJia)");
-    Statement moved(
+    RawStatement goods(raw,
+                       "INSERT INTO WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, "
+                       "ChengBenJia) VALUES (:WuPin, :WuPinNum, :GeZi, :KeHu, :KeHuID, :Pwd, :DanJia, 20, "
+                       ":ChengBenJia)");
+    RawStatement moved(
         raw, "INSERT INTO ShangHuoCheHuo (KeHu, KeHuID, Pwd, WuPin, WuPinNum, ShuLiang, GeZi, Operate, "
              "OperateDt, DanJia) VALUES (:KeHu, :KeHuID, :Pwd, :WuPin, :WuPinNum, 30, :GeZi, '上货', "
              "'2023-01-01 08:00:00', :DanJia)");
-    Statement counted(raw,
-                      "INSERT INTO PanDianRecord (WuPin, WuPinNum, KeHuID, KeHu, GeZi, ShuLiang, "
-                      "PanDianShuLiang, YingKui, CreateDt) VALUES (:WuPin, :WuPinNum, :KeHuID, :KeHu, :GeZi, "
-                      "21, 20, -1, '2024-06-30 20:00:00')");
+    RawStatement counted(
+        raw, "INSERT INTO PanDianRecord (WuPin, WuPinNum, KeHuID, KeHu, GeZi, ShuLiang, "
+             "PanDianShuLiang, YingKui, CreateDt) VALUES (:WuPin, :WuPinNum, :KeHuID, :KeHu, :GeZi, "
+             "21, 20, -1, '2024-06-30 20:00:00')");
     for (int i = 0; i < kGoods; ++i) {
       const int o = i % kOwners + 1;
       const double price = double(100 + random() % 20000) / 10;
@@ -194,7 +126,7 @@ void fillShop(Db &db) {
     }
   }
   {
-    Statement sell(
+    RawStatement sell(
         raw, "INSERT INTO Sell (SellNum, ShuLiang, JinE, SellDt, BeiZhu, Seller, WuPin, GeZi, KeHu, "
              "WuPinNum, ZheKou, YuanDanJia, KeHuID, Pwd, Flag, HuiYuanKaHao, ZhiFuShouDuan, ChengBenJia) "
              "VALUES (:SellNum, 1, :JinE, :SellDt, '', '管理员', :WuPin, :GeZi, :KeHu, :WuPinNum, 10, "
@@ -219,10 +151,10 @@ void fillShop(Db &db) {
   }
   {
     // Every owner settled at the end of each month up to the last one.
-    Statement settled(raw,
-                      "INSERT INTO JieSuanXSK (KeHuID, UID, JinE, TiCheng, CreateDt, LastSellID, BeiZhu, "
-                      "KeHuName, Pwd, Flag, JieZhiDt, UName) VALUES (:KeHuID, 1, 1000, 5, :CreateDt, 0, '', "
-                      ":KeHuName, :Pwd, 0, :JieZhiDt, '管理员')");
+    RawStatement settled(
+        raw, "INSERT INTO JieSuanXSK (KeHuID, UID, JinE, TiCheng, CreateDt, LastSellID, BeiZhu, "
+             "KeHuName, Pwd, Flag, JieZhiDt, UName) VALUES (:KeHuID, 1, 1000, 5, :CreateDt, 0, '', "
+             ":KeHuName, :Pwd, 0, :JieZhiDt, '管理员')");
     for (QDate month = kSalesStart.date(); month <= kLastSettledMonth; month = month.addMonths(1)) {
       const QDateTime cutOff(month.addMonths(1).addDays(-1), QTime(23, 59));
       for (int o = 1; o <= kOwners; ++o)
@@ -242,69 +174,17 @@ void fillShop(Db &db) {
   transaction.commit();
 }
 
-qint64 countOf(Db &db, const char *table) {
-  Query query(db, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)));
-  query.next();
-  return query.value(0).toLongLong();
-}
-
 // The cached shop, built when missing or incomplete.
 QString cachedShop() {
-  const QString folder = QCoreApplication::applicationDirPath() + "/../bench-data";
-  QDir().mkpath(folder);
-  const QString path = folder + "/" + kCacheName;
-  if (QFile::exists(path)) {
-    Db db;
-    db.open(path, kKey, false);
-    if (countOf(db, "KeHu") == kOwners && countOf(db, "Sell") == kSellRows)
-      return path;
-    db.close();
-    QFile::remove(path);
-  }
-  std::printf("building the shop database (once): %d owners, %d goods, %d sale rows...\n", kOwners, kGoods,
-              kSellRows);
-  std::fflush(stdout);
-  const QString building = path + ".part";
-  QFile::remove(building);
-  {
-    Db db;
-    db.open(building, kKey);
-    CreateSchema(db);
-    fillShop(db);
-    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-  }
-  QFile::remove(building + "-wal");
-  QFile::remove(building + "-shm");
-  QFile::rename(building, path);
-  return path;
+  return CachedDatabase(
+      kCacheName, kKey,
+      [](Db &db) { return countOf(db, "KeHu") == kOwners && countOf(db, "Sell") == kSellRows; }, fillShop,
+      "2,000 owners, 100,000 goods, 1,000,000 sale rows");
 }
 
 // ------------------------------------------------------------ timing
 
-template <typename Work> double secondsOf(Work &&work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  if (values.empty())
-    return 0;
-  std::sort(values.begin(), values.end());
-  const size_t mid = values.size() / 2;
-  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-struct Figure {
-  std::vector<double> work, floor;
-};
 Figure openFigure, saveFigure;
-
-void report(benchmark::State &state, const Figure &figure) {
-  state.counters["median_ms"] = median(figure.work) * 1e3;
-  state.counters["floor_ms"] = median(figure.floor) * 1e3;
-  state.counters["x_floor"] = median(figure.work) / median(figure.floor);
-}
 
 Db &shopDb() { return MyDataModule->db(); }
 
@@ -325,16 +205,16 @@ size_t nextOwner = 0;
 // ------------------------------------------------------------ open the window
 
 void openFloor(sqlite3 *db, int o) {
-  Statement newest(
+  RawStatement newest(
       db, "Select ID, KeHuID, KeHuName, JinE, TiCheng, LastSellID, JieZhiDt, CreateDt from JieSuanXSK "
           "where KeHuID = :KeHuID Order By JieZhiDt Desc Limit 1");
   newest.bind(":KeHuID", o);
   benchmark::DoNotOptimize(newest.readAll());
-  Statement unsettled(db, "Select ID, SellDt, ShuLiang, JinE from Sell "
-                          "where KeHuID = :KeHuID and JieSuan = 0 and SellDt <= :JieZhiDt order by ID");
+  RawStatement unsettled(db, "Select ID, SellDt, ShuLiang, JinE from Sell "
+                             "where KeHuID = :KeHuID and JieSuan = 0 and SellDt <= :JieZhiDt order by ID");
   unsettled.bind(":KeHuID", o).bind(":JieZhiDt", kCutOff.toString(kDbDateTimeFormat));
   benchmark::DoNotOptimize(unsettled.readAll());
-  Statement debt(db, "Select QianKuan From KeHu where ID = :ID");
+  RawStatement debt(db, "Select QianKuan From KeHu where ID = :ID");
   debt.bind(":ID", o);
   benchmark::DoNotOptimize(debt.readAll());
   benchmark::DoNotOptimize(runStatement(db, PeriodSalesStatement(o, kCutOff)));
@@ -342,19 +222,18 @@ void openFloor(sqlite3 *db, int o) {
   benchmark::DoNotOptimize(runStatement(db, AllTimeStatement(o)));
   benchmark::DoNotOptimize(runStatement(db, HistoryStatement(o)));
   // The history opens on the newest settlement and shows its content.
-  Statement newestById(db, "select JieZhiDt from JieSuanXSK where KeHuID = :KeHuID order by ID desc limit 1");
+  RawStatement newestById(db,
+                          "select JieZhiDt from JieSuanXSK where KeHuID = :KeHuID order by ID desc limit 1");
   newestById.bind(":KeHuID", o).step();
-  const QString last =
-      QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(newestById.get(), 0)));
-  Statement previous(db, "Select JieZhiDt from JieSuanXSK Where JieZhiDt < :JieZhiDt and KeHuID = :KeHuID "
-                         "order by JieZhiDt Desc Limit 1");
+  const QString last = QString::fromUtf8(newestById.columnText(0));
+  RawStatement previous(db, "Select JieZhiDt from JieSuanXSK Where JieZhiDt < :JieZhiDt and KeHuID = :KeHuID "
+                            "order by JieZhiDt Desc Limit 1");
   previous.bind(":JieZhiDt", last).bind(":KeHuID", o).step();
-  const QString begin =
-      QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(previous.get(), 0)));
-  Statement content(db,
-                    "select WuPin, WuPinNum, Sum(ShuLiang) as ShuLiang, Sum(JinE) as JinE from Sell "
-                    "Where SellDt > :BeginDt and SellDt <= :JieZhiDt and KeHuID = :KeHuID Group By WuPin, "
-                    "WuPinNum");
+  const QString begin = QString::fromUtf8(previous.columnText(0));
+  RawStatement content(db,
+                       "select WuPin, WuPinNum, Sum(ShuLiang) as ShuLiang, Sum(JinE) as JinE from Sell "
+                       "Where SellDt > :BeginDt and SellDt <= :JieZhiDt and KeHuID = :KeHuID Group By WuPin, "
+                       "WuPinNum");
   content.bind(":BeginDt", begin).bind(":JieZhiDt", last).bind(":KeHuID", o);
   benchmark::DoNotOptimize(content.readAll());
 }
@@ -381,20 +260,10 @@ void BM_OpenSettlementWindow(benchmark::State &state) {
   std::mt19937 random(3);
   for (auto _ : state) {
     const int o = int(random() % kOwners) + 1;
-    double floor = 0, work = 0;
-    auto timeFloor = [&] { floor = secondsOf([&] { openFloor(shopDb().handle(), o); }); };
-    auto timeWork = [&] { work = secondsOf([&] { openWindow(o); }); };
-    if (iteration++ % 2 == 0) {
-      timeFloor();
-      timeWork();
-    } else {
-      timeWork();
-      timeFloor();
-    }
+    const double work = timeAlternating(
+        iteration++, openFigure, [&] { openFloor(shopDb().handle(), o); }, [&] { openWindow(o); });
     closeWindows();
     state.SetIterationTime(work);
-    openFigure.work.push_back(work);
-    openFigure.floor.push_back(floor);
   }
   report(state, openFigure);
 }
@@ -407,8 +276,8 @@ void saveFloor(sqlite3 *db, const SettlementDraft &draft) {
   const qint64 o = draft.owner.id;
   execRaw(db, "BEGIN IMMEDIATE");
   {
-    Statement unsettled(db, "Select ID, SellDt, ShuLiang, JinE from Sell "
-                            "where KeHuID = :KeHuID and JieSuan = 0 and SellDt <= :JieZhiDt order by ID");
+    RawStatement unsettled(db, "Select ID, SellDt, ShuLiang, JinE from Sell "
+                               "where KeHuID = :KeHuID and JieSuan = 0 and SellDt <= :JieZhiDt order by ID");
     unsettled.bind(":KeHuID", o).bind(":JieZhiDt", cutOff);
     double total = 0;
     qint64 last = 0;
@@ -416,13 +285,13 @@ void saveFloor(sqlite3 *db, const SettlementDraft &draft) {
       last = std::max(last, sqlite3_column_int64(unsettled.get(), 0));
       total += sqlite3_column_double(unsettled.get(), 3);
     }
-    Statement debt(db, "Select QianKuan From KeHu where ID = :ID");
+    RawStatement debt(db, "Select QianKuan From KeHu where ID = :ID");
     debt.bind(":ID", o).step();
     const double owed = sqlite3_column_double(debt.get(), 0);
-    Statement(db,
-              "Insert Into JieSuanXSK(KeHuName, Pwd, Flag, KeHuID, UID, UName, JinE, TiCheng, LastSellID, "
-              "JieZhiDt, CreateDt, BeiZhu)values(:KeHuName, :Pwd, 0, :KeHuID, 1, 'bench', :JinE, 5, "
-              ":LastSellID, :JieZhiDt, :CreateDt, '')")
+    RawStatement(db,
+                 "Insert Into JieSuanXSK(KeHuName, Pwd, Flag, KeHuID, UID, UName, JinE, TiCheng, LastSellID, "
+                 "JieZhiDt, CreateDt, BeiZhu)values(:KeHuName, :Pwd, 0, :KeHuID, 1, 'bench', :JinE, 5, "
+                 ":LastSellID, :JieZhiDt, :CreateDt, '')")
         .bind(":KeHuName", draft.owner.name)
         .bind(":Pwd", draft.owner.pwd)
         .bind(":KeHuID", o)
@@ -431,19 +300,19 @@ void saveFloor(sqlite3 *db, const SettlementDraft &draft) {
         .bind(":JieZhiDt", cutOff)
         .bind(":CreateDt", now)
         .run();
-    Statement(db, "Update Sell Set Flag=(iif(Flag=0, 0, -1 )), JieSuan = 1 "
-                  "where JieSuan = 0 and SellDt <= :JieZhiDt and KeHuID = :KeHuID")
+    RawStatement(db, "Update Sell Set Flag=(iif(Flag=0, 0, -1 )), JieSuan = 1 "
+                     "where JieSuan = 0 and SellDt <= :JieZhiDt and KeHuID = :KeHuID")
         .bind(":JieZhiDt", cutOff)
         .bind(":KeHuID", o)
         .run();
-    Statement book(db, "Insert Into ZhangWu(Name, JinE, CreateDt, UName, BeiZhu, LeiBie, FaShengDt, Flag)"
-                       "values(:Name, :JinE, :CreateDt, 'bench', :BeiZhu, :LeiBie, :FaShengDt, 0)");
-    Statement shift(db, "Select JiaoBanNum From JiaoBan Where HostID = 'LocalHost' and State = 0 "
-                        "Order By ID Desc Limit 1");
-    Statement item(db, "Update JiaoBanDetail Set CValue = CValue + :CValue "
-                       "Where (JiaoBanNum = :JiaoBanNum and Name = :Name and TypeFlag = 0)");
-    Statement newItem(db, "Insert Into JiaoBanDetail(JiaoBanNum, Name, CValue, Flag, TypeFlag)"
-                          "Values(:JiaoBanNum, :Name, :CValue, 0, 0)");
+    RawStatement book(db, "Insert Into ZhangWu(Name, JinE, CreateDt, UName, BeiZhu, LeiBie, FaShengDt, Flag)"
+                          "values(:Name, :JinE, :CreateDt, 'bench', :BeiZhu, :LeiBie, :FaShengDt, 0)");
+    RawStatement shift(db, "Select JiaoBanNum From JiaoBan Where HostID = 'LocalHost' and State = 0 "
+                           "Order By ID Desc Limit 1");
+    RawStatement item(db, "Update JiaoBanDetail Set CValue = CValue + :CValue "
+                          "Where (JiaoBanNum = :JiaoBanNum and Name = :Name and TypeFlag = 0)");
+    RawStatement newItem(db, "Insert Into JiaoBanDetail(JiaoBanNum, Name, CValue, Flag, TypeFlag)"
+                             "Values(:JiaoBanNum, :Name, :CValue, 0, 0)");
     auto booking = [&](const QString &name, double amount, const QString &kind) {
       book.bind(":Name", name)
           .bind(":JinE", amount)
@@ -453,18 +322,17 @@ void saveFloor(sqlite3 *db, const SettlementDraft &draft) {
           .bind(":FaShengDt", now)
           .run();
       shift.step();
-      const QString num =
-          QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(shift.get(), 0)));
+      const QString num = QString::fromUtf8(shift.columnText(0));
       sqlite3_reset(shift.get());
       const double value = kind == QStringLiteral("支出") ? -amount : amount;
       if (item.bind(":CValue", value).bind(":JiaoBanNum", num).bind(":Name", name).run() == 0)
         newItem.bind(":JiaoBanNum", num).bind(":Name", name).bind(":CValue", value).run();
     };
     booking(QStringLiteral("租金欠款"), owed, QStringLiteral("收入"));
-    Statement(db, "Update KeHu Set QianKuan = 0 where ID = :ID").bind(":ID", o).run();
+    RawStatement(db, "Update KeHu Set QianKuan = 0 where ID = :ID").bind(":ID", o).run();
     booking(QStringLiteral("销售结算"), total, QStringLiteral("支出"));
     booking(QStringLiteral("结算提成"), total * 5 / 100, QStringLiteral("收入"));
-    Statement(db, "Insert Into RiZhi (MiaoShu, CreateDt, Flag)values(:MiaoShu, :CreateDt, 0)")
+    RawStatement(db, "Insert Into RiZhi (MiaoShu, CreateDt, Flag)values(:MiaoShu, :CreateDt, 0)")
         .bind(":MiaoShu", QStringLiteral("bench 为 ") + draft.owner.name)
         .bind(":CreateDt", now)
         .run();
@@ -482,40 +350,15 @@ void BM_SaveSettlement(benchmark::State &state) {
     SettlementDraft forWork = QuerySettlement(shopDb(), owner(owners[nextOwner++]), kCutOff);
     forWork.rate = QStringLiteral("5");
     const SettlementDraft forFloor = QuerySettlement(shopDb(), owner(owners[nextOwner++]), kCutOff);
-    double floor = 0, work = 0;
-    auto timeFloor = [&] { floor = secondsOf([&] { saveFloor(shopDb().handle(), forFloor); }); };
-    auto timeWork = [&] { work = secondsOf([&] { SaveSettlement(shopDb(), forWork); }); };
-    if (iteration++ % 2 == 0) {
-      timeFloor();
-      timeWork();
-    } else {
-      timeWork();
-      timeFloor();
-    }
-    state.SetIterationTime(work);
-    saveFigure.work.push_back(work);
-    saveFigure.floor.push_back(floor);
+    state.SetIterationTime(timeAlternating(
+        iteration++, saveFigure, [&] { saveFloor(shopDb().handle(), forFloor); },
+        [&] { SaveSettlement(shopDb(), forWork); }));
   }
   report(state, saveFigure);
 }
 
 BENCHMARK(BM_OpenSettlementWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 BENCHMARK(BM_SaveSettlement)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
-
-void printFigure(const char *what, const Figure &figure, double target, double limitMs) {
-  if (figure.work.empty())
-    return;
-  const double work = median(figure.work) * 1e3, floor = median(figure.floor) * 1e3;
-  const double ratio = work / floor;
-  bool met = ratio < target;
-  std::printf("%-40s median %8.3f ms = %5.2fx the raw floor (%.3f ms); target under %.1fx", what, work, ratio,
-              floor, target);
-  if (limitMs > 0) {
-    std::printf(" and %.0f ms", limitMs);
-    met = met && work < limitMs;
-  }
-  std::printf(": %s\n", met ? "met" : "MISSED");
-}
 
 } // namespace
 
