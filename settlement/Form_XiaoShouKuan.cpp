@@ -468,7 +468,11 @@ bool TForm_XiaoShouKuan::fillReport(SettlementReportKind kind, const QString &em
   }
   const SettlementReportFacts facts{owner_.name, draft_.beginDt().date(), draft_.cutOff.date(), amounts_,
                                     Now()};
-  FillSettlementReport(frxReport_BaoBiao(), kind, facts, DBGridEh_MingXi->model(), DBGridEh_TongJi->model());
+  Report &report = frxReport_BaoBiao();
+  if (!FillSettlementReport(report, kind, facts, DBGridEh_MingXi->model(), DBGridEh_TongJi->model())) {
+    ShowTiShiIcon(report.errorText(), TiShi_IconError);
+    return false;
+  }
   return true;
 }
 
