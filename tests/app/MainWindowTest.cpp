@@ -14,6 +14,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "settlement/Form_JieSuanQuery.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -482,6 +483,20 @@ TEST_F(MainWindowTest, MemberCommandsOpenTheirWindowsOnce) {
   EXPECT_TRUE(window->HasChildForm(QStringLiteral("Form_HuiYuanManager")));
   for (const char *name : {"N_FaXinKa", "N_ChongZhi", "N_JiFenDuiHuan"})
     EXPECT_TRUE(window->command(name)->isEnabled()) << name;
+}
+
+TEST_F(MainWindowTest, SettlementCommandsOpenTheirWindows) {
+  open(AllRightsString());
+  EXPECT_TRUE(window->command("RzGroup_Common_8")->isEnabled()) << "格主结算, through the owner picker";
+  window->command("N_JieSuanQuery")->trigger();
+  window->command("N_JieSuanQuery")->trigger();
+  int records = 0;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *list = qobject_cast<TForm_JieSuanQuery *>(top); list && list->isVisible()) {
+      ++records;
+      list->close();
+    }
+  EXPECT_EQ(records, 2) << "each use opens a window of its own";
 }
 
 } // namespace
