@@ -35,8 +35,9 @@ protected:
     PiaoTitle = QStringLiteral("小格子");
     PiaoWei.clear();
     UserIniName.clear();
-    Query(db(), "Insert Into JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
-                "Values ('20240501080000', :User, 1, 'LocalHost', 0)")
+    Query(db(),
+          "Insert Into JiaoBan (JiaoBanNum, UserName, UserID, HostID, State, LoginDt, JiaoBanDt) "
+          "Values ('20240501080000', :User, 1, 'LocalHost', 0, '2024-05-01 08:00:00', '2024-05-01 08:00:00')")
         .bind(":User", CurUserName)
         .exec();
     goodsId = addGoods(QStringLiteral("TSY001"), QStringLiteral("牙刷"), 5);
