@@ -235,7 +235,8 @@ TEST_F(MainWindowTest, RecordListsOfTheBooksOpenOnceEach) {
   for (QMdiSubWindow *sub : area->subWindowList())
     titles << sub->widget()->windowTitle();
   titles.sort();
-  EXPECT_EQ(titles, (QStringList{QStringLiteral("交班记录查询"), QStringLiteral("账务管理"), QStringLiteral("退货记录")}));
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("交班记录查询"), QStringLiteral("账务管理"),
+                                 QStringLiteral("退货记录")}));
   for (QMdiSubWindow *sub : area->subWindowList())
     sub->close();
 }
