@@ -8,7 +8,7 @@
 #include "data/Journals.h"
 #include "data/LikePattern.h"
 #include "data/MoneyFormat.h"
-#include "members/DeletionJournal.h"
+#include "settlement/JournaledDeletion.h"
 #include "settlement/RecordPeriod.h"
 
 #include <cmath>
@@ -105,17 +105,13 @@ void UpdateZhangWuEntry(Db &db, const ZhangWuEntry &entry) {
 
 void DeleteZhangWu(Db &db, qint64 id) {
   Transaction transaction(db);
-  Query(db, "Delete from ZhangWu where ID = :ID").bind(":ID", id).exec();
-  RecordDeletedIds(db, QStringLiteral("ZhangWu"), {id});
+  DeleteJournaled(db, QStringLiteral("ZhangWu"), {id});
   AddRiZhi(db, CurUserName + QStringLiteral(" 删除账务记录，操作时间：") + ToDisplayDateTime(Now()));
   transaction.commit();
 }
 
 void ClearZhangWu(Db &db, const QList<qint64> &ids) {
   Transaction transaction(db);
-  Query remove(db, "Delete from ZhangWu where ID = :ID");
-  for (qint64 id : ids)
-    remove.bind(":ID", id).exec();
-  RecordDeletedIds(db, QStringLiteral("ZhangWu"), ids);
+  DeleteJournaled(db, QStringLiteral("ZhangWu"), ids);
   transaction.commit();
 }

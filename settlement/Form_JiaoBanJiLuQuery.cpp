@@ -109,8 +109,10 @@ void TForm_JiaoBanJiLuQuery::buildLayout() {
   DBGridEh_JiaoBanJiLu = new DataGrid(this);
   DBGridEh_JiaoBanJiLu->setObjectName(QStringLiteral("DBGridEh_JiaoBanJiLu"));
   DBGridEh_JiaoBanJiLu->setColumns(shiftColumns());
+  // A click shows the shift's items, and so does Enter on it.
   connect(DBGridEh_JiaoBanJiLu->view(), &QAbstractItemView::clicked, this,
           [this](const QModelIndex &index) { ShowShiftItems(index.row()); });
+  connect(DBGridEh_JiaoBanJiLu, &DataGrid::rowActivated, this, &TForm_JiaoBanJiLuQuery::ShowShiftItems);
   DBGridEh_JiaoBanDetail = new DataGrid(this);
   DBGridEh_JiaoBanDetail->setObjectName(QStringLiteral("DBGridEh_JiaoBanDetail"));
   DBGridEh_JiaoBanDetail->setColumns(itemColumns());

@@ -5,7 +5,7 @@
 #include "data/Journals.h"
 #include "data/LikePattern.h"
 #include "data/MoneyFormat.h"
-#include "members/DeletionJournal.h"
+#include "settlement/JournaledDeletion.h"
 #include "settlement/RecordPeriod.h"
 
 namespace {
@@ -62,10 +62,7 @@ void DeleteTuiHuoRecord(Db &db, qint64 id) {
 
 void ClearTuiHuoRecords(Db &db, const QList<qint64> &ids) {
   Transaction transaction(db);
-  Query remove(db, "delete from TuiHuo where ID = :ID");
-  for (qint64 id : ids)
-    remove.bind(":ID", id).exec();
-  RecordDeletedIds(db, QStringLiteral("TuiHuo"), ids);
+  DeleteJournaled(db, QStringLiteral("TuiHuo"), ids);
   AddRiZhi(db, QStringLiteral("清空退货记录，操作人：") + CurUserName);
   transaction.commit();
 }

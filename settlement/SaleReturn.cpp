@@ -6,7 +6,7 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
-#include "members/DeletionJournal.h"
+#include "settlement/JournaledDeletion.h"
 #include "till/Pricing.h"
 
 #include <QDebug>
@@ -54,8 +54,7 @@ void reduceOrDeleteLine(Db &db, const TuiHuoLine &line, double shuLiang, double 
         .exec();
     return;
   }
-  Query(db, "Delete From Sell where ID = :ID").bind(":ID", line.sellId).exec();
-  RecordDeletedIds(db, QStringLiteral("Sell"), {line.sellId});
+  DeleteJournaled(db, QStringLiteral("Sell"), {line.sellId});
 }
 
 // Points go back from the active members with the card, as the sale gave
