@@ -79,6 +79,7 @@ private:
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);
   void ConfigChildGrid();
+  void wireBooksCommands(); // MainCommands_Books.cpp
 
   // Life of the window (Form_Main.cpp).
   void FormShow();
