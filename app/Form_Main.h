@@ -80,6 +80,7 @@ private:
   void setAllChildren(Qt::WindowState state);
   void ConfigChildGrid();
   void wireBooksCommands(); // MainCommands_Books.cpp
+  void wireSalesCommands(); // MainCommands_Sales.cpp
 
   // Life of the window (Form_Main.cpp).
   void FormShow();

@@ -112,6 +112,7 @@ void TForm_Main::wireCommands() {
 
   wireMembersCommands();
   wireSettlementCommands();
+  wireSalesCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {

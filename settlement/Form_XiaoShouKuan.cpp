@@ -18,11 +18,11 @@
 #include "settlement/SettlementRefusal.h"
 #include "settlement/SettlementReports.h"
 #include "settlement/SettlementWindowParts.h"
+#include "settlement/ListWindowParts.h"
 #include "till/ReceiptPrinter.h"
 
 #include <QAction>
 #include <QDateEdit>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -489,14 +489,7 @@ void TForm_XiaoShouKuan::N_PrintJieSuanDetailClick() {
 void TForm_XiaoShouKuan::N_ToWebClick() {
   if (!fillReport(SettlementReportKind::WebPage, kNothingToExport))
     return;
-  QString path = PickSaveFile(QStringLiteral("导出成网页"), frxReport_BaoBiao().exportFileName() + ".htm",
-                              QStringLiteral("html (*.htm)"));
-  if (path.isEmpty())
-    return;
-  if (QFileInfo(path).suffix().isEmpty())
-    path += QStringLiteral(".htm");
-  if (ExportBaoBiao(path, true))
-    ShowTiShi(QStringLiteral("导出完成！"));
+  ExportBaoBiaoAsWebPage(QStringLiteral("导出成网页"));
 }
 
 void TForm_XiaoShouKuan::N_GridConfigClick() {
