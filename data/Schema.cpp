@@ -562,6 +562,11 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_JiaoBanDetail_JiaoBanNum ON JiaoBanDetail(JiaoBanNum)",
     "CREATE INDEX IF NOT EXISTS IX_ZhangWu_FaShengDt ON ZhangWu(FaShengDt)",
     "CREATE INDEX IF NOT EXISTS IX_ZhangWu_Name ON ZhangWu(Name)",
+    // Sales management: a cubby's sales by time (its list, its statistics
+    // and its report), and the unsettled or settled lines of the statistics
+    // of every line.
+    "CREATE INDEX IF NOT EXISTS IX_Sell_GeZi_SellDt ON Sell(GeZi, SellDt)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_JieSuan ON Sell(JieSuan)",
 };
 
 } // namespace
