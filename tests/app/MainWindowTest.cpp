@@ -242,6 +242,25 @@ TEST_F(MainWindowTest, RecordListsOfTheBooksOpenOnceEach) {
     sub->close();
 }
 
+TEST_F(MainWindowTest, TheSalesWindowsOpenOnceEachAndSalesManagementMaximised) {
+  open(AllRightsString());
+  QMdiArea *area = window->mdiArea();
+  for (const char *name : {"ToolButton_Sell", "N_DaoGouTongJi"}) {
+    window->command(name)->trigger();
+    window->command(name)->trigger();
+  }
+  QStringList titles;
+  for (QMdiSubWindow *sub : area->subWindowList()) {
+    titles << sub->widget()->windowTitle();
+    if (sub->widget()->objectName() == QStringLiteral("Form_SellManager"))
+      EXPECT_TRUE(sub->isMaximized());
+  }
+  titles.sort();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("导购销售统计"), QStringLiteral("销售管理")}));
+  for (QMdiSubWindow *sub : area->subWindowList())
+    sub->close();
+}
+
 // ---- window messages
 
 TEST_F(MainWindowTest, NetStateFollowsTheSecondParameterOnly) {
