@@ -98,6 +98,7 @@ struct Case {
   int iterations;
   double limitMs; // 0: no limit of its own
   Figure figure;
+  bool heldToRatio = true; // else only to the time limit
 };
 
 std::vector<Case> cases;
@@ -147,15 +148,24 @@ void addCases() {
   addAllLines("全部未结算统计", "BitBtn_WeiJieSuan", false);
   addAllLines("全部已结算统计", "BitBtn_YiJieSuan", true);
 
-  // One owner's June on the trend page, the owner picked at random for each
-  // iteration (the floor's statements are made first).
+  // One owner's June, the owner picked at random for each iteration (the
+  // floor's statements are made first): the trend's data, and the trend
+  // chosen on the trend page and drawn, whose chart costs far more than its
+  // query and is held to the time limit only.
   static std::mt19937 random(11);
   static int owner = 1;
-  cases.push_back({"trend of one owner's month",
+  auto ownersJune = [] {
+    owner = int(random() % kOwners) + 1;
+    return std::vector{TrendStatement({.year = 2024, .month = 6, .keHuId = owner})};
+  };
+  cases.push_back({"trend of one owner's month", ownersJune,
                    [] {
-                     owner = int(random() % kOwners) + 1;
-                     return std::vector{TrendStatement({.year = 2024, .month = 6, .keHuId = owner})};
+                     const TrendData trend =
+                         LoadTrend(MyDataModule->db(), {.year = 2024, .month = 6, .keHuId = owner});
+                     benchmark::DoNotOptimize(trend.bars.size());
                    },
+                   100, kMonthLimitMs, {}});
+  cases.push_back({"the same trend drawn on its page", ownersJune,
                    [] {
                      SellTrendPage *page = window->trendPage();
                      page->yearBox()->setCurrentIndex(page->yearBox()->findData(2024));
@@ -163,7 +173,7 @@ void addCases() {
                      page->keHuBox()->setCurrentIndex(page->keHuBox()->findData(qint64(owner)));
                      page->ShowTrendChart();
                    },
-                   100, kMonthLimitMs, {}});
+                   100, kMonthLimitMs, {}, false});
 
   cases.push_back({"one month's sales list",
                    [] { return std::vector{SellListByGeZi(kMonth, "")}; },
@@ -235,8 +245,15 @@ int main(int argc, char **argv) {
   std::printf("\n%d owners, %d goods and %d sale rows over five years in an encrypted database, against the raw "
               "C API:\n",
               kOwners, kGoods, kSellRows);
-  for (const Case &c : cases)
-    printFigure(c.name.c_str(), c.figure, kTarget, c.limitMs);
+  for (const Case &c : cases) {
+    if (c.heldToRatio) {
+      printFigure(c.name.c_str(), c.figure, kTarget, c.limitMs);
+      continue;
+    }
+    const double work = median(c.figure.work) * 1e3, floor = median(c.figure.floor) * 1e3;
+    std::printf("%-40s median %8.3f ms = %5.2fx the raw floor (%.3f ms); target under %g ms: %s\n", c.name.c_str(),
+                work, work / floor, floor, c.limitMs, work < c.limitMs ? "met" : "MISSED");
+  }
   benchmark::Shutdown();
   delete form;
   window = nullptr;

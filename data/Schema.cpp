@@ -563,10 +563,13 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_ZhangWu_FaShengDt ON ZhangWu(FaShengDt)",
     "CREATE INDEX IF NOT EXISTS IX_ZhangWu_Name ON ZhangWu(Name)",
     // Sales management: a cubby's sales by time (its list, its statistics
-    // and its report), and the unsettled or settled lines of the statistics
-    // of every line.
+    // and its report), and the statistics of every unsettled or settled line
+    // per owner and per goods item. Those two hold what they sum, in the
+    // order they group by: the settled lines are nearly every sale, which
+    // the table itself could only give in a read of all of it.
     "CREATE INDEX IF NOT EXISTS IX_Sell_GeZi_SellDt ON Sell(GeZi, SellDt)",
-    "CREATE INDEX IF NOT EXISTS IX_Sell_JieSuan ON Sell(JieSuan)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_JieSuan_KeHu ON Sell(JieSuan, KeHu, ShuLiang, JinE)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_JieSuan_WuPin ON Sell(JieSuan, WuPin, WuPinNum, ShuLiang, JinE)",
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QPieSlice>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,6 +30,8 @@ void ShowPie(QChart &chart, const PieData &pie) {
   clearChart(chart);
   chart.setTitle(pie.title);
   auto *series = new QPieSeries(&chart);
+  // Room beside the pie for the slices' labels.
+  series->setPieSize(0.6);
   for (const ChartPoint &point : pie.slices) {
     QPieSlice *slice = series->append(point.label, point.value);
     slice->setLabelVisible(true);
@@ -41,10 +44,14 @@ void ShowTrend(QChart &chart, const TrendData &trend) {
   clearChart(chart);
   chart.setTitle(trend.title);
   auto *amounts = new QBarSet(QStringLiteral("销售金额"));
+  amounts->setLabelColor(Qt::black);
   QStringList labels;
+  double lowest = 0, highest = 0;
   for (const ChartPoint &point : trend.bars) {
     amounts->append(labelValue(point.value));
     labels << point.label;
+    lowest = std::min(lowest, point.value);
+    highest = std::max(highest, point.value);
   }
   auto *series = new QBarSeries(&chart);
   series->append(amounts);
@@ -65,7 +72,8 @@ void ShowTrend(QChart &chart, const TrendData &trend) {
   left->setLabelFormat(QStringLiteral("%.0f"));
   chart.addAxis(left, Qt::AlignLeft);
   series->attachAxis(left);
-  if (!trend.bars.isEmpty())
-    left->setMin(std::min(0.0, left->min()));
+  // Room above the highest bar for its amount.
+  left->setRange(lowest * 1.15, highest > 0 ? highest * 1.15 : 1);
+  left->applyNiceNumbers();
   chart.legend()->setVisible(false);
 }

@@ -23,8 +23,8 @@ QChartView *newChartView(QWidget *parent, const char *name, const QString &title
   auto *chart = new QChart;
   chart->setTitle(title);
   chart->setAnimationOptions(QChart::NoAnimation);
-  QFont font = chart->titleFont();
-  font.setPointSize(font.pointSize() + 4);
+  QFont font = parent->font();
+  font.setPointSize(14);
   font.setBold(true);
   chart->setTitleFont(font);
   auto *view = new QChartView(chart, parent);
@@ -99,7 +99,10 @@ SellTrendPage::SellTrendPage(QWidget *window) : QWidget(window) {
   ComboBox_Month->addItems(kTrendMonths);
   ComboBox_KeHu = new QComboBox(this);
   ComboBox_KeHu->setObjectName(QStringLiteral("ComboBox_QuShiKeHu"));
-  ComboBox_KeHu->setMinimumContentsLength(8);
+  ComboBox_Year->setMinimumContentsLength(6);
+  ComboBox_KeHu->setMinimumContentsLength(10);
+  for (QComboBox *box : {ComboBox_Year, ComboBox_KeHu})
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   for (QComboBox *box : {ComboBox_Year, ComboBox_Month, ComboBox_KeHu})
     connect(box, &QComboBox::activated, this, &SellTrendPage::ShowTrendChart);
   BitBtn_Print = pageButton(this, "BitBtn_QuShiPrint", QStringLiteral("打印"));
