@@ -60,7 +60,8 @@ const ShopShape kShape{.salesStart = QDateTime(QDate(2020, 1, 1), QTime(9, 0)),
                        .salesEnd = QDateTime(QDate(2024, 12, 31), QTime(21, 0)),
                        .lastSettledMonth = QDate(2024, 11, 1),
                        .sellers = {QStringLiteral("小王"), QStringLiteral("小李"), QStringLiteral("小张"),
-                                   QStringLiteral("小赵"), QStringLiteral("管理员"), QStringLiteral("无人导购")},
+                                   QStringLiteral("小赵"), QStringLiteral("管理员"),
+                                   QStringLiteral("无人导购")},
                        .methods = {QStringLiteral("现金"), QStringLiteral("储值卡"), QStringLiteral("现金"),
                                    QStringLiteral("银行卡"), QStringLiteral("信用卡")}};
 
@@ -94,7 +95,7 @@ sqlite3 *rawDb() { return MyDataModule->db().handle(); }
 struct Case {
   std::string name;
   std::function<std::vector<GridStatement>()> statements; // the floor's
-  std::function<void()> work;                              // the window's
+  std::function<void()> work;                             // the window's
   int iterations;
   double limitMs; // 0: no limit of its own
   Figure figure;
@@ -120,8 +121,12 @@ void addStatistic(const char *what, const char *button,
   for (const auto &[period, range, iterations, limit] :
        {std::tuple{"month", kMonth, 30, kMonthLimitMs}, std::tuple{"year", kYear, 8, 0.0}}) {
     const TimeRange of = range;
-    cases.push_back({std::string(what) + ", a " + period, [statements, of] { return statements(of); },
-                     [of, button] { clickStatistic(of, button); }, iterations, limit, {}});
+    cases.push_back({std::string(what) + ", a " + period,
+                     [statements, of] { return statements(of); },
+                     [of, button] { clickStatistic(of, button); },
+                     iterations,
+                     limit,
+                     {}});
   }
 }
 
@@ -131,7 +136,9 @@ void addAllLines(const char *what, const char *button, bool settled) {
                      return std::vector<GridStatement>{SettlementOwnersStatement(settled),
                                                        SettlementItemsStatement(settled)};
                    },
-                   [button] { clickStatistic(kMonth, button); }, settled ? 5 : 30, settled ? 0.0 : kMonthLimitMs,
+                   [button] { clickStatistic(kMonth, button); },
+                   settled ? 5 : 30,
+                   settled ? 0.0 : kMonthLimitMs,
                    {}});
 }
 
@@ -158,14 +165,18 @@ void addCases() {
     owner = int(random() % kOwners) + 1;
     return std::vector{TrendStatement({.year = 2024, .month = 6, .keHuId = owner})};
   };
-  cases.push_back({"trend of one owner's month", ownersJune,
+  cases.push_back({"trend of one owner's month",
+                   ownersJune,
                    [] {
                      const TrendData trend =
                          LoadTrend(MyDataModule->db(), {.year = 2024, .month = 6, .keHuId = owner});
                      benchmark::DoNotOptimize(trend.bars.size());
                    },
-                   100, kMonthLimitMs, {}});
-  cases.push_back({"the same trend drawn on its page", ownersJune,
+                   100,
+                   kMonthLimitMs,
+                   {}});
+  cases.push_back({"the same trend drawn on its page",
+                   ownersJune,
                    [] {
                      SellTrendPage *page = window->trendPage();
                      page->yearBox()->setCurrentIndex(page->yearBox()->findData(2024));
@@ -173,7 +184,10 @@ void addCases() {
                      page->keHuBox()->setCurrentIndex(page->keHuBox()->findData(qint64(owner)));
                      page->ShowTrendChart();
                    },
-                   100, kMonthLimitMs, {}, false});
+                   100,
+                   kMonthLimitMs,
+                   {},
+                   false});
 
   cases.push_back({"one month's sales list",
                    [] { return std::vector{SellListByGeZi(kMonth, "")}; },
@@ -185,7 +199,9 @@ void addCases() {
                      if (page->grid()->rowCount() == 0)
                        throw std::runtime_error("an empty month");
                    },
-                   20, kMonthLimitMs, {}});
+                   20,
+                   kMonthLimitMs,
+                   {}});
 }
 
 void runCase(benchmark::State &state, Case *c) {
@@ -242,17 +258,18 @@ int main(int argc, char **argv) {
         ->Iterations(c.iterations);
   benchmark::RunSpecifiedBenchmarks();
 
-  std::printf("\n%d owners, %d goods and %d sale rows over five years in an encrypted database, against the raw "
-              "C API:\n",
-              kOwners, kGoods, kSellRows);
+  std::printf(
+      "\n%d owners, %d goods and %d sale rows over five years in an encrypted database, against the raw "
+      "C API:\n",
+      kOwners, kGoods, kSellRows);
   for (const Case &c : cases) {
     if (c.heldToRatio) {
       printFigure(c.name.c_str(), c.figure, kTarget, c.limitMs);
       continue;
     }
     const double work = median(c.figure.work) * 1e3, floor = median(c.figure.floor) * 1e3;
-    std::printf("%-40s median %8.3f ms = %5.2fx the raw floor (%.3f ms); target under %g ms: %s\n", c.name.c_str(),
-                work, work / floor, floor, c.limitMs, work < c.limitMs ? "met" : "MISSED");
+    std::printf("%-40s median %8.3f ms = %5.2fx the raw floor (%.3f ms); target under %g ms: %s\n",
+                c.name.c_str(), work, work / floor, floor, c.limitMs, work < c.limitMs ? "met" : "MISSED");
   }
   benchmark::Shutdown();
   delete form;

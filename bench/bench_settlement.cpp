@@ -77,8 +77,7 @@ QString cachedShop() {
   return CachedDatabase(
       kCacheName, kKey,
       [](Db &db) { return countOf(db, "KeHu") == kOwners && countOf(db, "Sell") == kSellRows; },
-      [](Db &db) { FillShop(db, kShape); },
-      "2,000 owners, 100,000 goods, 1,000,000 sale rows");
+      [](Db &db) { FillShop(db, kShape); }, "2,000 owners, 100,000 goods, 1,000,000 sale rows");
 }
 
 // ------------------------------------------------------------ timing

@@ -16,8 +16,8 @@ bool PaintChart(QChartView &view, QPrinter &printer);
 
 // What shows a page to print: the printer set up, a routine painting onto it,
 // the window it belongs to.
-using ChartPreview = std::function<void(QPrinter &printer, const std::function<void(QPrinter &)> &paint,
-                                        QWidget *parent)>;
+using ChartPreview =
+    std::function<void(QPrinter &printer, const std::function<void(QPrinter &)> &paint, QWidget *parent)>;
 // Installs a preview and returns the one it replaces; an empty one restores
 // Qt's print preview.
 ChartPreview SetChartPreview(ChartPreview preview);

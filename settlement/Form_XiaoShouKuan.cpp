@@ -14,11 +14,11 @@
 #include "data/Prompts.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
+#include "settlement/ListWindowParts.h"
 #include "settlement/SettlementPrintouts.h"
 #include "settlement/SettlementRefusal.h"
 #include "settlement/SettlementReports.h"
 #include "settlement/SettlementWindowParts.h"
-#include "settlement/ListWindowParts.h"
 #include "till/ReceiptPrinter.h"
 
 #include <QAction>

@@ -105,9 +105,9 @@ GridStatement TrendStatement(const TrendRequest &request) {
   const auto [begin, end] = trendPeriod(request);
   const QString part = request.month == 0 ? QStringLiteral("CAST(substr(SellDt, 6, 2) AS INTEGER) as 月")
                                           : QStringLiteral("CAST(substr(SellDt, 9, 2) AS INTEGER) as 日");
-  GridStatement statement{"select " + part + ", sum(JinE) as 总金额 from Sell where ",
-                          {{QStringLiteral(":BeginDt"), ToStorageText(begin)},
-                           {QStringLiteral(":EndDt"), ToStorageText(end)}}};
+  GridStatement statement{
+      "select " + part + ", sum(JinE) as 总金额 from Sell where ",
+      {{QStringLiteral(":BeginDt"), ToStorageText(begin)}, {QStringLiteral(":EndDt"), ToStorageText(end)}}};
   if (request.keHuId) {
     statement.sql += "KeHuID = :KeHuID and ";
     statement.bindings.append({QStringLiteral(":KeHuID"), *request.keHuId});

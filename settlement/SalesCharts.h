@@ -52,8 +52,8 @@ QString ChartNumber(double value);
 QList<int> SalesYears(Db &db);
 inline const QString kTrendNoYear = QStringLiteral("请选择年份！");
 // The months of the trend page: "全部" (0), then 1 to 12.
-inline const QStringList kTrendMonths = {QStringLiteral("全部"), "1", "2", "3", "4", "5", "6",
-                                         "7", "8", "9", "10", "11", "12"};
+inline const QStringList kTrendMonths = {
+    QStringLiteral("全部"), "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
 
 struct TrendRequest {
   int year = 0;

@@ -58,7 +58,8 @@ GridStatement SellerStatement(const TimeRange &range) {
 }
 
 GridStatement SettlementOwnersStatement(bool settled) {
-  return {"select KeHu, " + kSums + " from Sell where " + settlementCondition(settled) + " group by KeHu", {}};
+  return {"select KeHu, " + kSums + " from Sell where " + settlementCondition(settled) + " group by KeHu",
+          {}};
 }
 
 GridStatement SettlementItemsStatement(bool settled) {

@@ -106,7 +106,8 @@ void ClearSellRecords(Db &db, const QList<qint64> &ids) {
     idText += QString::number(id) + QLatin1Char(',');
   Transaction transaction(db);
   DeleteJournaled(db, QStringLiteral("Sell"), ids);
-  AddRiZhi(db, QStringLiteral("清空销售记录，操作员:") + CurUserName + QStringLiteral(" 销售编号：") + idText);
+  AddRiZhi(db,
+           QStringLiteral("清空销售记录，操作员:") + CurUserName + QStringLiteral(" 销售编号：") + idText);
   transaction.commit();
 }
 

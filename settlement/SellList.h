@@ -52,7 +52,7 @@ GridStatement SellListByKeyword(const TimeRange &range, const QString &keyword);
 // none, "已结算" settled (JieSuan ≥ 1), "未结算" unsettled, and each
 // payment method its own lines.
 inline const QStringList kSellViewItems = {
-    QStringLiteral("全部"), QStringLiteral("已结算"), QStringLiteral("未结算"), QStringLiteral("现金"),
+    QStringLiteral("全部"),   QStringLiteral("已结算"), QStringLiteral("未结算"), QStringLiteral("现金"),
     QStringLiteral("储值卡"), QStringLiteral("消费卷"), QStringLiteral("银行卡"), QStringLiteral("信用卡")};
 QList<GridRowCondition> SellViewConditions(const QString &item);
 
@@ -61,8 +61,7 @@ inline const QString kSellQueryFirst = QStringLiteral("请先查询要操作的�
 inline const QString kSellNoRows = QStringLiteral("没有记录可以操作！");
 inline const QString kSellClearQueryFirst = QStringLiteral("请先查询出要删除的记录！");
 inline const QString kSellClearNoRows = QStringLiteral("没有可删除的记录！");
-inline const QString kSellAskClear =
-    QStringLiteral("清空记录后将无法查询！也无法恢复！确定要清除这些记录？");
+inline const QString kSellAskClear = QStringLiteral("清空记录后将无法查询！也无法恢复！确定要清除这些记录？");
 inline const QString kSellAskClearAgain =
     QStringLiteral("清空记录后将无法查询！也无法恢复！再次确定要清除这些记录？");
 inline const QString kSellClearFailed = QStringLiteral("操作失败，销售记录没有改变！");

@@ -46,7 +46,10 @@ QList<GridColumn> sellColumns() {
   const auto sum = GridFooterKind::Sum;
   return {
       {.field = "序号", .width = 50},
-      {.field = "销售编号", .footer = GridFooterKind::Count, .footerFormat = QStringLiteral("#笔"), .width = 80},
+      {.field = "销售编号",
+       .footer = GridFooterKind::Count,
+       .footerFormat = QStringLiteral("#笔"),
+       .width = 80},
       {.field = "格子号", .width = 60},
       {.field = "物品名称", .width = 140},
       {.field = "物品编号", .width = 110},
@@ -61,7 +64,11 @@ QList<GridColumn> sellColumns() {
       {.field = "折扣", .kind = GridColumnKind::Number, .width = 50},
       {.field = "金额", .title = QStringLiteral("实际金额"), .kind = money, .footer = sum, .width = 80},
       {.field = "ChengBenJia", .title = QStringLiteral("成本价"), .kind = money, .width = 70},
-      {.field = "ChengBenJinE", .title = QStringLiteral("成本金额"), .kind = money, .footer = sum, .width = 80},
+      {.field = "ChengBenJinE",
+       .title = QStringLiteral("成本金额"),
+       .kind = money,
+       .footer = sum,
+       .width = 80},
       {.field = "LiRun", .title = QStringLiteral("利润"), .kind = money, .footer = sum, .width = 80},
       {.field = "ZhiFuShouDuan", .title = QStringLiteral("支付手段"), .width = 70},
       {.field = "会员卡号", .width = 100},
@@ -77,7 +84,8 @@ struct ToolItem {
   void (SellListPage::*handler)();
 };
 
-QPushButton *queryButton(QWidget *parent, const char *name, QObject *receiver, std::function<void()> handler) {
+QPushButton *queryButton(QWidget *parent, const char *name, QObject *receiver,
+                         std::function<void()> handler) {
   auto *button = new QPushButton(QStringLiteral("查询"), parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(false);
@@ -103,9 +111,10 @@ SellListPage::SellListPage(QWidget *window) : QWidget(window) {
 }
 
 QToolBar *SellListPage::buildToolBar(QWidget *window) {
-  QToolBar *bar = MakeListToolBar(window, {{"ToolButton_Clear", "清空", [this] { ToolButton_ClearClick(); }},
-                                           {"ToolButton_Print", "打印", [this] { ToolButton_PrintClick(); }},
-                                           {"ToolButton_TuiHuo", "退货", [this] { ToolButton_TuiHuoClick(); }}});
+  QToolBar *bar =
+      MakeListToolBar(window, {{"ToolButton_Clear", "清空", [this] { ToolButton_ClearClick(); }},
+                               {"ToolButton_Print", "打印", [this] { ToolButton_PrintClick(); }},
+                               {"ToolButton_TuiHuo", "退货", [this] { ToolButton_TuiHuoClick(); }}});
   QAction *quit = bar->findChild<QAction *>(QStringLiteral("ToolButton_Quit"));
   auto *view = new QAction(QStringLiteral("查看"), bar);
   view->setObjectName(QStringLiteral("ToolButton_View"));
@@ -255,7 +264,9 @@ void SellListPage::BitBtn_QueryByKeHuClick() {
   runQuery(SellListByKeHu(GroupBox_Time->range(), ChosenKeHu(ComboBox_KeHu)));
 }
 
-void SellListPage::BitBtn_Query_KeyClick() { runQuery(SellListByKeyword(GroupBox_Time->range(), Edit_Key->text())); }
+void SellListPage::BitBtn_Query_KeyClick() {
+  runQuery(SellListByKeyword(GroupBox_Time->range(), Edit_Key->text()));
+}
 
 void SellListPage::ShowView(const QString &item) {
   const int index = int(kSellViewItems.indexOf(item));

@@ -42,17 +42,17 @@ public:
   void saveLayout() const;
 
 public slots:
-  void BitBtn_QueryByGeZiNumClick(); // "查询" beside "格子号："
-  void BitBtn_QueryByKeHuClick();    // "查询" beside "格主姓名："
-  void BitBtn_Query_KeyClick();      // "查询" beside the keyword
-  void ToolButton_ClearClick();      // "清空"
-  void ToolButton_PrintClick();      // "打印"
-  void ToolButton_TuiHuoClick();     // "退货"
+  void BitBtn_QueryByGeZiNumClick();  // "查询" beside "格子号："
+  void BitBtn_QueryByKeHuClick();     // "查询" beside "格主姓名："
+  void BitBtn_Query_KeyClick();       // "查询" beside the keyword
+  void ToolButton_ClearClick();       // "清空"
+  void ToolButton_PrintClick();       // "打印"
+  void ToolButton_TuiHuoClick();      // "退货"
   void ShowView(const QString &item); // "查看"
-  void N_ToWebClick();               // "导出成网页"
-  void N_BuDaXiaoPiaoClick();        // "补打小票"
-  void N_HuiYuanInfoClick();         // "查看会员信息"
-  void N_ConfigClick();              // "配置当前客户显示内容"
+  void N_ToWebClick();                // "导出成网页"
+  void N_BuDaXiaoPiaoClick();         // "补打小票"
+  void N_HuiYuanInfoClick();          // "查看会员信息"
+  void N_ConfigClick();               // "配置当前客户显示内容"
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

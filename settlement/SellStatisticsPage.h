@@ -40,12 +40,12 @@ public:
   void saveLayouts() const;
 
 public slots:
-  void BitBtn_WeiJieSuanClick();   // "全部未结算统计"
-  void BitBtn_PaiMingClick();      // "时间段销售排名"
-  void BitBtn_GeZiTongJiClick();   // "时间段分格子销售统计"
-  void BitBtn_GeZhuTongJiClick();  // "时间段分格主销售统计"
-  void BitBtn_DaoGouClick();       // "时间段导购统计"
-  void BitBtn_YiJieSuanClick();    // "全部已结算统计"
+  void BitBtn_WeiJieSuanClick();  // "全部未结算统计"
+  void BitBtn_PaiMingClick();     // "时间段销售排名"
+  void BitBtn_GeZiTongJiClick();  // "时间段分格子销售统计"
+  void BitBtn_GeZhuTongJiClick(); // "时间段分格主销售统计"
+  void BitBtn_DaoGouClick();      // "时间段导购统计"
+  void BitBtn_YiJieSuanClick();   // "全部已结算统计"
 
 private:
   struct OwnerSplit {

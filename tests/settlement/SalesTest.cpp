@@ -56,7 +56,11 @@ void failJournal(Db &db) {
 TEST_F(Sales, TheListsPeriodTakesInBothEndsAndItsQueriesRestrictIt) {
   addSale({.sellDt = "2024-02-29 23:59:59", .sellNum = 1});
   addSale({.sellDt = "2024-03-01 00:00:00", .sellNum = 2});
-  addSale({.wuPin = "毛巾", .sellDt = "2024-03-10 09:00:00", .geZi = "B02", .keHu = "李娜", .keHuId = 4,
+  addSale({.wuPin = "毛巾",
+           .sellDt = "2024-03-10 09:00:00",
+           .geZi = "B02",
+           .keHu = "李娜",
+           .keHuId = 4,
            .sellNum = 3});
   addSale({.card = "C100%", .sellDt = "2024-03-31 23:00:00", .sellNum = 4});
   addSale({.sellDt = "2024-03-31 23:00:01", .sellNum = 5});
@@ -123,7 +127,8 @@ TEST_F(Sales, ClearingACashListDeletesOnlyItsLinesAndJournalsThem) {
 }
 
 TEST_F(Sales, PeriodTitlesOfPrintOutsAndExports) {
-  EXPECT_EQ(SellPeriodTitle(rangeOf(TimeRangeMode::Between)), QStringLiteral("2024-3-1 至 2024-3-31 的销售记录"));
+  EXPECT_EQ(SellPeriodTitle(rangeOf(TimeRangeMode::Between)),
+            QStringLiteral("2024-3-1 至 2024-3-31 的销售记录"));
   EXPECT_EQ(SellPeriodTitle(rangeOf(TimeRangeMode::Before)), QStringLiteral("早于 2024-3-1 的销售记录"));
   EXPECT_EQ(SellPeriodTitle(rangeOf(TimeRangeMode::After)), QStringLiteral("晚于 2024-3-1 的销售记录"));
 }
@@ -160,8 +165,13 @@ TEST_F(Sales, TheReportCoversTheLastQuerysCubbyOrOwner) {
 TEST_F(Sales, TheReprintKeepsA12ByteNameOnTheItemLineAndGivesA13ByteNameItsOwn) {
   PiaoWei = QStringLiteral("谢谢惠顾");
   addSale({.wuPin = QStringLiteral("儿童牙刷套装"), .shuLiang = 2, .jinE = 20, .sellNum = 9});
-  addSale({.wuPin = QStringLiteral("儿童牙刷套装A"), .shuLiang = 1, .jinE = 15.5, .card = "C001",
-           .method = QStringLiteral("储值卡"), .sellDt = "2024-05-01 09:00:05", .sellNum = 9});
+  addSale({.wuPin = QStringLiteral("儿童牙刷套装A"),
+           .shuLiang = 1,
+           .jinE = 15.5,
+           .card = "C001",
+           .method = QStringLiteral("储值卡"),
+           .sellDt = "2024-05-01 09:00:05",
+           .sellNum = 9});
   ASSERT_EQ(GbkWidth(QStringLiteral("儿童牙刷套装")), 12);
   const QStringList lines = SellReprintLines(db(), 9, now);
   const QStringList expected = {
@@ -191,8 +201,14 @@ TEST_F(Sales, TheReprintKeepsA12ByteNameOnTheItemLineAndGivesA13ByteNameItsOwn) 
 TEST_F(Sales, StatisticsSumTheirPeriodPerItemOwnerCubbyAndAssistant) {
   addSale({.wuPin = "牙刷", .shuLiang = 2, .jinE = 20, .sellDt = "2024-03-01 00:00:00"});
   addSale({.wuPin = "牙刷", .shuLiang = 1, .jinE = 10, .sellDt = "2024-03-05 00:00:00", .seller = "小李"});
-  addSale({.wuPinNum = "TSY002", .wuPin = "毛巾", .shuLiang = 1, .jinE = 50, .sellDt = "2024-03-31 23:00:00",
-           .geZi = "B02", .keHu = "李娜", .keHuId = 4});
+  addSale({.wuPinNum = "TSY002",
+           .wuPin = "毛巾",
+           .shuLiang = 1,
+           .jinE = 50,
+           .sellDt = "2024-03-31 23:00:00",
+           .geZi = "B02",
+           .keHu = "李娜",
+           .keHuId = 4});
   addSale({.wuPin = "牙刷", .jinE = 99, .sellDt = "2024-04-01 00:00:00"});
   const TimeRange range = rangeOf(TimeRangeMode::Between);
   const QStringList item = {"WuPin", "WuPinNum", "ShuLiang", "JinE"};
@@ -290,8 +306,10 @@ TEST_F(Sales, TheCommissionIsTheAmountTimesTheRateAndARateMustBeANumber) {
 
   const struct {
     const char *rate, *refusal;
-  } refused[] = {{" ", "请输入提成比例！"},       {"3%", "请确保输入的是纯数字！"},
-                 {"1.2.3", "请确保输入的是纯数字！"}, {"--3", "请确保输入的是纯数字！"},
+  } refused[] = {{" ", "请输入提成比例！"},
+                 {"3%", "请确保输入的是纯数字！"},
+                 {"1.2.3", "请确保输入的是纯数字！"},
+                 {"--3", "请确保输入的是纯数字！"},
                  {".", "请确保输入的是纯数字！"}};
   for (const auto &r : refused) {
     try {
@@ -348,13 +366,15 @@ TEST_F(Sales, NoStatementOfABoundedPeriodReadsTheWholeSalesTable) {
   const QRegularExpression fullScan(QStringLiteral("\\bSCAN (TABLE )?Sell\\b(?! USING (COVERING )?INDEX)"));
   for (const GridStatement &statement : statements) {
     const QString plan = planOf(db(), statement);
-    EXPECT_FALSE(fullScan.match(plan).hasMatch()) << statement.sql.toStdString() << "\n  " << plan.toStdString();
+    EXPECT_FALSE(fullScan.match(plan).hasMatch())
+        << statement.sql.toStdString() << "\n  " << plan.toStdString();
     std::printf("%s\n   %s\n", qPrintable(statement.sql), qPrintable(plan));
   }
   // The years walk the sale-time index a step per year.
-  Query years(db(), "EXPLAIN QUERY PLAN WITH RECURSIVE Years(Prefix) AS (SELECT substr(max(SellDt), 1, 4) FROM Sell "
-                    "UNION ALL SELECT (SELECT substr(max(SellDt), 1, 4) FROM Sell WHERE SellDt < Years.Prefix) "
-                    "FROM Years WHERE Years.Prefix IS NOT NULL) SELECT Prefix FROM Years");
+  Query years(
+      db(), "EXPLAIN QUERY PLAN WITH RECURSIVE Years(Prefix) AS (SELECT substr(max(SellDt), 1, 4) FROM Sell "
+            "UNION ALL SELECT (SELECT substr(max(SellDt), 1, 4) FROM Sell WHERE SellDt < Years.Prefix) "
+            "FROM Years WHERE Years.Prefix IS NOT NULL) SELECT Prefix FROM Years");
   while (years.next())
     std::printf("   %s\n", qPrintable(years.value(3).toString()));
 }

@@ -22,9 +22,9 @@
 #include "tests/support/ModalDialogs.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QBarCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -159,14 +159,17 @@ TEST_F(SalesWindows, TheOwnerChoicesHoldTheOwnersWithAKey) {
   QStringList names;
   for (int i = 0; i < owners->count(); ++i)
     names << owners->itemText(i);
-  EXPECT_EQ(names, (QStringList{QStringLiteral("全部格主"), QStringLiteral("张晓梅"), QStringLiteral("李娜")}));
+  EXPECT_EQ(names,
+            (QStringList{QStringLiteral("全部格主"), QStringLiteral("张晓梅"), QStringLiteral("李娜")}));
   EXPECT_EQ(owners->itemData(2).toLongLong(), 4);
 }
 
 TEST_F(SalesWindows, EnterQueriesAndClearingACashListTakesOnlyItsLines) {
   addSale({.method = QStringLiteral("现金"), .sellDt = "2024-03-02 09:00:00", .sellNum = 1});
   addSale({.method = QStringLiteral("银行卡"), .sellDt = "2024-03-02 10:00:00", .sellNum = 2});
-  addSale({.wuPin = QStringLiteral("毛巾"), .method = QStringLiteral("现金"), .sellDt = "2024-03-03 10:00:00",
+  addSale({.wuPin = QStringLiteral("毛巾"),
+           .method = QStringLiteral("现金"),
+           .sellDt = "2024-03-03 10:00:00",
            .sellNum = 3});
   open();
   list().command("ToolButton_Clear")->trigger();
@@ -194,8 +197,8 @@ TEST_F(SalesWindows, EnterQueriesAndClearingACashListTakesOnlyItsLines) {
   EXPECT_EQ(one("Select group_concat(ZhiFuShouDuan) from Sell").toString(), QStringLiteral("银行卡"));
   EXPECT_EQ(one("Select TabName from DeleteRecord").toString(), "Sell");
   EXPECT_FALSE(grid().isOpen()) << "the list is closed afterwards";
-  EXPECT_EQ(prompts.texts().mid(1), (QStringList{kSellAskClear, kSellAskClearAgain, kSellAskClear,
-                                                 kSellAskClearAgain}));
+  EXPECT_EQ(prompts.texts().mid(1),
+            (QStringList{kSellAskClear, kSellAskClearAgain, kSellAskClear, kSellAskClearAgain}));
 }
 
 TEST_F(SalesWindows, ASettledLineAsksTheSettledQuestionFirst) {
@@ -242,8 +245,8 @@ TEST_F(SalesWindows, MemberInformationOpensTheMembersCardDialog) {
   list().command("N_HuiYuanInfo")->trigger();
   grid().setCurrentRow(1);
   list().command("N_HuiYuanInfo")->trigger();
-  EXPECT_EQ(prompts.texts(),
-            (QStringList{QStringLiteral("本次消费没有使用会员卡！"), QStringLiteral("没有找到该卡号的相关记录！")}));
+  EXPECT_EQ(prompts.texts(), (QStringList{QStringLiteral("本次消费没有使用会员卡！"),
+                                          QStringLiteral("没有找到该卡号的相关记录！")}));
 
   grid().setCurrentRow(0);
   QString shown;
@@ -406,8 +409,8 @@ TEST_F(SalesWindows, ThePieAsksForAFieldThenDrawsAndPrints) {
   EXPECT_EQ(pie->slices().first()->label(), QStringLiteral("A01  60元  60 %"));
 
   const QString pdf = home.file("pie.pdf");
-  const ChartPreview previous = SetChartPreview(
-      [&pdf](QPrinter &printer, const std::function<void(QPrinter &)> &paint, QWidget *) {
+  const ChartPreview previous =
+      SetChartPreview([&pdf](QPrinter &printer, const std::function<void(QPrinter &)> &paint, QWidget *) {
         EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
