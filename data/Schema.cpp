@@ -541,6 +541,23 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_Sell_HuiYuanKaHao ON Sell(HuiYuanKaHao)",
     "CREATE INDEX IF NOT EXISTS IX_ChongZhiRecord_CID ON ChongZhiRecord(CID)",
     "CREATE INDEX IF NOT EXISTS IX_JiFenDuiHuanRecord_CID ON JiFenDuiHuanRecord(CID)",
+    // Leases and owners: a cubby by number, the free cubbies of a shelf, the
+    // active lease of a cubby and the goods in it (renting, moving, ending a
+    // lease), an owner's leases and his name's copies by owner key (the
+    // renewal, the rename cascade, a new owner key), an owner by name.
+    "CREATE INDEX IF NOT EXISTS IX_GeZi_Num ON GeZi(Num)",
+    "CREATE INDEX IF NOT EXISTS IX_GeZi_HuoJiaID_State ON GeZi(HuoJiaID, State, Num)",
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_GeZi ON ZuLin(GeZi)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_GeZi ON WuPin(GeZi)",
+    "CREATE INDEX IF NOT EXISTS IX_KeHu_Name ON KeHu(Name)",
+    "CREATE INDEX IF NOT EXISTS IX_KeHu_Pwd ON KeHu(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_Pwd ON ZuLin(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_Pwd ON WuPin(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_TuiHuo_Pwd ON TuiHuo(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_Pwd ON ShangHuoCheHuo(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_Pwd ON Sell_GuaQi(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_Pwd ON Sell(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_Pwd ON JieSuanXSK(Pwd)",
 };
 
 } // namespace
