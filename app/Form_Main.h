@@ -71,8 +71,9 @@ private:
   void fillSkinsMenu();
   void OnSkinClick(QAction *item);
 
-  // Commands (MainCommands.cpp).
+  // Commands (MainCommands.cpp, and one file per area).
   void wireCommands();
+  void wireLeasesCommands();
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);
