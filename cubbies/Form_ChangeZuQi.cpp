@@ -28,6 +28,7 @@ TForm_ChangeZuQi::TForm_ChangeZuQi(qint64 zuLinId, const QString &geZiNum, QWidg
   auto *outer = new QVBoxLayout(this);
   outer->addWidget(GroupBox_GeZi);
   outer->addWidget(GroupBox_ZuLin);
+  outer->addStretch();
   outer->addLayout(buttons);
   resize(560, 360);
 

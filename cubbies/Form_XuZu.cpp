@@ -32,7 +32,7 @@ TForm_XuZu::TForm_XuZu(const GeZhu &owner, const QString &geZiNum, QWidget *pare
   const QDateTime now = Now();
   for (QDateTimeEdit *picker : {term()->DateTimePicker1, term()->DateTimePicker2, term()->DateTimePicker3})
     LeaseTermFields::setQuietly(picker, now);
-  applyFeeSetting();
+  applyFeeSetting(false);
   if (!preselect.isEmpty())
     selectNode(TreeView_GeZi->currentItem());
 

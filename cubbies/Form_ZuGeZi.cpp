@@ -56,7 +56,7 @@ TForm_ZuGeZi::TForm_ZuGeZi(const GeZhu &owner, const QString &geZiNum, QWidget *
   const QDateTime now = Now();
   LeaseTermFields::setQuietly(term()->DateTimePicker1, now);
   LeaseTermFields::setQuietly(term()->DateTimePicker2, IncMonth(now, 1));
-  applyFeeSetting();
+  applyFeeSetting(true);
   resize(GetConfigInt(QStringLiteral("Form_ZuGeZi_Width"), 840),
          GetConfigInt(QStringLiteral("Form_ZuGeZi_Height"), 620));
 
@@ -69,7 +69,11 @@ TForm_ZuGeZi::TForm_ZuGeZi(const GeZhu &owner, const QString &geZiNum, QWidget *
 
   connect(TreeView_GeZi, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem *node) { selectNode(node); });
-  connect(TreeView_GeZi, &QTreeWidget::itemClicked, this, [this] { term()->LabeledEdit_Month->setFocus(); });
+  // The months are typed next: a click on a cubby puts them ready to type over.
+  connect(TreeView_GeZi, &QTreeWidget::itemClicked, this, [this] {
+    term()->LabeledEdit_Month->setFocus();
+    term()->LabeledEdit_Month->selectAll();
+  });
   connect(TreeView_GeZi, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) {
     if (IsGeZiNode(node))
       BitBtn_AddClick();

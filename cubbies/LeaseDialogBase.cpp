@@ -70,10 +70,10 @@ LeaseDialogBase::LeaseDialogBase(const GeZhu &owner, LeaseTermFields::Kind kind,
   connect(BitBtn_Close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void LeaseDialogBase::applyFeeSetting() {
+void LeaseDialogBase::applyFeeSetting(bool inMoneyFormat) {
   GroupBox_ZuLin->setFeeSettingText(GuanLiFeiPerDay);
   GroupBox_ZuLin->LabeledEdit_GuanLiFei->setText(QStringLiteral("0"));
-  feePerDay_ = GuanLiFeePerDay(GuanLiFeiPerDay);
+  feePerDay_ = inMoneyFormat ? GuanLiFeePerDay(GuanLiFeiPerDay) : ReadAmount(GuanLiFeiPerDay).value_or(0);
 }
 
 std::optional<LeaseDialogBase::TermFigures> LeaseDialogBase::readTermFigures() {

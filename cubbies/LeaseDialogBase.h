@@ -40,8 +40,9 @@ protected:
   LeaseDialogBase(const GeZhu &owner, LeaseTermFields::Kind kind, const QString &treePage,
                   const QStringList &pendingColumns, QWidget *parent);
 
-  // The fee label shows the setting; the fee per day is read from it.
-  void applyFeeSetting();
+  // The fee label shows the setting; the fee per day is read from it, in
+  // the money format when asked (renting) or as it stands (renewal).
+  void applyFeeSetting(bool inMoneyFormat);
   // The term fields as numbers, or the refusal shown and its field focused.
   struct TermFigures {
     int months = 0;

@@ -444,6 +444,18 @@ TEST_F(LeaseWindows, ARenewalListsTheOwnersLeasesOnly) {
   EXPECT_EQ(shop->count("ZhangWu"), 0);
 }
 
+// Renting brings the fee per day to the money format first; a renewal takes
+// the setting as it stands.
+TEST_F(LeaseWindows, TheFeePerDayOfRentingAndOfRenewing) {
+  GuanLiFeiPerDay = "0.35";
+  const GeZhu owner = shop->addOwner("李四", "11111111");
+  shop->addLease(owner, "B2", "2010-01-15 10:30:00", "2010-02-14 10:30:00", 40);
+  TForm_ZuGeZi rent(owner, "A1");
+  EXPECT_EQ(rent.term()->LabeledEdit_GuanLiFei->text(), "12.4"); // 31 days at 0.4
+  TForm_XuZu renew(owner, "B2");
+  EXPECT_EQ(renew.term()->LabeledEdit_GuanLiFei->text(), "9.8"); // 28 days at 0.35
+}
+
 // ------------------------------------------------------------ lease data
 
 TEST_F(LeaseWindows, ChangingTheMonthsMovesTheEndAndAsksToBookTheMoney) {
