@@ -1,8 +1,8 @@
 #include "cubbies/Form_AddZuJin.h"
 
-#include "common/NumberInput.h"
 #include "cubbies/BaseDataBox.h"
 #include "cubbies/Cubbies.h"
+#include "common/NumberInput.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"

@@ -1,10 +1,10 @@
 #include "cubbies/Form_GeZiEdit.h"
 
-#include "common/NumberInput.h"
 #include "common/WindowMessages.h"
 #include "cubbies/BaseDataBox.h"
 #include "cubbies/Cubbies.h"
 #include "cubbies/Form_BaseInfo.h"
+#include "common/NumberInput.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
