@@ -10,13 +10,13 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "tests/support/ModalDriving.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -47,18 +47,6 @@ protected:
     module.reset();
   }
 
-  // Runs `inside` on the modal dialog that opens next; closes it if it is
-  // still open afterwards.
-  static void onNextModal(std::function<void(QWidget *)> inside) {
-    QTimer::singleShot(0, [inside] {
-      QWidget *modal = QApplication::activeModalWidget();
-      ASSERT_TRUE(modal);
-      inside(modal);
-      if (modal->isVisible())
-        modal->close();
-    });
-  }
-
   TestHome home;
   ScriptedPrompts prompts;
   std::unique_ptr<TMyDataModule> module;
@@ -70,7 +58,7 @@ TEST_F(LeaseCommands, AddingAnOwnerOpensTheEditorInAddMode) {
   ASSERT_TRUE(command);
   EXPECT_TRUE(command->isEnabled());
   bool addMode = false;
-  onNextModal([&](QWidget *modal) {
+  OnNextModal([&](QWidget *modal) {
     auto *editor = qobject_cast<TForm_KeHuEdit *>(modal);
     ASSERT_TRUE(editor);
     addMode = editor->addMode();
@@ -82,13 +70,13 @@ TEST_F(LeaseCommands, AddingAnOwnerOpensTheEditorInAddMode) {
 TEST_F(LeaseCommands, RentingAsksForTheOwnerFirst) {
   Query(module->db(), "Insert into KeHu(Name, Pwd) values('张三', '0A1B2C3D')").exec();
   QString caption;
-  onNextModal([&](QWidget *modal) {
+  OnNextModal([&](QWidget *modal) {
     auto *picker = qobject_cast<TForm_SelectGeZhu *>(modal);
     ASSERT_TRUE(picker);
     const auto owners = picker->tree()->findItems("张三", Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_FALSE(owners.isEmpty());
     picker->tree()->setCurrentItem(owners.first());
-    onNextModal([&](QWidget *next) {
+    OnNextModal([&](QWidget *next) {
       auto *rent = qobject_cast<TForm_ZuGeZi *>(next);
       ASSERT_TRUE(rent);
       caption = rent->windowTitle();

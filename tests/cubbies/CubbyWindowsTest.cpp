@@ -10,6 +10,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "tests/support/ModalDriving.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -27,17 +28,6 @@
 #include <memory>
 
 namespace {
-
-// Stands in for the main window: counts the messages posted to it.
-class MessageCounter : public QObject {
-public:
-  bool event(QEvent *e) override {
-    if (AsWindowMessage(e, WM_DATACHANGED))
-      ++dataChanged;
-    return QObject::event(e);
-  }
-  int dataChanged = 0;
-};
 
 class CubbyWindows : public ::testing::Test {
 protected:
@@ -81,26 +71,12 @@ protected:
     editor.zuJinEdit()->setText("80");
   }
 
-  static void show(QWidget *window) {
-    window->show();
-    QApplication::setActiveWindow(window);
-  }
-
-  // Runs `inside` on the modal dialog that the next action opens, then
-  // closes that dialog.
-  static void onNextModal(std::function<void(QWidget *)> inside) {
-    QTimer::singleShot(0, [inside] {
-      QWidget *modal = QApplication::activeModalWidget();
-      ASSERT_TRUE(modal);
-      inside(modal);
-      modal->close();
-    });
-  }
+  static void show(QWidget *window) { ShowActive(window); }
 
   TestHome home;
   ScriptedPrompts prompts;
   std::unique_ptr<TMyDataModule> module;
-  MessageCounter mainWindow;
+  DataChangedCounter mainWindow;
   qint64 shelfA = 0, shelfB = 0, model = 0;
 };
 
@@ -230,7 +206,7 @@ TEST_F(CubbyWindows, TheDotsOpenTheBaseDataOnTheirPageAndRefillTheList) {
   show(&editor);
   editor.huoJiaBox()->setCurrentIndex(editor.huoJiaBox()->findData(shelfB));
   int page = -1;
-  onNextModal([&](QWidget *modal) {
+  OnNextModal([&](QWidget *modal) {
     auto *baseInfo = qobject_cast<TForm_BaseInfo *>(modal);
     ASSERT_TRUE(baseInfo);
     page = baseInfo->currentPage();
@@ -242,7 +218,7 @@ TEST_F(CubbyWindows, TheDotsOpenTheBaseDataOnTheirPageAndRefillTheList) {
   EXPECT_EQ(editor.huoJiaBox()->itemText(2), "C区");
   EXPECT_EQ(editor.huoJiaBox()->currentData().toLongLong(), shelfB) << "the choice is kept";
 
-  onNextModal([&](QWidget *modal) { page = static_cast<TForm_BaseInfo *>(modal)->currentPage(); });
+  OnNextModal([&](QWidget *modal) { page = static_cast<TForm_BaseInfo *>(modal)->currentPage(); });
   editor.xingHaoButton()->click();
   EXPECT_EQ(page, 2);
 }

@@ -16,6 +16,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "tests/cubbies/LeaseFixture.h"
+#include "tests/support/ModalDriving.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "till/XiaoPiaoSetup.h"
@@ -30,7 +31,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -41,16 +41,6 @@
 namespace {
 
 const QDateTime kNow(QDate(2010, 1, 15), QTime(10, 30, 0));
-
-class MessageCounter : public QObject {
-public:
-  bool event(QEvent *e) override {
-    if (AsWindowMessage(e, WM_DATACHANGED))
-      ++dataChanged;
-    return QObject::event(e);
-  }
-  int dataChanged = 0;
-};
 
 class LeaseWindows : public ::testing::Test {
 protected:
@@ -80,10 +70,7 @@ protected:
 
   Db &db() { return module->db(); }
 
-  static void show(QWidget *window) {
-    window->show();
-    QApplication::setActiveWindow(window);
-  }
+  static void show(QWidget *window) { ShowActive(window); }
 
   // Types over the field's text, as the operator does: Chinese comes in
   // through the input method.
@@ -113,17 +100,6 @@ protected:
     tree->setCurrentItem(item);
   }
 
-  // Runs `inside` on the modal dialog that the next action opens.
-  static void onNextModal(std::function<void(QWidget *)> inside) {
-    QTimer::singleShot(0, [inside] {
-      QWidget *modal = QApplication::activeModalWidget();
-      ASSERT_TRUE(modal);
-      inside(modal);
-      if (modal->isVisible())
-        modal->close();
-    });
-  }
-
   // Rents the cubby's row in an open rent dialog: months and discount typed.
   static void addRow(TForm_ZuGeZi &rent, const QString &num, const QString &months, const QString &zheKou) {
     pick(rent.tree(), num);
@@ -150,7 +126,7 @@ protected:
   ScriptedPrompts prompts;
   std::unique_ptr<TMyDataModule> module;
   std::unique_ptr<LeaseShop> shop;
-  MessageCounter mainWindow;
+  DataChangedCounter mainWindow;
   qint64 a1 = 0, b2 = 0, c3 = 0;
 };
 
@@ -168,7 +144,7 @@ TEST_F(LeaseWindows, AddRentRenewMoveAndEndAsANewOperatorWould) {
   prompts.answer(TiShi_Yes); // start renting
   prompts.answer(TiShi_Yes); // the payment is short: record the debt
   QString rentCaption;
-  onNextModal([&](QWidget *modal) {
+  OnNextModal([&](QWidget *modal) {
     auto *rent = qobject_cast<TForm_ZuGeZi *>(modal);
     ASSERT_TRUE(rent);
     rentCaption = rent->windowTitle();
