@@ -73,7 +73,9 @@ private:
 
   // Commands (MainCommands.cpp, and one file per area).
   void wireCommands();
-  void wireLeasesCommands();
+  void wireMembersCommands(); // MainCommands_Members.cpp
+  void wireSettlementCommands(); // MainCommands_Settlement.cpp
+  void wireLeasesCommands(); // MainCommands_Leases.cpp
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);

@@ -541,6 +541,16 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_Sell_HuiYuanKaHao ON Sell(HuiYuanKaHao)",
     "CREATE INDEX IF NOT EXISTS IX_ChongZhiRecord_CID ON ChongZhiRecord(CID)",
     "CREATE INDEX IF NOT EXISTS IX_JiFenDuiHuanRecord_CID ON JiFenDuiHuanRecord(CID)",
+    // Settling with an owner: his sales by time (the unsettled lines up to a
+    // cut-off, a settlement's content), his settlements by cut-off, the
+    // settlement records by the time they were made, and his goods, stock
+    // movements and stock-takes per goods number.
+    "CREATE INDEX IF NOT EXISTS IX_Sell_KeHuID_SellDt ON Sell(KeHuID, SellDt)",
+    "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_KeHuID_JieZhiDt ON JieSuanXSK(KeHuID, JieZhiDt)",
+    "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_CreateDt ON JieSuanXSK(CreateDt)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_KeHuID_WuPinNum ON WuPin(KeHuID, WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_KeHuID_WuPinNum ON ShangHuoCheHuo(KeHuID, WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_KeHuID_WuPinNum ON PanDianRecord(KeHuID, WuPinNum)",
     // Leases and owners: a cubby by number, the free cubbies of a shelf, the
     // active lease of a cubby and the goods in it (renting, moving, ending a
     // lease), an owner's leases and his name's copies by owner key (the

@@ -3,7 +3,6 @@
 #include "till/Form_Pos.h"
 
 #include "common/Form_Ceng.h"
-#include "common/Rights.h"
 #include "common/WindowMessages.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
@@ -20,9 +19,6 @@
 namespace {
 
 const QString kAskCancelSell = QStringLiteral("确定要取消本次销售？");
-const QString kNoNewCardRight = QStringLiteral("您没有发新卡的权限，请联系管理员分配！");
-const QString kNoTopUpRight = QStringLiteral("您没有给会员充值的权限，请联系管理员分配！");
-const QString kNoRedeemRight = QStringLiteral("您没有积分兑换的权限，请联系管理员分配！");
 
 } // namespace
 
@@ -151,20 +147,3 @@ void TForm_Pos::BitBtn_QianXiangClick() { OpenQianXiang(); }
 void TForm_Pos::BitBtn_JiaoBanClick() { TForm_JiaoBan::Execute(this); }
 
 void TForm_Pos::BitBtn_LiKaiClick() { LockScreen(this); }
-
-// The member windows these open are not part of the program yet, so their
-// buttons stay disabled; the rights are already tested here.
-void TForm_Pos::BitBtn_FaXinKaClick() {
-  if (!HasQuanXian(Right::NewCard))
-    ShowTiShi(kNoNewCardRight);
-}
-
-void TForm_Pos::BitBtn_ChongZhiClick() {
-  if (!HasQuanXian(Right::TopUp))
-    ShowTiShi(kNoTopUpRight);
-}
-
-void TForm_Pos::BitBtn_JiFenClick() {
-  if (!HasQuanXian(Right::RedeemPoints))
-    ShowTiShi(kNoRedeemRight);
-}
