@@ -150,7 +150,7 @@ std::optional<LeasePayment> LeaseDialogBase::confirmPayment(bool zeroEmptyPaymen
     return std::nullopt;
   }
   const LeasePayment payment{LeaseTotal(amounts_), *paidAmount};
-  if (payment.paid < payment.total &&
+  if (payment.shortfall() > 0 &&
       AskTiShi(kQianKuanQuestion, TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes) {
     paid->setFocus();
     paid->selectAll();

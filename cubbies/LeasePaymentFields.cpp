@@ -3,6 +3,7 @@
 #include "common/NumberInput.h"
 #include "cubbies/LeaseTermFields.h"
 #include "cubbies/LeaseTerms.h"
+#include "cubbies/Renting.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
 
@@ -49,5 +50,5 @@ std::optional<double> LeasePaymentFields::paid() const { return ReadAmount(Label
 void LeasePaymentFields::updateChange() {
   const auto t = total();
   const auto p = paid();
-  LabeledEdit_ZhaoLing->setText(t && p ? FormatMoney(*p - *t) : QString());
+  LabeledEdit_ZhaoLing->setText(t && p ? FormatMoney(LeasePayment{*t, *p}.change()) : QString());
 }

@@ -6,6 +6,8 @@
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
 
+#include <algorithm>
+
 namespace {
 
 double money(double value) { return FormatMoney(value).toDouble(); }
@@ -34,11 +36,13 @@ void settlePayment(Db &db, const GeZhu &owner, const LeasePayment &payment, cons
 
 } // namespace
 
-double LeasePayment::change() const { return money(paid - total); }
+// Both figures are taken at money precision first, so what is booked and
+// what goes to the debt add up to the total exactly.
+double LeasePayment::change() const { return money(money(paid) - money(total)); }
 
-double LeasePayment::shortfall() const { return paid < total ? money(total - paid) : 0; }
+double LeasePayment::shortfall() const { return std::max(0.0, -change()); }
 
-double LeasePayment::received() const { return money(paid < total ? paid : total); }
+double LeasePayment::received() const { return std::min(money(paid), money(total)); }
 
 double LeaseTotal(const QList<double> &amounts) {
   double total = 0;

@@ -32,11 +32,12 @@ inline const QString kQianKuanQuestion =
     QStringLiteral("付款金额小于租赁总金额，这将记录到该格主名下。是否继续？");
 inline const QString kInTransaction = QStringLiteral("正在事物处理中，请稍后提交");
 
-// The money of one payment for the pending rows.
+// The money of one payment for the pending rows, each figure at money
+// precision: received() + shortfall() is the total to the last unit.
 struct LeasePayment {
   double total = 0; // the rows' amounts
   double paid = 0;
-  double change() const;    // paid − total, in the money format
+  double change() const;    // paid − total
   double shortfall() const; // what goes to the owner's debt: total − paid when paid < total
   double received() const;  // what is booked: the total, or the payment when less
 };

@@ -132,6 +132,28 @@ TEST_F(Leases, AFullPaymentBooksTheTotalAndLeavesNoDebt) {
   }
 }
 
+// What is booked and what goes to the debt add up to the total to the last
+// unit of the money format, whatever was typed.
+TEST_F(Leases, PaymentFiguresAddUpAtMoneyPrecision) {
+  struct Case {
+    double total, paid;
+    double change, shortfall, received;
+  } cases[] = {
+      {375, 300, -75, 75, 300},          {375, 400, 25, 0, 375},
+      {375, 300.55, -74.4, 74.4, 300.6}, // "0.#": the payment counts as 300.6
+      {375, 374.96, 0, 0, 375},          {0, 0, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    const LeasePayment pay{c.total, c.paid};
+    EXPECT_DOUBLE_EQ(pay.change(), c.change) << c.paid;
+    EXPECT_DOUBLE_EQ(pay.shortfall(), c.shortfall) << c.paid;
+    EXPECT_DOUBLE_EQ(pay.received(), c.received) << c.paid;
+  }
+  RentGeZi(*db, owner, {row(a1, "A1", 1, "10", 100)}, {100, 33.35});
+  EXPECT_EQ(shop->bookings(), QStringList{"格子租金 收入 33.4 张三,A1"});
+  EXPECT_DOUBLE_EQ(shop->debtOf(owner), 66.6);
+}
+
 TEST_F(Leases, TheDiscountIsStoredAtMoneyPrecision) {
   RentGeZi(*db, owner, {row(a1, "A1", 1, "8.75", 87.5)}, {87.5, 87.5});
   EXPECT_DOUBLE_EQ(shop->value("Select ZheKou from ZuLin").toDouble(), 8.8);
