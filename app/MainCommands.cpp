@@ -115,6 +115,8 @@ void TForm_Main::wireCommands() {
     editor.exec();
   });
   connectCommand("RzGroup_Common_15", [this] { ConfigChildGrid(); });
+
+  wireGoodsCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {
