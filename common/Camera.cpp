@@ -27,12 +27,13 @@ public:
     if (device.isNull())
       return false;
     camera_ = std::make_unique<QCamera>(device);
+    session_ = std::make_unique<QMediaCaptureSession>();
     view_ = new QVideoWidget(parent);
     view_->setObjectName(QStringLiteral("CaptureWindow"));
     view_->setGeometry(rect);
     view_->setAspectRatioMode(Qt::IgnoreAspectRatio);
-    session_.setCamera(camera_.get());
-    session_.setVideoOutput(view_);
+    session_->setCamera(camera_.get());
+    session_->setVideoOutput(view_);
     QObject::connect(view_->videoSink(), &QVideoSink::videoFrameChanged, view_,
                      [this](const QVideoFrame &frame) { latest_ = frame; });
     QObject::connect(camera_.get(), &QCamera::errorOccurred, view_,
@@ -45,8 +46,7 @@ public:
   void stop() override {
     if (camera_)
       camera_->stop();
-    session_.setVideoOutput(nullptr);
-    session_.setCamera(nullptr);
+    session_.reset();
     delete view_.data();
     camera_.reset();
     latest_ = QVideoFrame();
@@ -58,7 +58,7 @@ public:
 
 private:
   std::unique_ptr<QCamera> camera_;
-  QMediaCaptureSession session_;
+  std::unique_ptr<QMediaCaptureSession> session_; // made when a capture starts
   QPointer<QVideoWidget> view_;
   QVideoFrame latest_;
 };

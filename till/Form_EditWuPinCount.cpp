@@ -148,7 +148,10 @@ void TForm_EditWuPinCount::buildList() {
   ListView_List->setSelectionMode(QAbstractItemView::SingleSelection);
   ListView_List->setHeaderLabels({QStringLiteral("物品名称"), QStringLiteral("格主"), QStringLiteral("格子"),
                                   QStringLiteral("数量"), QStringLiteral("库存")});
-  ListView_List->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  QHeaderView *header = ListView_List->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
   ListView_List->setContextMenuPolicy(Qt::CustomContextMenu);
   auto *box = new QVBoxLayout(GroupBox_List);
   box->addWidget(ListView_List);

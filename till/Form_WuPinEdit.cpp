@@ -44,6 +44,7 @@ TForm_WuPinEdit::TForm_WuPinEdit(QWidget *parent) : TForm_DialogTemplate(parent)
   buildLayout();
   setCancelButton(BitBtn_Close);
   DateTimePicker_ZheKouEndDt->setDateTime(noPromotionEnd());
+  zeroFigures();
   layOutForBenefitMode(HuiYuanYouHui);
 
   connect(BitBtn_OK, &QPushButton::clicked, this, &TForm_WuPinEdit::BitBtn_OKClick);
@@ -158,7 +159,7 @@ WuPinInput TForm_WuPinEdit::input() const {
   for (int n = 0; n < 4; ++n)
     in.danJiaN[n] = LabeledEdit_DanJiaN[n]->text();
   in.cxZheKou = LabeledEdit_ZheKou->text();
-  in.cxZheKouShown = !Panel_CuXiao->isHidden();
+  in.cxZheKouShown = !LabeledEdit_ZheKou->isHidden();
   in.cxEndDt = DateTimePicker_ZheKouEndDt->dateTime();
   in.useHuiYuanZheKou = CheckBox_UseHuiYuanZheKou->isChecked();
   in.pic = picture_.name();
@@ -254,16 +255,20 @@ void TForm_WuPinEdit::updateWuPin(const WuPinInput &in) {
   accept();
 }
 
+void TForm_WuPinEdit::zeroFigures() {
+  for (QLineEdit *field : {LabeledEdit_LingShouJia, LabeledEdit_ShuLiang, LabeledEdit_ChengBenJia})
+    field->setText(QStringLiteral("0"));
+  for (QLineEdit *field : LabeledEdit_DanJiaN)
+    field->setText(QStringLiteral("0"));
+}
+
 void TForm_WuPinEdit::ClearWuPinForm() {
   picture_.reset({});
   for (QLineEdit *field : {LabeledEdit_Name, LabeledEdit_Pic})
     field->clear();
   Image_PIC->clear();
   Memo_BeiZhu->clear();
-  for (QLineEdit *field : {LabeledEdit_LingShouJia, LabeledEdit_ShuLiang, LabeledEdit_ChengBenJia})
-    field->setText(QStringLiteral("0"));
-  for (QLineEdit *field : LabeledEdit_DanJiaN)
-    field->setText(QStringLiteral("0"));
+  zeroFigures();
   try {
     proposeNumber();
   } catch (const DbError &e) {

@@ -82,6 +82,7 @@ private:
   void deriveMemberPrices();
   void addWuPin(const WuPinInput &in);
   void updateWuPin(const WuPinInput &in);
+  void zeroFigures();
   void ClearWuPinForm();
   void showPicture();
   void setCaptureState(int state, const QString &caption);
@@ -104,11 +105,11 @@ private:
   QLineEdit *LabeledEdit_LingShouJia;
   QLineEdit *LabeledEdit_ChengBenJia;
   QLineEdit *LabeledEdit_ShuLiang;
-  QWidget *Panel_HuiYuanJia;
   std::array<QLineEdit *, 4> LabeledEdit_DanJiaN;
   std::array<QLabel *, 4> Label_DanJiaN;
   QCheckBox *CheckBox_UseHuiYuanZheKou;
-  QWidget *Panel_CuXiao;
+  QLabel *Label_ZheKou;
+  QLabel *Label_ZheKouEndDt;
   QLineEdit *LabeledEdit_ZheKou;
   QDateTimeEdit *DateTimePicker_ZheKouEndDt;
   QPlainTextEdit *Memo_BeiZhu;

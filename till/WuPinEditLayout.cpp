@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -97,46 +96,36 @@ QWidget *TForm_WuPinEdit::buildFields() {
   addRow(grid, 3, 0, QStringLiteral("数量："), LabeledEdit_ShuLiang);
 
   // Member price levels, captioned with the levels' names.
-  Panel_HuiYuanJia = named(new QWidget(panel), "Panel_HuiYuanJia");
-  auto *levels = new QGridLayout(Panel_HuiYuanJia);
-  levels->setContentsMargins(0, 0, 0, 0);
   const QString names[] = {DanJia1Name, DanJia2Name, DanJia3Name, DanJia4Name};
   for (int n = 0; n < 4; ++n) {
-    LabeledEdit_DanJiaN[n] = numberField(QStringLiteral("LabeledEdit_DanJia%1").arg(n + 1), Panel_HuiYuanJia);
-    Label_DanJiaN[n] = new QLabel(names[n] + QStringLiteral("："), Panel_HuiYuanJia);
+    LabeledEdit_DanJiaN[n] = numberField(QStringLiteral("LabeledEdit_DanJia%1").arg(n + 1), panel);
+    Label_DanJiaN[n] = new QLabel(names[n] + QStringLiteral("："), panel);
     Label_DanJiaN[n]->setBuddy(LabeledEdit_DanJiaN[n]);
-    levels->addWidget(Label_DanJiaN[n], n / 2, (n % 2) * 2, Qt::AlignRight);
-    levels->addWidget(LabeledEdit_DanJiaN[n], n / 2, (n % 2) * 2 + 1);
+    grid->addWidget(Label_DanJiaN[n], 4 + n / 2, (n % 2) * 2, Qt::AlignRight);
+    grid->addWidget(LabeledEdit_DanJiaN[n], 4 + n / 2, (n % 2) * 2 + 1);
   }
-  grid->addWidget(Panel_HuiYuanJia, 4, 0, 1, 4);
 
   CheckBox_UseHuiYuanZheKou =
       named(new QCheckBox(QStringLiteral("参与会员折扣（使用会员折扣才有效）"), panel),
             "CheckBox_UseHuiYuanZheKou");
-  grid->addWidget(CheckBox_UseHuiYuanZheKou, 5, 1, 1, 3);
+  grid->addWidget(CheckBox_UseHuiYuanZheKou, 6, 1, 1, 3);
 
   // The promotion: its end is a day, lasting to 23:59 of it.
-  Panel_CuXiao = named(new QWidget(panel), "Panel_CuXiao");
-  LabeledEdit_ZheKou = numberField("LabeledEdit_ZheKou", Panel_CuXiao);
-  DateTimePicker_ZheKouEndDt = named(new QDateTimeEdit(Panel_CuXiao), "DateTimePicker_ZheKouEndDt");
+  LabeledEdit_ZheKou = numberField("LabeledEdit_ZheKou", panel);
+  DateTimePicker_ZheKouEndDt = named(new QDateTimeEdit(panel), "DateTimePicker_ZheKouEndDt");
   DateTimePicker_ZheKouEndDt->setDisplayFormat(QStringLiteral("yyyy-M-d"));
   DateTimePicker_ZheKouEndDt->setCalendarPopup(true);
-  auto *cuXiao = new QGridLayout(Panel_CuXiao);
-  cuXiao->setContentsMargins(0, 0, 0, 0);
-  addRow(cuXiao, 0, 0, QStringLiteral("促销折扣："), LabeledEdit_ZheKou);
-  addRow(cuXiao, 0, 2, QStringLiteral("促销结束时间："), DateTimePicker_ZheKouEndDt);
-  grid->addWidget(Panel_CuXiao, 6, 0, 1, 4);
+  Label_ZheKou = new QLabel(QStringLiteral("促销折扣："), panel);
+  Label_ZheKouEndDt = new QLabel(QStringLiteral("促销结束时间："), panel);
+  grid->addWidget(Label_ZheKou, 7, 0, Qt::AlignRight);
+  grid->addWidget(LabeledEdit_ZheKou, 7, 1);
+  grid->addWidget(Label_ZheKouEndDt, 7, 2, Qt::AlignRight);
+  grid->addWidget(DateTimePicker_ZheKouEndDt, 7, 3);
 
-  grid->addWidget(new QLabel(QStringLiteral("备注：")), 7, 0, Qt::AlignRight | Qt::AlignTop);
-  grid->addWidget(Memo_BeiZhu, 7, 1, 1, 3);
-  // Every caption column takes the width of its longest caption, so the
-  // panels that come and go by mode line up with the rows above.
-  for (QGridLayout *g : {grid, levels, cuXiao}) {
-    g->setColumnMinimumWidth(0, 80);
-    g->setColumnMinimumWidth(2, 100);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-  }
+  grid->addWidget(new QLabel(QStringLiteral("备注：")), 8, 0, Qt::AlignRight | Qt::AlignTop);
+  grid->addWidget(Memo_BeiZhu, 8, 1, 1, 3);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
   return panel;
 }
 
@@ -170,9 +159,14 @@ QGroupBox *TForm_WuPinEdit::buildPicturePanel() {
 
 void TForm_WuPinEdit::layOutForBenefitMode(int mode) {
   // Hidden fields keep their values and are stored all the same.
-  Panel_HuiYuanJia->setVisible(mode == 0);
+  for (int n = 0; n < 4; ++n) {
+    Label_DanJiaN[n]->setVisible(mode == 0);
+    LabeledEdit_DanJiaN[n]->setVisible(mode == 0);
+  }
   CheckBox_UseHuiYuanZheKou->setVisible(mode == 1);
   CheckBox_UseHuiYuanZheKou->setChecked(mode == 1);
-  Panel_CuXiao->setVisible(mode == 2);
+  for (QWidget *w : std::initializer_list<QWidget *>{Label_ZheKou, LabeledEdit_ZheKou, Label_ZheKouEndDt,
+                                                     DateTimePicker_ZheKouEndDt})
+    w->setVisible(mode == 2);
   LabeledEdit_ZheKou->setText(QStringLiteral("10"));
 }
