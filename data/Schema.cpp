@@ -541,6 +541,16 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_Sell_HuiYuanKaHao ON Sell(HuiYuanKaHao)",
     "CREATE INDEX IF NOT EXISTS IX_ChongZhiRecord_CID ON ChongZhiRecord(CID)",
     "CREATE INDEX IF NOT EXISTS IX_JiFenDuiHuanRecord_CID ON JiFenDuiHuanRecord(CID)",
+    // Goods editor: an owner's current cubbies, and renaming an item's copies
+    // (its number in the sales, returns, held sales, stock movements and
+    // stock-take rows).
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_Pwd ON ZuLin(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_WuPinNum ON Sell(WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_TuiHuo_WuPinNum ON TuiHuo(WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_WuPinNum ON Sell_GuaQi(WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_WuPinNum ON ShangHuoCheHuo(WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_PanDianTemp_WuPinNum ON PanDianTemp(WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_WuPinNum ON PanDianRecord(WuPinNum)",
 };
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "till/GoodsEdit.h"
 #include "common/Util.h"
 #include "data/GlobalVar.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/till/SaleFixture.h"
 #include "till/GoodsNumbering.h"
 #include "till/GoodsPictures.h"
 #include "till/SaveSell.h"
+#include "till/SingleStock.h"
 
 #include <QDir>
 #include <QFile>
@@ -453,6 +455,42 @@ TEST_F(GoodsPictures, AShotWithoutAFrameKeepsNoName) {
   picture.saved();
   ASSERT_TRUE(picture.adoptFile(source("a.bmp"), at));
   EXPECT_NE(picture.name(), first);
+}
+
+} // namespace
+
+namespace {
+
+// A shop keeps a million sale rows and a hundred thousand goods: what the
+// goods editor and the stock window run per scan, per save and per list
+// searches those tables through an index.
+TEST_F(GoodsEdit, StatementsOfTheGoodsAndStockWindowsUseIndexes) {
+  StatementRecorder recorder(*db);
+  const qint64 id = add(typed("a", "000008"), "000008");
+  std::optional<WuPinRecord> record = LoadWuPin(*db, id);
+  OwnerGeZiList(*db, owner.pwd, kNow);
+  WuPinNumExists(*db, "000009");
+  GetNewWuPinNum(*db, owner.name, owner.id);
+  BianMaMode = kBianMaPerOwner;
+  GetNewWuPinNum(*db, owner.name, owner.id);
+  add(typed("b", "WW-008"), "WW-008");
+  record->input.wuPinNum = "000058";
+  UpdateWuPin(*db, id, owner, record->input, CurUserName, kNow);
+  const StockGoods goods = LoadStockGoodsByNum(*db, "000058");
+  WuPinNumOfId(*db, goods.id);
+  StockChange in;
+  in.wuPinID = goods.id;
+  in.quantity = 2;
+  in.chengBenJia = 3;
+  SaveStockChange(*db, in);
+  in.direction = StockDirection::CheHuo;
+  SaveStockChange(*db, in);
+  QueueStockTiaoMa(*db, {ListRowOf(*SaveStockChange(*db, in))});
+
+  const QStringList large = {"Sell",       "WuPin",         "ShangHuoCheHuo", "TuiHuo",
+                             "Sell_GuaQi", "PanDianRecord", "ZuLin"};
+  EXPECT_GT(recorder.statements().size(), 15);
+  EXPECT_EQ(FullScans(*db, recorder.statements(), large), QStringList());
 }
 
 } // namespace
