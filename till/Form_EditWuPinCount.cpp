@@ -57,9 +57,8 @@ TForm_EditWuPinCount::TForm_EditWuPinCount(StockDirection direction, QWidget *pa
   if (!in) {
     LabeledEdit_NewChengBenJia->setReadOnly(true);
     LabeledEdit_NewChengBenJia->setFocusPolicy(Qt::NoFocus);
-    QPalette grey = LabeledEdit_NewChengBenJia->palette();
-    grey.setColor(QPalette::Base, grey.color(QPalette::Button));
-    LabeledEdit_NewChengBenJia->setPalette(grey);
+    // On the button face colour, under every skin.
+    LabeledEdit_NewChengBenJia->setStyleSheet(QStringLiteral("QLineEdit { background: palette(button); }"));
   }
   if (!in || !HasQuanXian(Right::Print)) {
     N_PrintTiaoMa->setVisible(false);
@@ -131,6 +130,13 @@ void TForm_EditWuPinCount::buildLayout() {
   buttons->addStretch();
   buttons->addWidget(BitBtn_OK);
   buttons->addWidget(BitBtn_Close);
+
+  // Enter walks number, cost, quantity, then "确定".
+  setTabOrder(LabeledEdit_BianHao, LabeledEdit_NewChengBenJia);
+  setTabOrder(LabeledEdit_NewChengBenJia, LabeledEdit_WuPinCount);
+  setTabOrder(LabeledEdit_WuPinCount, BitBtn_OK);
+  setTabOrder(BitBtn_OK, BitBtn_Close);
+  setTabOrder(BitBtn_Close, ListView_List);
 
   auto *outer = new QVBoxLayout(this);
   outer->addLayout(grid);

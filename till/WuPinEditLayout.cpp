@@ -56,6 +56,14 @@ void TForm_WuPinEdit::buildLayout() {
   buttons->addStretch();
   buttons->addWidget(BitBtn_OK);
   buttons->addWidget(BitBtn_Close);
+  // Enter walks the fields and ends on "确定"; the picture's buttons come
+  // after it, so a fast Enter never opens a file dialog or the camera.
+  setTabOrder(Memo_BeiZhu, BitBtn_OK);
+  setTabOrder(BitBtn_OK, BitBtn_Close);
+  setTabOrder(BitBtn_Close, BitBtn_TiaoMa);
+  setTabOrder(BitBtn_TiaoMa, BitBtn_Find);
+  setTabOrder(BitBtn_Find, BitBtn_ZhuaPai);
+
   auto *outer = new QVBoxLayout(this);
   outer->setSizeConstraint(QLayout::SetFixedSize);
   outer->addLayout(main);
@@ -71,6 +79,7 @@ QWidget *TForm_WuPinEdit::buildFields() {
   ComboBox_LeiBie = named(new QComboBox(panel), "ComboBox_LeiBie");
   SpeedButton_LeiBie = named(new QPushButton(QStringLiteral("添加物品类别"), panel), "SpeedButton_LeiBie");
   SpeedButton_LeiBie->setAutoDefault(false);
+  SpeedButton_LeiBie->setFocusPolicy(Qt::NoFocus);
   LabeledEdit_LingShouJia = numberField("LabeledEdit_LingShouJia", panel);
   LabeledEdit_ChengBenJia = numberField("LabeledEdit_ChengBenJia", panel);
   LabeledEdit_ShuLiang = numberField("LabeledEdit_ShuLiang", panel);
@@ -138,6 +147,7 @@ QGroupBox *TForm_WuPinEdit::buildPicturePanel() {
   Image_PIC->setToolTip(QStringLiteral("双击打开图片"));
   LabeledEdit_Pic = named(new QLineEdit(Panel_Pic), "LabeledEdit_Pic");
   LabeledEdit_Pic->setReadOnly(true);
+  LabeledEdit_Pic->setFocusPolicy(Qt::NoFocus);
   LabeledEdit_Pic->setToolTip(QStringLiteral("双击删除图片"));
   BitBtn_Find = named(new QPushButton(QStringLiteral("选择图片"), Panel_Pic), "BitBtn_Find");
   BitBtn_ZhuaPai = named(new QPushButton(QStringLiteral("开始抓拍"), Panel_Pic), "BitBtn_ZhuaPai");

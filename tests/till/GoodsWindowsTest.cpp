@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -223,6 +224,12 @@ TEST_F(GoodsWindows, AddingProposesANumberSavesAndClearsForTheNext) {
   EXPECT_EQ(child<QComboBox>(editor.get(), "ComboBox_GeZi")->currentText(), "A02");
   EXPECT_EQ(child<QComboBox>(editor.get(), "ComboBox_LeiBie")->currentIndex(), 0);
   EXPECT_TRUE(editor->isVisible()) << "adding goes on";
+
+  // Enter from the remark reaches "确定", never a picture button.
+  auto *memo = child<QPlainTextEdit>(editor.get(), "Memo_BeiZhu");
+  memo->setFocus();
+  QTest::keyClick(memo, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(editor.get(), "BitBtn_OK"));
 
   // A typed number leaves the counter; a refusal puts the focus on its field.
   fillNewItem(editor.get(), QString(26, QChar(0x4E2D)));
@@ -439,7 +446,10 @@ TEST_F(GoodsWindows, AWithdrawalTakesAtMostTheStock) {
   typeOver(quantity, "12");
   EXPECT_EQ(quantity->text(), "10");
   EXPECT_EQ(child(window, "LabeledEdit_NewWuPinCount")->text(), "0");
-  click(window, "BitBtn_OK");
+  // Enter moves on to "确定", and Enter there saves.
+  QTest::keyClick(quantity, Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), child<QPushButton>(window, "BitBtn_OK"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(one("Select ShuLiang || '/' || Operate || '/' || ChengBenJia From ShangHuoCheHuo").toString(),
             QStringLiteral("-10.0/撤货/8.0"));
   EXPECT_EQ(one("Select ShuLiang || '/' || ChengBenJia From WuPin").toString(), "0.0/8.0");
