@@ -20,16 +20,8 @@
 
 namespace {
 
-std::optional<double> amountOf(const QString &text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
-
 bool within(const QString &text, double low, double high) {
-  const std::optional<double> value = amountOf(text);
+  const std::optional<double> value = AmountOf(text);
   return value && *value >= low && *value <= high;
 }
 
@@ -52,7 +44,7 @@ WuPinField danJiaField(int n) { return WuPinField(int(WuPinField::DanJia1) + n);
 std::optional<WuPinRefusal> checkPrices(const WuPinInput &in) {
   if (!within(in.danJia, 0, HUGE_VAL))
     return refusal(kWuPinDanJiaBuDui, WuPinField::DanJia);
-  if (in.cxZheKouShown ? !within(in.cxZheKou, 0, HUGE_VAL) : !amountOf(in.cxZheKou))
+  if (in.cxZheKouShown ? !within(in.cxZheKou, 0, HUGE_VAL) : !AmountOf(in.cxZheKou))
     return refusal(kCuXiaoZheKouBuDui, WuPinField::ZheKou);
   if (!within(in.danJia, 0, kWuPinValueLimit))
     return refusal(kWuPinDanJiaBuDui, WuPinField::DanJia);
@@ -87,17 +79,17 @@ void bindFields(Query &query, const WuPinOwner &owner, const WuPinInput &in, con
       .bind(":UID", uid)
       .bind(":LeiBie", in.leiBie)
       .bind(":LeiBieID", in.leiBieID)
-      .bind(":DanJia", RoundMoney(*amountOf(in.danJia)))
+      .bind(":DanJia", RoundMoney(*AmountOf(in.danJia)))
       .bind(":CreateDt", now)
       .bind(":PIC", WuPinPicName(in.pic))
       .bind(":BeiZhu", in.beiZhu)
-      .bind(":ChengBenJia", RoundMoney(*amountOf(in.chengBenJia)))
+      .bind(":ChengBenJia", RoundMoney(*AmountOf(in.chengBenJia)))
       .bind(":UseHuiYuanZheKou", in.useHuiYuanZheKou ? 1 : 0)
       .bind(":PinYin", GetPYStr(name))
-      .bind(":CXZheKou", RoundMoney(*amountOf(in.cxZheKou)))
+      .bind(":CXZheKou", RoundMoney(*AmountOf(in.cxZheKou)))
       .bind(":CXEndDt", in.cxEndDt);
   for (int n = 0; n < 4; ++n)
-    query.bind(QStringLiteral(":DanJia%1").arg(n + 1), RoundMoney(*amountOf(in.danJiaN[n])));
+    query.bind(QStringLiteral(":DanJia%1").arg(n + 1), RoundMoney(*AmountOf(in.danJiaN[n])));
 }
 
 // Sets the counter of the scheme to the number's value when the number is
@@ -140,37 +132,38 @@ void advanceCounterIfDrawn(Db &db, const WuPinOwner &owner, const QString &num, 
 
 void renameCopies(Db &db, const QString &oldNum, const QString &newNum, const QString &name,
                   const QString &pwd, qint64 keHuID) {
-  const char *byOwnerKey[] = {
-      "Update TuiHuo Set WuPin = :WuPin, WuPinNum = :NewWuPinNum where WuPinNum = :OldWuPinNum and Pwd = "
-      ":Pwd",
-      "Update ShangHuoCheHuo Set Flag=(iif(Flag=0, 0, -1 )), WuPin = :WuPin, WuPinNum = :NewWuPinNum "
-      "where WuPinNum = :OldWuPinNum and Pwd = :Pwd",
-      "Update Sell_GuaQi Set WuPin = :WuPin, WuPinNum = :NewWuPinNum where WuPinNum = :OldWuPinNum and Pwd = "
-      ":Pwd",
-      "Update Sell Set Flag=(iif(Flag=0, 0, -1 )), WuPin = :WuPin, WuPinNum = :NewWuPinNum "
-      "where WuPinNum = :OldWuPinNum and Pwd = :Pwd",
+  // The sales-side copies belong to the owner's key, the stock-take's to his
+  // ID; the flags follow the sync rule where a table is uploaded.
+  struct Copy {
+    const char *sql;
+    bool byKeHuID;
   };
-  for (const char *sql : byOwnerKey)
-    Query(db, QString::fromUtf8(sql))
+  const Copy copies[] = {
+      {"Update TuiHuo Set WuPin = :WuPin, WuPinNum = :NewWuPinNum where WuPinNum = :OldWuPinNum and Pwd = "
+       ":Key",
+       false},
+      {"Update ShangHuoCheHuo Set Flag=(iif(Flag=0, 0, -1 )), WuPin = :WuPin, WuPinNum = :NewWuPinNum "
+       "where WuPinNum = :OldWuPinNum and Pwd = :Key",
+       false},
+      {"Update Sell_GuaQi Set WuPin = :WuPin, WuPinNum = :NewWuPinNum where WuPinNum = :OldWuPinNum and Pwd "
+       "= :Key",
+       false},
+      {"Update Sell Set Flag=(iif(Flag=0, 0, -1 )), WuPin = :WuPin, WuPinNum = :NewWuPinNum "
+       "where WuPinNum = :OldWuPinNum and Pwd = :Key",
+       false},
+      {"Update PanDianTemp Set WuPin = :WuPin, WuPinNum = :NewWuPinNum where WuPinNum = :OldWuPinNum "
+       "and KeHuID = :Key",
+       true},
+      {"Update PanDianRecord Set WuPin = :WuPin, WuPinNum = :NewWuPinNum where WuPinNum = :OldWuPinNum "
+       "and KeHuID = :Key",
+       true},
+  };
+  for (const Copy &copy : copies)
+    Query(db, QString::fromUtf8(copy.sql))
         .bind(":WuPin", name)
         .bind(":NewWuPinNum", newNum)
         .bind(":OldWuPinNum", oldNum)
-        .bind(":Pwd", pwd)
-        .exec();
-  const char *byOwnerId[] = {
-      "Update PanDianTemp Set WuPin = :WuPin, WuPinNum = :NewWuPinNum where WuPinNum = :OldWuPinNum and "
-      "KeHuID = "
-      ":KeHuID",
-      "Update PanDianRecord Set WuPin = :WuPin, WuPinNum = :NewWuPinNum where WuPinNum = :OldWuPinNum and "
-      "KeHuID "
-      "= :KeHuID",
-  };
-  for (const char *sql : byOwnerId)
-    Query(db, QString::fromUtf8(sql))
-        .bind(":WuPin", name)
-        .bind(":NewWuPinNum", newNum)
-        .bind(":OldWuPinNum", oldNum)
-        .bind(":KeHuID", keHuID)
+        .bind(":Key", copy.byKeHuID ? QVariant(keHuID) : QVariant(pwd))
         .exec();
 }
 
@@ -270,7 +263,7 @@ qint64 AddWuPin(Db &db, const WuPinOwner &owner, const WuPinInput &in, const QSt
                ":ChengBenJia, :DanJia1, :DanJia2, :DanJia3, :DanJia4, :UseHuiYuanZheKou, :PinYin, "
                ":CXZheKou, :CXEndDt)");
   bindFields(insert, owner, in, uid, now);
-  const double shuLiang = RoundMoney(*amountOf(in.shuLiang));
+  const double shuLiang = RoundMoney(*AmountOf(in.shuLiang));
   insert.bind(":KeHuID", owner.id).bind(":Pwd", owner.pwd).bind(":ShuLiang", shuLiang).exec();
   const qint64 id = db.lastInsertId();
 
@@ -278,7 +271,7 @@ qint64 AddWuPin(Db &db, const WuPinOwner &owner, const WuPinInput &in, const QSt
   // first stock-in it carries no cost.
   StockMovementRow first;
   first.wuPinID = id;
-  first.danJia = *amountOf(in.danJia);
+  first.danJia = *AmountOf(in.danJia);
   first.wuPin = in.wuPin.trimmed();
   first.keHu = owner.name;
   first.keHuID = owner.id;
@@ -342,7 +335,7 @@ std::optional<WuPinRefusal> CheckTiaoMaInput(Db &db, const WuPinInput &in) {
     return refusal(kBianMaEmpty, WuPinField::Num);
   if (WuPinNumExists(db, num))
     return refusal(kBianMaNotUnique);
-  if (!amountOf(in.shuLiang))
+  if (!AmountOf(in.shuLiang))
     return refusal(kWuPinShuLiangBuDui, WuPinField::ShuLiang);
   return std::nullopt;
 }
@@ -355,5 +348,5 @@ void QueueWuPinTiaoMa(Db &db, const WuPinInput &in) {
   goods.price = in.danJia;
   goods.number = in.wuPinNum.trimmed();
   goods.cubby = in.geZi;
-  AddTiaoMa(db, goods, *amountOf(in.shuLiang));
+  AddTiaoMa(db, goods, *AmountOf(in.shuLiang));
 }

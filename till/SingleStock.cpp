@@ -8,36 +8,18 @@
 
 #include <cmath>
 
-namespace {
-
-std::optional<double> amountOf(const QString &text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
-} // namespace
-
 StockGoods LoadStockGoodsByNum(Db &db, const QString &wuPinNum) {
-  Query read(db, "Select ID, WuPinNum, WuPin, KeHu, KeHuID, Pwd, GeZi, DanJia, ShuLiang, ChengBenJia "
-                 "From WuPin Where WuPinNum = :WuPinNum limit 2");
-  read.bind(":WuPinNum", wuPinNum);
-  if (!read.next())
+  Query find(db, "Select ID From WuPin Where WuPinNum = :WuPinNum limit 2");
+  find.bind(":WuPinNum", wuPinNum);
+  if (!find.next())
     throw TillRefusal(kMeiYouBianHaoBuNengShangHuo, 0);
-  StockGoods goods;
-  goods.id = read.value("ID").toLongLong();
-  goods.wuPinNum = read.value("WuPinNum").toString();
-  goods.wuPin = read.value("WuPin").toString();
-  goods.keHu = read.value("KeHu").toString();
-  goods.keHuID = read.value("KeHuID").toLongLong();
-  goods.pwd = read.value("Pwd").toString();
-  goods.geZi = read.value("GeZi").toString();
-  goods.danJia = RoundMoney(read.value("DanJia").toDouble());
-  goods.shuLiang = RoundMoney(read.value("ShuLiang").toDouble());
-  goods.chengBenJia = RoundMoney(read.value("ChengBenJia").toDouble());
-  if (read.next())
+  const qint64 id = find.value(0).toLongLong();
+  if (find.next())
     throw TillRefusal(kBianHaoChongFuBuNengShangHuo, 0);
-  return goods;
+  const std::optional<StockGoods> goods = LoadStockGoods(db, id);
+  if (!goods)
+    throw TillRefusal(kMeiYouBianHaoBuNengShangHuo, 0);
+  return *goods;
 }
 
 std::optional<QString> WuPinNumOfId(Db &db, qint64 id) {
@@ -54,13 +36,13 @@ std::optional<StockRefusal> CheckStockInput(StockDirection direction, const Stoc
   const QString quantity = input.quantity.trimmed();
   if (quantity.isEmpty() || quantity == QLatin1String("0"))
     return StockRefusal{kQingShuRuXiuGaiShuLiang, StockField::Quantity};
-  const std::optional<double> value = amountOf(quantity);
+  const std::optional<double> value = AmountOf(quantity);
   if (!value)
     return StockRefusal{kQingShuRuZhengQueShuZi, StockField::Quantity};
   if (*value > kMaxStockQuantity || *value < 0)
     return StockRefusal{kShangHuoCheHuoShuLiangBuDui, StockField::Quantity};
   if (direction == StockDirection::ShangHuo) {
-    const std::optional<double> cost = amountOf(input.chengBenJia);
+    const std::optional<double> cost = AmountOf(input.chengBenJia);
     if (!cost || *cost < 0)
       return StockRefusal{kQingShuRuZhengQueShuZi, StockField::ChengBenJia};
   }

@@ -23,20 +23,6 @@ inline const QString kQingShuRuZhengQueShuZi = QStringLiteral("请输入正确�
 inline const QString kShangHuoCheHuoShiBai = QStringLiteral("上货撤货失败，请重新提交！");
 inline const QString kTiaoMaAdded = QStringLiteral("添加完成！");
 
-// The item loaded in the window, its figures at money precision.
-struct StockGoods {
-  qint64 id = -1;
-  QString wuPinNum;
-  QString wuPin;
-  QString keHu;
-  qint64 keHuID = 0;
-  QString pwd;
-  QString geZi;
-  double danJia = 0;
-  double shuLiang = 0;
-  double chengBenJia = 0;
-};
-
 // The one item with the number (letter case ignored). Throws TillRefusal:
 // kBianHaoChongFuBuNengShangHuo when two or more have it,
 // kMeiYouBianHaoBuNengShangHuo when none has.

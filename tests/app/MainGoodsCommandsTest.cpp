@@ -11,6 +11,7 @@
 #include "data/RightsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/WindowTestTools.h"
 #include "till/Form_EditWuPinCount.h"
 #include "till/Form_WuPinEdit.h"
 
@@ -18,27 +19,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
-
-// Runs the action on the modal dialog that opens next, from inside its loop.
-void onModal(std::function<void(QDialog &)> action, int turnsLeft = 200) {
-  QTimer::singleShot(0, qApp, [action, turnsLeft] {
-    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-      action(*dialog);
-    else if (turnsLeft > 0)
-      onModal(action, turnsLeft - 1);
-    else
-      ADD_FAILURE() << "no dialog opened";
-  });
-}
 
 QTreeWidgetItem *itemNamed(QTreeWidget *tree, const QString &text) {
   const QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
@@ -98,12 +85,12 @@ TEST_F(MainGoodsCommands, AddingGoodsPicksTheOwnerFirst) {
                       "Values ('B03', '李娜', 1, 'K0000001', 0, '2024-09-01 00:00:00')")
       .exec();
   QString cubbies;
-  onModal([&](QDialog &dialog) {
+  OnModal([&](QDialog &dialog) {
     auto &picker = dynamic_cast<TForm_SelectGeZhu &>(dialog);
     QTreeWidgetItem *owner = itemNamed(picker.tree(), QStringLiteral("李娜"));
     ASSERT_NE(owner, nullptr);
     picker.tree()->setCurrentItem(owner);
-    onModal([&](QDialog &next) {
+    OnModal([&](QDialog &next) {
       EXPECT_EQ(next.windowTitle(), QStringLiteral("物品信息"));
       cubbies = next.findChild<QComboBox *>("ComboBox_GeZi")->itemText(0);
       EXPECT_EQ(next.findChild<QLineEdit *>("LabeledEdit_BianHao")->text(), "000001");

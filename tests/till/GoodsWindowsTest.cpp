@@ -9,13 +9,18 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "exchange/LabelPrinter.h"
 #include "tests/support/FakeCamera.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/WindowTestTools.h"
 #include "till/Form_EditWuPinCount.h"
+#include "till/Form_JieZhang.h"
+#include "till/Form_Pos.h"
 #include "till/Form_WuPinEdit.h"
 #include "till/GoodsNumbering.h"
 #include "till/GoodsPictures.h"
+#include "till/XiaoPiaoSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,10 +28,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -40,29 +49,8 @@ namespace {
 
 const QDateTime kNow(QDate(2024, 5, 1), QTime(10, 30, 0));
 
-template <typename T = QLineEdit> T *child(QWidget *window, const char *name) {
-  T *found = window->findChild<T *>(QString::fromLatin1(name));
-  EXPECT_NE(found, nullptr) << name;
-  return found;
-}
-
-// Types over the field's text; Chinese text arrives as an input method
-// would commit it.
-void typeOver(QLineEdit *field, const QString &text) {
-  field->setFocus();
-  field->selectAll();
-  QTest::keyClick(field, Qt::Key_Backspace);
-  bool ascii = true;
-  for (QChar c : text)
-    ascii = ascii && c.unicode() < 0x80;
-  if (ascii)
-    QTest::keyClicks(field, text);
-  else
-    field->insert(text);
-}
-
 void click(QWidget *window, const char *button) {
-  QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>(window, button), Qt::LeftButton);
 }
 
 // A window that counts the WM_DATACHANGED it receives.
@@ -76,6 +64,16 @@ protected:
       ++received;
   }
 };
+
+// Accepts the checkout dialog's proposed cash payment once it is open.
+void payInCashWhenAsked(int turnsLeft = 200) {
+  QTimer::singleShot(0, qApp, [turnsLeft] {
+    if (auto *checkout = qobject_cast<TForm_JieZhang *>(QApplication::activeModalWidget()))
+      QTest::keyClick(checkout->paidEdit(), Qt::Key_Return);
+    else if (turnsLeft > 0)
+      payInCashWhenAsked(turnsLeft - 1);
+  });
+}
 
 class GoodsWindows : public ::testing::Test {
 protected:
@@ -172,10 +170,24 @@ protected:
   }
 
   void fillNewItem(QWidget *editor, const QString &name) {
-    typeOver(child(editor, "LabeledEdit_Name"), name);
-    child<QComboBox>(editor, "ComboBox_LeiBie")->setCurrentIndex(0);
-    typeOver(child(editor, "LabeledEdit_LingShouJia"), "25");
-    typeOver(child(editor, "LabeledEdit_ShuLiang"), "10");
+    TypeOver(Child(editor, "LabeledEdit_Name"), name);
+    Child<QComboBox>(editor, "ComboBox_LeiBie")->setCurrentIndex(0);
+    TypeOver(Child(editor, "LabeledEdit_LingShouJia"), "25");
+    TypeOver(Child(editor, "LabeledEdit_ShuLiang"), "10");
+  }
+
+  // What the till needs to sell: an open shift and its settings.
+  void openShift() {
+    CurHostID = QStringLiteral("LocalHost");
+    MoneyDisplayFormat = QStringLiteral("￥0.#");
+    MoRenDaoGou = QStringLiteral("无人导购");
+    XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
+    PrintOnSell = false;
+    JiFenRate = 1;
+    Query(db(), "Insert Into JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
+                "Values ('20240501080000', :User, 1, 'LocalHost', 0)")
+        .bind(":User", CurUserName)
+        .exec();
   }
 
   QStringList pictureFiles() { return QDir(WuPinPicFolder()).entryList(QDir::Files); }
@@ -185,6 +197,7 @@ protected:
   ScriptedPrompts prompts;
   FakeCamera *camera = nullptr;
   WuPinOwner owner;
+  QPointer<TForm_Pos> till;
 };
 
 // ------------------------------------------------------------ goods editor
@@ -194,15 +207,15 @@ TEST_F(GoodsWindows, AddingProposesANumberSavesAndClearsForTheNext) {
   Query(db(), "Insert Into Config (CName, CValue) Values ('LabeledEdit_DanJia1ZheKou', '9')").exec();
   auto editor = adding();
   EXPECT_EQ(editor->windowTitle(), QStringLiteral("物品信息"));
-  QLineEdit *number = child(editor.get(), "LabeledEdit_BianHao");
+  QLineEdit *number = Child(editor.get(), "LabeledEdit_BianHao");
   EXPECT_EQ(number->text(), "000123");
-  EXPECT_EQ(child<QComboBox>(editor.get(), "ComboBox_GeZi")->currentText(), "A02");
-  EXPECT_EQ(child<QComboBox>(editor.get(), "ComboBox_GeZi")->count(), 2);
-  EXPECT_EQ(child<QComboBox>(editor.get(), "ComboBox_LeiBie")->currentIndex(), -1);
+  EXPECT_EQ(Child<QComboBox>(editor.get(), "ComboBox_GeZi")->currentText(), "A02");
+  EXPECT_EQ(Child<QComboBox>(editor.get(), "ComboBox_GeZi")->count(), 2);
+  EXPECT_EQ(Child<QComboBox>(editor.get(), "ComboBox_LeiBie")->currentIndex(), -1);
 
   fillNewItem(editor.get(), QStringLiteral("羊毛围巾"));
-  EXPECT_EQ(child(editor.get(), "LabeledEdit_DanJia1")->text(), "22.5") << "derived as the price is typed";
-  EXPECT_EQ(child(editor.get(), "LabeledEdit_DanJia2")->text(), "25");
+  EXPECT_EQ(Child(editor.get(), "LabeledEdit_DanJia1")->text(), "22.5") << "derived as the price is typed";
+  EXPECT_EQ(Child(editor.get(), "LabeledEdit_DanJia2")->text(), "25");
 
   // An empty number: the first press draws one and asks to confirm it.
   number->clear();
@@ -218,27 +231,27 @@ TEST_F(GoodsWindows, AddingProposesANumberSavesAndClearsForTheNext) {
             QStringLiteral("羊毛围巾/A02/服饰"));
   EXPECT_EQ(one("Select Operate || ShuLiang From ShangHuoCheHuo").toString(), QStringLiteral("上货10.0"));
   // Cleared for the next item; cubby and category stay.
-  EXPECT_TRUE(child(editor.get(), "LabeledEdit_Name")->text().isEmpty());
-  EXPECT_EQ(child(editor.get(), "LabeledEdit_LingShouJia")->text(), "0");
+  EXPECT_TRUE(Child(editor.get(), "LabeledEdit_Name")->text().isEmpty());
+  EXPECT_EQ(Child(editor.get(), "LabeledEdit_LingShouJia")->text(), "0");
   EXPECT_EQ(number->text(), "000124");
-  EXPECT_EQ(child<QComboBox>(editor.get(), "ComboBox_GeZi")->currentText(), "A02");
-  EXPECT_EQ(child<QComboBox>(editor.get(), "ComboBox_LeiBie")->currentIndex(), 0);
+  EXPECT_EQ(Child<QComboBox>(editor.get(), "ComboBox_GeZi")->currentText(), "A02");
+  EXPECT_EQ(Child<QComboBox>(editor.get(), "ComboBox_LeiBie")->currentIndex(), 0);
   EXPECT_TRUE(editor->isVisible()) << "adding goes on";
 
   // Enter from the remark reaches "确定", never a picture button.
-  auto *memo = child<QPlainTextEdit>(editor.get(), "Memo_BeiZhu");
+  auto *memo = Child<QPlainTextEdit>(editor.get(), "Memo_BeiZhu");
   memo->setFocus();
   QTest::keyClick(memo, Qt::Key_Return);
-  EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(editor.get(), "BitBtn_OK"));
+  EXPECT_EQ(QApplication::focusWidget(), Child<QPushButton>(editor.get(), "BitBtn_OK"));
 
   // A typed number leaves the counter; a refusal puts the focus on its field.
   fillNewItem(editor.get(), QString(26, QChar(0x4E2D)));
   click(editor.get(), "BitBtn_OK");
   EXPECT_EQ(prompts.shown().last().text, kWuPinNameTooLong);
-  EXPECT_EQ(QApplication::focusWidget(), child(editor.get(), "LabeledEdit_Name"));
-  EXPECT_TRUE(child(editor.get(), "LabeledEdit_Name")->hasSelectedText());
-  typeOver(child(editor.get(), "LabeledEdit_Name"), QStringLiteral("手套"));
-  typeOver(number, "X-7");
+  EXPECT_EQ(QApplication::focusWidget(), Child(editor.get(), "LabeledEdit_Name"));
+  EXPECT_TRUE(Child(editor.get(), "LabeledEdit_Name")->hasSelectedText());
+  TypeOver(Child(editor.get(), "LabeledEdit_Name"), QStringLiteral("手套"));
+  TypeOver(number, "X-7");
   click(editor.get(), "BitBtn_OK");
   EXPECT_EQ(prompts.shown().last().text, kWuPinAdded);
   EXPECT_EQ(one("Select MaxNum From WuPinNum").toInt(), 123);
@@ -247,7 +260,7 @@ TEST_F(GoodsWindows, AddingProposesANumberSavesAndClearsForTheNext) {
 TEST_F(GoodsWindows, ADoubleClickOnTheNumberSkipsOne) {
   Query(db(), "Update WuPinNum Set MaxNum = 5").exec();
   auto editor = adding();
-  QLineEdit *number = child(editor.get(), "LabeledEdit_BianHao");
+  QLineEdit *number = Child(editor.get(), "LabeledEdit_BianHao");
   EXPECT_EQ(number->text(), "000006");
   QTest::mouseDClick(number, Qt::LeftButton);
   EXPECT_EQ(number->text(), "000007");
@@ -264,12 +277,12 @@ TEST_F(GoodsWindows, TheLayoutFollowsTheMemberBenefitMode) {
   for (const Case &c : cases) {
     HuiYuanYouHui = c.mode;
     auto editor = adding();
-    EXPECT_EQ(child(editor.get(), "LabeledEdit_DanJia3")->isVisible(), c.memberPrices) << c.mode;
-    auto *check = child<QCheckBox>(editor.get(), "CheckBox_UseHuiYuanZheKou");
+    EXPECT_EQ(Child(editor.get(), "LabeledEdit_DanJia3")->isVisible(), c.memberPrices) << c.mode;
+    auto *check = Child<QCheckBox>(editor.get(), "CheckBox_UseHuiYuanZheKou");
     EXPECT_EQ(check->isVisible(), c.checkBox) << c.mode;
     EXPECT_EQ(check->isChecked(), c.checked) << c.mode;
-    EXPECT_EQ(child(editor.get(), "LabeledEdit_ZheKou")->isVisible(), c.promotion) << c.mode;
-    EXPECT_EQ(child(editor.get(), "LabeledEdit_ZheKou")->text(), "10") << c.mode;
+    EXPECT_EQ(Child(editor.get(), "LabeledEdit_ZheKou")->isVisible(), c.promotion) << c.mode;
+    EXPECT_EQ(Child(editor.get(), "LabeledEdit_ZheKou")->text(), "10") << c.mode;
   }
 }
 
@@ -278,15 +291,15 @@ TEST_F(GoodsWindows, EditingShowsTheStoredFiguresAndClosesWithOk) {
   Query(db(), "Insert Into Config (CName, CValue) Values ('LabeledEdit_DanJia1ZheKou', '9')").exec();
   const qint64 id = addGoods("000001", 10, 8, 8.5, 18);
   auto editor = editing(id);
-  EXPECT_TRUE(child(editor.get(), "LabeledEdit_ShuLiang")->isReadOnly());
-  EXPECT_EQ(child(editor.get(), "LabeledEdit_DanJia1")->text(), "18") << "the stored member price";
-  EXPECT_EQ(child(editor.get(), "LabeledEdit_ZheKou")->text(), "8.5");
-  EXPECT_EQ(child<QComboBox>(editor.get(), "ComboBox_GeZi")->currentText(), "A01");
-  EXPECT_EQ(child<QComboBox>(editor.get(), "ComboBox_LeiBie")->currentText(), QStringLiteral("服饰"));
+  EXPECT_TRUE(Child(editor.get(), "LabeledEdit_ShuLiang")->isReadOnly());
+  EXPECT_EQ(Child(editor.get(), "LabeledEdit_DanJia1")->text(), "18") << "the stored member price";
+  EXPECT_EQ(Child(editor.get(), "LabeledEdit_ZheKou")->text(), "8.5");
+  EXPECT_EQ(Child<QComboBox>(editor.get(), "ComboBox_GeZi")->currentText(), "A01");
+  EXPECT_EQ(Child<QComboBox>(editor.get(), "ComboBox_LeiBie")->currentText(), QStringLiteral("服饰"));
 
   // A sale while the editor is open.
   Query(db(), "Update WuPin Set ShuLiang = 7 Where ID = :ID").bind(":ID", id).exec();
-  typeOver(child(editor.get(), "LabeledEdit_Name"), QStringLiteral("红围巾"));
+  TypeOver(Child(editor.get(), "LabeledEdit_Name"), QStringLiteral("红围巾"));
   click(editor.get(), "BitBtn_OK");
   EXPECT_EQ(prompts.shown().last().text, kWuPinUpdated);
   EXPECT_EQ(editor->result(), QDialog::Accepted);
@@ -298,7 +311,7 @@ TEST_F(GoodsWindows, EditingShowsTheStoredFiguresAndClosesWithOk) {
   viewer.setWuPinID(id);
   viewer.setShowOnly(true);
   viewer.show();
-  EXPECT_FALSE(child<QPushButton>(&viewer, "BitBtn_OK")->isVisible());
+  EXPECT_FALSE(Child<QPushButton>(&viewer, "BitBtn_OK")->isVisible());
 }
 
 TEST_F(GoodsWindows, AReplacedPictureGoesOnlyWithTheSave) {
@@ -311,10 +324,10 @@ TEST_F(GoodsWindows, AReplacedPictureGoesOnlyWithTheSave) {
 
   {
     auto editor = editing(id);
-    EXPECT_EQ(child(editor.get(), "LabeledEdit_Pic")->text(), "old.bmp");
+    EXPECT_EQ(Child(editor.get(), "LabeledEdit_Pic")->text(), "old.bmp");
     prompts.answerFile(chosen);
     click(editor.get(), "BitBtn_Find");
-    EXPECT_EQ(child(editor.get(), "LabeledEdit_Pic")->text(), "20240501103000.png");
+    EXPECT_EQ(Child(editor.get(), "LabeledEdit_Pic")->text(), "20240501103000.png");
     EXPECT_EQ(pictureFiles(), QStringList({"20240501103000.png", "old.bmp"}));
     click(editor.get(), "BitBtn_Close");
   }
@@ -330,16 +343,16 @@ TEST_F(GoodsWindows, AReplacedPictureGoesOnlyWithTheSave) {
 
 TEST_F(GoodsWindows, ThePhotoButtonShootsAFrameIntoThePictureFolder) {
   auto editor = adding();
-  auto *button = child<QPushButton>(editor.get(), "BitBtn_ZhuaPai");
+  auto *button = Child<QPushButton>(editor.get(), "BitBtn_ZhuaPai");
   EXPECT_EQ(button->text(), QStringLiteral("开始抓拍"));
   click(editor.get(), "BitBtn_ZhuaPai");
   EXPECT_TRUE(camera->isRunning());
-  EXPECT_EQ(camera->view()->parentWidget(), child<QWidget>(editor.get(), "Panel_Pic"));
+  EXPECT_EQ(camera->view()->parentWidget(), Child<QWidget>(editor.get(), "Panel_Pic"));
   EXPECT_EQ(button->text(), QStringLiteral("抓拍"));
 
   click(editor.get(), "BitBtn_ZhuaPai");
   EXPECT_EQ(prompts.shown().last().text, QStringLiteral("请先输入物品名称！"));
-  typeOver(child(editor.get(), "LabeledEdit_Name"), QStringLiteral("羊毛围巾"));
+  TypeOver(Child(editor.get(), "LabeledEdit_Name"), QStringLiteral("羊毛围巾"));
   click(editor.get(), "BitBtn_ZhuaPai");
   EXPECT_EQ(prompts.shown().last().text, kNoCameraFrame) << "no frame yet: the live picture goes on";
   EXPECT_TRUE(pictureFiles().isEmpty());
@@ -350,7 +363,7 @@ TEST_F(GoodsWindows, ThePhotoButtonShootsAFrameIntoThePictureFolder) {
   click(editor.get(), "BitBtn_ZhuaPai");
   EXPECT_FALSE(camera->isRunning());
   EXPECT_EQ(button->text(), QStringLiteral("重新抓拍"));
-  EXPECT_EQ(child(editor.get(), "LabeledEdit_Pic")->text(), "20240501103000.bmp");
+  EXPECT_EQ(Child(editor.get(), "LabeledEdit_Pic")->text(), "20240501103000.bmp");
   EXPECT_EQ(QImage(WuPinPicFolder() + "20240501103000.bmp").pixelColor(0, 0), QColor(Qt::red));
 
   // Closed without saving: the shot goes.
@@ -363,7 +376,7 @@ TEST_F(GoodsWindows, WithoutACameraThePhotoButtonSaysSoAndWritesNothing) {
   auto editor = adding();
   click(editor.get(), "BitBtn_ZhuaPai");
   EXPECT_EQ(prompts.shown().last().text, kNoCamera);
-  EXPECT_EQ(child<QPushButton>(editor.get(), "BitBtn_ZhuaPai")->text(), QStringLiteral("开始抓拍"));
+  EXPECT_EQ(Child<QPushButton>(editor.get(), "BitBtn_ZhuaPai")->text(), QStringLiteral("开始抓拍"));
   EXPECT_FALSE(SaveCaptureBmp(home.file("x.bmp")));
   EXPECT_FALSE(QFile::exists(home.file("x.bmp")));
   EXPECT_TRUE(pictureFiles().isEmpty());
@@ -372,7 +385,7 @@ TEST_F(GoodsWindows, WithoutACameraThePhotoButtonSaysSoAndWritesNothing) {
 TEST_F(GoodsWindows, TheLabelButtonQueuesAnItemNotYetStored) {
   auto editor = adding();
   fillNewItem(editor.get(), QStringLiteral("羊毛围巾"));
-  typeOver(child(editor.get(), "LabeledEdit_ShuLiang"), "2");
+  TypeOver(Child(editor.get(), "LabeledEdit_ShuLiang"), "2");
   click(editor.get(), "BitBtn_TiaoMa");
   EXPECT_EQ(prompts.shown().last().text, kTiaoMaQueued);
   EXPECT_EQ(one("Select count(*) From TiaoMaTab Where UID = '1'").toInt(), 2);
@@ -389,16 +402,16 @@ TEST_F(GoodsWindows, StockWindowsAreFoundByTheirCaptions) {
   TForm_EditWuPinCount *out = TForm_EditWuPinCount::OpenQuick(StockDirection::CheHuo);
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(FindWindowByCaption(QStringLiteral("撤货")), out);
-  EXPECT_TRUE(child<QAction>(in, "N_AddTiaoMa")->isVisible());
-  EXPECT_FALSE(child<QAction>(out, "N_AddTiaoMa")->isVisible());
-  EXPECT_TRUE(child(out, "LabeledEdit_NewChengBenJia")->isReadOnly());
+  EXPECT_TRUE(Child<QAction>(in, "N_AddTiaoMa")->isVisible());
+  EXPECT_FALSE(Child<QAction>(out, "N_AddTiaoMa")->isVisible());
+  EXPECT_TRUE(Child(out, "LabeledEdit_NewChengBenJia")->isReadOnly());
 
   // A goods list hands the open window its item.
   const qint64 id = addGoods("000001", 10, 8);
   CountingList list;
   TForm_EditWuPinCount::OpenFor(StockDirection::ShangHuo, id, "000001", &list);
   QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(child(in, "LabeledEdit_Name")->text(), QStringLiteral("羊毛围巾"));
+  EXPECT_EQ(Child(in, "LabeledEdit_Name")->text(), QStringLiteral("羊毛围巾"));
   EXPECT_EQ(in->wuPinID(), id);
 }
 
@@ -412,18 +425,18 @@ TEST_F(GoodsWindows, StockInAveragesTheCostAtMoneyPrecision) {
     auto *window = qobject_cast<TForm_EditWuPinCount *>(FindWindowByCaption(QStringLiteral("上货")));
     ASSERT_NE(window, nullptr);
     QApplication::setActiveWindow(window);
-    EXPECT_EQ(QApplication::focusWidget(), child(window, "LabeledEdit_WuPinCount"));
-    typeOver(child(window, "LabeledEdit_WuPinCount"), "5");
-    EXPECT_EQ(child(window, "LabeledEdit_NewWuPinCount")->text(), "15");
-    typeOver(child(window, "LabeledEdit_NewChengBenJia"), "12");
+    EXPECT_EQ(QApplication::focusWidget(), Child(window, "LabeledEdit_WuPinCount"));
+    TypeOver(Child(window, "LabeledEdit_WuPinCount"), "5");
+    EXPECT_EQ(Child(window, "LabeledEdit_NewWuPinCount")->text(), "15");
+    TypeOver(Child(window, "LabeledEdit_NewChengBenJia"), "12");
     click(window, "BitBtn_OK");
 
     EXPECT_EQ(one("Select ShuLiang From WuPin").toDouble(), 15);
     EXPECT_EQ(one("Select ChengBenJia From WuPin").toString(), std::string(format) == "0.#" ? "9.3" : "9.33");
-    EXPECT_EQ(child(window, "LabeledEdit_OldWuPinCount")->text(), "15") << "the stored stock again";
-    EXPECT_EQ(QApplication::focusWidget(), child(window, "LabeledEdit_BianHao"));
+    EXPECT_EQ(Child(window, "LabeledEdit_OldWuPinCount")->text(), "15") << "the stored stock again";
+    EXPECT_EQ(QApplication::focusWidget(), Child(window, "LabeledEdit_BianHao"));
     ASSERT_EQ(window->listRows().size(), 1);
-    auto *list_ = child<QTreeWidget>(window, "ListView_List");
+    auto *list_ = Child<QTreeWidget>(window, "ListView_List");
     EXPECT_EQ(list_->topLevelItem(0)->text(3), "5");
     EXPECT_EQ(list_->topLevelItem(0)->text(4), "15");
     QCoreApplication::sendPostedEvents();
@@ -437,18 +450,18 @@ TEST_F(GoodsWindows, AWithdrawalTakesAtMostTheStock) {
   const qint64 id = addGoods("000001", 10, 8);
   TForm_EditWuPinCount *window = TForm_EditWuPinCount::OpenQuick(StockDirection::CheHuo);
   QApplication::setActiveWindow(window);
-  QLineEdit *number = child(window, "LabeledEdit_BianHao");
+  QLineEdit *number = Child(window, "LabeledEdit_BianHao");
   QTest::keyClicks(number, "000001");
   QTest::keyClick(number, Qt::Key_Return);
   EXPECT_EQ(window->wuPinID(), id);
-  QLineEdit *quantity = child(window, "LabeledEdit_WuPinCount");
+  QLineEdit *quantity = Child(window, "LabeledEdit_WuPinCount");
   EXPECT_EQ(QApplication::focusWidget(), quantity);
-  typeOver(quantity, "12");
+  TypeOver(quantity, "12");
   EXPECT_EQ(quantity->text(), "10");
-  EXPECT_EQ(child(window, "LabeledEdit_NewWuPinCount")->text(), "0");
+  EXPECT_EQ(Child(window, "LabeledEdit_NewWuPinCount")->text(), "0");
   // Enter moves on to "确定", and Enter there saves.
   QTest::keyClick(quantity, Qt::Key_Return);
-  ASSERT_EQ(QApplication::focusWidget(), child<QPushButton>(window, "BitBtn_OK"));
+  ASSERT_EQ(QApplication::focusWidget(), Child<QPushButton>(window, "BitBtn_OK"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(one("Select ShuLiang || '/' || Operate || '/' || ChengBenJia From ShangHuoCheHuo").toString(),
             QStringLiteral("-10.0/撤货/8.0"));
@@ -461,25 +474,25 @@ TEST_F(GoodsWindows, TheStockWindowRefusesInItsOrder) {
   addGoods("twice", 1, 1);
   TForm_EditWuPinCount *window = TForm_EditWuPinCount::OpenQuick(StockDirection::ShangHuo);
   QApplication::setActiveWindow(window);
-  QLineEdit *number = child(window, "LabeledEdit_BianHao");
-  QLineEdit *quantity = child(window, "LabeledEdit_WuPinCount");
+  QLineEdit *number = Child(window, "LabeledEdit_BianHao");
+  QLineEdit *quantity = Child(window, "LabeledEdit_WuPinCount");
 
   click(window, "BitBtn_OK");
   EXPECT_EQ(prompts.shown().last().text, kQingShuRuBianHaoHuiChe);
-  typeOver(number, "TWICE");
+  TypeOver(number, "TWICE");
   QTest::keyClick(number, Qt::Key_Return);
   EXPECT_EQ(prompts.shown().last().text, kBianHaoChongFuBuNengShangHuo);
   EXPECT_EQ(QApplication::focusWidget(), number);
-  typeOver(number, "000001");
+  TypeOver(number, "000001");
   QTest::keyClick(number, Qt::Key_Return);
-  typeOver(quantity, "0");
+  TypeOver(quantity, "0");
   click(window, "BitBtn_OK");
   EXPECT_EQ(prompts.shown().last().text, kQingShuRuXiuGaiShuLiang);
-  typeOver(quantity, "3");
-  typeOver(number, "000002"); // typed, without Enter
+  TypeOver(quantity, "3");
+  TypeOver(number, "000002"); // typed, without Enter
   click(window, "BitBtn_OK");
   EXPECT_EQ(prompts.shown().last().text, kQingShuRuBianHaoHuiChe);
-  typeOver(quantity, "1.2.");
+  TypeOver(quantity, "1.2.");
   EXPECT_EQ(prompts.shown().last().text, kQingShuRuZhengQueShuZi);
   EXPECT_EQ(one("Select count(*) From ShangHuoCheHuo").toInt(), 0);
 }
@@ -489,13 +502,85 @@ TEST_F(GoodsWindows, TheListedMovementsGetTheirLabels) {
   TForm_EditWuPinCount::OpenFor(StockDirection::ShangHuo, id, "000001", nullptr);
   auto *window = qobject_cast<TForm_EditWuPinCount *>(FindWindowByCaption(QStringLiteral("上货")));
   ASSERT_NE(window, nullptr);
-  typeOver(child(window, "LabeledEdit_WuPinCount"), "3");
+  TypeOver(Child(window, "LabeledEdit_WuPinCount"), "3");
   click(window, "BitBtn_OK");
-  child<QAction>(window, "N_AddTiaoMa")->trigger();
+  Child<QAction>(window, "N_AddTiaoMa")->trigger();
   EXPECT_EQ(prompts.shown().last().text, kTiaoMaAdded);
   EXPECT_EQ(one("Select count(*) From TiaoMaTab Where BCode = '000001'").toInt(), 3);
-  child<QAction>(window, "N_ClearList")->trigger();
-  EXPECT_EQ(child<QTreeWidget>(window, "ListView_List")->topLevelItemCount(), 0);
+  Child<QAction>(window, "N_ClearList")->trigger();
+  EXPECT_EQ(Child<QTreeWidget>(window, "ListView_List")->topLevelItemCount(), 0);
+}
+
+// ------------------------------------------------------------ a new shop's first good
+
+// Entered through the goods editor for a new owner's cubby, stocked in, its
+// labels printed to a file printer, and sold at the till.
+TEST_F(GoodsWindows, ANewOwnersGoodIsEnteredStockedLabelledAndSold) {
+  // A new owner rents cubby A05.
+  openShift();
+  Query(db(), "Insert Into KeHu (Name, Pwd) Values ('欧阳明月', 'C0FFEE01')").exec();
+  WuPinOwner owner{QStringLiteral("欧阳明月"), QStringLiteral("C0FFEE01"), db().lastInsertId()};
+  Query(db(), "Insert Into ZuLin (GeZi, KeHu, KeHuID, Pwd, State, EndDt) "
+              "Values ('A05', '欧阳明月', :ID, 'C0FFEE01', 0, '2024-08-01 00:00:00')")
+      .bind(":ID", owner.id)
+      .exec();
+
+  // The goods editor.
+  {
+    TForm_WuPinEdit editor;
+    editor.setOwner(owner);
+    editor.setGeZi("A05");
+    editor.show();
+    EXPECT_EQ(Child(&editor, "LabeledEdit_BianHao")->text(), "000001");
+    TypeOver(Child(&editor, "LabeledEdit_Name"), QStringLiteral("银耳环"));
+    Child<QComboBox>(&editor, "ComboBox_LeiBie")->setCurrentIndex(1);
+    TypeOver(Child(&editor, "LabeledEdit_LingShouJia"), "58");
+    TypeOver(Child(&editor, "LabeledEdit_ChengBenJia"), "30");
+    TypeOver(Child(&editor, "LabeledEdit_ShuLiang"), "1");
+    QTest::mouseClick(Child<QPushButton>(&editor, "BitBtn_OK"), Qt::LeftButton);
+    EXPECT_EQ(prompts.shown().last().text, kWuPinAdded);
+    QTest::mouseClick(Child<QPushButton>(&editor, "BitBtn_Close"), Qt::LeftButton);
+  }
+  const qint64 id = one("Select ID From WuPin Where WuPinNum = '000001'").toLongLong();
+  ASSERT_GT(id, 0);
+
+  // Stocked in, and its labels printed.
+  TForm_EditWuPinCount::OpenFor(StockDirection::ShangHuo, id, "000001", nullptr);
+  auto *stock = qobject_cast<TForm_EditWuPinCount *>(FindWindowByCaption(QStringLiteral("上货")));
+  ASSERT_NE(stock, nullptr);
+  TypeOver(Child(stock, "LabeledEdit_WuPinCount"), "4");
+  TypeOver(Child(stock, "LabeledEdit_NewChengBenJia"), "35");
+  QTest::mouseClick(Child<QPushButton>(stock, "BitBtn_OK"), Qt::LeftButton);
+  EXPECT_EQ(one("Select ShuLiang || '/' || ChengBenJia From WuPin").toString(), "5.0/34.0");
+
+  const QString pdf = home.file("labels.pdf");
+  int printed = 0;
+  SetLabelOutput([&](const LabelTemplate &labelTemplate, const QList<LabelRow> &labels) {
+    printed = labels.size();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    SetLabelPage(printer, labelTemplate);
+    return PrintLabels(printer, labelTemplate, labels);
+  });
+  Child<QAction>(stock, "N_PrintTiaoMa")->trigger();
+  EXPECT_EQ(printed, 4);
+  EXPECT_GT(QFileInfo(pdf).size(), 1000);
+  EXPECT_EQ(one("Select count(*) From TiaoMaTab").toInt(), 0) << "printed labels leave the queue";
+  stock->close();
+
+  // Sold at the till.
+  till = TForm_Pos::Open();
+  QApplication::setActiveWindow(till);
+  QLineEdit *scan = till->scanBox();
+  QTest::keyClicks(scan, "000001");
+  QTest::keyClick(scan, Qt::Key_Return);
+  payInCashWhenAsked();
+  QTest::keyClick(scan, Qt::Key_Return);
+  EXPECT_EQ(one("Select WuPin || '/' || JinE || '/' || GeZi || '/' || KeHu From Sell").toString(),
+            QStringLiteral("银耳环/58.0/A05/欧阳明月"));
+  EXPECT_EQ(one("Select ShuLiang From WuPin").toDouble(), 4);
+  EXPECT_EQ(one("Select count(*) From ShangHuoCheHuo Where Operate = '上货'").toInt(), 2);
 }
 
 } // namespace
