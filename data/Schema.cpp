@@ -541,16 +541,25 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_Sell_HuiYuanKaHao ON Sell(HuiYuanKaHao)",
     "CREATE INDEX IF NOT EXISTS IX_ChongZhiRecord_CID ON ChongZhiRecord(CID)",
     "CREATE INDEX IF NOT EXISTS IX_JiFenDuiHuanRecord_CID ON JiFenDuiHuanRecord(CID)",
+    // Settling with an owner: his sales by time (the unsettled lines up to a
+    // cut-off, a settlement's content), his settlements by cut-off, the
+    // settlement records by the time they were made, and his goods, stock
+    // movements and stock-takes per goods number.
+    "CREATE INDEX IF NOT EXISTS IX_Sell_KeHuID_SellDt ON Sell(KeHuID, SellDt)",
+    "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_KeHuID_JieZhiDt ON JieSuanXSK(KeHuID, JieZhiDt)",
+    "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_CreateDt ON JieSuanXSK(CreateDt)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_KeHuID_WuPinNum ON WuPin(KeHuID, WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_KeHuID_WuPinNum ON ShangHuoCheHuo(KeHuID, WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_KeHuID_WuPinNum ON PanDianRecord(KeHuID, WuPinNum)",
     // Goods editor: an owner's current cubbies, and renaming an item's copies
     // (its number in the sales, returns, held sales, stock movements and
-    // stock-take rows).
+    // stock-take rows; the stock-take records go by the owner's ID above).
     "CREATE INDEX IF NOT EXISTS IX_ZuLin_Pwd ON ZuLin(Pwd)",
     "CREATE INDEX IF NOT EXISTS IX_Sell_WuPinNum ON Sell(WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_TuiHuo_WuPinNum ON TuiHuo(WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_WuPinNum ON Sell_GuaQi(WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_WuPinNum ON ShangHuoCheHuo(WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_PanDianTemp_WuPinNum ON PanDianTemp(WuPinNum)",
-    "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_WuPinNum ON PanDianRecord(WuPinNum)",
 };
 
 } // namespace
