@@ -75,6 +75,7 @@ private:
   void wireCommands();
   void wireMembersCommands(); // MainCommands_Members.cpp
   void wireSettlementCommands(); // MainCommands_Settlement.cpp
+  void wireGoodsCommands(); // MainCommands_Goods.cpp
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);

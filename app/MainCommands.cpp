@@ -112,6 +112,7 @@ void TForm_Main::wireCommands() {
 
   wireMembersCommands();
   wireSettlementCommands();
+  wireGoodsCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {
