@@ -75,11 +75,13 @@ private:
   void wireCommands();
   void wireMembersCommands(); // MainCommands_Members.cpp
   void wireSettlementCommands(); // MainCommands_Settlement.cpp
+  void wireGoodsCommands(); // MainCommands_Goods.cpp
   void wireLeasesCommands(); // MainCommands_Leases.cpp
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);
   void ConfigChildGrid();
+  void wireBooksCommands(); // MainCommands_Books.cpp
 
   // Life of the window (Form_Main.cpp).
   void FormShow();

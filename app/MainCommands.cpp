@@ -81,6 +81,7 @@ void TForm_Main::wireCommands() {
 
   // ---- operations
   connectCommand("N_BaseData", [this] { TForm_BaseInfo::Execute(0, this); });
+  wireBooksCommands();
 
   // ---- network, tools, windows, help
   connectCommand("N_NetQuery", [] { OpenWebPage(QueryPage); });
@@ -111,6 +112,7 @@ void TForm_Main::wireCommands() {
 
   wireMembersCommands();
   wireSettlementCommands();
+  wireGoodsCommands();
   wireLeasesCommands();
 }
 

@@ -81,6 +81,7 @@ public:
   void BitBtn_ChongZhiClick(); // "会员充值"
   void BitBtn_JiFenClick();    // "积分兑换"
   void BitBtn_JiaoBanClick();  // "交班"
+  void BitBtn_TuiHuoClick();   // "销售退货"
   void BitBtn_LiKaiClick();    // "离开(F11)"
 
   // The window's own key handling, seen before its controls. True when the

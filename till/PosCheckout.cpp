@@ -7,6 +7,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "settlement/Form_JiaoBan.h"
+#include "settlement/Form_SellRecord.h"
 #include "till/CashDrawer.h"
 #include "till/Form_GuaZhangList.h"
 #include "till/Form_JieZhang.h"
@@ -145,5 +146,7 @@ void TForm_Pos::BitBtn_QuXiaoClick() {
 void TForm_Pos::BitBtn_QianXiangClick() { OpenQianXiang(); }
 
 void TForm_Pos::BitBtn_JiaoBanClick() { TForm_JiaoBan::Execute(this); }
+
+void TForm_Pos::BitBtn_TuiHuoClick() { TForm_SellRecord::Execute(this); }
 
 void TForm_Pos::BitBtn_LiKaiClick() { LockScreen(this); }

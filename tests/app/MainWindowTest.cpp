@@ -225,6 +225,23 @@ TEST_F(MainWindowTest, MemberPricesAreHiddenInTheCategoryDiscountMode) {
   EXPECT_FALSE(window->command("N_JiaGeSheZhi")->isVisible());
 }
 
+TEST_F(MainWindowTest, RecordListsOfTheBooksOpenOnceEach) {
+  open(AllRightsString());
+  QMdiArea *area = window->mdiArea();
+  for (const char *name : {"N_TuiHuoQuery", "N_JiaoBanQuery", "N_ZhangWuManager"}) {
+    window->command(name)->trigger();
+    window->command(name)->trigger();
+  }
+  QStringList titles;
+  for (QMdiSubWindow *sub : area->subWindowList())
+    titles << sub->widget()->windowTitle();
+  titles.sort();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("交班记录查询"), QStringLiteral("账务管理"),
+                                 QStringLiteral("退货记录")}));
+  for (QMdiSubWindow *sub : area->subWindowList())
+    sub->close();
+}
+
 // ---- window messages
 
 TEST_F(MainWindowTest, NetStateFollowsTheSecondParameterOnly) {

@@ -617,12 +617,26 @@ TEST_F(PosWindow, MemberCommandsTestTheirRights) {
     (till.data()->*c.command)();
     EXPECT_EQ(prompts.shown().last().text, c.refusal) << c.button;
   }
-  for (const char *name : {"BitBtn_TuiHuo", "BitBtn_ChaZhao", "BitBtn_SheZhi"})
+  for (const char *name : {"BitBtn_ChaZhao", "BitBtn_SheZhi"})
     EXPECT_FALSE(till->button(name)->isEnabled()) << name;
   for (const char *name :
        {"BitBtn_JieZhang", "BitBtn_GuaDan", "BitBtn_QuDan", "BitBtn_QuXiao", "BitBtn_QianXiang",
-        "BitBtn_ShuaKa", "BitBtn_JiaoBan", "BitBtn_LiKai", "BitBtn_TuiChu"})
+        "BitBtn_ShuaKa", "BitBtn_TuiHuo", "BitBtn_JiaoBan", "BitBtn_LiKai", "BitBtn_TuiChu"})
     EXPECT_TRUE(till->button(name)->isEnabled()) << name;
+}
+
+TEST_F(PosWindow, TheReturnButtonOpensTheSalesRecordsOverTheTill) {
+  open();
+  QString title;
+  bool onTop = false;
+  OnModal<QDialog>([&](QDialog &dialog) {
+    title = dialog.windowTitle();
+    onTop = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    dialog.reject();
+  });
+  till->button("BitBtn_TuiHuo")->click();
+  EXPECT_EQ(title, QStringLiteral("销售查询"));
+  EXPECT_TRUE(onTop);
 }
 
 // ------------------------------------------------------------ checkout
