@@ -1,5 +1,6 @@
 #include "cubbies/Form_KeHuEdit.h"
 
+#include "common/Camera.h"
 #include "common/DesktopOpen.h"
 #include "common/WindowMessages.h"
 #include "cubbies/Form_ZuGeZi.h"
@@ -42,7 +43,6 @@ TForm_KeHuEdit::TForm_KeHuEdit(const QString &ownerPwd, bool showOnly, QWidget *
   connect(BitBtn_ZhuaPai, &QPushButton::clicked, this, &TForm_KeHuEdit::BitBtn_ZhuaPaiClick);
   connect(BitBtn_PicFile, &QPushButton::clicked, this, &TForm_KeHuEdit::BitBtn_PicFileClick);
   connect(LabeledEdit_QQ, &QLineEdit::editingFinished, this, &TForm_KeHuEdit::fillMailFromQQ);
-  BitBtn_ZhuaPai->setEnabled(false);
 
   if (showOnly_) {
     BitBtn_OK->hide();
@@ -238,6 +238,7 @@ void TForm_KeHuEdit::clearForNext() {
   Memo_BeiZhu->clear();
   RadioButton_Nan->setChecked(true);
   LabeledEdit_Pwd->setText(NewGeZhuPwd(MyDataModule->db()));
+  StopCapture();
   capturing_ = false;
   BitBtn_ZhuaPai->setText(kStartCapture);
   showPhoto();
@@ -256,7 +257,27 @@ void TForm_KeHuEdit::fillMailFromQQ() {
     LabeledEdit_EMail->setText(QQMailAddress(LabeledEdit_QQ->text()));
 }
 
-void TForm_KeHuEdit::BitBtn_ZhuaPaiClick() {}
+// The first press shows the live picture over the photo; the second takes
+// the photo, named after the owner and the moment.
+void TForm_KeHuEdit::BitBtn_ZhuaPaiClick() {
+  if (!capturing_) {
+    if (!StartCapture(Image_keHu->geometry(), Panel_Pic))
+      return;
+    capturing_ = true;
+    BitBtn_ZhuaPai->setText(QStringLiteral("抓拍"));
+    return;
+  }
+  const QString name = LabeledEdit_Name->text().trimmed();
+  if (name.isEmpty()) {
+    ShowTiShi(QStringLiteral("请先输入格主姓名！"));
+    return;
+  }
+  photo_.adoptShot(name, Now(), [](const QString &path) { return SaveCaptureBmp(path); });
+  StopCapture();
+  capturing_ = false;
+  BitBtn_ZhuaPai->setText(QStringLiteral("重新抓拍"));
+  showPhoto();
+}
 
 void TForm_KeHuEdit::BitBtn_PicFileClick() {
   const QString name = LabeledEdit_Name->text().trimmed();
@@ -285,8 +306,11 @@ bool TForm_KeHuEdit::eventFilter(QObject *watched, QEvent *event) {
   return TForm_DialogTemplate::eventFilter(watched, event);
 }
 
-// However the dialog ends: photos of an unsaved edit go again.
+// However the dialog ends: the live picture stops, and photos of an unsaved
+// edit go again.
 void TForm_KeHuEdit::done(int result) {
+  StopCapture();
+  capturing_ = false;
   photo_.abandon();
   TForm_DialogTemplate::done(result);
 }

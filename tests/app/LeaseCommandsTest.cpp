@@ -10,9 +10,9 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
-#include "tests/support/ModalDriving.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/WindowTestTools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,8 +58,9 @@ TEST_F(LeaseCommands, AddingAnOwnerOpensTheEditorInAddMode) {
   ASSERT_TRUE(command);
   EXPECT_TRUE(command->isEnabled());
   bool addMode = false;
-  OnNextModal([&](QWidget *modal) {
-    auto *editor = qobject_cast<TForm_KeHuEdit *>(modal);
+  OnModal([&](QDialog &modal) {
+    auto *editor = qobject_cast<TForm_KeHuEdit *>(&modal);
+    modal.reject();
     ASSERT_TRUE(editor);
     addMode = editor->addMode();
   });
@@ -70,16 +71,18 @@ TEST_F(LeaseCommands, AddingAnOwnerOpensTheEditorInAddMode) {
 TEST_F(LeaseCommands, RentingAsksForTheOwnerFirst) {
   Query(module->db(), "Insert into KeHu(Name, Pwd) values('张三', '0A1B2C3D')").exec();
   QString caption;
-  OnNextModal([&](QWidget *modal) {
-    auto *picker = qobject_cast<TForm_SelectGeZhu *>(modal);
+  OnModal([&](QDialog &modal) {
+    auto *picker = qobject_cast<TForm_SelectGeZhu *>(&modal);
+    if (!picker)
+      modal.reject();
     ASSERT_TRUE(picker);
     const auto owners = picker->tree()->findItems("张三", Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_FALSE(owners.isEmpty());
     picker->tree()->setCurrentItem(owners.first());
-    OnNextModal([&](QWidget *next) {
-      auto *rent = qobject_cast<TForm_ZuGeZi *>(next);
-      ASSERT_TRUE(rent);
-      caption = rent->windowTitle();
+    OnModal([&](QDialog &next) {
+      caption = next.windowTitle();
+      next.reject();
+      EXPECT_TRUE(qobject_cast<TForm_ZuGeZi *>(&next));
     });
     picker->okButton()->click();
   });

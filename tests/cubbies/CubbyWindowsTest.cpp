@@ -10,7 +10,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
-#include "tests/support/ModalDriving.h"
+#include "tests/support/DataChangedCounter.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -71,7 +71,21 @@ protected:
     editor.zuJinEdit()->setText("80");
   }
 
-  static void show(QWidget *window) { ShowActive(window); }
+  static void show(QWidget *window) {
+    window->show();
+    QApplication::setActiveWindow(window);
+  }
+
+  // Runs `inside` on the modal dialog that the next action opens, then
+  // closes that dialog.
+  static void onNextModal(std::function<void(QWidget *)> inside) {
+    QTimer::singleShot(0, [inside] {
+      QWidget *modal = QApplication::activeModalWidget();
+      ASSERT_TRUE(modal);
+      inside(modal);
+      modal->close();
+    });
+  }
 
   TestHome home;
   ScriptedPrompts prompts;
@@ -206,7 +220,7 @@ TEST_F(CubbyWindows, TheDotsOpenTheBaseDataOnTheirPageAndRefillTheList) {
   show(&editor);
   editor.huoJiaBox()->setCurrentIndex(editor.huoJiaBox()->findData(shelfB));
   int page = -1;
-  OnNextModal([&](QWidget *modal) {
+  onNextModal([&](QWidget *modal) {
     auto *baseInfo = qobject_cast<TForm_BaseInfo *>(modal);
     ASSERT_TRUE(baseInfo);
     page = baseInfo->currentPage();
@@ -218,7 +232,7 @@ TEST_F(CubbyWindows, TheDotsOpenTheBaseDataOnTheirPageAndRefillTheList) {
   EXPECT_EQ(editor.huoJiaBox()->itemText(2), "C区");
   EXPECT_EQ(editor.huoJiaBox()->currentData().toLongLong(), shelfB) << "the choice is kept";
 
-  OnNextModal([&](QWidget *modal) { page = static_cast<TForm_BaseInfo *>(modal)->currentPage(); });
+  onNextModal([&](QWidget *modal) { page = static_cast<TForm_BaseInfo *>(modal)->currentPage(); });
   editor.xingHaoButton()->click();
   EXPECT_EQ(page, 2);
 }

@@ -1,5 +1,6 @@
 // The lease dialogs and the owner editor, driven by clicks and keys on a
 // real database with scripted answers, as a new operator would use them.
+#include "common/Camera.h"
 #include "common/Gbk.h"
 #include "common/WindowMessages.h"
 #include "cubbies/Form_ChangeBox.h"
@@ -16,9 +17,11 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "tests/cubbies/LeaseFixture.h"
-#include "tests/support/ModalDriving.h"
+#include "tests/support/DataChangedCounter.h"
+#include "tests/support/FakeCamera.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/WindowTestTools.h"
 #include "till/XiaoPiaoSetup.h"
 
 #include <QApplication>
@@ -61,6 +64,7 @@ protected:
   }
 
   void TearDown() override {
+    SetCaptureSource(nullptr);
     WithdrawMessageMainWindow(&mainWindow);
     ResetLeaseTestGlobals();
     shop.reset();
@@ -70,23 +74,9 @@ protected:
 
   Db &db() { return module->db(); }
 
-  static void show(QWidget *window) { ShowActive(window); }
-
-  // Types over the field's text, as the operator does: Chinese comes in
-  // through the input method.
-  static void type(QLineEdit *field, const QString &text) {
-    field->setFocus();
-    field->selectAll();
-    bool ascii = true;
-    for (QChar c : text)
-      ascii = ascii && c.unicode() < 128;
-    if (ascii) {
-      QTest::keyClicks(field, text);
-      return;
-    }
-    QInputMethodEvent typed;
-    typed.setCommitString(text);
-    QApplication::sendEvent(field, &typed);
+  static void show(QWidget *window) {
+    window->show();
+    QApplication::setActiveWindow(window);
   }
 
   static QTreeWidgetItem *node(QTreeWidget *tree, const QString &caption) {
@@ -103,8 +93,8 @@ protected:
   // Rents the cubby's row in an open rent dialog: months and discount typed.
   static void addRow(TForm_ZuGeZi &rent, const QString &num, const QString &months, const QString &zheKou) {
     pick(rent.tree(), num);
-    type(rent.term()->LabeledEdit_Month, months);
-    type(rent.term()->LabeledEdit_ZheKou, zheKou);
+    TypeOver(rent.term()->LabeledEdit_Month, months);
+    TypeOver(rent.term()->LabeledEdit_ZheKou, zheKou);
     rent.addButton()->click();
   }
 
@@ -139,22 +129,25 @@ TEST_F(LeaseWindows, AddRentRenewMoveAndEndAsANewOperatorWould) {
   EXPECT_TRUE(editor.addMode());
   const QString key = editor.pwdEdit()->text();
   EXPECT_EQ(key.size(), 8);
-  type(editor.nameEdit(), "张三");
-  type(editor.phoneEdit(), "13800000000");
+  TypeOver(editor.nameEdit(), "张三");
+  TypeOver(editor.phoneEdit(), "13800000000");
   prompts.answer(TiShi_Yes); // start renting
   prompts.answer(TiShi_Yes); // the payment is short: record the debt
   QString rentCaption;
-  OnNextModal([&](QWidget *modal) {
-    auto *rent = qobject_cast<TForm_ZuGeZi *>(modal);
-    ASSERT_TRUE(rent);
-    rentCaption = rent->windowTitle();
-    addRow(*rent, "A1", "3", "8.5");
-    addRow(*rent, "B2", "3", "10");
-    EXPECT_EQ(rent->payment()->LabeledEdit_ZongJinE->text(), "375");
-    type(rent->payment()->LabeledEdit_FuKuan, "300");
-    EXPECT_EQ(rent->payment()->LabeledEdit_ZhaoLing->text(), "-75");
-    rent->rentButton()->click();
-    EXPECT_EQ(rent->result(), QDialog::Accepted);
+  OnModal([&](QDialog &modal) {
+    auto *rent = qobject_cast<TForm_ZuGeZi *>(&modal);
+    if (rent) {
+      rentCaption = rent->windowTitle();
+      addRow(*rent, "A1", "3", "8.5");
+      addRow(*rent, "B2", "3", "10");
+      EXPECT_EQ(rent->payment()->LabeledEdit_ZongJinE->text(), "375");
+      TypeOver(rent->payment()->LabeledEdit_FuKuan, "300");
+      EXPECT_EQ(rent->payment()->LabeledEdit_ZhaoLing->text(), "-75");
+      rent->rentButton()->click();
+      EXPECT_EQ(rent->result(), QDialog::Accepted);
+    }
+    if (modal.isVisible())
+      modal.reject();
   });
   editor.okButton()->click();
   EXPECT_EQ(rentCaption, "选择格子 【租格人：张三】");
@@ -179,7 +172,7 @@ TEST_F(LeaseWindows, AddRentRenewMoveAndEndAsANewOperatorWould) {
   EXPECT_EQ(renew.term()->DateTimePicker3->date(), QDate(2010, 5, 14));
   EXPECT_EQ(renew.term()->LabeledEdit_JinE->text(), "100");
   renew.addButton()->click();
-  type(renew.payment()->LabeledEdit_FuKuan, "100");
+  TypeOver(renew.payment()->LabeledEdit_FuKuan, "100");
   renew.rentButton()->click();
   EXPECT_EQ(prompts.texts().last(), "续租成功！");
   EXPECT_EQ(renew.result(), QDialog::Accepted);
@@ -205,7 +198,7 @@ TEST_F(LeaseWindows, AddRentRenewMoveAndEndAsANewOperatorWould) {
   EXPECT_EQ(end.leaseList()->topLevelItemCount(), 9);
   EXPECT_EQ(end.leaseList()->topLevelItem(1)->text(1), "C3");
   EXPECT_EQ(end.leaseList()->topLevelItem(3)->text(1), "210");
-  type(end.refundEdit(), "50");
+  TypeOver(end.refundEdit(), "50");
   end.okButton()->click();
   EXPECT_EQ(prompts.texts().last(), "C3 退格完成！");
   expectShop(owner, "A1=1 B2=0 C3=0", 75,
@@ -230,7 +223,7 @@ TEST_F(LeaseWindows, ThePreselectedCubbyGetsItsTermAndFee) {
   EXPECT_EQ(rent.term()->LabeledEdit_GuanLiFei->text(), "31");
   EXPECT_EQ(rent.term()->Label_GuanLiFeiUnit->text(), "元[1元/天 可自行设置]");
 
-  type(rent.term()->LabeledEdit_YouHui, "10"); // bonus days: end and fee, not the rent
+  TypeOver(rent.term()->LabeledEdit_YouHui, "10"); // bonus days: end and fee, not the rent
   EXPECT_EQ(rent.term()->DateTimePicker2->date(), QDate(2010, 2, 24));
   EXPECT_EQ(rent.term()->LabeledEdit_GuanLiFei->text(), "41");
   // A later start moves the end and the fee with it.
@@ -253,7 +246,7 @@ TEST_F(LeaseWindows, TheChangeFollowsTheTotalAndRowsComeAndGo) {
   show(&rent);
   EXPECT_EQ(node(rent.tree(), "待租格子列表")->childCount(), 2);
   addRow(rent, "A1", "1", "10");
-  type(rent.payment()->LabeledEdit_FuKuan, "150");
+  TypeOver(rent.payment()->LabeledEdit_FuKuan, "150");
   EXPECT_EQ(rent.payment()->LabeledEdit_ZhaoLing->text(), "50");
   addRow(rent, "B2", "1", "10");
   EXPECT_EQ(rent.payment()->LabeledEdit_ZhaoLing->text(), "10") << "a new row changes the change";
@@ -288,15 +281,15 @@ TEST_F(LeaseWindows, WhatIsNotANumberIsRefused) {
     EXPECT_EQ(script.texts(), QStringList{"请输入数字！"});
     EXPECT_EQ(script.shown()[0].icon, TiShi_IconError);
   }
-  type(rent.term()->LabeledEdit_ZheKou, ".");
+  TypeOver(rent.term()->LabeledEdit_ZheKou, ".");
   rent.addButton()->click();
   EXPECT_EQ(prompts.texts().last(), "请输入数字！");
   EXPECT_EQ(rent.pendingList()->topLevelItemCount(), 0);
   EXPECT_EQ(rent.focusWidget(), rent.term()->LabeledEdit_ZheKou);
 
-  type(rent.term()->LabeledEdit_ZheKou, "10");
+  TypeOver(rent.term()->LabeledEdit_ZheKou, "10");
   rent.addButton()->click();
-  type(rent.payment()->LabeledEdit_FuKuan, ".");
+  TypeOver(rent.payment()->LabeledEdit_FuKuan, ".");
   rent.rentButton()->click();
   EXPECT_EQ(prompts.texts().last(), "请输入数字！");
   EXPECT_EQ(shop->count("ZuLin"), 0);
@@ -308,7 +301,7 @@ TEST_F(LeaseWindows, ACubbyRentedMeanwhileIsRefusedAndLeavesTheTree) {
   show(&rent);
   addRow(rent, "A1", "1", "10");
   addRow(rent, "B2", "1", "10");
-  type(rent.payment()->LabeledEdit_FuKuan, "140");
+  TypeOver(rent.payment()->LabeledEdit_FuKuan, "140");
   Query(db(), "Update GeZi set State = 1 where Num = 'B2'").exec(); // another window rented it
   rent.rentButton()->click();
   EXPECT_EQ(prompts.texts().last(), "格子 B2 已经出租或已删除，请重新选择格子！");
@@ -328,7 +321,7 @@ TEST_F(LeaseWindows, TheRowIsTheTreesCubbyWhateverTheQueryShows) {
   rent.pages()->setCurrentIndex(1);
   rent.queryButton()->click();
   EXPECT_EQ(prompts.texts().last(), "请输入要查询的格子号码！");
-  type(rent.queryEdit(), "C3");
+  TypeOver(rent.queryEdit(), "C3");
   rent.queryButton()->click();
   EXPECT_EQ(rent.details()->num(), "C3");
   rent.addButton()->click();
@@ -352,7 +345,7 @@ TEST_F(LeaseWindows, TheRentReceiptGoesToThePrinter) {
   TForm_ZuGeZi rent(owner);
   show(&rent);
   addRow(rent, "A1", "1", "10");
-  type(rent.payment()->LabeledEdit_FuKuan, "100");
+  TypeOver(rent.payment()->LabeledEdit_FuKuan, "100");
   rent.rentButton()->click();
   ASSERT_TRUE(port.open(QIODevice::ReadOnly));
   const QString printed = FromGbk(port.readAll());
@@ -399,13 +392,13 @@ TEST_F(LeaseWindows, ARenewalListsTheOwnersLeasesOnly) {
   EXPECT_EQ(root->child(0)->text(0), "A1");
 
   pick(renew.tree(), "A1");
-  type(renew.term()->LabeledEdit_YouHui, "5");
+  TypeOver(renew.term()->LabeledEdit_YouHui, "5");
   EXPECT_EQ(renew.term()->DateTimePicker3->date(), QDate(2010, 3, 19));
-  type(renew.term()->LabeledEdit_Month, "0");
+  TypeOver(renew.term()->LabeledEdit_Month, "0");
   renew.addButton()->click();
   EXPECT_EQ(prompts.texts().last(), "请填写要延长的时间！");
   EXPECT_EQ(renew.pendingRows().size(), 0);
-  type(renew.term()->LabeledEdit_Month, "2");
+  TypeOver(renew.term()->LabeledEdit_Month, "2");
   EXPECT_EQ(renew.term()->LabeledEdit_JinE->text(), "200");
   renew.addButton()->click();
   ASSERT_EQ(renew.pendingRows().size(), 1);
@@ -448,7 +441,7 @@ TEST_F(LeaseWindows, ChangingTheMonthsMovesTheEndAndAsksToBookTheMoney) {
     EXPECT_EQ(change.windowTitle(), "租期修改");
     EXPECT_EQ(change.term()->DateTimePicker2->date(), QDate(2010, 2, 14));
     EXPECT_EQ(change.term()->LabeledEdit_JinE->text(), "100");
-    type(change.term()->LabeledEdit_Month, "2");
+    TypeOver(change.term()->LabeledEdit_Month, "2");
     EXPECT_EQ(change.term()->DateTimePicker2->date(), QDate(2010, 3, 14));
     EXPECT_EQ(change.term()->LabeledEdit_JinE->text(), "200");
     prompts.answer(c.answer);
@@ -475,14 +468,14 @@ TEST_F(LeaseWindows, AMoveThatCannotBeDoneKeepsTheDialogOpen) {
   pick(move.tree(), "B2");
   EXPECT_EQ(move.addZuJinEdit()->text(), "0") << "a cheaper cubby suggests nothing";
 
-  type(move.addZuJinEdit(), "abc");
+  TypeOver(move.addZuJinEdit(), "abc");
   prompts.answer(TiShi_Yes);
   move.okButton()->click();
   EXPECT_EQ(prompts.texts().last(), "请输入数字！");
   EXPECT_TRUE(move.isVisible());
 
   Query(db(), "Update GeZi set State = 1 where Num = 'B2'").exec();
-  type(move.addZuJinEdit(), "-20");
+  TypeOver(move.addZuJinEdit(), "-20");
   prompts.answer(TiShi_Yes);
   move.okButton()->click();
   EXPECT_EQ(prompts.texts().last(), "所选格子已经出租或已删除，请重新选择！");
@@ -528,10 +521,10 @@ TEST_F(LeaseWindows, ALeaseEndedInAnotherWindowIsNotRefundedAgain) {
     EXPECT_EQ(script.shown()[0].icon, TiShi_IconNone);
   }
   show(&first);
-  type(first.refundEdit(), "30");
+  TypeOver(first.refundEdit(), "30");
   first.okButton()->click();
   show(&second);
-  type(second.refundEdit(), "30");
+  TypeOver(second.refundEdit(), "30");
   second.okButton()->click();
   EXPECT_EQ(prompts.texts().last(), "该格子已经退格，不能重复退格！");
   EXPECT_TRUE(second.isVisible());
@@ -551,10 +544,10 @@ TEST_F(LeaseWindows, EditingAnOwnerCarriesHisNameAndTellsTheLists) {
   EXPECT_TRUE(editor.femaleButton()->isChecked());
   EXPECT_EQ(editor.pwdEdit()->text(), "11111111");
 
-  type(editor.qqEdit(), "12345");
+  TypeOver(editor.qqEdit(), "12345");
   editor.msnEdit()->setFocus(); // leaving the QQ field fills the e-mail
   EXPECT_EQ(editor.emailEdit()->text(), "12345@QQ.COM");
-  type(editor.nameEdit(), "李四四");
+  TypeOver(editor.nameEdit(), "李四四");
   editor.okButton()->click();
   EXPECT_EQ(prompts.texts().last(), "数据更新成功！");
   EXPECT_EQ(editor.result(), QDialog::Accepted);
@@ -570,12 +563,12 @@ TEST_F(LeaseWindows, TheOwnerEditorRefusesAndShows) {
     show(&editor);
     editor.okButton()->click();
     EXPECT_EQ(prompts.texts().last(), "请填写格主姓名！");
-    type(editor.nameEdit(), " 李四 ");
+    TypeOver(editor.nameEdit(), " 李四 ");
     editor.okButton()->click();
     EXPECT_EQ(prompts.texts().last(), "格主姓名不能重复，请重新填写！");
     EXPECT_EQ(editor.focusWidget(), editor.nameEdit());
-    type(editor.nameEdit(), "王五");
-    type(editor.phoneEdit(), "1'2");
+    TypeOver(editor.nameEdit(), "王五");
+    TypeOver(editor.phoneEdit(), "1'2");
     editor.okButton()->click();
     EXPECT_EQ(prompts.texts().last(), "格主信息中含有非法字符，不能用英文的单引号！");
     EXPECT_EQ(shop->count("KeHu"), 1);
@@ -612,6 +605,64 @@ TEST_F(LeaseWindows, APhotoFromAFileIsKeptOnlyWhenTheOwnerIsSaved) {
   const QString stored = shop->value("Select PIC from KeHu").toString();
   EXPECT_EQ(stored, "LS_2010-01-15 10：30：00.png");
   EXPECT_TRUE(QFile::exists(home.file("Files/KeHu_Pic/" + stored)));
+}
+
+// The webcam: the first press shows the live picture, the second takes the
+// photo under the owner's initials and the time; the owner keeps it once
+// saved.
+TEST_F(LeaseWindows, APhotoFromTheCameraGoesWithTheNewOwner) {
+  AppPath = home.path();
+  auto fake = std::make_unique<FakeCamera>();
+  FakeCamera *camera = fake.get();
+  SetCaptureSource(std::move(fake));
+  camera->frame = QImage(16, 16, QImage::Format_RGB32);
+  camera->frame.fill(Qt::green);
+
+  TForm_KeHuEdit editor;
+  show(&editor);
+  EXPECT_EQ(editor.captureButton()->text(), "开始抓拍");
+  editor.captureButton()->click();
+  ASSERT_TRUE(camera->isRunning());
+  EXPECT_EQ(editor.captureButton()->text(), "抓拍");
+  editor.captureButton()->click();
+  EXPECT_EQ(prompts.texts().last(), "请先输入格主姓名！");
+  EXPECT_TRUE(camera->isRunning()) << "the live picture goes on";
+
+  TypeOver(editor.nameEdit(), "张三");
+  editor.captureButton()->click();
+  EXPECT_FALSE(camera->isRunning());
+  EXPECT_EQ(editor.captureButton()->text(), "重新抓拍");
+  EXPECT_EQ(editor.photoName(), "ZS_2010-01-15 10：30：00.bmp");
+  EXPECT_FALSE(editor.picture()->pixmap().isNull());
+  EXPECT_FALSE(QImage(home.file("Files/KeHu_Pic/" + editor.photoName())).isNull());
+
+  prompts.answer(TiShi_No);
+  editor.okButton()->click();
+  EXPECT_EQ(shop->value("Select PIC from KeHu where Name = '张三'").toString(),
+            "ZS_2010-01-15 10：30：00.bmp");
+  EXPECT_EQ(editor.photoName(), "") << "cleared for the next owner";
+  EXPECT_TRUE(editor.picture()->pixmap().isNull());
+  EXPECT_EQ(editor.captureButton()->text(), "开始抓拍");
+
+  // A camera without a frame writes nothing, and no name is kept.
+  camera->frame = QImage();
+  TypeOver(editor.nameEdit(), "李四");
+  editor.captureButton()->click();
+  editor.captureButton()->click();
+  EXPECT_EQ(prompts.texts().last(), kNoCameraFrame);
+  EXPECT_EQ(editor.photoName(), "");
+  // Closing the dialog stops a running capture.
+  editor.captureButton()->click();
+  EXPECT_TRUE(camera->isRunning());
+  editor.close();
+  EXPECT_FALSE(camera->isRunning());
+
+  camera->present = false;
+  TForm_KeHuEdit other;
+  show(&other);
+  other.captureButton()->click();
+  EXPECT_EQ(prompts.texts().last(), kNoCamera);
+  EXPECT_EQ(other.captureButton()->text(), "开始抓拍");
 }
 
 } // namespace
