@@ -5,10 +5,12 @@
 #include "cubbies/LeaseChanges.h"
 #include "cubbies/LeaseLookups.h"
 #include "cubbies/LeaseTerms.h"
+#include "cubbies/OwnerEdit.h"
 #include "cubbies/Renting.h"
 #include "data/DateText.h"
 #include "data/Db.h"
 #include "tests/cubbies/LeaseFixture.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -405,36 +407,35 @@ TEST_F(Leases, TheDialogsReadFreeCubbiesLeasesAndDetails) {
                                "折扣=10", "优惠=0"}));
 }
 
-// Every statement a lease dialog runs per cubby, lease or owner finds its
-// rows through an index: a shop keeps years of leases, goods and sales.
+// Every statement of the lease dialogs and the owner editor finds its rows
+// through an index: a shop keeps years of leases, goods and sales.
 TEST_F(Leases, LeaseStatementsUseAnIndex) {
-  const char *statements[] = {
-      "Select ID, Num from GeZi where HuoJiaID = 1 and State = 0 Order By Num Asc",
-      "Select * from V_GeZi where 格子号 = 'A1'",
-      "Select * from V_GeZi where 序号 = 1",
-      "Select ID, GeZi, BeginDt, EndDt from ZuLin where State = 0 and Pwd = 'x' Order By ID",
-      "Select ID, GeZi, BeginDt, EndDt from ZuLin where State = 0 and GeZi = 'A1' Order By ID Limit 1",
-      "Update GeZi Set State = 0 where Num = 'A1'",
-      "Update ZuLin Set GeZi = 'B2' where GeZi = 'A1' and State = 0",
-      "Update WuPin Set GeZi = 'B2' where GeZi = 'A1'",
-      "Select ID from KeHu where Name = 'x' Limit 1",
-      "Select * from KeHu where Pwd = 'x'",
-      "Update Sell Set KeHu = 'x' where Pwd = 'x'",
-      "Update TuiHuo Set KeHu = 'x' where Pwd = 'x'",
-      "Update Sell_GuaQi Set KeHu = 'x' where Pwd = 'x'",
-      "Update ShangHuoCheHuo Set KeHu = 'x' where Pwd = 'x'",
-      "Update JieSuanXSK Set KeHuName = 'x' where Pwd = 'x'",
-      "Update WuPin Set KeHu = 'x' where Pwd = 'x'",
-  };
-  for (const char *sql : statements) {
-    Query plan(*db, QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromUtf8(sql));
-    QString detail;
-    while (plan.next())
-      detail += plan.value(plan.columnCount() - 1).toString() + ";";
-    EXPECT_TRUE(detail.contains("USING INDEX") || detail.contains("USING COVERING INDEX") ||
-                detail.contains("INTEGER PRIMARY KEY"))
-        << sql << " " << detail.toStdString();
-  }
+  StatementRecorder recorder(*db);
+  const qint64 c3 = shop->addCubby("C3", shop->shelfB, 130);
+  ReadFreeGeZi(*db);
+  ReadGeZiDetails(*db, a1);
+  ReadGeZiDetailsByNum(*db, "A1");
+  RentGeZi(*db, owner, {row(a1, "A1", 1, "10", 100), row(b2, "B2", 1, "10", 40)}, {140, 100});
+  ReadActiveLeases(*db, owner.pwd);
+  const auto lease = ReadActiveLeaseOfGeZi(*db, "A1");
+  ReadZuLin(*db, lease->zuLinId);
+  ReadLeaseInfo(*db, lease->zuLinId);
+  RenewLeases(*db, owner, {{lease->zuLinId, "A1", 1, QDate(2010, 3, 14), "10", "0", 100}}, {100, 100});
+  ChangeZuQi(*db, lease->zuLinId, "A1", {kNow, kNow.addMonths(2), 2, 0, "10", 200});
+  BookZuJinChange(*db, "A1", 100, 200);
+  ChangeBox(*db, "B2", c3, 90);
+  MoveWuPinToGeZi(*db, QString::number(shop->addGoods(owner, "C3", "杯子")), "A1");
+  TuiGeZi(*db, lease->zuLinId, 10);
+  KeHuInput in;
+  in.name = "王五";
+  AddKeHu(*db, NewGeZhuPwd(*db), in);
+  LoadKeHu(*db, owner.pwd);
+  UpdateKeHu(*db, owner.pwd, in);
+
+  const QStringList large = {"Sell",  "WuPin",      "ShangHuoCheHuo", "TuiHuo", "Sell_GuaQi",
+                             "ZuLin", "JieSuanXSK", "GeZi",           "KeHu",   "JiaoBanDetail"};
+  EXPECT_GT(recorder.statements().size(), 25);
+  EXPECT_EQ(FullScans(*db, recorder.statements(), large), QStringList());
 }
 
 } // namespace
