@@ -15,6 +15,10 @@ void SortGridByTitle(DataGrid &grid, int column);
 // grid without one of the columns stops at it; errors are swallowed.
 void SetMemberPriceColumns(DataGrid &grid);
 
+// Without the right to cost figures, the cost columns "ChengBenJia" and
+// "KuCunChengBen" are hidden (also after a column chooser showed them).
+void HideCostColumnsWithoutRight(DataGrid &grid);
+
 // Runs the grid's statement again and puts the cursor back on the same row
 // number (the last row when fewer rows come back); an empty or closed list
 // starts at its first row. Database errors reach the caller.

@@ -541,6 +541,15 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_Sell_HuiYuanKaHao ON Sell(HuiYuanKaHao)",
     "CREATE INDEX IF NOT EXISTS IX_ChongZhiRecord_CID ON ChongZhiRecord(CID)",
     "CREATE INDEX IF NOT EXISTS IX_JiFenDuiHuanRecord_CID ON JiFenDuiHuanRecord(CID)",
+    // Goods and stock: goods by cubby (the till's goods picker) and by owner
+    // (staging an owner's goods); stock movements by time and by owner (the
+    // movement records); the operator's staged rows and label queue.
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_GeZi ON WuPin(GeZi)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_KeHuID ON WuPin(KeHuID)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_OperateDt ON ShangHuoCheHuo(OperateDt)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_KeHuID ON ShangHuoCheHuo(KeHuID)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuoTemp_UID ON ShangHuoCheHuoTemp(UID)",
+    "CREATE INDEX IF NOT EXISTS IX_TiaoMaTab_UID ON TiaoMaTab(UID)",
 };
 
 } // namespace

@@ -72,6 +72,7 @@ public:
   void BitBtn_QianXiangClick(); // "开钱箱(F5)"
   void BitBtn_DeleteClick();    // "删除(Del)"
   void BitBtn_ZengPinClick();   // "置为赠品"
+  void BitBtn_ChaZhaoClick();   // "查找(Home)": the goods picker beside the till
   // The member windows behind these are not part of the program yet: the
   // buttons are disabled, the commands test the operator's right.
   void BitBtn_FaXinKaClick();  // "发新卡"

@@ -177,8 +177,8 @@ QWidget *TForm_Pos::buildButtonPanel() {
     void (TForm_Pos::*handler)();
     bool live;
   };
-  // The member, card, top-up, points, returns, goods-picker and settings
-  // windows are not part of this program yet; their buttons stay disabled.
+  // The member, card, top-up, points, returns and settings windows are not
+  // part of this program yet; their buttons stay disabled.
   const Command commands[] = {
       {"BitBtn_JieZhang", "结账(Enter)", &TForm_Pos::BitBtn_JieZhangClick, true},
       {"BitBtn_GuaDan", "挂单(F2)", &TForm_Pos::GuaQiSell, true},
@@ -192,7 +192,7 @@ QWidget *TForm_Pos::buildButtonPanel() {
       {"BitBtn_ChongZhi", "会员充值", &TForm_Pos::BitBtn_ChongZhiClick, false},
       {"BitBtn_JiFen", "积分兑换", &TForm_Pos::BitBtn_JiFenClick, false},
       {"BitBtn_TuiHuo", "销售退货", nullptr, false},
-      {"BitBtn_ChaZhao", "查找(Home)", nullptr, false},
+      {"BitBtn_ChaZhao", "查找(Home)", &TForm_Pos::BitBtn_ChaZhaoClick, true},
       {"BitBtn_JiaoBan", "交班", &TForm_Pos::BitBtn_JiaoBanClick, true},
       {"BitBtn_SheZhi", "设置", nullptr, false},
       {"BitBtn_LiKai", "离开(F11)", &TForm_Pos::BitBtn_LiKaiClick, true},
