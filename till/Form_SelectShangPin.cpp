@@ -200,6 +200,16 @@ void TForm_SelectShangPin::configColumns(const GridConfigRunner &run) {
   HideCostColumnsWithoutRight(*DBGridEh_WuPin);
 }
 
+void TForm_SelectShangPin::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  // Over the middle of the till, where the cashier is looking.
+  if (!placed_ && parentWidget()) {
+    placed_ = true;
+    const QRect till = parentWidget()->window()->frameGeometry();
+    move(till.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+  }
+}
+
 void TForm_SelectShangPin::keyPressEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_Escape) {
     close();

@@ -44,6 +44,7 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void buildLayout();
@@ -52,4 +53,5 @@ private:
   QString layoutSection() const;
 
   QPointer<QWidget> till_;
+  bool placed_ = false;
 };

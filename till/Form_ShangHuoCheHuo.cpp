@@ -14,7 +14,6 @@
 #include "till/Form_DaYinTiaoMa.h"
 
 #include <QActionGroup>
-#include <QApplication>
 #include <QComboBox>
 #include <QDebug>
 #include <QGridLayout>
@@ -194,9 +193,10 @@ void TForm_ShangHuoCheHuo::buildGrids() {
        .width = 140},
       {.field = "Operate", .title = QStringLiteral("操作"), .width = 60},
   });
-  const QColor withdrawal = QApplication::palette().color(QPalette::Button);
-  DBGridEh_ShangHuoCheHuo->model().setRowColorRule([withdrawal](const GridModel &model, int row) {
-    return model.value(row, QStringLiteral("Operate")).toString() == kCheHuo ? withdrawal : QColor();
+  // Withdrawals in the grey of a classic menu bar.
+  DBGridEh_ShangHuoCheHuo->model().setRowColorRule([](const GridModel &model, int row) {
+    return model.value(row, QStringLiteral("Operate")).toString() == kCheHuo ? QColor(212, 208, 200)
+                                                                             : QColor();
   });
   DBGridEh_TongJi = new DataGrid;
   DBGridEh_TongJi->setObjectName(QStringLiteral("DBGridEh_TongJi"));
@@ -337,7 +337,10 @@ void TForm_ShangHuoCheHuo::ToolButton_PrintClick() {
 void TForm_ShangHuoCheHuo::N_ExportHtmlClick() {
   if (DBGridEh_ShangHuoCheHuo->rowCount() == 0)
     return;
-  loadReport();
+  if (!loadReport()) {
+    ShowTiShiIcon(frxReport_BaoBiao().errorText(), TiShi_IconError);
+    return;
+  }
   const QString file = PickSaveFile(QStringLiteral("导出成网页"), title() + QStringLiteral(".htm"),
                                     QStringLiteral("html (*.htm)"));
   if (file.isEmpty())
