@@ -109,6 +109,7 @@ void TForm_Main::wireCommands() {
   });
   connectCommand("RzGroup_Common_15", [this] { ConfigChildGrid(); });
 
+  wireSettlementCommands();
   wireStockCommands();
 }
 
@@ -147,5 +148,5 @@ void TForm_Main::ConfigChildGrid() {
     return;
   }
   ConfigGridColumns(window->objectName() + "_" + grid->objectName(), *grid);
-  HideCostColumnsWithoutRight(*grid);
+  HideCostColumns(*grid);
 }

@@ -12,6 +12,7 @@
 //
 // The database is built once (one transaction, prepared statements) and kept
 // in build-bench/bench-data/; each run works on a copy of it.
+#include "bench/BenchSupport.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Schema.h"
@@ -19,24 +20,19 @@
 #include "till/SaleNumbers.h"
 #include "till/SaveSell.h"
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
-
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <random>
-#include <stdexcept>
-#include <vector>
 
 namespace {
+
+using namespace bench;
 
 constexpr int kGoods = 100000;
 constexpr int kSellRows = 1000000;
@@ -50,70 +46,6 @@ const QString kCacheName = QStringLiteral("till-100k-goods-1m-sales-v2.mdb");
 
 QString goodsNum(int i) { return QStringLiteral("tsy-%1").arg(i, 6, 10, QChar('0')); }
 
-// ------------------------------------------------------------ raw C API
-
-class Statement {
-public:
-  Statement(sqlite3 *db, const char *sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sqlite3_errmsg(db));
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement &text(const char *name, const QByteArray &value) {
-    sqlite3_bind_text(stmt_, index(name), value.constData(), int(value.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  Statement &real(const char *name, double value) {
-    sqlite3_bind_double(stmt_, index(name), value);
-    return *this;
-  }
-  Statement &integer(const char *name, qint64 value) {
-    sqlite3_bind_int64(stmt_, index(name), value);
-    return *this;
-  }
-  bool step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-      throw std::runtime_error(sqlite3_errmsg(db_));
-    return rc == SQLITE_ROW;
-  }
-  int run() {
-    step();
-    sqlite3_reset(stmt_);
-    return sqlite3_changes(db_);
-  }
-  sqlite3_stmt *get() const { return stmt_; }
-
-private:
-  int index(const char *name) { return sqlite3_bind_parameter_index(stmt_, name); }
-  sqlite3 *db_;
-  sqlite3_stmt *stmt_ = nullptr;
-};
-
-void execRaw(sqlite3 *db, const char *sql) {
-  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-    throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-// Reads every column of the current row, as any reader of the row must.
-double readRow(sqlite3_stmt *stmt) {
-  double touched = 0;
-  for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-    switch (sqlite3_column_type(stmt, c)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-      touched += sqlite3_column_double(stmt, c);
-      break;
-    case SQLITE_TEXT:
-      touched += sqlite3_column_bytes(stmt, c);
-      break;
-    default:
-      break;
-    }
-  }
-  return touched;
-}
-
 // ------------------------------------------------------------ the shop
 
 void fillShop(Db &db) {
@@ -121,10 +53,11 @@ void fillShop(Db &db) {
   std::mt19937 random(20240501);
   Transaction transaction(db);
   {
-    Statement goods(raw, "INSERT INTO WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, "
-                         "ChengBenJia, DanJia1, DanJia2, UseHuiYuanZheKou, PinYin, LeiBie, CXZheKou) VALUES "
-                         "(:WuPin, :WuPinNum, :GeZi, :KeHu, :KeHuID, :Pwd, :DanJia, 50, :ChengBenJia, "
-                         ":DanJia1, :DanJia2, 1, :PinYin, :LeiBie, 0)");
+    RawStatement goods(raw,
+                       "INSERT INTO WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, "
+                       "ChengBenJia, DanJia1, DanJia2, UseHuiYuanZheKou, PinYin, LeiBie, CXZheKou) VALUES "
+                       "(:WuPin, :WuPinNum, :GeZi, :KeHu, :KeHuID, :Pwd, :DanJia, 50, :ChengBenJia, "
+                       ":DanJia1, :DanJia2, 1, :PinYin, :LeiBie, 0)");
     for (int i = 0; i < kGoods; ++i) {
       const int owner = i % 400;
       const double price = double(100 + random() % 20000) / 10;
@@ -144,7 +77,7 @@ void fillShop(Db &db) {
     }
   }
   {
-    Statement sell(
+    RawStatement sell(
         raw, "INSERT INTO Sell (SellNum, ShuLiang, JinE, SellDt, BeiZhu, Seller, WuPin, GeZi, KeHu, "
              "WuPinNum, ZheKou, YuanDanJia, KeHuID, Pwd, Flag, HuiYuanKaHao, ZhiFuShouDuan, ChengBenJia) "
              "VALUES (:SellNum, 1, :JinE, :SellDt, '', :Seller, :WuPin, :GeZi, :KeHu, :WuPinNum, 10, "
@@ -177,40 +110,12 @@ void fillShop(Db &db) {
   transaction.commit();
 }
 
-qint64 countOf(Db &db, const char *table) {
-  Query query(db, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)));
-  query.next();
-  return query.value(0).toLongLong();
-}
-
 // The cached shop, built when missing or incomplete.
 QString cachedShop() {
-  const QString folder = QCoreApplication::applicationDirPath() + "/../bench-data";
-  QDir().mkpath(folder);
-  const QString path = folder + "/" + kCacheName;
-  if (QFile::exists(path)) {
-    Db db;
-    db.open(path, kKey, false);
-    if (countOf(db, "WuPin") == kGoods && countOf(db, "Sell") == kSellRows)
-      return path;
-    db.close();
-    QFile::remove(path);
-  }
-  std::printf("building the shop database (once): %d goods, %d sale rows...\n", kGoods, kSellRows);
-  std::fflush(stdout);
-  const QString building = path + ".part";
-  QFile::remove(building);
-  {
-    Db db;
-    db.open(building, kKey);
-    CreateSchema(db);
-    fillShop(db);
-    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-  }
-  QFile::remove(building + "-wal");
-  QFile::remove(building + "-shm");
-  QFile::rename(building, path);
-  return path;
+  return CachedDatabase(
+      kCacheName, kKey,
+      [](Db &db) { return countOf(db, "WuPin") == kGoods && countOf(db, "Sell") == kSellRows; }, fillShop,
+      "100,000 goods, 1,000,000 sale rows");
 }
 
 struct Shop {
@@ -225,30 +130,7 @@ void addMissingIndexes(Db &db) { CreateSchemaIndexes(db); }
 
 // ------------------------------------------------------------ timing
 
-template <typename Work> double secondsOf(Work &&work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  if (values.empty())
-    return 0;
-  std::sort(values.begin(), values.end());
-  const size_t mid = values.size() / 2;
-  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-struct Figure {
-  std::vector<double> work, floor;
-};
 Figure scanFigure, saveFigure;
-
-void report(benchmark::State &state, const Figure &figure) {
-  state.counters["median_ms"] = median(figure.work) * 1e3;
-  state.counters["floor_ms"] = median(figure.floor) * 1e3;
-  state.counters["x_floor"] = median(figure.work) / median(figure.floor);
-}
 
 const qint64 kWorkUid = 1;  // the operator the till's operations work for
 const qint64 kFloorUid = 2; // the rows the floor works on
@@ -262,28 +144,26 @@ void clearLines(qint64 uid) {
 void scanFloor(sqlite3 *db, const QByteArray &num) {
   execRaw(db, "BEGIN IMMEDIATE");
   {
-    Statement find(db, "Select ID, WuPinNum, WuPin, KeHu, KeHuID, Pwd, GeZi, ChengBenJia, DanJia, DanJia1, "
-                       "DanJia2, DanJia3, DanJia4, UseHuiYuanZheKou, CXZheKou, CXEndDt from WuPin "
-                       "Where WuPinNum = :WuPinNum limit 1");
+    RawStatement find(db,
+                      "Select ID, WuPinNum, WuPin, KeHu, KeHuID, Pwd, GeZi, ChengBenJia, DanJia, DanJia1, "
+                      "DanJia2, DanJia3, DanJia4, UseHuiYuanZheKou, CXZheKou, CXEndDt from WuPin "
+                      "Where WuPinNum = :WuPinNum limit 1");
     find.text(":WuPinNum", num);
     if (!find.step())
       throw std::runtime_error("goods not found");
     benchmark::DoNotOptimize(readRow(find.get()));
     const double price = sqlite3_column_double(find.get(), 8);
-    Statement raise(db, "Update SellTemp Set ShuLiang = ShuLiang + 1, JinE = round(JinE + :JinE, 2) "
-                        "Where WuPinNum = :WuPinNum and UID = :UID and ZengSongFlag = 0");
+    RawStatement raise(db, "Update SellTemp Set ShuLiang = ShuLiang + 1, JinE = round(JinE + :JinE, 2) "
+                           "Where WuPinNum = :WuPinNum and UID = :UID and ZengSongFlag = 0");
     if (raise.real(":JinE", price).text(":WuPinNum", num).integer(":UID", kFloorUid).run() == 0) {
-      Statement insert(db,
-                       "Insert Into SellTemp (KeHu, KeHuID, Pwd, Flag, SellNum, WuPin, WuPinNum, ShuLiang, "
-                       "JinE, BeiZhu, Seller, SellDt, GeZi, YuanDanJia, ZheKou, HuiYuanKaHao, ZhiFuShouDuan, "
-                       "ChengBenJia, UID, UserID, HostID, ZengSongFlag) Values (:KeHu, :KeHuID, :Pwd, 0, "
-                       ":SellNum, :WuPin, :WuPinNum, 1, :JinE, '', :Seller, :SellDt, :GeZi, :YuanDanJia, 10, "
-                       "'', '', :ChengBenJia, :UID, :UID, 'LocalHost', 0)");
+      RawStatement insert(
+          db, "Insert Into SellTemp (KeHu, KeHuID, Pwd, Flag, SellNum, WuPin, WuPinNum, ShuLiang, "
+              "JinE, BeiZhu, Seller, SellDt, GeZi, YuanDanJia, ZheKou, HuiYuanKaHao, ZhiFuShouDuan, "
+              "ChengBenJia, UID, UserID, HostID, ZengSongFlag) Values (:KeHu, :KeHuID, :Pwd, 0, "
+              ":SellNum, :WuPin, :WuPinNum, 1, :JinE, '', :Seller, :SellDt, :GeZi, :YuanDanJia, 10, "
+              "'', '', :ChengBenJia, :UID, :UID, 'LocalHost', 0)");
       sqlite3_stmt *row = find.get();
-      auto column = [row](int c) {
-        return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(row, c)),
-                          sqlite3_column_bytes(row, c));
-      };
+      auto column = [&find](int c) { return find.columnText(c); };
       insert.text(":KeHu", column(3))
           .integer(":KeHuID", sqlite3_column_int64(row, 4))
           .text(":Pwd", column(5))
@@ -337,43 +217,41 @@ void BM_ScanToLine(benchmark::State &state) {
 void saveFloor(sqlite3 *db) {
   execRaw(db, "BEGIN IMMEDIATE");
   {
-    Statement lines(db, "Select * from SellTemp Where UID = :UID order by ID");
+    RawStatement lines(db, "Select * from SellTemp Where UID = :UID order by ID");
     lines.integer(":UID", kFloorUid);
     std::vector<std::pair<QByteArray, double>> stock;
     double total = 0;
     const int numColumn = 10, quantityColumn = 2, amountColumn = 3; // WuPinNum, ShuLiang, JinE
     while (lines.step()) {
       benchmark::DoNotOptimize(readRow(lines.get()));
-      stock.emplace_back(
-          QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(lines.get(), numColumn))),
-          sqlite3_column_double(lines.get(), quantityColumn));
+      stock.emplace_back(lines.columnText(numColumn), sqlite3_column_double(lines.get(), quantityColumn));
       total += sqlite3_column_double(lines.get(), amountColumn);
     }
-    Statement highest(db, "Select max(ifnull((Select max(SellNum) from Sell), 0), "
-                          "ifnull((Select max(SellNum) from Sell_GuaQi), 0), "
-                          "ifnull((Select max(Num) from SellNum), 0))");
+    RawStatement highest(db, "Select max(ifnull((Select max(SellNum) from Sell), 0), "
+                             "ifnull((Select max(SellNum) from Sell_GuaQi), 0), "
+                             "ifnull((Select max(Num) from SellNum), 0))");
     highest.step();
     const qint64 sellNum = sqlite3_column_int64(highest.get(), 0) + 1;
-    Statement(db, "Update SellNum Set Num = :Num").integer(":Num", sellNum).run();
-    Statement lower(db, "Update WuPin Set Flag=(iif(Flag=0, 0, -1 )), ShuLiang = ShuLiang - :ChuHuo "
-                        "where WuPinNum = :WuPinNum");
+    RawStatement(db, "Update SellNum Set Num = :Num").integer(":Num", sellNum).run();
+    RawStatement lower(db, "Update WuPin Set Flag=(iif(Flag=0, 0, -1 )), ShuLiang = ShuLiang - :ChuHuo "
+                           "where WuPinNum = :WuPinNum");
     for (const auto &[num, quantity] : stock)
       lower.real(":ChuHuo", quantity).text(":WuPinNum", num).run();
-    Statement(db,
-              "Insert Into Sell (KeHu, KeHuID, Pwd, SellNum, WuPin, WuPinNum, ShuLiang, JinE, BeiZhu, "
-              "Seller, GeZi, YuanDanJia, ZheKou, HuiYuanKaHao, ChengBenJia, Flag, SellDt, ZhiFuShouDuan, "
-              "ZengSongFlag, HostID, UserID) "
-              "Select KeHu, KeHuID, Pwd, :SellNum, WuPin, WuPinNum, ShuLiang, JinE, BeiZhu, Seller, GeZi, "
-              "YuanDanJia, ZheKou, HuiYuanKaHao, ChengBenJia, 0, :SellDt, :ZhiFuShouDuan, ZengSongFlag, "
-              "HostID, UserID from SellTemp where UID = :UID order by ID")
+    RawStatement(db,
+                 "Insert Into Sell (KeHu, KeHuID, Pwd, SellNum, WuPin, WuPinNum, ShuLiang, JinE, BeiZhu, "
+                 "Seller, GeZi, YuanDanJia, ZheKou, HuiYuanKaHao, ChengBenJia, Flag, SellDt, ZhiFuShouDuan, "
+                 "ZengSongFlag, HostID, UserID) "
+                 "Select KeHu, KeHuID, Pwd, :SellNum, WuPin, WuPinNum, ShuLiang, JinE, BeiZhu, Seller, GeZi, "
+                 "YuanDanJia, ZheKou, HuiYuanKaHao, ChengBenJia, 0, :SellDt, :ZhiFuShouDuan, ZengSongFlag, "
+                 "HostID, UserID from SellTemp where UID = :UID order by ID")
         .integer(":SellNum", sellNum)
         .text(":SellDt", "2024-05-01 10:30:00")
         .text(":ZhiFuShouDuan", QStringLiteral("现金").toUtf8())
         .integer(":UID", kFloorUid)
         .run();
     const QByteArray name = QStringLiteral("销售款(现金)").toUtf8();
-    Statement(db, "Insert Into ZhangWu(Name, JinE, CreateDt, UName, BeiZhu, LeiBie, FaShengDt, Flag)"
-                  "values(:Name, :JinE, :CreateDt, :UName, :BeiZhu, :LeiBie, :FaShengDt, 0)")
+    RawStatement(db, "Insert Into ZhangWu(Name, JinE, CreateDt, UName, BeiZhu, LeiBie, FaShengDt, Flag)"
+                     "values(:Name, :JinE, :CreateDt, :UName, :BeiZhu, :LeiBie, :FaShengDt, 0)")
         .text(":Name", name)
         .real(":JinE", total)
         .text(":CreateDt", "2024-05-01 10:30:00")
@@ -382,24 +260,24 @@ void saveFloor(sqlite3 *db) {
         .text(":LeiBie", QStringLiteral("收入").toUtf8())
         .text(":FaShengDt", "2024-05-01 10:30:00")
         .run();
-    Statement shift(db, "Select JiaoBanNum From JiaoBan Where HostID = :HostID and State = 0 "
-                        "Order By ID Desc Limit 1");
+    RawStatement shift(db, "Select JiaoBanNum From JiaoBan Where HostID = :HostID and State = 0 "
+                           "Order By ID Desc Limit 1");
     shift.text(":HostID", "LocalHost").step();
-    const QByteArray jiaoBanNum(reinterpret_cast<const char *>(sqlite3_column_text(shift.get(), 0)));
-    Statement item(db, "Update JiaoBanDetail Set CValue = CValue + :CValue "
-                       "Where (JiaoBanNum = :JiaoBanNum and Name = :Name and TypeFlag = :TypeFlag)");
+    const QByteArray jiaoBanNum = shift.columnText(0);
+    RawStatement item(db, "Update JiaoBanDetail Set CValue = CValue + :CValue "
+                          "Where (JiaoBanNum = :JiaoBanNum and Name = :Name and TypeFlag = :TypeFlag)");
     if (item.real(":CValue", total)
             .text(":JiaoBanNum", jiaoBanNum)
             .text(":Name", name)
             .integer(":TypeFlag", 0)
             .run() == 0)
-      Statement(db, "Insert Into JiaoBanDetail(JiaoBanNum, Name, CValue, Flag, TypeFlag)"
-                    "Values(:JiaoBanNum, :Name, :CValue, 0, 0)")
+      RawStatement(db, "Insert Into JiaoBanDetail(JiaoBanNum, Name, CValue, Flag, TypeFlag)"
+                       "Values(:JiaoBanNum, :Name, :CValue, 0, 0)")
           .text(":JiaoBanNum", jiaoBanNum)
           .text(":Name", name)
           .real(":CValue", total)
           .run();
-    Statement(db, "Delete from SellTemp Where UID = :UID").integer(":UID", kFloorUid).run();
+    RawStatement(db, "Delete from SellTemp Where UID = :UID").integer(":UID", kFloorUid).run();
   }
   execRaw(db, "COMMIT");
 }
@@ -433,21 +311,6 @@ void BM_SaveSale(benchmark::State &state) {
 
 BENCHMARK(BM_ScanToLine)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_SaveSale)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(400);
-
-void printFigure(const char *what, const Figure &figure, double target, double limitMs) {
-  const double work = median(figure.work) * 1e3, floor = median(figure.floor) * 1e3;
-  if (figure.work.empty())
-    return;
-  const double ratio = work / floor;
-  bool met = ratio < target;
-  std::printf("%-34s median %7.3f ms = %5.2fx the raw floor (%.3f ms); target under %.1fx", what, work, ratio,
-              floor, target);
-  if (limitMs > 0) {
-    std::printf(" and %.1f ms", limitMs);
-    met = met && work < limitMs;
-  }
-  std::printf(": %s\n", met ? "met" : "MISSED");
-}
 
 } // namespace
 

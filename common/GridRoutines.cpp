@@ -34,10 +34,10 @@ void SetMemberPriceColumns(DataGrid &grid) {
   }
 }
 
-void HideCostColumnsWithoutRight(DataGrid &grid) {
+void HideCostColumns(DataGrid &grid) {
   if (HasQuanXian(Right::CostFigures))
     return;
-  for (const char *field : {"ChengBenJia", "KuCunChengBen"}) {
+  for (const char *field : {"ChengBenJia", "ChengBenJinE", "LiRun", "KuCunChengBen"}) {
     const int column = grid.columnOfField(QString::fromLatin1(field));
     if (column >= 0)
       grid.setColumnVisible(column, false);

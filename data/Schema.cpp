@@ -541,13 +541,22 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_Sell_HuiYuanKaHao ON Sell(HuiYuanKaHao)",
     "CREATE INDEX IF NOT EXISTS IX_ChongZhiRecord_CID ON ChongZhiRecord(CID)",
     "CREATE INDEX IF NOT EXISTS IX_JiFenDuiHuanRecord_CID ON JiFenDuiHuanRecord(CID)",
-    // Goods and stock: goods by cubby (the till's goods picker) and by owner
-    // (staging an owner's goods); stock movements by time and by owner (the
-    // movement records); the operator's staged rows and label queue.
+    // Settling with an owner: his sales by time (the unsettled lines up to a
+    // cut-off, a settlement's content), his settlements by cut-off, the
+    // settlement records by the time they were made, and his goods, stock
+    // movements and stock-takes per goods number.
+    "CREATE INDEX IF NOT EXISTS IX_Sell_KeHuID_SellDt ON Sell(KeHuID, SellDt)",
+    "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_KeHuID_JieZhiDt ON JieSuanXSK(KeHuID, JieZhiDt)",
+    "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_CreateDt ON JieSuanXSK(CreateDt)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_KeHuID_WuPinNum ON WuPin(KeHuID, WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_KeHuID_WuPinNum ON ShangHuoCheHuo(KeHuID, WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_KeHuID_WuPinNum ON PanDianRecord(KeHuID, WuPinNum)",
+    // Goods and stock: goods by cubby (the till's goods picker), stock
+    // movements by time (the movement records), the operator's staged rows
+    // and label queue. Goods and movements by owner use the settlement's
+    // indexes that lead with KeHuID.
     "CREATE INDEX IF NOT EXISTS IX_WuPin_GeZi ON WuPin(GeZi)",
-    "CREATE INDEX IF NOT EXISTS IX_WuPin_KeHuID ON WuPin(KeHuID)",
     "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_OperateDt ON ShangHuoCheHuo(OperateDt)",
-    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_KeHuID ON ShangHuoCheHuo(KeHuID)",
     "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuoTemp_UID ON ShangHuoCheHuoTemp(UID)",
     "CREATE INDEX IF NOT EXISTS IX_TiaoMaTab_UID ON TiaoMaTab(UID)",
 };

@@ -52,7 +52,7 @@ TForm_SelectShangPin::TForm_SelectShangPin(QWidget *till, QWidget *parent)
 
   LoadGridLayout(*DBGridEh_WuPin, layoutSection());
   SetMemberPriceColumns(*DBGridEh_WuPin);
-  HideCostColumnsWithoutRight(*DBGridEh_WuPin);
+  HideCostColumns(*DBGridEh_WuPin);
   try {
     fillTree();
   } catch (const DbError &error) {
@@ -197,7 +197,7 @@ void TForm_SelectShangPin::sendCurrentGoods() {
 
 void TForm_SelectShangPin::configColumns(const GridConfigRunner &run) {
   ConfigGridColumns(layoutSection(), *DBGridEh_WuPin, run);
-  HideCostColumnsWithoutRight(*DBGridEh_WuPin);
+  HideCostColumns(*DBGridEh_WuPin);
 }
 
 void TForm_SelectShangPin::showEvent(QShowEvent *event) {
