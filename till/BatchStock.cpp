@@ -9,6 +9,7 @@
 #include "exchange/Labels.h"
 #include "till/ReceiptLines.h"
 #include "till/SaleLines.h"
+#include "till/StockChange.h"
 
 namespace {
 
@@ -123,6 +124,42 @@ QStringList BatchListLines(Db &db, const QString &direction) {
         << QStringLiteral("本次累计") + direction + QStringLiteral("数量：") + FormatMoney(total)
         << XiaoPiaoOperatorLine(CurUserName) << QStringLiteral("操作时间：") + ToDisplayDateTime(Now());
   return lines;
+}
+
+int CommitStaging(Db &db, const QString &direction) {
+  struct StagedRow {
+    qint64 wuPinId;
+    double shuLiang, danJia, chengBenJia;
+  };
+  const StockDirection way = IsWithdrawal(direction) ? StockDirection::CheHuo : StockDirection::ShangHuo;
+  const QDateTime operateDt = Now();
+  Transaction transaction(db);
+  QList<StagedRow> rows;
+  Query q(db, QStringLiteral("Select WuPinID, ShuLiang, DanJia, ChengBenJia from ShangHuoCheHuoTemp "
+                             "where UID = :UID and ShuLiang > 0") +
+                  kStagedOrder);
+  q.bind(":UID", CurUserName);
+  while (q.next())
+    rows.append(
+        {q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()});
+  int written = 0;
+  for (const StagedRow &row : rows) {
+    // The batch's price and cost go into the movement only; the item keeps
+    // its own cost.
+    const StockChange change{.wuPinID = row.wuPinId,
+                             .direction = way,
+                             .quantity = row.shuLiang,
+                             .chengBenJia = std::nullopt,
+                             .rowDanJia = row.danJia,
+                             .rowChengBenJia = row.chengBenJia,
+                             .uid = CurUserName,
+                             .operateDt = operateDt};
+    if (ApplyStockChange(db, change))
+      ++written;
+  }
+  ClearStaging(db);
+  transaction.commit();
+  return written;
 }
 
 void QueueStagedLabels(Db &db) {

@@ -41,13 +41,13 @@ public:
   void BitBtn_DaYinClick();    // "打印", then asks whether to empty the list
   void DBGridEh_TiaoMaCellClick();
 
-  QLineEdit *LabeledEdit_BianHao;
-  QLineEdit *LabeledEdit_Name;
-  QLineEdit *LabeledEdit_KeHu;
-  QLineEdit *LabeledEdit_GeZi;
-  QLineEdit *LabeledEdit_ShuLiang;
-  QLineEdit *LabeledEdit_DanJia;
-  DataGrid *DBGridEh_TiaoMa;
+  QLineEdit *LabeledEdit_BianHao = nullptr;
+  QLineEdit *LabeledEdit_Name = nullptr;
+  QLineEdit *LabeledEdit_KeHu = nullptr;
+  QLineEdit *LabeledEdit_GeZi = nullptr;
+  QLineEdit *LabeledEdit_ShuLiang = nullptr;
+  QLineEdit *LabeledEdit_DanJia = nullptr;
+  DataGrid *DBGridEh_TiaoMa = nullptr;
 
 protected:
   bool enterPressed(QWidget *field) override;

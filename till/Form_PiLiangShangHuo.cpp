@@ -249,6 +249,10 @@ bool TForm_PiLiangShangHuo::enterPressed(QWidget *field) {
 }
 
 bool TForm_PiLiangShangHuo::eventFilter(QObject *watched, QEvent *event) {
+  // The filter sees the whole program's events, from the base's constructor
+  // on: before the window is built there is nothing to watch.
+  if (!DBGridEh_ShangHuoCheHuo)
+    return TForm_DialogTemplate::eventFilter(watched, event);
   if (watched == Edit_TiaoMa && event->type() == QEvent::FocusOut) {
     lastScanned_.clear();
     DBGridEh_ShangHuoCheHuo->view()->viewport()->update();

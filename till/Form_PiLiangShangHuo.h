@@ -40,10 +40,10 @@ public:
   bool labelsPrinted() const { return labelsPrinted_; }
   QString lastScanned() const { return lastScanned_; }
 
-  QTreeWidget *TreeView_GeZhu;
-  QLineEdit *Edit_TiaoMa;
-  EditableDataGrid *DBGridEh_ShangHuoCheHuo;
-  QPushButton *Button_ChongXin;
+  QTreeWidget *TreeView_GeZhu = nullptr;
+  QLineEdit *Edit_TiaoMa = nullptr;
+  EditableDataGrid *DBGridEh_ShangHuoCheHuo = nullptr;
+  QPushButton *Button_ChongXin = nullptr;
 
 public slots:
   // Leaving asks first while quantities are staged; a close that goes

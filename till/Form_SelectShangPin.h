@@ -37,10 +37,10 @@ public:
   // "配置当前客户显示内容": the column chooser of the goods list.
   void configColumns(const GridConfigRunner &run = {});
 
-  QTabWidget *PageControl;
-  QTreeWidget *TreeView_GeZi;
-  QLineEdit *Edit_Key;
-  DataGrid *DBGridEh_WuPin;
+  QTabWidget *PageControl = nullptr;
+  QTreeWidget *TreeView_GeZi = nullptr;
+  QLineEdit *Edit_Key = nullptr;
+  DataGrid *DBGridEh_WuPin = nullptr;
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;

@@ -40,16 +40,16 @@ public:
   void N_PrintTiaoMaClick();     // "打印条码" for the selected stock-ins
   void N_AddToTiaoMaListClick(); // "添加到待打印物品列表"
 
-  TimeRangeBox *timeRange;
-  QComboBox *ComboBox_KeHu;
-  QComboBox *ComboBox_GeZi;
-  QLineEdit *Edit_Key;
-  QTabWidget *PageControl;
-  DataGrid *DBGridEh_ShangHuoCheHuo;
-  DataGrid *DBGridEh_TongJi;
-  QToolButton *ToolButton_Print;
-  QMenu *PopupMenu_Records; // null without the export right
-  QAction *N_ExportExcel;
+  TimeRangeBox *timeRange = nullptr;
+  QComboBox *ComboBox_KeHu = nullptr;
+  QComboBox *ComboBox_GeZi = nullptr;
+  QLineEdit *Edit_Key = nullptr;
+  QTabWidget *PageControl = nullptr;
+  DataGrid *DBGridEh_ShangHuoCheHuo = nullptr;
+  DataGrid *DBGridEh_TongJi = nullptr;
+  QToolButton *ToolButton_Print = nullptr;
+  QMenu *PopupMenu_Records = nullptr; // null without the export right
+  QAction *N_ExportExcel = nullptr;
 
 protected:
   void showEvent(QShowEvent *event) override;

@@ -15,8 +15,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,21 @@ TEST_F(StockCommands, TheRecordsCommandOpensOneListWindow) {
   auto *list = qobject_cast<TForm_ShangHuoCheHuo *>(window->mdiArea()->subWindowList()[0]->widget());
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(FindWindowByCaption(QStringLiteral("上货撤货记录")), list);
+}
+
+TEST_F(StockCommands, TheBatchItemsOpenTheBatchWindowInTheirDirection) {
+  for (const auto &[item, title] :
+       {std::pair{"RzGroup_Common_5", "批量上货"}, std::pair{"RzGroup_Common_6", "批量撤货"}}) {
+    QString shown;
+    QTimer::singleShot(0, qApp, [&shown] {
+      if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        shown = dialog->windowTitle();
+        dialog->reject();
+      }
+    });
+    window->command(QString::fromLatin1(item))->trigger();
+    EXPECT_EQ(shown, QString::fromUtf8(title)) << item;
+  }
 }
 
 } // namespace

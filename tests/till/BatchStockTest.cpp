@@ -142,4 +142,78 @@ TEST_F(BatchStockTest, LabelsOfTheStagedRows) {
   EXPECT_TRUE(one("Select BBottom from TiaoMaTab").toString().endsWith("￥25"));
 }
 
+// ------------------------------------------------------------ the commit
+
+class BatchCommitTest : public BatchStockTest {
+protected:
+  double stock(qint64 id) {
+    return one("Select ShuLiang from WuPin where ID = :ID", {{":ID", id}}).toDouble();
+  }
+  QStringList movements() {
+    QStringList rows;
+    Query q(*db,
+            "Select WuPinNum, ShuLiang, Operate, DanJia, ChengBenJia, UID, OperateDt from ShangHuoCheHuo "
+            "Order By WuPinNum");
+    while (q.next())
+      rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                          q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                          q.value(6).toString()}
+                  .join('/');
+    return rows;
+  }
+  qint64 stagedRows() { return one("Select count(*) from ShangHuoCheHuoTemp").toLongLong(); }
+};
+
+TEST_F(BatchCommitTest, OnlyQuantitiesAboveZeroMoveStockAndEachWritesItsMovement) {
+  const qint64 scarf = addGoods({.num = "A", .name = "围巾", .danJia = 20, .stock = 10, .chengBenJia = 8});
+  const qint64 glove = addGoods({.num = "B", .name = "手套", .stock = 5});
+  const qint64 hat = addGoods({.num = "C", .name = "帽子", .stock = 4});
+  StageOwnerGoods(*db, 3, "上货");
+  UpdateStagedRow(*db, stagedId("A"), 2, 25, 12); // this batch's price and cost
+  UpdateStagedRow(*db, stagedId("B"), -3, 10, 6); // a negative quantity changes nothing
+  // C stays at 0.
+
+  EXPECT_EQ(CommitStaging(*db, "上货"), 1);
+  EXPECT_EQ(stock(scarf), 12);
+  EXPECT_EQ(stock(glove), 5);
+  EXPECT_EQ(stock(hat), 4);
+  EXPECT_EQ(one("Select ChengBenJia from WuPin where ID = :ID", {{":ID", scarf}}).toDouble(), 8)
+      << "the item keeps its cost";
+  EXPECT_EQ(movements(), QStringList{"A/2/上货/25/12/管理员/2024-05-20 10:30:00"});
+  EXPECT_EQ(stagedRows(), 0) << "the staging is emptied";
+}
+
+TEST_F(BatchCommitTest, AWithdrawalIsCountedFromTheStockAsStoredAndTakesAtMostIt) {
+  const qint64 scarf = addGoods({.num = "A", .name = "围巾", .stock = 10});
+  const qint64 glove = addGoods({.num = "B", .name = "手套", .stock = 10});
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(StageScan(*db, "A", "撤货"));
+  ASSERT_TRUE(StageScan(*db, "B", "撤货"));
+  UpdateStagedRow(*db, stagedId("B"), 12, 10, 6); // scanned beyond the stock
+  // A sale meanwhile: the commit counts from what is stored now.
+  Query(*db, "Update WuPin set ShuLiang = 7 where ID = :ID").bind(":ID", scarf).exec();
+
+  EXPECT_EQ(CommitStaging(*db, "撤货"), 2);
+  EXPECT_EQ(stock(scarf), 5);
+  EXPECT_EQ(stock(glove), 0);
+  EXPECT_EQ(movements(), (QStringList{"A/-2/撤货/10/6/管理员/2024-05-20 10:30:00",
+                                      "B/-10/撤货/10/6/管理员/2024-05-20 10:30:00"}));
+}
+
+TEST_F(BatchCommitTest, AFailureLeavesStockAndStagingAsTheyWere) {
+  const qint64 scarf = addGoods({.num = "A", .name = "围巾", .stock = 10});
+  addGoods({.num = "BAD", .name = "坏", .stock = 10});
+  ASSERT_TRUE(StageScan(*db, "A", "上货"));
+  ASSERT_TRUE(StageScan(*db, "BAD", "上货"));
+  db->exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON ShangHuoCheHuo WHEN NEW.WuPinNum = 'BAD' "
+           "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_THROW(CommitStaging(*db, "上货"), DbError);
+  EXPECT_EQ(stock(scarf), 10);
+  EXPECT_TRUE(movements().isEmpty());
+  EXPECT_EQ(stagedRows(), 2) << "the commit can be repeated";
+  db->exec("DROP TRIGGER refuse");
+  EXPECT_EQ(CommitStaging(*db, "上货"), 2);
+  EXPECT_EQ(stock(scarf), 11);
+}
+
 } // namespace

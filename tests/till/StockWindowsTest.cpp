@@ -1,6 +1,9 @@
 // The goods and stock windows driven as an operator drives them, on a real
 // database with scripted answers and labels printed to a recording output:
 // the label list, the till's goods picker and the stock movement records.
+#include "common/Gbk.h"
+#include "common/GridEditing.h"
+#include "common/GridFormat.h"
 #include "common/GridView.h"
 #include "common/TimeRangeBox.h"
 #include "common/WindowLookup.h"
@@ -12,11 +15,14 @@
 #include "exchange/LabelPrinter.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
+#include "till/BatchStock.h"
 #include "till/Form_DaYinTiaoMa.h"
+#include "till/Form_PiLiangShangHuo.h"
 #include "till/Form_Pos.h"
 #include "till/Form_SelectShangPin.h"
 #include "till/Form_ShangHuoCheHuo.h"
 #include "till/PosSellGrid.h"
+#include "till/XiaoPiaoSetup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -414,6 +420,99 @@ TEST_F(RecordsWindow, PrintAndWebPageNeedRowsAndRights) {
   auto *add = records->PopupMenu_Records->findChild<QAction *>("N_AddToTiaoMaList");
   ASSERT_NE(add, nullptr);
   EXPECT_FALSE(add->isVisible()) << "adding to the label list needs the print right";
+}
+
+// ------------------------------------------------------------ batch stock-in and withdrawal
+
+class BatchWindow : public StockWindows {
+protected:
+  TForm_PiLiangShangHuo *open(const QString &direction) {
+    batch = new TForm_PiLiangShangHuo(direction);
+    batch->setAttribute(Qt::WA_DeleteOnClose);
+    batch->show();
+    QApplication::setActiveWindow(batch);
+    return batch;
+  }
+  void scan(const QString &number) {
+    typeInto(batch->Edit_TiaoMa, number);
+    QTest::keyClick(batch->Edit_TiaoMa, Qt::Key_Return);
+  }
+  // Types into a cell of the staged grid as the operator does.
+  bool edit(int row, const char *field, const QString &text) {
+    EditableDataGrid *grid = batch->DBGridEh_ShangHuoCheHuo;
+    const QModelIndex cell = grid->model().index(row, grid->columnOfField(QString::fromLatin1(field)));
+    return grid->model().setData(cell, text, Qt::EditRole) && grid->model().postRow();
+  }
+  double stock(const QString &num) {
+    Query q(db(), "Select ShuLiang from WuPin where WuPinNum = :Num");
+    q.bind(":Num", num);
+    return q.next() ? q.value(0).toDouble() : -1;
+  }
+
+  QPointer<TForm_PiLiangShangHuo> batch;
+};
+
+TEST_F(BatchWindow, ScansEditsPrintsAndCommitsAStockIn) {
+  const QString device = home.file("lp0");
+  QFile(device).open(QIODevice::WriteOnly);
+  module->ini().setValue(kXiaoPiaoLPTDeviceKey, device);
+  XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
+  JinZhi = 0;
+
+  open(QStringLiteral("上货"));
+  EXPECT_EQ(batch->windowTitle(), "批量上货");
+  EXPECT_EQ(batch->Button_ChongXin->text(), "批量上货");
+  EditableDataGrid *grid = batch->DBGridEh_ShangHuoCheHuo;
+  EXPECT_EQ(grid->model().columnTitle(grid->columnOfField("ShuLiang")), "本次上货数量");
+  for (int i = 0; i < 3; ++i)
+    scan("tsy001");
+  scan("TSY002");
+  ASSERT_EQ(grid->rowCount(), 2);
+  EXPECT_EQ(grid->model().value(1, "ShuLiang").toDouble(), 3);
+  EXPECT_EQ(batch->lastScanned(), "TSY002");
+  EXPECT_EQ(grid->model().data(grid->model().index(0, 0), Qt::BackgroundRole).value<QColor>(),
+            MoneyGreenColor())
+      << "the row just scanned";
+  scan("NOPE");
+  EXPECT_TRUE(prompts.sawText(QStringLiteral("没有该编号的物品！")));
+
+  EXPECT_FALSE(edit(0, "ShuLiang", "abc"));
+  EXPECT_EQ(prompts.texts().last(), "请输入数字！");
+  grid->model().cancelRow();
+  ASSERT_TRUE(edit(0, "ShuLiang", "4"));
+  ASSERT_TRUE(edit(0, "DanJia", "9"));
+  EXPECT_EQ(grid->footerText(grid->columnOfField("ShuLiang")), "7件");
+
+  batch->PrintBatchList();
+  QFile printed(device);
+  ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(printed.readAll().contains(ToGbk(QStringLiteral("本次累计上货数量：7"))));
+  EXPECT_TRUE(batch->listPrinted());
+
+  prompts.answer(TiShi_Yes).answer(TiShi_No); // commit; no labels
+  batch->Button_TiJiaoClick();
+  EXPECT_EQ(stock("TSY001"), 13);
+  EXPECT_EQ(stock("TSY002"), 9);
+  EXPECT_EQ(grid->rowCount(), 0);
+  EXPECT_EQ(count("Select count(*) from ShangHuoCheHuo where DanJia = 9 and ShuLiang = 4"), 1);
+  EXPECT_EQ(prompts.unexpected(), 0) << prompts.texts().join(" | ").toStdString();
+}
+
+TEST_F(BatchWindow, AWithdrawalAboveTheStockIsRefusedInTheGridAndLeavingAsksFirst) {
+  open(QStringLiteral("撤货"));
+  scan("TSY002");
+  EXPECT_FALSE(edit(0, "ShuLiang", "6"));
+  EXPECT_EQ(prompts.texts().last(), "没有这么多库存，请输入正确的数量！");
+  batch->DBGridEh_ShangHuoCheHuo->model().cancelRow();
+
+  prompts.answer(TiShi_No);
+  batch->reject();
+  EXPECT_TRUE(batch->isVisible()) << "No keeps the window with its staging";
+  EXPECT_EQ(count("Select count(*) from ShangHuoCheHuoTemp"), 1);
+  prompts.answer(TiShi_Yes);
+  batch->reject();
+  EXPECT_EQ(count("Select count(*) from ShangHuoCheHuoTemp"), 0) << "leaving empties the staging";
+  EXPECT_EQ(stock("TSY002"), 5);
 }
 
 } // namespace
