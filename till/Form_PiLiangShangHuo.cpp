@@ -43,7 +43,7 @@ TForm_PiLiangShangHuo::TForm_PiLiangShangHuo(const QString &direction, QWidget *
   setWindowTitle(QStringLiteral("批量") + direction_);
   setWindowFlag(Qt::WindowMinMaxButtonsHint);
   buildLayout();
-  resize(980, 560);
+  resize(1040, 580);
 }
 
 TForm_PiLiangShangHuo::~TForm_PiLiangShangHuo() { SaveGridLayout(*DBGridEh_ShangHuoCheHuo, layoutSection()); }
@@ -119,31 +119,32 @@ void TForm_PiLiangShangHuo::buildGrid() {
        .title = QStringLiteral("格主姓名"),
        .footer = GridFooterKind::Text,
        .footerFormat = QStringLiteral("总计："),
-       .width = 90,
+       .width = 80,
        .readOnly = true},
-      {.field = "GeZi", .title = QStringLiteral("格子号"), .width = 70, .readOnly = true},
+      {.field = "GeZi", .title = QStringLiteral("格子号"), .width = 60, .readOnly = true},
       {.field = "WuPin",
        .title = QStringLiteral("物品名称"),
        .footer = GridFooterKind::Count,
        .footerFormat = QStringLiteral("#"),
-       .width = 160,
+       .width = 150,
        .readOnly = true},
-      {.field = "WuPinNum", .title = QStringLiteral("物品编号"), .width = 100, .readOnly = true},
-      {.field = "DanJia", .title = QStringLiteral("单价"), .kind = GridColumnKind::Money},
-      {.field = "ChengBenJia", .title = QStringLiteral("成本价"), .kind = GridColumnKind::Money},
+      {.field = "WuPinNum", .title = QStringLiteral("物品编号"), .width = 90, .readOnly = true},
+      {.field = "DanJia", .title = QStringLiteral("单价"), .kind = GridColumnKind::Money, .width = 70},
+      {.field = "ChengBenJia", .title = QStringLiteral("成本价"), .kind = GridColumnKind::Money, .width = 70},
       {.field = "KuCun",
        .title = QStringLiteral("库存数量"),
        .kind = GridColumnKind::Quantity,
        .displayFormat = pieces,
        .footer = GridFooterKind::Sum,
        .footerFormat = pieces,
+       .width = 80,
        .readOnly = true},
       {.field = "ShuLiang",
        .title = QStringLiteral("本次") + direction_ + QStringLiteral("数量"),
        .kind = GridColumnKind::Quantity,
        .footer = GridFooterKind::Sum,
        .footerFormat = pieces,
-       .width = 110,
+       .width = 100,
        .textColor = Qt::red},
   });
   EditableGridModel &model = DBGridEh_ShangHuoCheHuo->model();
