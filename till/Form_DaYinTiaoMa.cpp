@@ -14,6 +14,7 @@
 #include "exchange/LabelPrinter.h"
 #include "till/LabelList.h"
 #include "till/SaleLines.h"
+#include "till/WindowParts.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -81,11 +82,11 @@ void TForm_DaYinTiaoMa::buildLayout() {
 
   auto *left = new QWidget;
   auto *leftButtons = new QHBoxLayout;
-  leftButtons->addWidget(addButton(QStringLiteral("BitBtn_TianJia"), QStringLiteral("添加"),
+  leftButtons->addWidget(AddButton(this, QStringLiteral("BitBtn_TianJia"), QStringLiteral("添加"),
                                    &TForm_DaYinTiaoMa::BitBtn_TianJiaClick));
-  leftButtons->addWidget(
-      addButton(QStringLiteral("BitBtn_Save"), QStringLiteral("保存"), &TForm_DaYinTiaoMa::BitBtn_SaveClick));
-  QPushButton *close = addButton(QStringLiteral("BitBtn_Close"), QStringLiteral("关闭"), nullptr);
+  leftButtons->addWidget(AddButton(this, QStringLiteral("BitBtn_Save"), QStringLiteral("保存"),
+                                   &TForm_DaYinTiaoMa::BitBtn_SaveClick));
+  QPushButton *close = NamedButton(this, QStringLiteral("BitBtn_Close"), QStringLiteral("关闭"));
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   setCancelButton(close);
   leftButtons->addWidget(close);
@@ -117,35 +118,20 @@ void TForm_DaYinTiaoMa::buildLayout() {
   connect(DBGridEh_TiaoMa->view(), &QAbstractItemView::clicked, this, [this] { DBGridEh_TiaoMaCellClick(); });
   auto *rightButtons = new QHBoxLayout;
   rightButtons->addStretch();
-  rightButtons->addWidget(addButton(QStringLiteral("BitBtn_ShanChu"), QStringLiteral("删除"),
+  rightButtons->addWidget(AddButton(this, QStringLiteral("BitBtn_ShanChu"), QStringLiteral("删除"),
                                     &TForm_DaYinTiaoMa::BitBtn_ShanChuClick));
-  rightButtons->addWidget(
-      addButton(QStringLiteral("BitBtn_ShuaXin"), QStringLiteral("刷新"), &TForm_DaYinTiaoMa::RefreshList));
-  rightButtons->addWidget(addButton(QStringLiteral("BitBtn_QingKong"), QStringLiteral("清空"),
+  rightButtons->addWidget(AddButton(this, QStringLiteral("BitBtn_ShuaXin"), QStringLiteral("刷新"),
+                                    &TForm_DaYinTiaoMa::RefreshList));
+  rightButtons->addWidget(AddButton(this, QStringLiteral("BitBtn_QingKong"), QStringLiteral("清空"),
                                     &TForm_DaYinTiaoMa::BitBtn_QingKongClick));
-  rightButtons->addWidget(addButton(QStringLiteral("BitBtn_DaYin"), QStringLiteral("打印"),
+  rightButtons->addWidget(AddButton(this, QStringLiteral("BitBtn_DaYin"), QStringLiteral("打印"),
                                     &TForm_DaYinTiaoMa::BitBtn_DaYinClick));
   auto *rightColumn = new QVBoxLayout(right);
   rightColumn->addWidget(DBGridEh_TiaoMa);
   rightColumn->addLayout(rightButtons);
 
-  auto *splitter = new QSplitter(this);
-  splitter->addWidget(left);
-  splitter->addWidget(right);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({250, 610});
   auto *outer = new QVBoxLayout(this);
-  outer->addWidget(splitter);
-}
-
-QPushButton *TForm_DaYinTiaoMa::addButton(const QString &name, const QString &caption,
-                                          void (TForm_DaYinTiaoMa::*handler)()) {
-  auto *button = new QPushButton(caption, this);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  if (handler)
-    connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-  return button;
+  outer->addWidget(SideBySide(this, left, right, 250, 610));
 }
 
 QString TForm_DaYinTiaoMa::layoutSection() const {
@@ -234,10 +220,9 @@ LabelFields TForm_DaYinTiaoMa::itemFields() const {
           LabeledEdit_BianHao->text(), LabeledEdit_GeZi->text()};
 }
 
-void TForm_DaYinTiaoMa::BitBtn_TianJiaClick() {
-  const LabelFields fields = itemFields();
+void TForm_DaYinTiaoMa::storeFields(const std::function<void(const LabelFields &)> &store) {
   try {
-    AddLabelList(db(), fields);
+    store(itemFields());
   } catch (const TillRefusal &refusal) {
     ShowTiShiIcon(refusal.text(), refusal.icon());
     return;
@@ -248,22 +233,17 @@ void TForm_DaYinTiaoMa::BitBtn_TianJiaClick() {
   focusNumberField();
 }
 
+void TForm_DaYinTiaoMa::BitBtn_TianJiaClick() {
+  storeFields([](const LabelFields &fields) { AddLabelList(db(), fields); });
+}
+
 void TForm_DaYinTiaoMa::BitBtn_SaveClick() {
   if (DBGridEh_TiaoMa->currentRow() < 0) {
     BitBtn_TianJiaClick();
     return;
   }
-  const LabelFields fields = itemFields();
-  try {
-    SaveLabelGroup(db(), DBGridEh_TiaoMa->currentValue(QStringLiteral("BCode")).toString(), fields);
-  } catch (const TillRefusal &refusal) {
-    ShowTiShiIcon(refusal.text(), refusal.icon());
-    return;
-  } catch (const DbError &error) {
-    showDbError(error);
-  }
-  RefreshList();
-  focusNumberField();
+  const QString code = DBGridEh_TiaoMa->currentValue(QStringLiteral("BCode")).toString();
+  storeFields([&code](const LabelFields &fields) { SaveLabelGroup(db(), code, fields); });
 }
 
 void TForm_DaYinTiaoMa::BitBtn_ShanChuClick() {

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class DataGrid;
 class QLineEdit;
 struct LabelFields;
@@ -56,10 +58,12 @@ protected:
 
 private:
   void buildLayout();
-  QPushButton *addButton(const QString &name, const QString &caption, void (TForm_DaYinTiaoMa::*handler)());
   void clearItemFields();
   void showGoods(const LabelGoods &goods, double quantity);
   LabelFields itemFields() const;
+  // Stores the fields' labels as store does, shows a refusal, then shows the
+  // list again.
+  void storeFields(const std::function<void(const LabelFields &)> &store);
   void focusNumberField();
   QString layoutSection() const;
 

@@ -14,6 +14,7 @@
 #include "till/ReceiptPrinter.h"
 #include "till/SaleLines.h"
 #include "till/StockMovements.h"
+#include "till/WindowParts.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -21,9 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,18 +55,8 @@ QString TForm_PiLiangShangHuo::layoutSection() const {
 
 void TForm_PiLiangShangHuo::buildLayout() {
   auto *ownerPages = new QTabWidget;
-  TreeView_GeZhu = new QTreeWidget;
-  TreeView_GeZhu->setObjectName(QStringLiteral("TreeView_GeZhu"));
-  TreeView_GeZhu->setHeaderHidden(true);
-  TreeView_GeZhu->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(TreeView_GeZhu, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem *current) { ownerChosen(current); });
-  connect(TreeView_GeZhu, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem *node) { ownerChosen(node); });
-  connect(TreeView_GeZhu, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-    if (QTreeWidgetItem *node = TreeView_GeZhu->itemAt(at))
-      TreeView_GeZhu->setCurrentItem(node);
-  });
+  TreeView_GeZhu = ChoiceTree(ownerPages, QStringLiteral("TreeView_GeZhu"),
+                              [this](QTreeWidgetItem *node) { ownerChosen(node); });
   ownerPages->addTab(TreeView_GeZhu, QStringLiteral("格主列表"));
 
   Edit_TiaoMa = new QLineEdit;
@@ -77,19 +68,19 @@ void TForm_PiLiangShangHuo::buildLayout() {
   buildGrid();
 
   auto *buttons = new QHBoxLayout;
-  buttons->addWidget(addButton(QStringLiteral("Button_TongJi"), QStringLiteral("统计数量"),
+  buttons->addWidget(AddButton(this, QStringLiteral("Button_TongJi"), QStringLiteral("统计数量"),
                                &TForm_PiLiangShangHuo::Button_TongJiClick));
-  Button_ChongXin = addButton(QStringLiteral("Button_ChongXin"), QStringLiteral("批量") + direction_,
+  Button_ChongXin = AddButton(this, QStringLiteral("Button_ChongXin"), QStringLiteral("批量") + direction_,
                               &TForm_PiLiangShangHuo::Button_ChongXinClick);
   buttons->addWidget(Button_ChongXin);
   buttons->addStretch();
-  buttons->addWidget(addButton(QStringLiteral("Button_DaYinLieBiao"), QStringLiteral("打印列表"),
+  buttons->addWidget(AddButton(this, QStringLiteral("Button_DaYinLieBiao"), QStringLiteral("打印列表"),
                                &TForm_PiLiangShangHuo::PrintBatchList));
-  buttons->addWidget(addButton(QStringLiteral("Button_DaYinTiaoMa"), QStringLiteral("打印条码"),
+  buttons->addWidget(AddButton(this, QStringLiteral("Button_DaYinTiaoMa"), QStringLiteral("打印条码"),
                                &TForm_PiLiangShangHuo::Button_DaYinTiaoMaClick));
-  buttons->addWidget(addButton(QStringLiteral("Button_TiJiao"), QStringLiteral("提交入库"),
+  buttons->addWidget(AddButton(this, QStringLiteral("Button_TiJiao"), QStringLiteral("提交入库"),
                                &TForm_PiLiangShangHuo::Button_TiJiaoClick));
-  QPushButton *quit = addButton(QStringLiteral("Button_TuiChu"), QStringLiteral("退出"), nullptr);
+  QPushButton *quit = NamedButton(this, QStringLiteral("Button_TuiChu"), QStringLiteral("退出"));
   connect(quit, &QPushButton::clicked, this, &TForm_PiLiangShangHuo::reject);
   setCancelButton(quit);
   buttons->addWidget(quit);
@@ -101,13 +92,8 @@ void TForm_PiLiangShangHuo::buildLayout() {
   rightColumn->addWidget(DBGridEh_ShangHuoCheHuo, 1);
   rightColumn->addLayout(buttons);
 
-  auto *splitter = new QSplitter(this);
-  splitter->addWidget(ownerPages);
-  splitter->addWidget(right);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({200, 780});
   auto *outer = new QVBoxLayout(this);
-  outer->addWidget(splitter);
+  outer->addWidget(SideBySide(this, ownerPages, right, 200, 840));
 }
 
 void TForm_PiLiangShangHuo::buildGrid() {
@@ -163,16 +149,6 @@ void TForm_PiLiangShangHuo::buildGrid() {
             if (previous.isValid() && current.column() != previous.column())
               postPendingEdit();
           });
-}
-
-QPushButton *TForm_PiLiangShangHuo::addButton(const QString &name, const QString &caption,
-                                              void (TForm_PiLiangShangHuo::*handler)()) {
-  auto *button = new QPushButton(caption, this);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  if (handler)
-    connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-  return button;
 }
 
 void TForm_PiLiangShangHuo::showEvent(QShowEvent *event) {

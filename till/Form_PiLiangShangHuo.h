@@ -60,8 +60,6 @@ private:
   void buildGrid();
   void fillOwnerTree();
   void ownerChosen(QTreeWidgetItem *node);
-  QPushButton *addButton(const QString &name, const QString &caption,
-                         void (TForm_PiLiangShangHuo::*handler)());
   void reopenGrid();
   bool postPendingEdit();
   bool checkCell(int row, const QString &field, QVariant &value);

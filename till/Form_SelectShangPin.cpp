@@ -9,6 +9,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "till/GoodsPicker.h"
+#include "till/WindowParts.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -17,10 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,18 +70,8 @@ QString TForm_SelectShangPin::layoutSection() const {
 void TForm_SelectShangPin::buildLayout() {
   PageControl = new QTabWidget;
   PageControl->setObjectName(QStringLiteral("PageControl1"));
-  TreeView_GeZi = new QTreeWidget;
-  TreeView_GeZi->setObjectName(QStringLiteral("TreeView_GeZi"));
-  TreeView_GeZi->setHeaderHidden(true);
-  TreeView_GeZi->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(TreeView_GeZi, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem *current) { chooseNode(current); });
-  connect(TreeView_GeZi, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem *node) { chooseNode(node); });
-  connect(TreeView_GeZi, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-    if (QTreeWidgetItem *node = TreeView_GeZi->itemAt(at))
-      TreeView_GeZi->setCurrentItem(node);
-  });
+  TreeView_GeZi = ChoiceTree(PageControl, QStringLiteral("TreeView_GeZi"),
+                             [this](QTreeWidgetItem *node) { chooseNode(node); });
   PageControl->addTab(TreeView_GeZi, QStringLiteral("分类"));
 
   auto *searchPage = new QWidget;
@@ -129,14 +120,9 @@ void TForm_SelectShangPin::buildLayout() {
     menu.exec(DBGridEh_WuPin->view()->viewport()->mapToGlobal(at));
   });
 
-  auto *splitter = new QSplitter(this);
-  splitter->addWidget(PageControl);
-  splitter->addWidget(DBGridEh_WuPin);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({200, 700});
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(4, 4, 4, 4);
-  outer->addWidget(splitter);
+  outer->addWidget(SideBySide(this, PageControl, DBGridEh_WuPin, 200, 700));
 }
 
 void TForm_SelectShangPin::fillTree() {

@@ -12,6 +12,7 @@
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
 #include "till/Form_DaYinTiaoMa.h"
+#include "till/WindowParts.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -23,9 +24,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,17 +58,12 @@ TForm_ShangHuoCheHuo::TForm_ShangHuoCheHuo(QWidget *parent) : TForm_ChildFormTem
   setWindowTitle(QStringLiteral("上货撤货记录"));
 
   buildGrids();
-  auto *splitter = new QSplitter(this);
   auto *queryPages = new QTabWidget;
   queryPages->addTab(buildQueryPanel(), QStringLiteral("上货撤货查询"));
-  splitter->addWidget(queryPages);
-  splitter->addWidget(PageControl);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({260, 900});
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(2, 2, 2, 2);
   outer->addWidget(buildToolBar());
-  outer->addWidget(splitter, 1);
+  outer->addWidget(SideBySide(this, queryPages, PageControl, 260, 900), 1);
 
   try {
     fillChoices();
@@ -190,7 +186,7 @@ void TForm_ShangHuoCheHuo::buildGrids() {
       {.field = "OperateDt",
        .title = QStringLiteral("操作时间"),
        .kind = GridColumnKind::DateTime,
-       .width = 140},
+       .width = 150},
       {.field = "Operate", .title = QStringLiteral("操作"), .width = 60},
   });
   // Withdrawals in the grey of a classic menu bar.

@@ -15,16 +15,7 @@ namespace {
 class BatchStockTest : public StockFixture {
 protected:
   // WuPinNum and ShuLiang of the operator's staged rows, in the grid's order.
-  QStringList staged() {
-    QStringList rows;
-    const GridStatement statement = StagedRowsStatement();
-    Query q(*db, statement.sql);
-    for (const auto &[name, value] : statement.bindings)
-      q.bind(name, value);
-    while (q.next())
-      rows << q.value("WuPinNum").toString() + "=" + q.value("ShuLiang").toString();
-    return rows;
-  }
+  QStringList staged() { return column(StagedRowsStatement(), "WuPinNum", "ShuLiang", "="); }
   qint64 stagedId(const QString &num) {
     return one("Select ID from ShangHuoCheHuoTemp where WuPinNum = :Num and UID = :UID",
                {{":Num", num}, {":UID", CurUserName}})

@@ -638,9 +638,9 @@ TEST_F(PosWindow, MemberCommandsTestTheirRights) {
   }
   for (const char *name : {"BitBtn_ShuaKa", "BitBtn_TuiHuo", "BitBtn_SheZhi"})
     EXPECT_FALSE(till->button(name)->isEnabled()) << name;
-  for (const char *name : {"BitBtn_JieZhang", "BitBtn_GuaDan", "BitBtn_QuDan", "BitBtn_QuXiao",
-                           "BitBtn_QianXiang", "BitBtn_ChaZhao", "BitBtn_JiaoBan", "BitBtn_LiKai",
-                           "BitBtn_TuiChu"})
+  for (const char *name :
+       {"BitBtn_JieZhang", "BitBtn_GuaDan", "BitBtn_QuDan", "BitBtn_QuXiao", "BitBtn_QianXiang",
+        "BitBtn_ChaZhao", "BitBtn_JiaoBan", "BitBtn_LiKai", "BitBtn_TuiChu"})
     EXPECT_TRUE(till->button(name)->isEnabled()) << name;
 }
 

@@ -106,14 +106,17 @@ protected:
         .exec();
   }
 
-  // The rows of a list's statement: the named column of each, in order.
-  QStringList column(const GridStatement &statement, const QString &field) {
+  // The rows of a list's statement: the named columns of each, joined by
+  // the separator, in order.
+  QStringList column(const GridStatement &statement, const QString &field, const QString &second = {},
+                     const QString &separator = {}) {
     Query q(*db, statement.sql);
     for (const auto &[name, value] : statement.bindings)
       q.bind(name, value);
     QStringList values;
     while (q.next())
-      values << q.value(field).toString();
+      values << q.value(field).toString() +
+                    (second.isEmpty() ? QString() : separator + q.value(second).toString());
     return values;
   }
 

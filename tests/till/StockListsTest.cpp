@@ -18,16 +18,7 @@ protected:
     return {QStringLiteral("围巾"), price, quantity, QStringLiteral("TSY001"), QStringLiteral("A01")};
   }
   // BCode and copies of each row of the list.
-  QStringList list() {
-    QStringList rows;
-    const GridStatement statement = LabelListStatement();
-    Query q(*db, statement.sql);
-    for (const auto &[name, value] : statement.bindings)
-      q.bind(name, value);
-    while (q.next())
-      rows << q.value("BCode").toString() + "×" + q.value("ShuLiang").toString();
-    return rows;
-  }
+  QStringList list() { return column(LabelListStatement(), "BCode", "ShuLiang", "×"); }
 };
 
 TEST_F(LabelListTest, TwoAndThreeCopiesOfOneLabelAreOneRowOfFive) {
