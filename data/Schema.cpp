@@ -551,6 +551,17 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_WuPin_KeHuID_WuPinNum ON WuPin(KeHuID, WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_KeHuID_WuPinNum ON ShangHuoCheHuo(KeHuID, WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_KeHuID_WuPinNum ON PanDianRecord(KeHuID, WuPinNum)",
+    // Returns and the record lists of sales, shifts and bookkeeping: the
+    // till's sales records by sale time, the return records by return time,
+    // the shifts by handover time and their items by shift (also every
+    // booking's shift item), and the bookkeeping journal by the date of the
+    // event and by name (the editor's list of names).
+    "CREATE INDEX IF NOT EXISTS IX_Sell_SellDt ON Sell(SellDt)",
+    "CREATE INDEX IF NOT EXISTS IX_TuiHuo_TuiHuoDt ON TuiHuo(TuiHuoDt)",
+    "CREATE INDEX IF NOT EXISTS IX_JiaoBan_JiaoBanDt ON JiaoBan(JiaoBanDt)",
+    "CREATE INDEX IF NOT EXISTS IX_JiaoBanDetail_JiaoBanNum ON JiaoBanDetail(JiaoBanNum)",
+    "CREATE INDEX IF NOT EXISTS IX_ZhangWu_FaShengDt ON ZhangWu(FaShengDt)",
+    "CREATE INDEX IF NOT EXISTS IX_ZhangWu_Name ON ZhangWu(Name)",
     // Goods and stock: goods by cubby (the till's goods picker), stock
     // movements by time (the movement records), the operator's staged rows
     // and label queue. Goods and movements by owner use the settlement's
