@@ -113,6 +113,7 @@ void TForm_Main::wireCommands() {
   wireMembersCommands();
   wireSettlementCommands();
   wireGoodsCommands();
+  wireStockCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {

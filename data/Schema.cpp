@@ -571,6 +571,14 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_WuPinNum ON Sell_GuaQi(WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_WuPinNum ON ShangHuoCheHuo(WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_PanDianTemp_WuPinNum ON PanDianTemp(WuPinNum)",
+    // Goods and stock: goods by cubby (the till's goods picker), stock
+    // movements by time (the movement records), the operator's staged rows
+    // and label queue. Goods and movements by owner use the settlement's
+    // indexes that lead with KeHuID.
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_GeZi ON WuPin(GeZi)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_OperateDt ON ShangHuoCheHuo(OperateDt)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuoTemp_UID ON ShangHuoCheHuoTemp(UID)",
+    "CREATE INDEX IF NOT EXISTS IX_TiaoMaTab_UID ON TiaoMaTab(UID)",
 };
 
 } // namespace
