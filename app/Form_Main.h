@@ -76,6 +76,7 @@ private:
   void wireMembersCommands(); // MainCommands_Members.cpp
   void wireSettlementCommands(); // MainCommands_Settlement.cpp
   void wireGoodsCommands(); // MainCommands_Goods.cpp
+  void wireStockCommands(); // MainCommands_Stock.cpp
   void wireLeasesCommands(); // MainCommands_Leases.cpp
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();

@@ -113,6 +113,7 @@ void TForm_Main::wireCommands() {
   wireMembersCommands();
   wireSettlementCommands();
   wireGoodsCommands();
+  wireStockCommands();
   wireLeasesCommands();
 }
 

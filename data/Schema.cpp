@@ -571,14 +571,22 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_WuPinNum ON Sell_GuaQi(WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_WuPinNum ON ShangHuoCheHuo(WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_PanDianTemp_WuPinNum ON PanDianTemp(WuPinNum)",
+    // Goods and stock: goods by cubby (the till's goods picker), stock
+    // movements by time (the movement records), the operator's staged rows
+    // and label queue. Goods and movements by owner use the settlement's
+    // indexes that lead with KeHuID.
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_GeZi ON WuPin(GeZi)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_OperateDt ON ShangHuoCheHuo(OperateDt)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuoTemp_UID ON ShangHuoCheHuoTemp(UID)",
+    "CREATE INDEX IF NOT EXISTS IX_TiaoMaTab_UID ON TiaoMaTab(UID)",
     // Leases and owners: a cubby by number, the free cubbies of a shelf, the
-    // active lease of a cubby and the goods in it (renting, moving, ending a
-    // lease), an owner's name's copies by owner key (the rename cascade, a
-    // new owner key; his leases by key are above), an owner by name.
+    // active lease of a cubby (renting, moving, ending a lease; a cubby's
+    // goods and an owner's leases use indexes above), the copies of an
+    // owner's name by owner key (the rename cascade, a new owner key), an
+    // owner by name.
     "CREATE INDEX IF NOT EXISTS IX_GeZi_Num ON GeZi(Num)",
     "CREATE INDEX IF NOT EXISTS IX_GeZi_HuoJiaID_State ON GeZi(HuoJiaID, State, Num)",
     "CREATE INDEX IF NOT EXISTS IX_ZuLin_GeZi ON ZuLin(GeZi)",
-    "CREATE INDEX IF NOT EXISTS IX_WuPin_GeZi ON WuPin(GeZi)",
     "CREATE INDEX IF NOT EXISTS IX_KeHu_Name ON KeHu(Name)",
     "CREATE INDEX IF NOT EXISTS IX_KeHu_Pwd ON KeHu(Pwd)",
     "CREATE INDEX IF NOT EXISTS IX_WuPin_Pwd ON WuPin(Pwd)",
