@@ -112,6 +112,9 @@ void TForm_Main::wireCommands() {
 
   wireMembersCommands();
   wireSettlementCommands();
+  wireGoodsCommands();
+  wireStockCommands();
+  wireLeasesCommands();
   wireSalesCommands();
 }
 

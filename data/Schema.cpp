@@ -562,6 +562,39 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_JiaoBanDetail_JiaoBanNum ON JiaoBanDetail(JiaoBanNum)",
     "CREATE INDEX IF NOT EXISTS IX_ZhangWu_FaShengDt ON ZhangWu(FaShengDt)",
     "CREATE INDEX IF NOT EXISTS IX_ZhangWu_Name ON ZhangWu(Name)",
+    // Goods editor: an owner's current cubbies, and renaming an item's copies
+    // (its number in the sales, returns, held sales, stock movements and
+    // stock-take rows; the stock-take records go by the owner's ID above).
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_Pwd ON ZuLin(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_WuPinNum ON Sell(WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_TuiHuo_WuPinNum ON TuiHuo(WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_WuPinNum ON Sell_GuaQi(WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_WuPinNum ON ShangHuoCheHuo(WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_PanDianTemp_WuPinNum ON PanDianTemp(WuPinNum)",
+    // Goods and stock: goods by cubby (the till's goods picker), stock
+    // movements by time (the movement records), the operator's staged rows
+    // and label queue. Goods and movements by owner use the settlement's
+    // indexes that lead with KeHuID.
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_GeZi ON WuPin(GeZi)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_OperateDt ON ShangHuoCheHuo(OperateDt)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuoTemp_UID ON ShangHuoCheHuoTemp(UID)",
+    "CREATE INDEX IF NOT EXISTS IX_TiaoMaTab_UID ON TiaoMaTab(UID)",
+    // Leases and owners: a cubby by number, the free cubbies of a shelf, the
+    // active lease of a cubby (renting, moving, ending a lease; a cubby's
+    // goods and an owner's leases use indexes above), the copies of an
+    // owner's name by owner key (the rename cascade, a new owner key), an
+    // owner by name.
+    "CREATE INDEX IF NOT EXISTS IX_GeZi_Num ON GeZi(Num)",
+    "CREATE INDEX IF NOT EXISTS IX_GeZi_HuoJiaID_State ON GeZi(HuoJiaID, State, Num)",
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_GeZi ON ZuLin(GeZi)",
+    "CREATE INDEX IF NOT EXISTS IX_KeHu_Name ON KeHu(Name)",
+    "CREATE INDEX IF NOT EXISTS IX_KeHu_Pwd ON KeHu(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_Pwd ON WuPin(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_TuiHuo_Pwd ON TuiHuo(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_Pwd ON ShangHuoCheHuo(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_Pwd ON Sell_GuaQi(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_Pwd ON Sell(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_Pwd ON JieSuanXSK(Pwd)",
     // Sales management: a cubby's sales by time (its list, its statistics
     // and its report), and the statistics of every unsettled or settled line
     // per owner and per goods item. Those two hold what they sum, in the

@@ -9,11 +9,14 @@ GridStatement SellLinesStatement() {
           {{QStringLiteral(":UID"), CurUserID.toLongLong()}}};
 }
 
+QString GoodsKeywordCondition() {
+  return QStringLiteral("(WuPinNum LIKE :Key ESCAPE '!' or WuPin LIKE :Key ESCAPE '!' "
+                        "or PinYin LIKE :Key ESCAPE '!' or GeZi LIKE :Key ESCAPE '!' "
+                        "or KeHu LIKE :Key ESCAPE '!' or LeiBie LIKE :Key ESCAPE '!')");
+}
+
 GridStatement GoodsSearchStatement(const QString &keyword, bool showOutOfStock) {
-  QString sql = QStringLiteral("Select * from WuPin Where (WuPinNum LIKE :Key ESCAPE '!' "
-                               "or WuPin LIKE :Key ESCAPE '!' or PinYin LIKE :Key ESCAPE '!' "
-                               "or GeZi LIKE :Key ESCAPE '!' or KeHu LIKE :Key ESCAPE '!' "
-                               "or LeiBie LIKE :Key ESCAPE '!')");
+  QString sql = QStringLiteral("Select * from WuPin Where ") + GoodsKeywordCondition();
   if (!showOutOfStock)
     sql += QStringLiteral(" and ShuLiang > 0");
   return {sql, {{QStringLiteral(":Key"), ContainsPattern(keyword)}}};

@@ -3,18 +3,12 @@
 // program are filled from a statement (DataGrid::setQuery), so the till's
 // operations offer these beside the ones that write. Nothing here writes.
 
-#include "common/GridModel.h"
+#include "till/GridStatement.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
 class Db;
-
-struct GridStatement {
-  QString sql;
-  QList<GridModel::Binding> bindings;
-};
 
 // The logged-in operator's sale lines, in the order they were added (the
 // order SellXiaoPiaoLines prints them).
@@ -24,6 +18,10 @@ GridStatement SellLinesStatement();
 // contains the keyword (typed "%" and "_" match themselves); only goods in
 // stock unless showOutOfStock.
 GridStatement GoodsSearchStatement(const QString &keyword, bool showOutOfStock);
+// The condition of that search on WuPin, bound to ":Key"
+// (ContainsPattern(keyword)). A search for a part of a text reads every
+// goods row: no index can find text in the middle of a column.
+QString GoodsKeywordCondition();
 
 // The lines the logged-in operator holds under one sale number.
 GridStatement HeldLinesStatement(qint64 sellNum);

@@ -617,11 +617,11 @@ TEST_F(PosWindow, MemberCommandsTestTheirRights) {
     (till.data()->*c.command)();
     EXPECT_EQ(prompts.shown().last().text, c.refusal) << c.button;
   }
-  for (const char *name : {"BitBtn_ChaZhao", "BitBtn_SheZhi"})
-    EXPECT_FALSE(till->button(name)->isEnabled()) << name;
+  EXPECT_FALSE(till->button("BitBtn_SheZhi")->isEnabled()) << "its window is not there yet";
   for (const char *name :
        {"BitBtn_JieZhang", "BitBtn_GuaDan", "BitBtn_QuDan", "BitBtn_QuXiao", "BitBtn_QianXiang",
-        "BitBtn_ShuaKa", "BitBtn_TuiHuo", "BitBtn_JiaoBan", "BitBtn_LiKai", "BitBtn_TuiChu"})
+        "BitBtn_ShuaKa", "BitBtn_TuiHuo", "BitBtn_ChaZhao", "BitBtn_JiaoBan", "BitBtn_LiKai",
+        "BitBtn_TuiChu"})
     EXPECT_TRUE(till->button(name)->isEnabled()) << name;
 }
 
