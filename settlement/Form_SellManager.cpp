@@ -8,6 +8,7 @@
 #include "settlement/SellListPage.h"
 #include "settlement/SellStatisticsPage.h"
 #include "till/CashDrawer.h"
+#include "till/StockMovements.h"
 
 #include <QDebug>
 #include <QPushButton>
@@ -61,8 +62,8 @@ void TForm_SellManager::showEvent(QShowEvent *event) {
 void TForm_SellManager::fillChoices() {
   try {
     Db &db = MyDataModule->db();
-    const QStringList cubbies = GeZiChoices(db);
-    const QList<OwnerChoice> owners = OwnerChoices(db);
+    const QStringList cubbies = CubbyChoices(db);
+    const QList<OwnerChoice> owners = KeyedOwnerChoices(db);
     TabSheet_Query->fillChoices(cubbies, owners);
     TabSheet_TongJi->fillChoices(cubbies, owners);
     TabSheet_QuShi->fillChoices(SalesYears(db), owners);

@@ -38,15 +38,7 @@ ReportDataSet dataSetOf(Db &db, const GridStatement &statement) {
 
 } // namespace
 
-QStringList GeZiChoices(Db &db) {
-  Query query(db, "select 格子号 from V_GeZi order by 格子号 asc");
-  QStringList cubbies;
-  while (query.next())
-    cubbies << query.value(0).toString();
-  return cubbies;
-}
-
-QList<OwnerChoice> OwnerChoices(Db &db) {
+QList<OwnerChoice> KeyedOwnerChoices(Db &db) {
   Query query(db, "select ID, Name from KeHu where Pwd IS NOT NULL order by Name asc");
   QList<OwnerChoice> owners;
   while (query.next())

@@ -30,15 +30,15 @@ class Report;
 inline const QString kAllGeZi = QStringLiteral("全部格子");
 inline const QString kAllKeHu = QStringLiteral("全部格主");
 
-// Every cubby number in order (V_GeZi), for "格子号：".
-QStringList GeZiChoices(Db &db);
+// The cubby choices ("格子号：") are every cubby number in order, as the
+// stock movement records list them (CubbyChoices, till/StockMovements.h).
 
 struct OwnerChoice {
   qint64 id = 0;
   QString name;
 };
 // The owners that have an owner key, by name, for "格主姓名：".
-QList<OwnerChoice> OwnerChoices(Db &db);
+QList<OwnerChoice> KeyedOwnerChoices(Db &db);
 
 // The sale lines (V_Sell's columns) of the period on 销售时间, both ends
 // included, newest sale number first: of one cubby (an empty cubby: all), of

@@ -245,16 +245,15 @@ TEST_F(MainWindowTest, RecordListsOfTheBooksOpenOnceEach) {
 TEST_F(MainWindowTest, TheSalesWindowsOpenOnceEachAndSalesManagementMaximised) {
   open(AllRightsString());
   QMdiArea *area = window->mdiArea();
-  for (const char *name : {"ToolButton_Sell", "N_DaoGouTongJi"}) {
-    window->command(name)->trigger();
-    window->command(name)->trigger();
-  }
+  window->command("ToolButton_Sell")->trigger();
+  window->command("ToolButton_Sell")->trigger();
+  ASSERT_EQ(area->subWindowList().size(), 1);
+  EXPECT_TRUE(area->subWindowList().constFirst()->isMaximized());
+  window->command("N_DaoGouTongJi")->trigger();
+  window->command("N_DaoGouTongJi")->trigger();
   QStringList titles;
-  for (QMdiSubWindow *sub : area->subWindowList()) {
+  for (QMdiSubWindow *sub : area->subWindowList())
     titles << sub->widget()->windowTitle();
-    if (sub->widget()->objectName() == QStringLiteral("Form_SellManager"))
-      EXPECT_TRUE(sub->isMaximized());
-  }
   titles.sort();
   EXPECT_EQ(titles, (QStringList{QStringLiteral("导购销售统计"), QStringLiteral("销售管理")}));
   for (QMdiSubWindow *sub : area->subWindowList())
