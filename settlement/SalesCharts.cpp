@@ -83,14 +83,19 @@ PieData LoadPie(Db &db, const TimeRange &range, int field) {
   return pie;
 }
 
-QList<int> SalesYears(Db &db) {
+GridStatement SalesYearsStatement() {
   // The sale-time index gives each year's newest sale in one step, so the
   // years cost a step each, not a read of every sale. The prefix goes down
   // with every step, whatever the text holds, so the walk ends.
-  Query query(db, "WITH RECURSIVE Years(Prefix) AS (SELECT substr(max(SellDt), 1, 4) FROM Sell "
-                  "UNION ALL SELECT (SELECT substr(max(SellDt), 1, 4) FROM Sell WHERE SellDt < Years.Prefix) "
-                  "FROM Years WHERE Years.Prefix IS NOT NULL) "
-                  "SELECT Prefix FROM Years WHERE Prefix IS NOT NULL");
+  return {"WITH RECURSIVE Years(Prefix) AS (SELECT substr(max(SellDt), 1, 4) FROM Sell "
+          "UNION ALL SELECT (SELECT substr(max(SellDt), 1, 4) FROM Sell WHERE SellDt < Years.Prefix) "
+          "FROM Years WHERE Years.Prefix IS NOT NULL) "
+          "SELECT Prefix FROM Years WHERE Prefix IS NOT NULL",
+          {}};
+}
+
+QList<int> SalesYears(Db &db) {
+  Query query(db, SalesYearsStatement().sql);
   static const QRegularExpression year(QStringLiteral("^[0-9]{4}$"));
   QList<int> years;
   while (query.next()) {

@@ -48,7 +48,9 @@ PieData LoadPie(Db &db, const TimeRange &range, int field);
 // "0.##": at most two decimals, no trailing zeros.
 QString ChartNumber(double value);
 
-// The years that have sales, newest first.
+// The years that have sales, newest first: SalesYearsStatement yields the
+// first four characters of the newest sale time of each year.
+GridStatement SalesYearsStatement();
 QList<int> SalesYears(Db &db);
 inline const QString kTrendNoYear = QStringLiteral("请选择年份！");
 // The months of the trend page: "全部" (0), then 1 to 12.

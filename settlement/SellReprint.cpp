@@ -7,13 +7,19 @@
 #include "till/ReceiptLines.h"
 #include "till/SaleReceipt.h"
 
+GridStatement SellReprintStatement(qint64 sellNum) {
+  return {"Select WuPin, GeZi, ShuLiang, JinE, HuiYuanKaHao, ZhiFuShouDuan, SellDt from Sell "
+          "where SellNum = :SellNum order by ID",
+          {{QStringLiteral(":SellNum"), sellNum}}};
+}
+
 QStringList SellReprintLines(Db &db, qint64 sellNum, const QDateTime &printedAt) {
   auto lang = [&db](const char *text) { return Lang(db, QString::fromUtf8(text)); };
   QStringList items;
   QString card, method, sellDt;
   {
-    Query query(db, "Select WuPin, GeZi, ShuLiang, JinE, HuiYuanKaHao, ZhiFuShouDuan, SellDt from Sell "
-                    "where SellNum = :SellNum order by ID");
+    const GridStatement statement = SellReprintStatement(sellNum);
+    Query query(db, statement.sql);
     query.bind(":SellNum", sellNum);
     while (query.next()) {
       items << SellXiaoPiaoItemLines(query.value(0).toString(), query.value(1).toString(),

@@ -358,25 +358,22 @@ TEST_F(Sales, NoStatementOfABoundedPeriodReadsTheWholeSalesTable) {
       TrendStatement({.year = 2024}),
       TrendStatement(ownerMonth),
       DaoGouStatement(month, 3),
-      // Not of a period: every unsettled line is a small part of the sales.
+      // Not of a period: every unsettled or settled line, read from the
+      // indexes that hold what they sum.
       SettlementOwnersStatement(false),
       SettlementItemsStatement(false),
-      {"Select WuPin from Sell where SellNum = :SellNum", {{":SellNum", 9}}},
+      SettlementOwnersStatement(true),
+      SettlementItemsStatement(true),
+      SellReprintStatement(9),
+      // The years walk the sale-time index a step per year.
+      SalesYearsStatement(),
   };
   const QRegularExpression fullScan(QStringLiteral("\\bSCAN (TABLE )?Sell\\b(?! USING (COVERING )?INDEX)"));
   for (const GridStatement &statement : statements) {
     const QString plan = planOf(db(), statement);
     EXPECT_FALSE(fullScan.match(plan).hasMatch())
         << statement.sql.toStdString() << "\n  " << plan.toStdString();
-    std::printf("%s\n   %s\n", qPrintable(statement.sql), qPrintable(plan));
   }
-  // The years walk the sale-time index a step per year.
-  Query years(
-      db(), "EXPLAIN QUERY PLAN WITH RECURSIVE Years(Prefix) AS (SELECT substr(max(SellDt), 1, 4) FROM Sell "
-            "UNION ALL SELECT (SELECT substr(max(SellDt), 1, 4) FROM Sell WHERE SellDt < Years.Prefix) "
-            "FROM Years WHERE Years.Prefix IS NOT NULL) SELECT Prefix FROM Years");
-  while (years.next())
-    std::printf("   %s\n", qPrintable(years.value(3).toString()));
 }
 
 } // namespace
