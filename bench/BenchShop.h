@@ -5,12 +5,18 @@
 // month up to the shape's last settled month, and an open shift. The same
 // shape gives the same database, row for row.
 #include "bench/BenchSupport.h"
+#include "data/Clock.h"
+#include "data/GlobalVar.h"
+#include "data/MyDataModule.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
 
+#include <QTemporaryDir>
+
 #include <cmath>
+#include <memory>
 #include <random>
 
 namespace bench {
@@ -140,5 +146,40 @@ inline void FillShop(Db &db, const ShopShape &shape) {
                "VALUES ('20250102080000', 'bench', 1, 'LocalHost', 0)");
   transaction.commit();
 }
+
+// The program's data module on a copy of a cached shop, with the program's
+// indexes, the clock at now and "bench" logged in with the rights; all of it
+// undone when the session ends.
+class ShopSession {
+public:
+  // False, and said, when the shop cannot be opened.
+  bool open(const QString &cachedShop, const QDateTime &now, const QString &rights) {
+    QDir().mkpath(home_.filePath("data"));
+    if (!QFile::copy(cachedShop, home_.filePath("data/TSYData.mdb"))) {
+      std::fprintf(stderr, "cannot copy the shop database\n");
+      return false;
+    }
+    SetClockForTesting([now] { return now; });
+    module_ = std::make_unique<TMyDataModule>(home_.path() + "/");
+    MyDataModule = module_.get();
+    if (!module_->DataModuleCreate())
+      return false;
+    CreateSchemaIndexes(module_->db());
+    CurUserID = QStringLiteral("1");
+    CurUserName = QStringLiteral("bench");
+    CurQuanXian = rights;
+    MoneyFormat = QStringLiteral("0.#");
+    return true;
+  }
+  ~ShopSession() {
+    MyDataModule = nullptr;
+    module_.reset();
+    SetClockForTesting(nullptr);
+  }
+
+private:
+  QTemporaryDir home_;
+  std::unique_ptr<TMyDataModule> module_;
+};
 
 } // namespace bench

@@ -31,10 +31,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -227,22 +224,9 @@ int main(int argc, char **argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
 
-  QTemporaryDir home;
-  QDir().mkpath(home.filePath("data"));
-  if (!QFile::copy(cachedShop(), home.filePath("data/TSYData.mdb"))) {
-    std::fprintf(stderr, "cannot copy the shop database\n");
+  ShopSession session;
+  if (!session.open(cachedShop(), kNow, QStringLiteral("_13_14_22_23_24_25_26_75_76_")))
     return 1;
-  }
-  SetClockForTesting([] { return kNow; });
-  auto module = std::make_unique<TMyDataModule>(home.path() + "/");
-  MyDataModule = module.get();
-  if (!module->DataModuleCreate())
-    return 1;
-  CreateSchemaIndexes(module->db());
-  CurUserID = QStringLiteral("1");
-  CurUserName = QStringLiteral("bench");
-  CurQuanXian = QStringLiteral("_13_14_22_23_24_25_26_75_76_");
-  MoneyFormat = QStringLiteral("0.#");
 
   auto *form = new TForm_SellManager;
   window = form;
@@ -274,8 +258,5 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
   delete form;
   window = nullptr;
-  MyDataModule = nullptr;
-  module.reset();
-  SetClockForTesting(nullptr);
   return 0;
 }

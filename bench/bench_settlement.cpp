@@ -27,9 +27,6 @@
 #include "settlement/SettlementLists.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -267,22 +264,9 @@ int main(int argc, char **argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
 
-  QTemporaryDir home;
-  QDir().mkpath(home.filePath("data"));
-  if (!QFile::copy(cachedShop(), home.filePath("data/TSYData.mdb"))) {
-    std::fprintf(stderr, "cannot copy the shop database\n");
+  ShopSession session;
+  if (!session.open(cachedShop(), kNow, QStringLiteral("_19_75_76_")))
     return 1;
-  }
-  SetClockForTesting([] { return kNow; });
-  auto module = std::make_unique<TMyDataModule>(home.path() + "/");
-  MyDataModule = module.get();
-  if (!module->DataModuleCreate())
-    return 1;
-  CreateSchemaIndexes(module->db());
-  CurUserID = QStringLiteral("1");
-  CurUserName = QStringLiteral("bench");
-  CurQuanXian = QStringLiteral("_19_75_76_");
-  MoneyFormat = QStringLiteral("0.#");
 
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%d owners, %d goods and %d sale rows in an encrypted database, against the raw C API:\n",
@@ -291,8 +275,5 @@ int main(int argc, char **argv) {
   printFigure("save a settlement (结算)", saveFigure, kSaveTarget, 0);
   benchmark::Shutdown();
   closeWindows();
-  MyDataModule = nullptr;
-  module.reset();
-  SetClockForTesting(nullptr);
   return 0;
 }

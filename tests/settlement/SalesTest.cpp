@@ -13,6 +13,7 @@
 #include "common/GridModel.h"
 #include "exchange/Report.h"
 #include "tests/settlement/ReturnShop.h"
+#include "tests/settlement/StatementRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,23 +28,8 @@ const QDateTime kEnd(QDate(2024, 3, 31), QTime(23, 0));
 
 TimeRange rangeOf(TimeRangeMode mode) { return {.mode = mode, .start = kStart, .end = kEnd}; }
 
-// The rows of a statement, each as "column=value|…" of the named columns.
-QStringList rows(Db &db, const GridStatement &statement, const QStringList &fields) {
-  Query query(db, statement.sql);
-  for (const auto &[name, value] : statement.bindings)
-    query.bind(name, value);
-  QStringList found;
-  while (query.next()) {
-    QStringList cells;
-    for (const QString &field : fields)
-      cells << query.value(field).toString();
-    found << cells.join('|');
-  }
-  return found;
-}
-
 QString column(Db &db, const GridStatement &statement, const QString &field) {
-  return rows(db, statement, {field}).join(',');
+  return StatementRows(db, statement, {field}).join(',');
 }
 
 void failJournal(Db &db) {
@@ -216,17 +202,18 @@ TEST_F(Sales, StatisticsSumTheirPeriodPerItemOwnerCubbyAndAssistant) {
     list.sort();
     return list;
   };
-  EXPECT_EQ(sorted(rows(db(), ItemSalesByGeZiStatement(range, ""), item)),
+  EXPECT_EQ(sorted(StatementRows(db(), ItemSalesByGeZiStatement(range, ""), item)),
             (QStringList{QStringLiteral("毛巾|TSY002|1|50"), QStringLiteral("牙刷|TSY001|3|30")}));
-  EXPECT_EQ(rows(db(), ItemSalesByGeZiStatement(range, "B02"), item),
+  EXPECT_EQ(StatementRows(db(), ItemSalesByGeZiStatement(range, "B02"), item),
             QStringList{QStringLiteral("毛巾|TSY002|1|50")});
-  EXPECT_EQ(rows(db(), ItemSalesByKeHuStatement(range, 3), item),
+  EXPECT_EQ(StatementRows(db(), ItemSalesByKeHuStatement(range, 3), item),
             QStringList{QStringLiteral("牙刷|TSY001|3|30")});
-  EXPECT_EQ(rows(db(), OwnerRankingStatement(range), {"KeHu", "JinE"}),
+  EXPECT_EQ(StatementRows(db(), OwnerRankingStatement(range), {"KeHu", "JinE"}),
             (QStringList{QStringLiteral("李娜|50"), QStringLiteral("张晓梅|30")}))
       << "largest amount first";
-  EXPECT_EQ(rows(db(), GeZiRankingStatement(range), {"GeZi", "ShuLiang"}), (QStringList{"B02|1", "A01|3"}));
-  EXPECT_EQ(rows(db(), SellerStatement(range), {"Seller", "JinE"}),
+  EXPECT_EQ(StatementRows(db(), GeZiRankingStatement(range), {"GeZi", "ShuLiang"}),
+            (QStringList{"B02|1", "A01|3"}));
+  EXPECT_EQ(StatementRows(db(), SellerStatement(range), {"Seller", "JinE"}),
             (QStringList{QStringLiteral("小王|70"), QStringLiteral("小李|10")}));
 }
 
@@ -298,7 +285,7 @@ TEST_F(Sales, TheCommissionIsTheAmountTimesTheRateAndARateMustBeANumber) {
   addSale({.jinE = 70, .sellDt = "2024-04-20 00:00:00"});
   EXPECT_DOUBLE_EQ(CheckDaoGouBiLi(" 3 "), 3);
   const QStringList fields = {"Seller", "ZJinE", "TiCheng", "ZShuLiang"};
-  EXPECT_EQ(rows(db(), DaoGouStatement(rangeOf(TimeRangeMode::Between), 3), fields),
+  EXPECT_EQ(StatementRows(db(), DaoGouStatement(rangeOf(TimeRangeMode::Between), 3), fields),
             (QStringList{QStringLiteral("小王|1000|30|5"), QStringLiteral("小王 |50|1.5|3")}))
       << "each Seller text a row of its own";
   EXPECT_EQ(column(db(), DaoGouStatement(rangeOf(TimeRangeMode::After), 10), "TiCheng"), "107,5")
@@ -325,16 +312,7 @@ TEST_F(Sales, TheCommissionIsTheAmountTimesTheRateAndARateMustBeANumber) {
 
 // ------------------------------------------------------------ indexes
 
-// The plan of a statement, its detail lines joined.
-QString planOf(Db &db, const GridStatement &statement) {
-  Query plan(db, QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql);
-  for (const auto &[name, value] : statement.bindings)
-    plan.bind(name, value);
-  QStringList details;
-  while (plan.next())
-    details << plan.value(plan.columnCount() - 1).toString();
-  return details.join("; ");
-}
+QString planOf(Db &db, const GridStatement &statement) { return StatementPlan(db, statement).join("; "); }
 
 TEST_F(Sales, NoStatementOfABoundedPeriodReadsTheWholeSalesTable) {
   const TimeRange month = rangeOf(TimeRangeMode::Between);
