@@ -382,6 +382,12 @@ void SellListPage::N_HuiYuanInfoClick() {
     return;
   }
   TForm_FaXinKa dialog({.huiYuanId = member->id}, window());
+  // Shown here to be looked at; only an operator who may edit members keeps
+  // the dialog's saving and card change, as in the member manager.
+  if (!HasQuanXian(Right::EditMembers)) {
+    dialog.okButton()->setEnabled(false);
+    dialog.huanKaButton()->setEnabled(false);
+  }
   dialog.exec();
 }
 

@@ -249,13 +249,18 @@ TEST_F(SalesWindows, MemberInformationOpensTheMembersCardDialog) {
                                           QStringLiteral("没有找到该卡号的相关记录！")}));
 
   grid().setCurrentRow(0);
-  QString shown;
-  OnModal<TForm_FaXinKa>([&shown](TForm_FaXinKa &dialog) {
-    shown = dialog.kaHaoEdit()->text() + "/" + dialog.nameEdit()->text();
-    dialog.reject();
-  });
-  list().command("N_HuiYuanInfo")->trigger();
-  EXPECT_EQ(shown, QStringLiteral("C001/李娜"));
+  for (const auto &[rights, editable] :
+       {std::pair{AllRightsString(), true}, {QStringLiteral("_23_14_"), false}}) {
+    CurQuanXian = rights;
+    QString shown;
+    OnModal<TForm_FaXinKa>([&shown](TForm_FaXinKa &dialog) {
+      shown = dialog.kaHaoEdit()->text() + "/" + dialog.nameEdit()->text();
+      shown += dialog.okButton()->isEnabled() ? "/editable" : "/looked at";
+      dialog.reject();
+    });
+    list().command("N_HuiYuanInfo")->trigger();
+    EXPECT_EQ(shown, QStringLiteral("C001/李娜/") + (editable ? "editable" : "looked at"));
+  }
 }
 
 TEST_F(SalesWindows, TheListExportsAWebPageNamedAfterItsPeriod) {
