@@ -137,7 +137,7 @@ void GridModel::load(Query &query) {
   size_t rows = 0;
   while (query.next()) {
     for (size_t f = 0; f < width; ++f)
-      cells.append(query.value(int(f)));
+      cells.append(query, int(f));
     ++rows;
   }
 

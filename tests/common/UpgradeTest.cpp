@@ -160,11 +160,14 @@ QMap<QString, QMap<QString, QString>> tableShapes(Db &db) {
   return shapes;
 }
 
-QStringList viewNames(Db &db) {
-  Query views(db, "SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name");
+QStringList namesOf(Db &db, const QString &type) {
+  Query objects(db,
+                "SELECT name FROM sqlite_master WHERE type = :Type AND name NOT LIKE 'sqlite!_%' ESCAPE '!' "
+                "ORDER BY name");
+  objects.bind(":Type", type);
   QStringList names;
-  while (views.next())
-    names << views.value(0).toString();
+  while (objects.next())
+    names << objects.value(0).toString();
   return names;
 }
 
@@ -194,7 +197,8 @@ void expectProgramSchema(Db &upgraded, const QString &home, const QString &from)
           << table.key().toStdString() << "." << column.toStdString() << " after upgrading "
           << from.toStdString();
   }
-  EXPECT_EQ(viewNames(upgraded), viewNames(fresh)) << from.toStdString();
+  EXPECT_EQ(namesOf(upgraded, "view"), namesOf(fresh, "view")) << from.toStdString();
+  EXPECT_EQ(namesOf(upgraded, "index"), namesOf(fresh, "index")) << from.toStdString();
   EXPECT_EQ(vSellColumns(upgraded), vSellColumns(fresh)) << from.toStdString();
 }
 
@@ -204,6 +208,7 @@ TEST_F(UpgradeTest, EveryOlderVersionReachesTheProgramSchema) {
     ScriptedPrompts prompts;
     Shop shop;
     shop.oldFile(version).reset();
+    UseOldPageSize(shop.home.dbFile(), TestHome::defaultKey()); // as older versions wrote it
     shop.start();
     progress.clear();
 
@@ -489,7 +494,7 @@ TEST_F(UpgradeTest, RestoredCurrentFileIsStillStampedAndTheProgramRestarts) {
 }
 
 TEST_F(UpgradeTest, RightsFileDecidesTheRightsAndTheReportTemplates) {
-  enum RightsFile { None, Present, PresentTemplateFolderBlocked, OtherKey };
+  enum RightsFile { None, Present, PresentWithOldPages, PresentTemplateFolderBlocked, OtherKey };
   struct Case {
     RightsFile file;
     bool imported;
@@ -497,6 +502,7 @@ TEST_F(UpgradeTest, RightsFileDecidesTheRightsAndTheReportTemplates) {
   } cases[] = {
       {None, false, {}},
       {Present, true, {}},
+      {PresentWithOldPages, true, {}},
       {PresentTemplateFolderBlocked, true, {kTemplateFailedText}},
       // An unreadable file is met at each template.
       {OtherKey, false, {kTemplateFailedText, kTemplateFailedText}},
@@ -511,6 +517,8 @@ TEST_F(UpgradeTest, RightsFileDecidesTheRightsAndTheReportTemplates) {
     if (c.file != None)
       WriteRightsFile(rightsFile, c.file == OtherKey ? QByteArray("another") : TestHome::defaultKey(),
                       {{kDaoGouTongJiTemplate, report}});
+    if (c.file == PresentWithOldPages)
+      UseOldPageSize(rightsFile, TestHome::defaultKey());
     if (c.file == PresentTemplateFolderBlocked) {
       QDir().mkpath(shop.home.path() + "Files");
       QFile blocker(shop.home.path() + "Files/baobiao");
@@ -527,7 +535,7 @@ TEST_F(UpgradeTest, RightsFileDecidesTheRightsAndTheReportTemplates) {
     EXPECT_EQ(shop.scalar("SELECT count(*) FROM QuanXian").toInt(),
               c.imported ? static_cast<int>(ProgramRightsTree().size()) : 2);
     const QString templates = shop.home.path() + "Files/baobiao/";
-    if (c.file == Present) {
+    if (c.file == Present || c.file == PresentWithOldPages) {
       EXPECT_EQ(bytesOf(templates + kDaoGouTongJiTemplate), report);
     } else {
       EXPECT_FALSE(QFileInfo(templates + kDaoGouTongJiTemplate).isFile());
