@@ -126,7 +126,7 @@ void GridModel::reload() {
     setQuery(*db_, statement_.sql, statement_.bindings);
 }
 
-void GridModel::load(Query &query) {
+bool GridModel::load(Query &query, int rowLimit) {
   // The rows are read aside first, so a failing statement leaves the list
   // as it was.
   const QStringList fields = query.columnNames();
@@ -135,7 +135,12 @@ void GridModel::load(Query &query) {
   // A reload is usually about as big as the list it replaces.
   cells.reserve(width * std::max<size_t>(order_.size(), 64), std::max<size_t>(cells_.textChars(), 1024));
   size_t rows = 0;
+  bool more = false;
   while (query.next()) {
+    if (rowLimit >= 0 && rows == size_t(rowLimit)) {
+      more = true;
+      break;
+    }
     for (size_t f = 0; f < width; ++f)
       cells.append(query, int(f));
     ++rows;
@@ -151,6 +156,7 @@ void GridModel::load(Query &query) {
   applySort();
   endResetModel();
   emit footersChanged();
+  return more;
 }
 
 void GridModel::close() {

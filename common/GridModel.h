@@ -49,8 +49,9 @@ public:
   // Runs the remembered statement again; does nothing without one.
   void reload();
   bool hasStatement() const { return db_ != nullptr; }
-  // Fills the rows from a prepared query, stepping it to its end.
-  void load(Query &query);
+  // Fills the rows from a prepared query, stepping it to its end or, with a
+  // row limit, to that many rows. True when the query had rows beyond them.
+  bool load(Query &query, int rowLimit = -1);
   // Empties the list and forgets the statement.
   void close();
   // Filled by a query, with or without rows.

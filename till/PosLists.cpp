@@ -1,5 +1,6 @@
 #include "till/PosLists.h"
 
+#include "common/Gbk.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 
@@ -21,6 +22,8 @@ GridStatement SellLinesStatement() {
   return {QStringLiteral("Select * from SellTemp Where UID = :UID Order By ID"),
           {{QStringLiteral(":UID"), CurUserID.toLongLong()}}};
 }
+
+bool IsGoodsSearchKeyword(const QString &keyword) { return GbkWidth(keyword) >= 2; }
 
 GridStatement GoodsSearchStatement(const QString &keyword, bool showOutOfStock) {
   QString sql = QStringLiteral("Select * from WuPin Where (WuPinNum LIKE :Key ESCAPE '!' "

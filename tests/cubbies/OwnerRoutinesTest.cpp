@@ -4,6 +4,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "tests/support/QueryPlan.h"
 #include "tests/support/TestHome.h"
 
 #include <QRegularExpression>
@@ -140,6 +141,16 @@ TEST_F(OwnerRoutinesTest, NewKeySkipsEveryKeyStillInUse) {
   const QString fresh = NewGeZhuPwd(*db, [&] { return guids.value(drawn++); });
   EXPECT_EQ(fresh, key("{D}"));
   EXPECT_EQ(drawn, 4);
+}
+
+TEST_F(OwnerRoutinesTest, NewKeyFindsTheKeysInUseThroughIndexes) {
+  StatementRecorder recorder(*db);
+  NewGeZhuPwd(*db);
+  EXPECT_EQ(recorder.statements().size(), 6) << "one statement per table that copies keys";
+  EXPECT_TRUE(NoneReadsALargeTableWhole(*db, recorder.statements()));
+  for (const QString &sql : recorder.statements())
+    EXPECT_TRUE(FullScans(QueryPlan(*db, sql), {"KeHu", "ZuLin", "JieSuanXSK"}).isEmpty())
+        << sql.toStdString();
 }
 
 TEST_F(OwnerRoutinesTest, NewKeyIsEightHexDigitsOrEmptyWithoutGuid) {

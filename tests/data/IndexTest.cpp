@@ -65,4 +65,26 @@ TEST(SchemaIndexes, BookingsFindTheOpenShiftAndItsItemsThroughAnIndex) {
   SetClockForTesting(nullptr);
 }
 
+TEST(SchemaIndexes, TheQueryPlanCheckTellsSearchesFromFullScans) {
+  TestHome home;
+  auto db = home.createDatabase();
+  struct Case {
+    const char *sql;
+    CoveringScan covering;
+    bool passes;
+  } cases[] = {
+      {"Select * from Sell where SellDt between :Start and :End", CoveringScan::Refused, true},
+      {"Select * from Sell s where s.BeiZhu = :BeiZhu", CoveringScan::Refused, false},
+      {"Select KeHuID, sum(JinE) from Sell group by KeHuID", CoveringScan::Refused, false},
+      {"Select KeHuID, sum(JinE) from Sell group by KeHuID", CoveringScan::Allowed, true},
+      {"Select * from SellTemp where WuPinNum in (Select WuPinNum from Sell where BeiZhu = :BeiZhu)",
+       CoveringScan::Refused, false},                        // in a subquery
+      {"Select * from Config", CoveringScan::Refused, true}, // a small table
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(bool(ReadsNoLargeTableWhole(*db, c.sql, c.covering)), c.passes)
+        << c.sql << "\n"
+        << QueryPlan(*db, c.sql).join(" | ").toStdString();
+}
+
 } // namespace
