@@ -5,6 +5,7 @@
 //         every value of every row;
 //   sort: stepping the statement ordered by the amount instead, which is
 //         what sorting in the database would cost.
+#include "bench/BenchShop.h"
 #include "common/GridModel.h"
 #include "data/Db.h"
 #include "data/Schema.h"
@@ -17,12 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
-#include <string>
 
 namespace {
 
@@ -42,7 +40,7 @@ struct SalesDatabase {
 
 SalesDatabase *sales = nullptr;
 
-// Sale lines as the till writes them: repeated goods, cubbies, owners and
+// Sale lines as the till writes them, one after the other: repeated goods, cubbies, owners and
 // sellers, amounts at money precision, a member card on some lines.
 void fillSales(Db &db) {
   const QStringList goods = {"手工皂", "卡通水杯", "毛绒玩具熊", "复古明信片", "银饰耳钉",
@@ -62,7 +60,8 @@ void fillSales(Db &db) {
     const int owner = int(random() % owners.size());
     const int quantity = 1 + int(random() % 3);
     const double price = double(random() % 20000) / 100.0 + 1;
-    const int second = int(random() % (360 * 86400));
+    // In the order they were rung up, as the till writes them.
+    const int second = i * (360 * 86400 / kRows) + int(random() % 60);
     insert.bind(":SellNum", i / 3)
         .bind(":ShuLiang", double(quantity))
         .bind(":JinE", std::round(price * quantity * 10) / 10)
@@ -125,98 +124,43 @@ qint64 stepRaw(Db &db, const QString &sql) {
 
 const QList<GridModel::Binding> kPeriod = {{":StartDt", kStartDt}, {":EndDt", kEndDt}};
 
-template <typename Work> double secondsOf(Work &&work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+Pairs loadPairs, sortPairs;
 
-// Each iteration does the work and its floor one after the other, so a busy
-// machine slows both alike and the ratio holds. The benchmark's time is the
-// grid's alone.
-void reportFloor(benchmark::State &state, double workSeconds, double floorSeconds) {
-  state.counters["floor_ms"] = floorSeconds / double(state.iterations()) * 1e3;
-  state.counters["x_floor"] = workSeconds / floorSeconds;
+void report(benchmark::State &state, const Pairs &pairs) {
+  state.counters["floor_ms"] = pairs.otherMs();
+  state.counters["x_floor"] = pairs.ratio();
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void BM_GridLoad(benchmark::State &state) {
   GridModel model;
-  double work = 0, floor = 0;
-  for (auto _ : state) {
-    floor += secondsOf([] { benchmark::DoNotOptimize(stepRaw(sales->db, kSalesSql)); });
-    const double seconds = secondsOf([&] { model.setQuery(sales->db, kSalesSql, kPeriod); });
-    state.SetIterationTime(seconds);
-    work += seconds;
-  }
+  for (auto _ : state)
+    state.SetIterationTime(loadPairs.run([&] { model.setQuery(sales->db, kSalesSql, kPeriod); },
+                                         [] { benchmark::DoNotOptimize(stepRaw(sales->db, kSalesSql)); }));
   if (model.rowCount() != kRows)
     state.SkipWithError("the grid did not load every row");
-  reportFloor(state, work, floor);
+  report(state, loadPairs);
 }
 
+// One sort of the grid against one ordered statement of the database.
 void BM_GridSortByAmount(benchmark::State &state) {
-  constexpr int kSortsPerIteration = 10;
   GridModel model;
   model.setColumns(
       {{.field = "SellNum"}, {.field = "WuPin"}, {.field = "JinE", .kind = GridColumnKind::Money}});
   model.setQuery(sales->db, kSalesSql, kPeriod);
   const int amount = model.columnOfField("JinE");
-  double work = 0, floor = 0;
+  bool descending = false;
   for (auto _ : state) {
-    floor += secondsOf([] { benchmark::DoNotOptimize(stepRaw(sales->db, kSalesByAmountSql)); });
-    const double seconds = secondsOf([&] {
-                             for (int i = 0; i < kSortsPerIteration; ++i)
-                               model.sort(amount, i % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
-                           }) /
-                           kSortsPerIteration;
-    state.SetIterationTime(seconds);
-    work += seconds;
+    descending = !descending;
+    state.SetIterationTime(
+        sortPairs.run([&] { model.sort(amount, descending ? Qt::DescendingOrder : Qt::AscendingOrder); },
+                      [] { benchmark::DoNotOptimize(stepRaw(sales->db, kSalesByAmountSql)); }));
   }
-  reportFloor(state, work, floor);
+  report(state, sortPairs);
 }
 
-BENCHMARK(BM_GridLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
-BENCHMARK(BM_GridSortByAmount)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
-
-// The console report, keeping each benchmark's time and floor for the summary.
-class FloorReporter : public benchmark::ConsoleReporter {
-public:
-  struct Figure {
-    double ms = 0;
-    double floorMs = 0;
-    double ratio = 0;
-  };
-
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs) {
-      if (run.run_type != Run::RT_Iteration || !run.counters.count("x_floor"))
-        continue;
-      figures_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.counters.at("floor_ms").value,
-                                              run.counters.at("x_floor").value};
-    }
-  }
-
-  const Figure *figure(const std::string &name) const {
-    const auto found = figures_.find(name);
-    return found == figures_.end() ? nullptr : &found->second;
-  }
-
-private:
-  std::map<std::string, Figure> figures_;
-};
-
-void printFigure(const FloorReporter &report, const char *what, const std::string &name,
-                 const char *floorWork, double target) {
-  const FloorReporter::Figure *figure = report.figure(name);
-  if (!figure)
-    return;
-  std::printf("%-28s %8.1f ms = %5.2fx %s (%.1f ms)", what, figure->ms, figure->ratio, floorWork,
-              figure->floorMs);
-  if (target > 0)
-    std::printf("; target under %.1fx: %s", target, figure->ratio < target ? "met" : "MISSED");
-  std::printf("\n");
-}
+BENCHMARK(BM_GridLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK(BM_GridSortByAmount)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 } // namespace
 
@@ -232,11 +176,11 @@ int main(int argc, char **argv) {
   fillSales(database->db);
   sales = database.get();
 
-  FloorReporter report;
-  benchmark::RunSpecifiedBenchmarks(&report);
+  benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%d sale lines in an encrypted database, against the raw C API:\n", kRows);
-  printFigure(report, "load into the grid", "BM_GridLoad", "stepping the statement", kLoadTarget);
-  printFigure(report, "sort the grid by amount", "BM_GridSortByAmount", "stepping it ORDER BY JinE", 0);
+  PrintRatio("load into the grid", loadPairs, "stepping the statement", kLoadTarget);
+  std::printf("%-46s median %8.3f ms = %5.2fx stepping it ORDER BY JinE (%.3f ms)\n",
+              "sort the grid by amount", sortPairs.workMs(), sortPairs.ratio(), sortPairs.otherMs());
   benchmark::Shutdown();
   sales = nullptr;
   return 0;

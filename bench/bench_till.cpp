@@ -1,20 +1,22 @@
-// The till's two roads a cashier waits on, on a shop of 100,000 goods and
-// 1,000,000 stored sale rows:
+// The till's two roads a cashier waits on, on a shop with five years of data
+// (BenchShop.h):
 //   scan:  a goods number scanned to a sale line (look it up, raise its line
 //          or add one), AddWuPinToSell;
 //   save:  a five-line cash sale stored with its stock, booking and shift
 //          item, SaveSell.
 // Each prints its median and its ratio to the raw floor: the same SQL
 // statements, prepared and stepped through the SQLCipher C API in one
-// transaction. Every iteration runs the work and its floor one after the
-// other (as two operators of the same database), so a busy machine slows
-// both alike.
+// transaction that commits the same way. The save is also timed against the
+// same save on a copy of the shop without shift items: the booking finds the
+// open shift's item among thirty thousand through an index, or the save
+// grows with the shop's age.
 //
-// The database is built once (one transaction, prepared statements) and kept
-// in build-bench/bench-data/; each run works on a copy of it.
+// Work and floor (or the two shops) run one after the other, in turns
+// changing order, so a busy machine slows both alike and neither always
+// finds the caches warmed by the other.
+#include "bench/BenchShop.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/Schema.h"
 #include "till/SaleLines.h"
 #include "till/SaleNumbers.h"
 #include "till/SaveSell.h"
@@ -23,244 +25,51 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <random>
-#include <stdexcept>
-#include <vector>
 
 namespace {
 
-constexpr int kGoods = 100000;
-constexpr int kSellRows = 1000000;
 constexpr int kLinesPerSale = 5;
 constexpr double kScanLimitMs = 1.0;
 constexpr double kScanTarget = 2.0;
 constexpr double kSaveTarget = 1.5;
-const QByteArray kKey = "vadrok";
-// Bumped whenever the way the database is filled changes.
-const QString kCacheName = QStringLiteral("till-100k-goods-1m-sales-v2.mdb");
+constexpr double kShiftItemsTarget = 1.10;
 
-QString goodsNum(int i) { return QStringLiteral("tsy-%1").arg(i, 6, 10, QChar('0')); }
-
-// ------------------------------------------------------------ raw C API
-
-class Statement {
-public:
-  Statement(sqlite3 *db, const char *sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sqlite3_errmsg(db));
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement &text(const char *name, const QByteArray &value) {
-    sqlite3_bind_text(stmt_, index(name), value.constData(), int(value.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  Statement &real(const char *name, double value) {
-    sqlite3_bind_double(stmt_, index(name), value);
-    return *this;
-  }
-  Statement &integer(const char *name, qint64 value) {
-    sqlite3_bind_int64(stmt_, index(name), value);
-    return *this;
-  }
-  bool step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-      throw std::runtime_error(sqlite3_errmsg(db_));
-    return rc == SQLITE_ROW;
-  }
-  int run() {
-    step();
-    sqlite3_reset(stmt_);
-    return sqlite3_changes(db_);
-  }
-  sqlite3_stmt *get() const { return stmt_; }
-
-private:
-  int index(const char *name) { return sqlite3_bind_parameter_index(stmt_, name); }
-  sqlite3 *db_;
-  sqlite3_stmt *stmt_ = nullptr;
-};
-
-void execRaw(sqlite3 *db, const char *sql) {
-  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-    throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-// Reads every column of the current row, as any reader of the row must.
-double readRow(sqlite3_stmt *stmt) {
-  double touched = 0;
-  for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-    switch (sqlite3_column_type(stmt, c)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-      touched += sqlite3_column_double(stmt, c);
-      break;
-    case SQLITE_TEXT:
-      touched += sqlite3_column_bytes(stmt, c);
-      break;
-    default:
-      break;
-    }
-  }
-  return touched;
-}
-
-// ------------------------------------------------------------ the shop
-
-void fillShop(Db &db) {
-  sqlite3 *raw = db.handle();
-  std::mt19937 random(20240501);
-  Transaction transaction(db);
-  {
-    Statement goods(raw, "INSERT INTO WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, "
-                         "ChengBenJia, DanJia1, DanJia2, UseHuiYuanZheKou, PinYin, LeiBie, CXZheKou) VALUES "
-                         "(:WuPin, :WuPinNum, :GeZi, :KeHu, :KeHuID, :Pwd, :DanJia, 50, :ChengBenJia, "
-                         ":DanJia1, :DanJia2, 1, :PinYin, :LeiBie, 0)");
-    for (int i = 0; i < kGoods; ++i) {
-      const int owner = i % 400;
-      const double price = double(100 + random() % 20000) / 10;
-      goods.text(":WuPin", QStringLiteral("手工商品%1").arg(i).toUtf8())
-          .text(":WuPinNum", goodsNum(i).toUtf8())
-          .text(":GeZi", QStringLiteral("A%1").arg(owner, 3, 10, QChar('0')).toUtf8())
-          .text(":KeHu", QStringLiteral("格主%1").arg(owner).toUtf8())
-          .integer(":KeHuID", owner + 1)
-          .text(":Pwd", QByteArray::number(owner * 7919, 16))
-          .real(":DanJia", price)
-          .real(":ChengBenJia", std::round(price * 6) / 10)
-          .real(":DanJia1", std::round(price * 9) / 10)
-          .real(":DanJia2", std::round(price * 8) / 10)
-          .text(":PinYin", "SGSP")
-          .text(":LeiBie", QStringLiteral("手工").toUtf8())
-          .run();
-    }
-  }
-  {
-    Statement sell(
-        raw, "INSERT INTO Sell (SellNum, ShuLiang, JinE, SellDt, BeiZhu, Seller, WuPin, GeZi, KeHu, "
-             "WuPinNum, ZheKou, YuanDanJia, KeHuID, Pwd, Flag, HuiYuanKaHao, ZhiFuShouDuan, ChengBenJia) "
-             "VALUES (:SellNum, 1, :JinE, :SellDt, '', :Seller, :WuPin, :GeZi, :KeHu, :WuPinNum, 10, "
-             ":JinE, :KeHuID, :Pwd, 0, '', :Method, :ChengBenJia)");
-    const QByteArray seller = QStringLiteral("管理员").toUtf8();
-    const QByteArray method = QStringLiteral("现金").toUtf8();
-    const QDateTime start(QDate(2023, 1, 1), QTime(9, 0));
-    for (int i = 0; i < kSellRows; ++i) {
-      const int item = int(random() % kGoods);
-      const int owner = item % 400;
-      const double price = double(100 + random() % 20000) / 10;
-      sell.integer(":SellNum", i / 3 + 1)
-          .real(":JinE", price)
-          .text(":SellDt", start.addSecs(i * 30).toString(kDbDateTimeFormat).toUtf8())
-          .text(":Seller", seller)
-          .text(":WuPin", QStringLiteral("手工商品%1").arg(item).toUtf8())
-          .text(":GeZi", QStringLiteral("A%1").arg(owner, 3, 10, QChar('0')).toUtf8())
-          .text(":KeHu", QStringLiteral("格主%1").arg(owner).toUtf8())
-          .text(":WuPinNum", goodsNum(item).toUtf8())
-          .integer(":KeHuID", owner + 1)
-          .text(":Pwd", QByteArray::number(owner * 7919, 16))
-          .text(":Method", method)
-          .real(":ChengBenJia", std::round(price * 6) / 10)
-          .run();
-    }
-    execRaw(raw, "UPDATE SellNum SET Num = (SELECT max(SellNum) FROM Sell)");
-  }
-  execRaw(raw, "INSERT INTO JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
-               "VALUES ('20240501080000', 'bench', 1, 'LocalHost', 0)");
-  transaction.commit();
-}
-
-qint64 countOf(Db &db, const char *table) {
-  Query query(db, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)));
-  query.next();
-  return query.value(0).toLongLong();
-}
-
-// The cached shop, built when missing or incomplete.
-QString cachedShop() {
-  const QString folder = QCoreApplication::applicationDirPath() + "/../bench-data";
-  QDir().mkpath(folder);
-  const QString path = folder + "/" + kCacheName;
-  if (QFile::exists(path)) {
-    Db db;
-    db.open(path, kKey, false);
-    if (countOf(db, "WuPin") == kGoods && countOf(db, "Sell") == kSellRows)
-      return path;
-    db.close();
-    QFile::remove(path);
-  }
-  std::printf("building the shop database (once): %d goods, %d sale rows...\n", kGoods, kSellRows);
-  std::fflush(stdout);
-  const QString building = path + ".part";
-  QFile::remove(building);
-  {
-    Db db;
-    db.open(building, kKey);
-    CreateSchema(db);
-    fillShop(db);
-    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-  }
-  QFile::remove(building + "-wal");
-  QFile::remove(building + "-shm");
-  QFile::rename(building, path);
-  return path;
-}
-
-struct Shop {
+// The shop the till works on, and a copy of it without shift items.
+struct Shops {
   QTemporaryDir dir;
   Db db;
+  Db withoutShiftItems;
 };
-Shop *shop = nullptr;
+Shops *shop = nullptr;
 
-// A cached database written before the schema carried its indexes gets
-// them here; a fresh one has them already.
-void addMissingIndexes(Db &db) { CreateSchemaIndexes(db); }
+Pairs scanPairs, savePairs, shiftItemPairs;
 
-// ------------------------------------------------------------ timing
-
-template <typename Work> double secondsOf(Work &&work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  if (values.empty())
-    return 0;
-  std::sort(values.begin(), values.end());
-  const size_t mid = values.size() / 2;
-  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-struct Figure {
-  std::vector<double> work, floor;
-};
-Figure scanFigure, saveFigure;
-
-void report(benchmark::State &state, const Figure &figure) {
-  state.counters["median_ms"] = median(figure.work) * 1e3;
-  state.counters["floor_ms"] = median(figure.floor) * 1e3;
-  state.counters["x_floor"] = median(figure.work) / median(figure.floor);
+void report(benchmark::State &state, const Pairs &pairs) {
+  state.counters["median_ms"] = pairs.workMs();
+  state.counters["other_ms"] = pairs.otherMs();
+  state.counters["ratio"] = pairs.ratio();
 }
 
 const qint64 kWorkUid = 1;  // the operator the till's operations work for
 const qint64 kFloorUid = 2; // the rows the floor works on
 
-void clearLines(qint64 uid) {
-  Query(shop->db, "DELETE FROM SellTemp WHERE UID = :UID").bind(":UID", uid).exec();
+void clearLines(Db &db, qint64 uid) {
+  Query(db, "DELETE FROM SellTemp WHERE UID = :UID").bind(":UID", uid).exec();
 }
 
 // ------------------------------------------------------------ scan to line
 
+// The work lines commit without waiting for the disk, as the till's do.
 void scanFloor(sqlite3 *db, const QByteArray &num) {
-  execRaw(db, "BEGIN IMMEDIATE");
+  ExecRaw(db, "PRAGMA synchronous=NORMAL");
+  ExecRaw(db, "BEGIN IMMEDIATE");
   {
     Statement find(db, "Select ID, WuPinNum, WuPin, KeHu, KeHuID, Pwd, GeZi, ChengBenJia, DanJia, DanJia1, "
                        "DanJia2, DanJia3, DanJia4, UseHuiYuanZheKou, CXZheKou, CXEndDt from WuPin "
@@ -268,7 +77,7 @@ void scanFloor(sqlite3 *db, const QByteArray &num) {
     find.text(":WuPinNum", num);
     if (!find.step())
       throw std::runtime_error("goods not found");
-    benchmark::DoNotOptimize(readRow(find.get()));
+    benchmark::DoNotOptimize(ReadRow(find.get()));
     const double price = sqlite3_column_double(find.get(), 8);
     Statement raise(db, "Update SellTemp Set ShuLiang = ShuLiang + 1, JinE = round(JinE + :JinE, 2) "
                         "Where WuPinNum = :WuPinNum and UID = :UID and ZengSongFlag = 0");
@@ -300,7 +109,8 @@ void scanFloor(sqlite3 *db, const QByteArray &num) {
           .run();
     }
   }
-  execRaw(db, "COMMIT");
+  ExecRaw(db, "COMMIT");
+  ExecRaw(db, "PRAGMA synchronous=FULL");
 }
 
 void BM_ScanToLine(benchmark::State &state) {
@@ -313,29 +123,27 @@ void BM_ScanToLine(benchmark::State &state) {
   for (auto _ : state) {
     // Every other scan is the same goods again: a new line, then a raise.
     if (scans % 2 == 0)
-      num = goodsNum(int(random() % kGoods)).toUpper();
+      num = ShopGoodsNum(int(random() % kShopGoods)).toUpper();
     if (scans % 20 == 0) {
-      clearLines(kWorkUid);
-      clearLines(kFloorUid);
+      clearLines(shop->db, kWorkUid);
+      clearLines(shop->db, kFloorUid);
     }
     ++scans;
     const QByteArray numUtf8 = num.toUtf8();
-    const double floor = secondsOf([&] { scanFloor(shop->db.handle(), numUtf8); });
-    const double work = secondsOf([&] {
-      if (AddWuPinToSell(shop->db, num, sale) == AddLineResult::NotFound)
-        state.SkipWithError("goods not found");
-    });
-    state.SetIterationTime(work);
-    scanFigure.work.push_back(work);
-    scanFigure.floor.push_back(floor);
+    state.SetIterationTime(scanPairs.run(
+        [&] {
+          if (AddWuPinToSell(shop->db, num, sale) == AddLineResult::NotFound)
+            state.SkipWithError("goods not found");
+        },
+        [&] { scanFloor(shop->db.handle(), numUtf8); }));
   }
-  report(state, scanFigure);
+  report(state, scanPairs);
 }
 
 // ------------------------------------------------------------ save a sale
 
 void saveFloor(sqlite3 *db) {
-  execRaw(db, "BEGIN IMMEDIATE");
+  ExecRaw(db, "BEGIN IMMEDIATE");
   {
     Statement lines(db, "Select * from SellTemp Where UID = :UID order by ID");
     lines.integer(":UID", kFloorUid);
@@ -343,7 +151,7 @@ void saveFloor(sqlite3 *db) {
     double total = 0;
     const int numColumn = 10, quantityColumn = 2, amountColumn = 3; // WuPinNum, ShuLiang, JinE
     while (lines.step()) {
-      benchmark::DoNotOptimize(readRow(lines.get()));
+      benchmark::DoNotOptimize(ReadRow(lines.get()));
       stock.emplace_back(
           QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(lines.get(), numColumn))),
           sqlite3_column_double(lines.get(), quantityColumn));
@@ -401,53 +209,60 @@ void saveFloor(sqlite3 *db) {
           .run();
     Statement(db, "Delete from SellTemp Where UID = :UID").integer(":UID", kFloorUid).run();
   }
-  execRaw(db, "COMMIT");
+  ExecRaw(db, "COMMIT");
+}
+
+// Five lines for the operator on the shop's database, untimed.
+SellDue ringUp(Db &db, TillSale &sale, std::mt19937 &random) {
+  sale.sellNum = GetNextSellNum(db);
+  for (int line = 0; line < kLinesPerSale; ++line)
+    AddWuPinToSell(db, ShopGoodsNum(int(random() % kShopGoods)), sale);
+  return PrepareCheckout(db, sale);
 }
 
 void BM_SaveSale(benchmark::State &state) {
   std::mt19937 random(11);
   TillSale sale;
   sale.seller = "bench";
-  clearLines(kWorkUid);
-  clearLines(kFloorUid);
+  clearLines(shop->db, kWorkUid);
+  clearLines(shop->db, kFloorUid);
   for (auto _ : state) {
-    // Ring up five lines for each operator, untimed.
-    sale.sellNum = GetNextSellNum(shop->db);
-    for (qint64 uid : {kWorkUid, kFloorUid}) {
-      CurUserID = QString::number(uid);
-      for (int line = 0; line < kLinesPerSale; ++line)
-        AddWuPinToSell(shop->db, goodsNum(int(random() % kGoods)), sale);
-    }
+    CurUserID = QString::number(kFloorUid);
+    ringUp(shop->db, sale, random);
     CurUserID = QString::number(kWorkUid);
-    const SellDue due = PrepareCheckout(shop->db, sale);
+    const SellDue due = ringUp(shop->db, sale, random);
     const SellPayment payment{kZhiFuXianJin, due.total, 0};
-
-    const double floor = secondsOf([] { saveFloor(shop->db.handle()); });
-    const double work = secondsOf([&] { SaveSell(shop->db, sale, due, payment); });
-    state.SetIterationTime(work);
-    saveFigure.work.push_back(work);
-    saveFigure.floor.push_back(floor);
+    state.SetIterationTime(
+        savePairs.run([&] { SaveSell(shop->db, sale, due, payment); }, [] { saveFloor(shop->db.handle()); }));
   }
-  report(state, saveFigure);
+  report(state, savePairs);
+}
+
+void BM_SaveSaleAmongShiftItems(benchmark::State &state) {
+  std::mt19937 random(13);
+  TillSale sale;
+  sale.seller = "bench";
+  CurUserID = QString::number(kWorkUid);
+  clearLines(shop->db, kWorkUid);
+  clearLines(shop->withoutShiftItems, kWorkUid);
+  for (auto _ : state) {
+    const SellDue due = ringUp(shop->db, sale, random);
+    TillSale other = sale;
+    const SellDue otherDue = ringUp(shop->withoutShiftItems, other, random);
+    state.SetIterationTime(shiftItemPairs.run(
+        [&] {
+          SaveSell(shop->db, sale, due, SellPayment{kZhiFuXianJin, due.total, 0});
+        },
+        [&] {
+          SaveSell(shop->withoutShiftItems, other, otherDue, SellPayment{kZhiFuXianJin, otherDue.total, 0});
+        }));
+  }
+  report(state, shiftItemPairs);
 }
 
 BENCHMARK(BM_ScanToLine)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_SaveSale)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(400);
-
-void printFigure(const char *what, const Figure &figure, double target, double limitMs) {
-  const double work = median(figure.work) * 1e3, floor = median(figure.floor) * 1e3;
-  if (figure.work.empty())
-    return;
-  const double ratio = work / floor;
-  bool met = ratio < target;
-  std::printf("%-34s median %7.3f ms = %5.2fx the raw floor (%.3f ms); target under %.1fx", what, work, ratio,
-              floor, target);
-  if (limitMs > 0) {
-    std::printf(" and %.1f ms", limitMs);
-    met = met && work < limitMs;
-  }
-  std::printf(": %s\n", met ? "met" : "MISSED");
-}
+BENCHMARK(BM_SaveSaleAmongShiftItems)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(400);
 
 } // namespace
 
@@ -457,26 +272,25 @@ int main(int argc, char **argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
 
-  auto work = std::make_unique<Shop>();
-  const QString copy = work->dir.filePath("TSYData.mdb");
-  if (!QFile::copy(cachedShop(), copy)) {
-    std::fprintf(stderr, "cannot copy the shop database\n");
-    return 1;
-  }
-  work->db.open(copy, kKey, false);
-  addMissingIndexes(work->db);
-  shop = work.get();
+  auto shops = std::make_unique<Shops>();
+  shops->db.open(CopyOfShop(shops->dir.path(), "TSYData.mdb"), kShopKey, false);
+  shops->withoutShiftItems.open(CopyOfShop(shops->dir.path(), "NoShiftItems.mdb"), kShopKey, false);
+  shops->withoutShiftItems.exec("DELETE FROM JiaoBanDetail");
+  shop = shops.get();
   CurUserID = QString::number(kWorkUid);
   CurUserName = "bench";
+  CurHostID = "LocalHost";
   MoneyFormat = "0.#";
   HuiYuanYouHui = 0;
   ZiDongSheLing = false;
 
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("\n%d goods and %d sale rows in an encrypted database, against the raw C API:\n", kGoods,
-              kSellRows);
-  printFigure("scan to line (AddWuPinToSell)", scanFigure, kScanTarget, kScanLimitMs);
-  printFigure("save a five-line cash sale", saveFigure, kSaveTarget, 0);
+  std::printf("\n%d goods, %d sale rows and %d shift items in an encrypted database:\n", kShopGoods,
+              kShopSellRows, kShopShifts * kShopItemsPerShift);
+  PrintRatio("scan to line (AddWuPinToSell)", scanPairs, "the raw floor", kScanTarget, kScanLimitMs);
+  PrintRatio("save a five-line cash sale", savePairs, "the raw floor", kSaveTarget);
+  PrintRatio("save among 30,000 shift items", shiftItemPairs, "the save without shift items",
+             kShiftItemsTarget);
   benchmark::Shutdown();
   shop = nullptr;
   return 0;

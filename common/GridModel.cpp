@@ -127,11 +127,14 @@ void GridModel::reload() {
 }
 
 bool GridModel::load(Query &query, int rowLimit) {
-  // The rows are read aside first, so a failing statement leaves the list
-  // as it was.
+  // The rows are read into the spare storage first, so a failing statement
+  // leaves the list as it was. The storage of the rows they replace is the
+  // next spare: a reload fills memory that is already in place, instead of
+  // fresh pages the system must first hand out.
   const QStringList fields = query.columnNames();
   const size_t width = size_t(fields.size());
-  GridRows cells;
+  GridRows &cells = spare_;
+  cells.clear();
   // A reload is usually about as big as the list it replaces.
   cells.reserve(width * std::max<size_t>(order_.size(), 64), std::max<size_t>(cells_.textChars(), 1024));
   size_t rows = 0;
@@ -148,7 +151,7 @@ bool GridModel::load(Query &query, int rowLimit) {
 
   beginResetModel();
   takeFields(fields);
-  cells_ = std::move(cells);
+  std::swap(cells_, spare_);
   order_.resize(rows);
   std::iota(order_.begin(), order_.end(), 0);
   open_ = true;
@@ -161,7 +164,9 @@ bool GridModel::load(Query &query, int rowLimit) {
 
 void GridModel::close() {
   beginResetModel();
-  cells_.clear();
+  // A closed list gives its memory back.
+  cells_ = GridRows();
+  spare_ = GridRows();
   order_.clear();
   open_ = false;
   db_ = nullptr;

@@ -6,7 +6,7 @@
 
 void GridRows::clear() {
   cells_.clear();
-  text_.clear();
+  text_.resize(0);
   others_.clear();
 }
 

@@ -17,6 +17,7 @@ class GridRows {
 public:
   enum class Type : quint8 { Null, Integer, Real, Text, Other };
 
+  // Empties the storage; what it holds stays allocated for the next rows.
   void clear();
   void reserve(size_t cells, size_t textChars);
   size_t cellCount() const { return cells_.size(); }

@@ -105,6 +105,7 @@ void Db::openWith(const QString &path, const QByteArray &key, int flags) {
       raise(rc, path);
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKb));
     if (!(flags & SQLITE_OPEN_READONLY)) {
       exec("PRAGMA journal_mode=WAL");
       setSynchronous(true);

@@ -45,8 +45,8 @@ public:
   Db &operator=(const Db &) = delete;
 
   // Opens (and with create, creates) an encrypted database. Applies the key
-  // with the file's page size, WAL, synchronous=FULL, the busy timeout and
-  // the program's SQL functions. Throws DbError::WrongKey when the key does
+  // with the file's page size, WAL, synchronous=FULL, the page cache, the
+  // busy timeout and the program's SQL functions. Throws DbError::WrongKey when the key does
   // not fit the file.
   void open(const QString &path, const QByteArray &key, bool create = true);
   // Opens an existing database for reading only: nothing is written to the
@@ -77,6 +77,10 @@ public:
   int pageSize() const;
 
   static constexpr int kBusyTimeoutMs = 5000;
+  // The pages a connection keeps decrypted, in KB: a shop's goods fit, so
+  // the till's search list and the lists read them from memory after the
+  // first time. Taken only as pages are read.
+  static constexpr int kCacheKb = 32768;
 
 private:
   friend class Query;

@@ -65,6 +65,7 @@ PosSearchList::PosSearchList(QWidget *parent) : QFrame(parent) {
 
   typingPause_ = new QTimer(this);
   typingPause_->setSingleShot(true);
+  typingPause_->setTimerType(Qt::PreciseTimer);
   typingPause_->setInterval(kTypingPauseMs);
   connect(typingPause_, &QTimer::timeout, this, &PosSearchList::showMatches);
 
