@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -235,7 +237,7 @@ double ReadRow(sqlite3_stmt *stmt) {
       touched += sqlite3_column_double(stmt, c);
       break;
     case SQLITE_TEXT:
-      touched += sqlite3_column_bytes(stmt, c);
+      touched += sqlite3_column_text(stmt, c)[0] + sqlite3_column_bytes(stmt, c);
       break;
     default:
       break;
@@ -245,6 +247,11 @@ double ReadRow(sqlite3_stmt *stmt) {
 }
 
 // ---------------------------------------------------------------- timing
+
+bool StartBenchmarks(int &argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  return !benchmark::ReportUnrecognizedArguments(argc, argv);
+}
 
 double Median(std::vector<double> values) {
   if (values.empty())

@@ -59,6 +59,10 @@ void ExecRaw(sqlite3 *db, const char *sql);
 // Reads every column of the current row, as any reader of the row must.
 double ReadRow(sqlite3_stmt *stmt);
 
+// Google Benchmark takes its own arguments (--benchmark_filter...); false
+// when others were given, after saying so.
+bool StartBenchmarks(int &argc, char **argv);
+
 // ---- timing
 
 template <typename Work> double SecondsOf(Work &&work) {

@@ -97,29 +97,11 @@ qint64 stepRaw(Db &db, const QString &sql) {
                     int(start.size()), SQLITE_STATIC);
   sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, ":EndDt"), end.constData(),
                     int(end.size()), SQLITE_STATIC);
-  qint64 touched = 0;
-  double sum = 0;
-  const int columns = sqlite3_column_count(statement);
-  while (sqlite3_step(statement) == SQLITE_ROW) {
-    for (int c = 0; c < columns; ++c) {
-      switch (sqlite3_column_type(statement, c)) {
-      case SQLITE_INTEGER:
-        touched += sqlite3_column_int64(statement, c);
-        break;
-      case SQLITE_FLOAT:
-        sum += sqlite3_column_double(statement, c);
-        break;
-      case SQLITE_TEXT:
-        touched += sqlite3_column_bytes(statement, c) + sqlite3_column_text(statement, c)[0];
-        break;
-      default:
-        break;
-      }
-    }
-  }
+  double touched = 0;
+  while (sqlite3_step(statement) == SQLITE_ROW)
+    touched += ReadRow(statement);
   sqlite3_finalize(statement);
-  benchmark::DoNotOptimize(sum);
-  return touched;
+  return qint64(touched);
 }
 
 const QList<GridModel::Binding> kPeriod = {{":StartDt", kStartDt}, {":EndDt", kEndDt}};
@@ -166,8 +148,7 @@ BENCHMARK(BM_GridSortByAmount)->Unit(benchmark::kMillisecond)->UseManualTime()->
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+  if (!StartBenchmarks(argc, argv))
     return 1;
 
   auto database = std::make_unique<SalesDatabase>();

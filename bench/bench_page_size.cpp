@@ -51,8 +51,7 @@ BENCHMARK(BM_FullScanOfSell)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+  if (!StartBenchmarks(argc, argv))
     return 1;
 
   auto opened = std::make_unique<Files>();

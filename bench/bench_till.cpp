@@ -268,8 +268,7 @@ BENCHMARK(BM_SaveSaleAmongShiftItems)->Unit(benchmark::kMicrosecond)->UseManualT
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+  if (!StartBenchmarks(argc, argv))
     return 1;
 
   auto shops = std::make_unique<Shops>();
