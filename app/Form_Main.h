@@ -73,6 +73,7 @@ private:
 
   // Commands (MainCommands.cpp).
   void wireCommands();
+  void wireSettlementCommands(); // MainCommands_Settlement.cpp
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);

@@ -6,6 +6,7 @@
 #include "app/SyncThreadControl.h"
 #include "common/Form_Ceng.h"
 #include "common/Form_GridConfig.h"
+#include "common/GridRoutines.h"
 #include "common/GridView.h"
 #include "common/MaintenanceCommands.h"
 #include "common/Restart.h"
@@ -48,14 +49,6 @@ DataGrid *focusedGrid(QWidget *window) {
       break;
   }
   return nullptr;
-}
-
-void hideCostColumns(DataGrid &grid) {
-  for (const char *field : {"ChengBenJia", "KuCunChengBen"}) {
-    const int column = grid.columnOfField(QString::fromLatin1(field));
-    if (column >= 0)
-      grid.setColumnVisible(column, false);
-  }
 }
 
 // The maker's home page comes with the installation (program INI), so the
@@ -115,6 +108,8 @@ void TForm_Main::wireCommands() {
     editor.exec();
   });
   connectCommand("RzGroup_Common_15", [this] { ConfigChildGrid(); });
+
+  wireSettlementCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {
@@ -152,6 +147,5 @@ void TForm_Main::ConfigChildGrid() {
     return;
   }
   ConfigGridColumns(window->objectName() + "_" + grid->objectName(), *grid);
-  if (!HasQuanXian(Right::CostFigures))
-    hideCostColumns(*grid);
+  HideCostColumns(*grid);
 }

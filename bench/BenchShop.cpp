@@ -1,23 +1,19 @@
 #include "bench/BenchShop.h"
 
+#include "bench/BenchSupport.h"
 #include "data/Db.h"
 #include "data/DbFiles.h"
-#include "data/Schema.h"
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
-
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <stdexcept>
+
+using namespace bench;
 
 namespace {
 
@@ -25,10 +21,10 @@ namespace {
 const QString kCacheName = QStringLiteral("shop-100k-goods-1m-sales-30k-shift-items-v3.mdb");
 
 void fillGoods(sqlite3 *raw, std::mt19937 &random) {
-  Statement goods(raw, "INSERT INTO WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, "
-                       "ChengBenJia, DanJia1, DanJia2, UseHuiYuanZheKou, PinYin, LeiBie, CXZheKou) VALUES "
-                       "(:WuPin, :WuPinNum, :GeZi, :KeHu, :KeHuID, :Pwd, :DanJia, 50, :ChengBenJia, "
-                       ":DanJia1, :DanJia2, 1, :PinYin, :LeiBie, 0)");
+  RawStatement goods(raw, "INSERT INTO WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, "
+                          "ChengBenJia, DanJia1, DanJia2, UseHuiYuanZheKou, PinYin, LeiBie, CXZheKou) VALUES "
+                          "(:WuPin, :WuPinNum, :GeZi, :KeHu, :KeHuID, :Pwd, :DanJia, 50, :ChengBenJia, "
+                          ":DanJia1, :DanJia2, 1, :PinYin, :LeiBie, 0)");
   for (int i = 0; i < kShopGoods; ++i) {
     const int owner = i % 400;
     const double price = double(100 + random() % 20000) / 10;
@@ -49,11 +45,11 @@ void fillGoods(sqlite3 *raw, std::mt19937 &random) {
 }
 
 void fillSales(sqlite3 *raw, std::mt19937 &random) {
-  Statement sell(raw,
-                 "INSERT INTO Sell (SellNum, ShuLiang, JinE, SellDt, BeiZhu, Seller, WuPin, GeZi, KeHu, "
-                 "WuPinNum, ZheKou, YuanDanJia, KeHuID, Pwd, Flag, HuiYuanKaHao, ZhiFuShouDuan, ChengBenJia) "
-                 "VALUES (:SellNum, 1, :JinE, :SellDt, '', :Seller, :WuPin, :GeZi, :KeHu, :WuPinNum, 10, "
-                 ":JinE, :KeHuID, :Pwd, 0, '', :Method, :ChengBenJia)");
+  RawStatement sell(
+      raw, "INSERT INTO Sell (SellNum, ShuLiang, JinE, SellDt, BeiZhu, Seller, WuPin, GeZi, KeHu, "
+           "WuPinNum, ZheKou, YuanDanJia, KeHuID, Pwd, Flag, HuiYuanKaHao, ZhiFuShouDuan, ChengBenJia) "
+           "VALUES (:SellNum, 1, :JinE, :SellDt, '', :Seller, :WuPin, :GeZi, :KeHu, :WuPinNum, 10, "
+           ":JinE, :KeHuID, :Pwd, 0, '', :Method, :ChengBenJia)");
   const QByteArray seller = QStringLiteral("管理员").toUtf8();
   const QByteArray method = QStringLiteral("现金").toUtf8();
   const QDateTime start(QDate(2019, 5, 1), QTime(9, 0));
@@ -76,16 +72,16 @@ void fillSales(sqlite3 *raw, std::mt19937 &random) {
         .real(":ChengBenJia", std::round(price * 6) / 10)
         .run();
   }
-  ExecRaw(raw, "UPDATE SellNum SET Num = (SELECT max(SellNum) FROM Sell)");
+  execRaw(raw, "UPDATE SellNum SET Num = (SELECT max(SellNum) FROM Sell)");
 }
 
 // Closed shifts of this host with the items their bookings left, then the
 // open shift the benchmarks book on.
 void fillShifts(sqlite3 *raw) {
-  Statement shift(raw, "INSERT INTO JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
-                       "VALUES (:JiaoBanNum, 'bench', 1, 'LocalHost', :State)");
-  Statement item(raw, "INSERT INTO JiaoBanDetail (JiaoBanNum, Name, CValue, Flag, TypeFlag) "
-                      "VALUES (:JiaoBanNum, :Name, :CValue, 0, :TypeFlag)");
+  RawStatement shift(raw, "INSERT INTO JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
+                          "VALUES (:JiaoBanNum, 'bench', 1, 'LocalHost', :State)");
+  RawStatement item(raw, "INSERT INTO JiaoBanDetail (JiaoBanNum, Name, CValue, Flag, TypeFlag) "
+                         "VALUES (:JiaoBanNum, :Name, :CValue, 0, :TypeFlag)");
   const QStringList names = {QStringLiteral("销售款(现金)"),   QStringLiteral("销售款(银行卡)"),
                              QStringLiteral("销售款(信用卡)"), QStringLiteral("销售总金额舍零"),
                              QStringLiteral("租金"),           QStringLiteral("租金欠款"),
@@ -105,21 +101,18 @@ void fillShifts(sqlite3 *raw) {
   shift.text(":JiaoBanNum", "20240501080000").integer(":State", 0).run();
 }
 
-qint64 countOf(Db &db, const char *table) {
-  Query query(db, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)));
-  query.next();
-  return query.value(0).toLongLong();
+bool complete(Db &db) {
+  return countOf(db, "WuPin") == kShopGoods && countOf(db, "Sell") == kShopSellRows &&
+         countOf(db, "JiaoBanDetail") == qint64(kShopShifts) * kShopItemsPerShift;
 }
 
-bool complete(const QString &path) {
-  try {
-    Db db;
-    db.open(path, kShopKey, false);
-    return countOf(db, "WuPin") == kShopGoods && countOf(db, "Sell") == kShopSellRows &&
-           countOf(db, "JiaoBanDetail") == qint64(kShopShifts) * kShopItemsPerShift;
-  } catch (const std::exception &) {
-    return false;
-  }
+void fillShop(Db &db) {
+  std::mt19937 random(20240501);
+  Transaction transaction(db);
+  fillGoods(db.handle(), random);
+  fillSales(db.handle(), random);
+  fillShifts(db.handle());
+  transaction.commit();
 }
 
 } // namespace
@@ -127,40 +120,19 @@ bool complete(const QString &path) {
 QString ShopGoodsNum(int i) { return QStringLiteral("TSY-%1").arg(i, 6, 10, QChar('0')); }
 
 QString CachedShop() {
-  const QString folder = QCoreApplication::applicationDirPath() + "/../bench-data";
-  QDir().mkpath(folder);
-  const QString path = folder + "/" + kCacheName;
-  if (QFile::exists(path) && complete(path))
-    return path;
-  QFile::remove(path);
-  std::printf("building the shop database (once): %d goods, %d sale rows, %d shift items...\n", kShopGoods,
-              kShopSellRows, kShopShifts * kShopItemsPerShift);
-  std::fflush(stdout);
-  const QString building = path + ".part";
-  QFile::remove(building);
-  {
-    Db db;
-    db.open(building, kShopKey);
-    CreateSchema(db);
-    std::mt19937 random(20240501);
-    Transaction transaction(db);
-    fillGoods(db.handle(), random);
-    fillSales(db.handle(), random);
-    fillShifts(db.handle());
-    transaction.commit();
-    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-  }
-  QFile::remove(building + "-wal");
-  QFile::remove(building + "-shm");
-  QFile::rename(building, path);
-  return path;
+  return CachedDatabase(kCacheName, kShopKey, complete, fillShop,
+                        "100,000 goods, 1,000,000 sale rows, 30,000 shift items");
 }
 
 QString CachedShopWithOldPages() {
   const QString shop = CachedShop();
   const QString path = QString(shop).replace(QStringLiteral(".mdb"), QStringLiteral("-1k-pages.mdb"));
-  if (QFile::exists(path) && complete(path))
-    return path;
+  if (QFile::exists(path)) {
+    Db db;
+    db.open(path, kShopKey, false);
+    if (complete(db))
+      return path;
+  }
   std::printf("copying the shop database with 1 KB pages (once)...\n");
   std::fflush(stdout);
   const QString building = path + ".part";
@@ -182,102 +154,4 @@ QString CopyOfShop(const QString &folder, const QString &name) {
   if (!QFile::copy(CachedShop(), copy))
     throw std::runtime_error("cannot copy the shop database");
   return copy;
-}
-
-// ---------------------------------------------------------------- raw C API
-
-Statement::Statement(sqlite3 *db, const char *sql) : db_(db) {
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-    throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-Statement::~Statement() { sqlite3_finalize(stmt_); }
-
-Statement &Statement::text(const char *name, const QByteArray &value) {
-  sqlite3_bind_text(stmt_, index(name), value.constData(), int(value.size()), SQLITE_TRANSIENT);
-  return *this;
-}
-
-Statement &Statement::real(const char *name, double value) {
-  sqlite3_bind_double(stmt_, index(name), value);
-  return *this;
-}
-
-Statement &Statement::integer(const char *name, qint64 value) {
-  sqlite3_bind_int64(stmt_, index(name), value);
-  return *this;
-}
-
-bool Statement::step() {
-  const int rc = sqlite3_step(stmt_);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-    throw std::runtime_error(sqlite3_errmsg(db_));
-  return rc == SQLITE_ROW;
-}
-
-int Statement::run() {
-  step();
-  sqlite3_reset(stmt_);
-  return sqlite3_changes(db_);
-}
-
-int Statement::index(const char *name) { return sqlite3_bind_parameter_index(stmt_, name); }
-
-void ExecRaw(sqlite3 *db, const char *sql) {
-  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-    throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-double ReadRow(sqlite3_stmt *stmt) {
-  double touched = 0;
-  for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-    switch (sqlite3_column_type(stmt, c)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-      touched += sqlite3_column_double(stmt, c);
-      break;
-    case SQLITE_TEXT:
-      touched += sqlite3_column_text(stmt, c)[0] + sqlite3_column_bytes(stmt, c);
-      break;
-    default:
-      break;
-    }
-  }
-  return touched;
-}
-
-// ---------------------------------------------------------------- timing
-
-bool StartBenchmarks(int &argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  return !benchmark::ReportUnrecognizedArguments(argc, argv);
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty())
-    return 0;
-  std::sort(values.begin(), values.end());
-  const size_t mid = values.size() / 2;
-  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-void PrintRatio(const char *what, const Pairs &pairs, const char *other, double target, double limitMs) {
-  if (pairs.work.empty())
-    return;
-  bool met = pairs.ratio() < target;
-  std::printf("%-46s median %8.3f ms = %5.2fx %s (%.3f ms); target under %.2fx", what, pairs.workMs(),
-              pairs.ratio(), other, pairs.otherMs(), target);
-  if (limitMs > 0) {
-    std::printf(" and %.1f ms", limitMs);
-    met = met && pairs.workMs() < limitMs;
-  }
-  std::printf(": %s\n", met ? "met" : "MISSED");
-}
-
-void PrintSpeedUp(const char *what, const Pairs &pairs, const char *other, double target) {
-  if (pairs.work.empty())
-    return;
-  const double speedUp = 1 / pairs.ratio();
-  std::printf("%-46s median %8.3f ms, %s %.3f ms: %.2fx faster; target at least %.1fx: %s\n", what,
-              pairs.workMs(), other, pairs.otherMs(), speedUp, target, speedUp >= target ? "met" : "MISSED");
 }

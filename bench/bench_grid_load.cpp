@@ -5,13 +5,10 @@
 //         every value of every row;
 //   sort: stepping the statement ordered by the amount instead, which is
 //         what sorting in the database would cost.
-#include "bench/BenchShop.h"
+#include "bench/BenchSupport.h"
 #include "common/GridModel.h"
 #include "data/Db.h"
 #include "data/Schema.h"
-
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -23,6 +20,8 @@
 #include <random>
 
 namespace {
+
+using namespace bench;
 
 constexpr int kRows = 100000;
 constexpr double kLoadTarget = 2.0;
@@ -99,29 +98,25 @@ qint64 stepRaw(Db &db, const QString &sql) {
                     int(end.size()), SQLITE_STATIC);
   double touched = 0;
   while (sqlite3_step(statement) == SQLITE_ROW)
-    touched += ReadRow(statement);
+    touched += readRow(statement);
   sqlite3_finalize(statement);
   return qint64(touched);
 }
 
 const QList<GridModel::Binding> kPeriod = {{":StartDt", kStartDt}, {":EndDt", kEndDt}};
 
-Pairs loadPairs, sortPairs;
-
-void report(benchmark::State &state, const Pairs &pairs) {
-  state.counters["floor_ms"] = pairs.otherMs();
-  state.counters["x_floor"] = pairs.ratio();
-  state.SetItemsProcessed(state.iterations() * kRows);
-}
+Figure loadFigure, sortFigure;
 
 void BM_GridLoad(benchmark::State &state) {
   GridModel model;
+  int turn = 0;
   for (auto _ : state)
-    state.SetIterationTime(loadPairs.run([&] { model.setQuery(sales->db, kSalesSql, kPeriod); },
-                                         [] { benchmark::DoNotOptimize(stepRaw(sales->db, kSalesSql)); }));
+    state.SetIterationTime(timeAlternating(
+        turn++, loadFigure, [] { benchmark::DoNotOptimize(stepRaw(sales->db, kSalesSql)); },
+        [&] { model.setQuery(sales->db, kSalesSql, kPeriod); }));
   if (model.rowCount() != kRows)
     state.SkipWithError("the grid did not load every row");
-  report(state, loadPairs);
+  report(state, loadFigure);
 }
 
 // One sort of the grid against one ordered statement of the database.
@@ -131,14 +126,14 @@ void BM_GridSortByAmount(benchmark::State &state) {
       {{.field = "SellNum"}, {.field = "WuPin"}, {.field = "JinE", .kind = GridColumnKind::Money}});
   model.setQuery(sales->db, kSalesSql, kPeriod);
   const int amount = model.columnOfField("JinE");
-  bool descending = false;
+  int turn = 0;
   for (auto _ : state) {
-    descending = !descending;
-    state.SetIterationTime(
-        sortPairs.run([&] { model.sort(amount, descending ? Qt::DescendingOrder : Qt::AscendingOrder); },
-                      [] { benchmark::DoNotOptimize(stepRaw(sales->db, kSalesByAmountSql)); }));
+    const Qt::SortOrder order = turn % 2 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    state.SetIterationTime(timeAlternating(
+        turn++, sortFigure, [] { benchmark::DoNotOptimize(stepRaw(sales->db, kSalesByAmountSql)); },
+        [&] { model.sort(amount, order); }));
   }
-  report(state, sortPairs);
+  report(state, sortFigure);
 }
 
 BENCHMARK(BM_GridLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
@@ -148,7 +143,7 @@ BENCHMARK(BM_GridSortByAmount)->Unit(benchmark::kMillisecond)->UseManualTime()->
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  if (!StartBenchmarks(argc, argv))
+  if (!startBenchmarks(argc, argv))
     return 1;
 
   auto database = std::make_unique<SalesDatabase>();
@@ -159,9 +154,10 @@ int main(int argc, char **argv) {
 
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%d sale lines in an encrypted database, against the raw C API:\n", kRows);
-  PrintRatio("load into the grid", loadPairs, "stepping the statement", kLoadTarget);
+  printFigure("load into the grid", loadFigure, kLoadTarget, 0, "stepping the statement");
   std::printf("%-46s median %8.3f ms = %5.2fx stepping it ORDER BY JinE (%.3f ms)\n",
-              "sort the grid by amount", sortPairs.workMs(), sortPairs.ratio(), sortPairs.otherMs());
+              "sort the grid by amount", median(sortFigure.work) * 1e3,
+              median(sortFigure.work) / median(sortFigure.floor), median(sortFigure.floor) * 1e3);
   benchmark::Shutdown();
   sales = nullptr;
   return 0;

@@ -5,10 +5,8 @@
 // on its own, so fewer, bigger pages read the same rows faster. The two
 // files are scanned in turns, the order changing every time.
 #include "bench/BenchShop.h"
+#include "bench/BenchSupport.h"
 #include "data/Db.h"
-
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
 
@@ -19,30 +17,33 @@
 
 namespace {
 
+using namespace bench;
+
 constexpr double kTarget = 3.0; // the 4 KB file at least this much faster
 
 struct Files {
   Db fourKilobytes, oneKilobyte;
 };
 Files *files = nullptr;
-Pairs scanPairs;
+Figure scanFigure;
 
 // A sum over every sale row, read from the table itself.
 qint64 scanSell(Db &db) {
-  Statement all(db.handle(), "SELECT count(*), sum(JinE) FROM Sell NOT INDEXED");
+  RawStatement all(db.handle(), "SELECT count(*), sum(JinE) FROM Sell NOT INDEXED");
   all.step();
   return sqlite3_column_int64(all.get(), 0);
 }
 
 void BM_FullScanOfSell(benchmark::State &state) {
+  int turn = 0;
   for (auto _ : state)
-    state.SetIterationTime(scanPairs.run(
+    state.SetIterationTime(timeAlternating(
+        turn++, scanFigure, [] { scanSell(files->oneKilobyte); },
         [] {
           if (scanSell(files->fourKilobytes) != kShopSellRows)
             throw std::runtime_error("the scan missed rows");
-        },
-        [] { scanSell(files->oneKilobyte); }));
-  state.counters["one_kb_ms"] = scanPairs.otherMs();
+        }));
+  state.counters["one_kb_ms"] = median(scanFigure.floor) * 1e3;
 }
 
 BENCHMARK(BM_FullScanOfSell)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
@@ -51,7 +52,7 @@ BENCHMARK(BM_FullScanOfSell)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  if (!StartBenchmarks(argc, argv))
+  if (!startBenchmarks(argc, argv))
     return 1;
 
   auto opened = std::make_unique<Files>();
@@ -67,7 +68,7 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\nA full scan of %d sale rows, 4 KB pages (a database the program creates) against 1 KB:\n",
               kShopSellRows);
-  PrintSpeedUp("full scan of Sell, 4 KB pages", scanPairs, "1 KB pages", kTarget);
+  printSpeedUp("full scan of Sell, 4 KB pages", scanFigure, "1 KB pages", kTarget);
   benchmark::Shutdown();
   files = nullptr;
   return 0;

@@ -16,6 +16,7 @@
 //           goods, the list filled, placed and painted), and, from the
 //           key on, how long the list takes to show.
 #include "bench/BenchShop.h"
+#include "bench/BenchSupport.h"
 #include "common/GridView.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -41,6 +42,8 @@
 
 namespace {
 
+using namespace bench;
+
 constexpr int kScans = 60;
 constexpr int kKeySpacingMs = 5;
 constexpr double kScanTarget = 2.0;
@@ -57,13 +60,13 @@ struct Busy {
 };
 
 void press(QWidget *target, Qt::Key key, char text, Busy &busy) {
-  busy.handling += SecondsOf([&] {
+  busy.handling += secondsOf([&] {
     if (text)
       QTest::keyClick(target, text);
     else
       QTest::keyClick(target, key);
   });
-  busy.painting += SecondsOf(processEvents);
+  busy.painting += secondsOf(processEvents);
 }
 
 // Scanner speed: the keys at their spacing, then Enter.
@@ -105,7 +108,7 @@ double plainLineEditKeys() {
     processEvents();
     scans.push_back(typeAtScannerSpeed(&edit, ShopGoodsNum(i)).handling);
   }
-  return Median(scans);
+  return median(scans);
 }
 
 void typeChinese(QLineEdit *box, const QString &text) {
@@ -119,7 +122,7 @@ void typeChinese(QLineEdit *box, const QString &text) {
 // The work when the pause ends: the search, and the list painted.
 double listWork(TForm_Pos *till, const QString &text) {
   typeChinese(till->scanBox(), text);
-  const double seconds = SecondsOf([&] {
+  const double seconds = secondsOf([&] {
     till->searchList()->searchNow();
     processEvents();
   });
@@ -181,7 +184,7 @@ int main(int argc, char **argv) {
   processEvents();
 
   std::mt19937 random(15);
-  Pairs scans, painting;
+  Figure scans, painting;
   std::vector<double> searchOff;
   for (int i = 0; i < kScans; ++i) {
     if (i % 10 == 0)
@@ -193,15 +196,17 @@ int main(int argc, char **argv) {
     QueryOnChange = false;
     searchOff.push_back(typeAtScannerSpeed(till->scanBox(), ShopGoodsNum(goods + 2)).handling);
     QueryOnChange = true;
-    if (scans.otherFirst()) {
+    if (i % 2 == 0) {
       byEnter = enterAtOnce(till->scanBox(), ShopGoodsNum(goods + 1));
       byKeys = typeAtScannerSpeed(till->scanBox(), ShopGoodsNum(goods));
     } else {
       byKeys = typeAtScannerSpeed(till->scanBox(), ShopGoodsNum(goods));
       byEnter = enterAtOnce(till->scanBox(), ShopGoodsNum(goods + 1));
     }
-    scans.add(byKeys.handling, byEnter.handling);
-    painting.add(byKeys.painting, byEnter.painting);
+    scans.work.push_back(byKeys.handling);
+    scans.floor.push_back(byEnter.handling);
+    painting.work.push_back(byKeys.painting);
+    painting.floor.push_back(byEnter.painting);
     // Past the typing pause: a search that a scan started would show now.
     QThread::msleep(PosSearchList::kTypingPauseMs + 30);
     processEvents();
@@ -221,19 +226,19 @@ int main(int argc, char **argv) {
   const int listed = till->searchList()->grid()->rowCount();
 
   std::printf("\nThe till's scan box on %d goods, through the window (offscreen):\n", kShopGoods);
-  PrintRatio("10 keys at 5 ms, then Enter: to the line", scans, "one Enter", kScanTarget, kScanLimitMs);
+  printFigure("10 keys at 5 ms, then Enter: to the line", scans, kScanTarget, kScanLimitMs, "one Enter");
   std::printf("%-46s median %8.3f ms\n", "  the same with the search list switched off",
-              Median(searchOff) * 1e3);
+              median(searchOff) * 1e3);
   std::printf("%-46s median %8.3f ms\n", "  the same keys in a plain line edit", plainKeys * 1e3);
   std::printf("%-46s median %8.3f ms (after one Enter: %.3f ms)\n", "  the painting after them",
-              painting.workMs(), painting.otherMs());
-  const double workMs = Median(works) * 1e3;
+              median(painting.work) * 1e3, median(painting.floor) * 1e3);
+  const double workMs = median(works) * 1e3;
   std::printf(
       "%-46s median %8.3f ms when the %d ms typing pause ends (%d goods listed); target under %.0f ms: "
       "%s\n",
       "\"牙\" typed by a person: list searched, shown", workMs, PosSearchList::kTypingPauseMs, listed,
       kListLimitMs, workMs < kListLimitMs ? "met" : "MISSED");
-  std::printf("%-46s median %8.3f ms\n", "  from the key to the list on the screen", Median(waits) * 1e3);
+  std::printf("%-46s median %8.3f ms\n", "  from the key to the list on the screen", median(waits) * 1e3);
   delete till.data();
   MyDataModule = nullptr;
   return 0;

@@ -15,14 +15,12 @@
 // changing order, so a busy machine slows both alike and neither always
 // finds the caches warmed by the other.
 #include "bench/BenchShop.h"
+#include "bench/BenchSupport.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "till/SaleLines.h"
 #include "till/SaleNumbers.h"
 #include "till/SaveSell.h"
-
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -34,6 +32,8 @@
 #include <random>
 
 namespace {
+
+using namespace bench;
 
 constexpr int kLinesPerSale = 5;
 constexpr double kScanLimitMs = 1.0;
@@ -49,13 +49,7 @@ struct Shops {
 };
 Shops *shop = nullptr;
 
-Pairs scanPairs, savePairs, shiftItemPairs;
-
-void report(benchmark::State &state, const Pairs &pairs) {
-  state.counters["median_ms"] = pairs.workMs();
-  state.counters["other_ms"] = pairs.otherMs();
-  state.counters["ratio"] = pairs.ratio();
-}
+Figure scanFigure, saveFigure, shiftItemFigure;
 
 const qint64 kWorkUid = 1;  // the operator the till's operations work for
 const qint64 kFloorUid = 2; // the rows the floor works on
@@ -68,26 +62,27 @@ void clearLines(Db &db, qint64 uid) {
 
 // The work lines commit without waiting for the disk, as the till's do.
 void scanFloor(sqlite3 *db, const QByteArray &num) {
-  ExecRaw(db, "PRAGMA synchronous=NORMAL");
-  ExecRaw(db, "BEGIN IMMEDIATE");
+  execRaw(db, "PRAGMA synchronous=NORMAL");
+  execRaw(db, "BEGIN IMMEDIATE");
   {
-    Statement find(db, "Select ID, WuPinNum, WuPin, KeHu, KeHuID, Pwd, GeZi, ChengBenJia, DanJia, DanJia1, "
-                       "DanJia2, DanJia3, DanJia4, UseHuiYuanZheKou, CXZheKou, CXEndDt from WuPin "
-                       "Where WuPinNum = :WuPinNum limit 1");
+    RawStatement find(db,
+                      "Select ID, WuPinNum, WuPin, KeHu, KeHuID, Pwd, GeZi, ChengBenJia, DanJia, DanJia1, "
+                      "DanJia2, DanJia3, DanJia4, UseHuiYuanZheKou, CXZheKou, CXEndDt from WuPin "
+                      "Where WuPinNum = :WuPinNum limit 1");
     find.text(":WuPinNum", num);
     if (!find.step())
       throw std::runtime_error("goods not found");
-    benchmark::DoNotOptimize(ReadRow(find.get()));
+    benchmark::DoNotOptimize(readRow(find.get()));
     const double price = sqlite3_column_double(find.get(), 8);
-    Statement raise(db, "Update SellTemp Set ShuLiang = ShuLiang + 1, JinE = round(JinE + :JinE, 2) "
-                        "Where WuPinNum = :WuPinNum and UID = :UID and ZengSongFlag = 0");
+    RawStatement raise(db, "Update SellTemp Set ShuLiang = ShuLiang + 1, JinE = round(JinE + :JinE, 2) "
+                           "Where WuPinNum = :WuPinNum and UID = :UID and ZengSongFlag = 0");
     if (raise.real(":JinE", price).text(":WuPinNum", num).integer(":UID", kFloorUid).run() == 0) {
-      Statement insert(db,
-                       "Insert Into SellTemp (KeHu, KeHuID, Pwd, Flag, SellNum, WuPin, WuPinNum, ShuLiang, "
-                       "JinE, BeiZhu, Seller, SellDt, GeZi, YuanDanJia, ZheKou, HuiYuanKaHao, ZhiFuShouDuan, "
-                       "ChengBenJia, UID, UserID, HostID, ZengSongFlag) Values (:KeHu, :KeHuID, :Pwd, 0, "
-                       ":SellNum, :WuPin, :WuPinNum, 1, :JinE, '', :Seller, :SellDt, :GeZi, :YuanDanJia, 10, "
-                       "'', '', :ChengBenJia, :UID, :UID, 'LocalHost', 0)");
+      RawStatement insert(
+          db, "Insert Into SellTemp (KeHu, KeHuID, Pwd, Flag, SellNum, WuPin, WuPinNum, ShuLiang, "
+              "JinE, BeiZhu, Seller, SellDt, GeZi, YuanDanJia, ZheKou, HuiYuanKaHao, ZhiFuShouDuan, "
+              "ChengBenJia, UID, UserID, HostID, ZengSongFlag) Values (:KeHu, :KeHuID, :Pwd, 0, "
+              ":SellNum, :WuPin, :WuPinNum, 1, :JinE, '', :Seller, :SellDt, :GeZi, :YuanDanJia, 10, "
+              "'', '', :ChengBenJia, :UID, :UID, 'LocalHost', 0)");
       sqlite3_stmt *row = find.get();
       auto column = [row](int c) {
         return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(row, c)),
@@ -109,8 +104,8 @@ void scanFloor(sqlite3 *db, const QByteArray &num) {
           .run();
     }
   }
-  ExecRaw(db, "COMMIT");
-  ExecRaw(db, "PRAGMA synchronous=FULL");
+  execRaw(db, "COMMIT");
+  execRaw(db, "PRAGMA synchronous=FULL");
 }
 
 void BM_ScanToLine(benchmark::State &state) {
@@ -130,58 +125,58 @@ void BM_ScanToLine(benchmark::State &state) {
     }
     ++scans;
     const QByteArray numUtf8 = num.toUtf8();
-    state.SetIterationTime(scanPairs.run(
+    // The order turns every other scan, so that it does not follow the
+    // turns of new lines and raised ones.
+    state.SetIterationTime(timeAlternating(
+        scans / 2, scanFigure, [&] { scanFloor(shop->db.handle(), numUtf8); },
         [&] {
           if (AddWuPinToSell(shop->db, num, sale) == AddLineResult::NotFound)
             state.SkipWithError("goods not found");
-        },
-        [&] { scanFloor(shop->db.handle(), numUtf8); }));
+        }));
   }
-  report(state, scanPairs);
+  report(state, scanFigure);
 }
 
 // ------------------------------------------------------------ save a sale
 
 void saveFloor(sqlite3 *db) {
-  ExecRaw(db, "BEGIN IMMEDIATE");
+  execRaw(db, "BEGIN IMMEDIATE");
   {
-    Statement lines(db, "Select * from SellTemp Where UID = :UID order by ID");
+    RawStatement lines(db, "Select * from SellTemp Where UID = :UID order by ID");
     lines.integer(":UID", kFloorUid);
     std::vector<std::pair<QByteArray, double>> stock;
     double total = 0;
     const int numColumn = 10, quantityColumn = 2, amountColumn = 3; // WuPinNum, ShuLiang, JinE
     while (lines.step()) {
-      benchmark::DoNotOptimize(ReadRow(lines.get()));
-      stock.emplace_back(
-          QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(lines.get(), numColumn))),
-          sqlite3_column_double(lines.get(), quantityColumn));
+      benchmark::DoNotOptimize(readRow(lines.get()));
+      stock.emplace_back(lines.columnText(numColumn), sqlite3_column_double(lines.get(), quantityColumn));
       total += sqlite3_column_double(lines.get(), amountColumn);
     }
-    Statement highest(db, "Select max(ifnull((Select max(SellNum) from Sell), 0), "
-                          "ifnull((Select max(SellNum) from Sell_GuaQi), 0), "
-                          "ifnull((Select max(Num) from SellNum), 0))");
+    RawStatement highest(db, "Select max(ifnull((Select max(SellNum) from Sell), 0), "
+                             "ifnull((Select max(SellNum) from Sell_GuaQi), 0), "
+                             "ifnull((Select max(Num) from SellNum), 0))");
     highest.step();
     const qint64 sellNum = sqlite3_column_int64(highest.get(), 0) + 1;
-    Statement(db, "Update SellNum Set Num = :Num").integer(":Num", sellNum).run();
-    Statement lower(db, "Update WuPin Set Flag=(iif(Flag=0, 0, -1 )), ShuLiang = ShuLiang - :ChuHuo "
-                        "where WuPinNum = :WuPinNum");
+    RawStatement(db, "Update SellNum Set Num = :Num").integer(":Num", sellNum).run();
+    RawStatement lower(db, "Update WuPin Set Flag=(iif(Flag=0, 0, -1 )), ShuLiang = ShuLiang - :ChuHuo "
+                           "where WuPinNum = :WuPinNum");
     for (const auto &[num, quantity] : stock)
       lower.real(":ChuHuo", quantity).text(":WuPinNum", num).run();
-    Statement(db,
-              "Insert Into Sell (KeHu, KeHuID, Pwd, SellNum, WuPin, WuPinNum, ShuLiang, JinE, BeiZhu, "
-              "Seller, GeZi, YuanDanJia, ZheKou, HuiYuanKaHao, ChengBenJia, Flag, SellDt, ZhiFuShouDuan, "
-              "ZengSongFlag, HostID, UserID) "
-              "Select KeHu, KeHuID, Pwd, :SellNum, WuPin, WuPinNum, ShuLiang, JinE, BeiZhu, Seller, GeZi, "
-              "YuanDanJia, ZheKou, HuiYuanKaHao, ChengBenJia, 0, :SellDt, :ZhiFuShouDuan, ZengSongFlag, "
-              "HostID, UserID from SellTemp where UID = :UID order by ID")
+    RawStatement(db,
+                 "Insert Into Sell (KeHu, KeHuID, Pwd, SellNum, WuPin, WuPinNum, ShuLiang, JinE, BeiZhu, "
+                 "Seller, GeZi, YuanDanJia, ZheKou, HuiYuanKaHao, ChengBenJia, Flag, SellDt, ZhiFuShouDuan, "
+                 "ZengSongFlag, HostID, UserID) "
+                 "Select KeHu, KeHuID, Pwd, :SellNum, WuPin, WuPinNum, ShuLiang, JinE, BeiZhu, Seller, GeZi, "
+                 "YuanDanJia, ZheKou, HuiYuanKaHao, ChengBenJia, 0, :SellDt, :ZhiFuShouDuan, ZengSongFlag, "
+                 "HostID, UserID from SellTemp where UID = :UID order by ID")
         .integer(":SellNum", sellNum)
         .text(":SellDt", "2024-05-01 10:30:00")
         .text(":ZhiFuShouDuan", QStringLiteral("现金").toUtf8())
         .integer(":UID", kFloorUid)
         .run();
     const QByteArray name = QStringLiteral("销售款(现金)").toUtf8();
-    Statement(db, "Insert Into ZhangWu(Name, JinE, CreateDt, UName, BeiZhu, LeiBie, FaShengDt, Flag)"
-                  "values(:Name, :JinE, :CreateDt, :UName, :BeiZhu, :LeiBie, :FaShengDt, 0)")
+    RawStatement(db, "Insert Into ZhangWu(Name, JinE, CreateDt, UName, BeiZhu, LeiBie, FaShengDt, Flag)"
+                     "values(:Name, :JinE, :CreateDt, :UName, :BeiZhu, :LeiBie, :FaShengDt, 0)")
         .text(":Name", name)
         .real(":JinE", total)
         .text(":CreateDt", "2024-05-01 10:30:00")
@@ -190,26 +185,26 @@ void saveFloor(sqlite3 *db) {
         .text(":LeiBie", QStringLiteral("收入").toUtf8())
         .text(":FaShengDt", "2024-05-01 10:30:00")
         .run();
-    Statement shift(db, "Select JiaoBanNum From JiaoBan Where HostID = :HostID and State = 0 "
-                        "Order By ID Desc Limit 1");
+    RawStatement shift(db, "Select JiaoBanNum From JiaoBan Where HostID = :HostID and State = 0 "
+                           "Order By ID Desc Limit 1");
     shift.text(":HostID", "LocalHost").step();
     const QByteArray jiaoBanNum(reinterpret_cast<const char *>(sqlite3_column_text(shift.get(), 0)));
-    Statement item(db, "Update JiaoBanDetail Set CValue = CValue + :CValue "
-                       "Where (JiaoBanNum = :JiaoBanNum and Name = :Name and TypeFlag = :TypeFlag)");
+    RawStatement item(db, "Update JiaoBanDetail Set CValue = CValue + :CValue "
+                          "Where (JiaoBanNum = :JiaoBanNum and Name = :Name and TypeFlag = :TypeFlag)");
     if (item.real(":CValue", total)
             .text(":JiaoBanNum", jiaoBanNum)
             .text(":Name", name)
             .integer(":TypeFlag", 0)
             .run() == 0)
-      Statement(db, "Insert Into JiaoBanDetail(JiaoBanNum, Name, CValue, Flag, TypeFlag)"
-                    "Values(:JiaoBanNum, :Name, :CValue, 0, 0)")
+      RawStatement(db, "Insert Into JiaoBanDetail(JiaoBanNum, Name, CValue, Flag, TypeFlag)"
+                       "Values(:JiaoBanNum, :Name, :CValue, 0, 0)")
           .text(":JiaoBanNum", jiaoBanNum)
           .text(":Name", name)
           .real(":CValue", total)
           .run();
-    Statement(db, "Delete from SellTemp Where UID = :UID").integer(":UID", kFloorUid).run();
+    RawStatement(db, "Delete from SellTemp Where UID = :UID").integer(":UID", kFloorUid).run();
   }
-  ExecRaw(db, "COMMIT");
+  execRaw(db, "COMMIT");
 }
 
 // Five lines for the operator on the shop's database, untimed.
@@ -226,16 +221,18 @@ void BM_SaveSale(benchmark::State &state) {
   sale.seller = "bench";
   clearLines(shop->db, kWorkUid);
   clearLines(shop->db, kFloorUid);
+  int turn = 0;
   for (auto _ : state) {
     CurUserID = QString::number(kFloorUid);
     ringUp(shop->db, sale, random);
     CurUserID = QString::number(kWorkUid);
     const SellDue due = ringUp(shop->db, sale, random);
     const SellPayment payment{kZhiFuXianJin, due.total, 0};
-    state.SetIterationTime(
-        savePairs.run([&] { SaveSell(shop->db, sale, due, payment); }, [] { saveFloor(shop->db.handle()); }));
+    state.SetIterationTime(timeAlternating(
+        turn++, saveFigure, [] { saveFloor(shop->db.handle()); },
+        [&] { SaveSell(shop->db, sale, due, payment); }));
   }
-  report(state, savePairs);
+  report(state, saveFigure);
 }
 
 void BM_SaveSaleAmongShiftItems(benchmark::State &state) {
@@ -245,19 +242,21 @@ void BM_SaveSaleAmongShiftItems(benchmark::State &state) {
   CurUserID = QString::number(kWorkUid);
   clearLines(shop->db, kWorkUid);
   clearLines(shop->withoutShiftItems, kWorkUid);
+  int turn = 0;
   for (auto _ : state) {
     const SellDue due = ringUp(shop->db, sale, random);
     TillSale other = sale;
     const SellDue otherDue = ringUp(shop->withoutShiftItems, other, random);
-    state.SetIterationTime(shiftItemPairs.run(
-        [&] {
-          SaveSell(shop->db, sale, due, SellPayment{kZhiFuXianJin, due.total, 0});
-        },
+    state.SetIterationTime(timeAlternating(
+        turn++, shiftItemFigure,
         [&] {
           SaveSell(shop->withoutShiftItems, other, otherDue, SellPayment{kZhiFuXianJin, otherDue.total, 0});
+        },
+        [&] {
+          SaveSell(shop->db, sale, due, SellPayment{kZhiFuXianJin, due.total, 0});
         }));
   }
-  report(state, shiftItemPairs);
+  report(state, shiftItemFigure);
 }
 
 BENCHMARK(BM_ScanToLine)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
@@ -268,7 +267,7 @@ BENCHMARK(BM_SaveSaleAmongShiftItems)->Unit(benchmark::kMicrosecond)->UseManualT
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  if (!StartBenchmarks(argc, argv))
+  if (!startBenchmarks(argc, argv))
     return 1;
 
   auto shops = std::make_unique<Shops>();
@@ -286,10 +285,10 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%d goods, %d sale rows and %d shift items in an encrypted database:\n", kShopGoods,
               kShopSellRows, kShopShifts * kShopItemsPerShift);
-  PrintRatio("scan to line (AddWuPinToSell)", scanPairs, "the raw floor", kScanTarget, kScanLimitMs);
-  PrintRatio("save a five-line cash sale", savePairs, "the raw floor", kSaveTarget);
-  PrintRatio("save among 30,000 shift items", shiftItemPairs, "the save without shift items",
-             kShiftItemsTarget);
+  printFigure("scan to line (AddWuPinToSell)", scanFigure, kScanTarget, kScanLimitMs);
+  printFigure("save a five-line cash sale", saveFigure, kSaveTarget, 0);
+  printFigure("save among 30,000 shift items", shiftItemFigure, kShiftItemsTarget, 0,
+              "the save without shift items");
   benchmark::Shutdown();
   shop = nullptr;
   return 0;

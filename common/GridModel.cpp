@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace {
 
@@ -62,6 +61,49 @@ int compareKeys(const SortKey &a, const SortKey &b) {
   if (a.rank == 2)
     return a.text.compare(b.text, Qt::CaseInsensitive);
   return 0;
+}
+
+// How a cell compares with a filter's value: below (-1), equal (0) or above
+// (1); nothing when the two cannot be compared (a null on either side, a
+// number against a text that is no number).
+std::optional<int> compareCell(const GridRows &cells, size_t cell, const QVariant &wanted) {
+  if (isNull(wanted))
+    return std::nullopt;
+  switch (cells.type(cell)) {
+  case GridRows::Type::Null:
+    return std::nullopt;
+  case GridRows::Type::Integer:
+  case GridRows::Type::Real: {
+    bool isNumber = IsNumberValue(wanted);
+    const double value = isNumber ? wanted.toDouble() : wanted.toString().trimmed().toDouble(&isNumber);
+    if (!isNumber)
+      return std::nullopt;
+    const double have = cells.number(cell);
+    return have < value ? -1 : (value < have ? 1 : 0);
+  }
+  case GridRows::Type::Text:
+    return std::clamp(cells.text(cell).compare(wanted.toString(), Qt::CaseInsensitive), -1, 1);
+  default:
+    return std::clamp(cells.value(cell).toString().compare(wanted.toString(), Qt::CaseInsensitive), -1, 1);
+  }
+}
+
+bool conditionHolds(GridRowCondition::Op op, int order) {
+  switch (op) {
+  case GridRowCondition::Op::Equal:
+    return order == 0;
+  case GridRowCondition::Op::NotEqual:
+    return order != 0;
+  case GridRowCondition::Op::Less:
+    return order < 0;
+  case GridRowCondition::Op::LessOrEqual:
+    return order <= 0;
+  case GridRowCondition::Op::Greater:
+    return order > 0;
+  case GridRowCondition::Op::GreaterOrEqual:
+    return order >= 0;
+  }
+  return false;
 }
 
 } // namespace
@@ -136,7 +178,8 @@ bool GridModel::load(Query &query, int rowLimit) {
   GridRows &cells = spare_;
   cells.clear();
   // A reload is usually about as big as the list it replaces.
-  cells.reserve(width * std::max<size_t>(order_.size(), 64), std::max<size_t>(cells_.textChars(), 1024));
+  cells.reserve(width * std::max<size_t>(size_t(storedRows_), 64),
+                std::max<size_t>(cells_.textChars(), 1024));
   size_t rows = 0;
   bool more = false;
   while (query.next()) {
@@ -152,11 +195,10 @@ bool GridModel::load(Query &query, int rowLimit) {
   beginResetModel();
   takeFields(fields);
   std::swap(cells_, spare_);
-  order_.resize(rows);
-  std::iota(order_.begin(), order_.end(), 0);
+  storedRows_ = int(rows);
   open_ = true;
   resolveColumns();
-  applySort();
+  rebuildOrder();
   endResetModel();
   emit footersChanged();
   return more;
@@ -168,6 +210,7 @@ void GridModel::close() {
   cells_ = GridRows();
   spare_ = GridRows();
   order_.clear();
+  storedRows_ = 0;
   open_ = false;
   db_ = nullptr;
   statement_ = {};
@@ -259,7 +302,7 @@ void GridModel::setRowValues(int row, const QVariantList &values) {
 int GridModel::appendBlankRow() {
   const int row = int(order_.size());
   beginInsertRows(QModelIndex(), row, row);
-  const int stored = int(order_.size());
+  const int stored = storedRows_++;
   cells_.appendNulls(fields_.size());
   order_.push_back(stored);
   endInsertRows();
@@ -274,6 +317,7 @@ void GridModel::removeRowAt(int row) {
   const int stored = order_[row];
   cells_.erase(size_t(stored) * fields_.size(), fields_.size());
   order_.erase(order_.begin() + row);
+  --storedRows_;
   for (int &r : order_)
     if (r > stored)
       --r;
@@ -327,7 +371,7 @@ void GridModel::applySort() {
   std::vector<SortKey> keys;
   keys.reserve(order_.size());
   std::vector<QString> spare;
-  for (int stored = 0; stored < int(order_.size()); ++stored)
+  for (const int stored : order_)
     keys.push_back(sortKeyOf(cells_, size_t(stored) * width + size_t(field), stored, spare));
   // The spare texts are in place now; the keys that need them look there.
   size_t nextSpare = 0;
@@ -344,6 +388,43 @@ void GridModel::applySort() {
                      [](const SortKey &a, const SortKey &b) { return compareKeys(a, b) > 0; });
   for (size_t r = 0; r < keys.size(); ++r)
     order_[r] = keys[r].row;
+}
+
+// ---------------------------------------------------------------- row filter
+
+void GridModel::setRowFilter(const QList<GridRowCondition> &conditions) {
+  if (!open_) {
+    filter_ = conditions;
+    return;
+  }
+  beginResetModel();
+  filter_ = conditions;
+  rebuildOrder();
+  endResetModel();
+  invalidateSums();
+}
+
+// The shown rows: the loaded rows that meet the filter, in the sort order.
+void GridModel::rebuildOrder() {
+  order_.clear();
+  order_.reserve(size_t(storedRows_));
+  for (int stored = 0; stored < storedRows_; ++stored)
+    if (filter_.isEmpty() || meetsFilter(stored))
+      order_.push_back(stored);
+  applySort();
+}
+
+bool GridModel::meetsFilter(int storedRow) const {
+  for (const GridRowCondition &condition : filter_) {
+    const int field = fieldIndex(condition.field);
+    if (field < 0)
+      return false;
+    const std::optional<int> order =
+        compareCell(cells_, size_t(storedRow) * fields_.size() + size_t(field), condition.value);
+    if (!order || !conditionHolds(condition.op, *order))
+      return false;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- footer

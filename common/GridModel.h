@@ -22,6 +22,16 @@
 class Db;
 class Query;
 
+// One condition of a list's row filter: the field compared with a value.
+// Numbers compare by value, texts without case; a null or missing field
+// meets no condition.
+struct GridRowCondition {
+  enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+  QString field;
+  Op op = Op::Equal;
+  QVariant value;
+};
+
 class GridModel : public QAbstractTableModel {
   Q_OBJECT
 public:
@@ -80,6 +90,18 @@ public:
   int sortColumn() const;
   Qt::SortOrder sortOrder() const { return sortOrder_; }
 
+  // ---- row filter
+  // Shows only the loaded rows that meet every condition, without a new
+  // query; an empty list of conditions shows every row. The filter stays in
+  // force when the statement runs again. Footers, counts and every routine
+  // that walks the rows (a "清空" of the list) see only the rows shown.
+  void setRowFilter(const QList<GridRowCondition> &conditions);
+  void clearRowFilter() { setRowFilter({}); }
+  bool isFiltered() const { return !filter_.isEmpty(); }
+  const QList<GridRowCondition> &rowFilter() const { return filter_; }
+  // Every loaded row, shown or filtered out.
+  int loadedRowCount() const { return storedRows_; }
+
   // ---- footer
   // The footer of the column as shown: its sum or count in its format, its
   // fixed text, or empty.
@@ -116,7 +138,9 @@ private:
 
   void takeFields(const QStringList &fields);
   void resolveColumns();
+  void rebuildOrder();
   void applySort();
+  bool meetsFilter(int storedRow) const;
   void invalidateSums();
   size_t cellIndex(int row, int field) const { return size_t(order_[row]) * fields_.size() + size_t(field); }
 
@@ -129,6 +153,8 @@ private:
   GridRows cells_;                 // row-major, in the query's order
   GridRows spare_;                 // what the next load fills
   std::vector<int> order_;         // shown row -> stored row
+  int storedRows_ = 0;
+  QList<GridRowCondition> filter_;
   bool open_ = false;
 
   Db *db_ = nullptr;

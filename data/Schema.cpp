@@ -3,6 +3,8 @@
 #include "data/Db.h"
 #include "data/RightsTree.h"
 
+#include <QSet>
+
 namespace {
 
 // Conventions of the definitions below:
@@ -563,14 +565,48 @@ const char *const kIndexes[] = {
     // Shift items of a shift: every booking adds to the item of its name and
     // kind (AddJiaoBanDetail), the handover lists the items of each kind.
     "CREATE INDEX IF NOT EXISTS IX_JiaoBanDetail_JiaoBanNum ON JiaoBanDetail(JiaoBanNum, TypeFlag, Name)",
-    // Members by card: the till's member lookups, points and stored value.
+    // Member cards: the card lookups, the card-in-use check over the copies
+    // of a card number and a member's purchases. Not unique: older files may
+    // hold two members with one card.
     "CREATE INDEX IF NOT EXISTS IX_HuiYuan_CID ON HuiYuan(CID)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_HuiYuanKaHao ON Sell(HuiYuanKaHao)",
+    "CREATE INDEX IF NOT EXISTS IX_ChongZhiRecord_CID ON ChongZhiRecord(CID)",
+    "CREATE INDEX IF NOT EXISTS IX_JiFenDuiHuanRecord_CID ON JiFenDuiHuanRecord(CID)",
+    // Settling with an owner: his sales by time (the unsettled lines up to a
+    // cut-off, a settlement's content), his settlements by cut-off, the
+    // settlement records by the time they were made, and his goods, stock
+    // movements and stock-takes per goods number.
+    "CREATE INDEX IF NOT EXISTS IX_Sell_KeHuID_SellDt ON Sell(KeHuID, SellDt)",
+    "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_KeHuID_JieZhiDt ON JieSuanXSK(KeHuID, JieZhiDt)",
+    "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_CreateDt ON JieSuanXSK(CreateDt)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_KeHuID_WuPinNum ON WuPin(KeHuID, WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_KeHuID_WuPinNum ON ShangHuoCheHuo(KeHuID, WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_KeHuID_WuPinNum ON PanDianRecord(KeHuID, WuPinNum)",
 };
+
+QSet<QString> indexNames(Db &db) {
+  QSet<QString> names;
+  Query indexes(db, "SELECT name FROM sqlite_master WHERE type = 'index'");
+  while (indexes.next())
+    names.insert(indexes.value(0).toString().toLower());
+  return names;
+}
+
+// The name in "CREATE INDEX IF NOT EXISTS <name> ON ...".
+QString indexNameOf(const char *statement) {
+  return QString::fromLatin1(statement).section(QLatin1Char(' '), 5, 5).toLower();
+}
 
 } // namespace
 
 void CreateSchemaIndexes(Db &db, bool skipUnfit) {
+  // Only a missing index costs a write: a database that has them all (any
+  // file opened at the program's version) is only read, and does not wait
+  // for another program's write to end.
+  const QSet<QString> present = indexNames(db);
   for (const char *index : kIndexes) {
+    if (present.contains(indexNameOf(index)))
+      continue;
     Transaction one(db);
     try {
       db.exec(QString::fromLatin1(index));

@@ -7,9 +7,12 @@
 // every rule about lines, prices, stock and money to the sale operations.
 //
 // The sale lines live in the operator's rows of the work table, so the
-// program opens one till at a time: opening it again raises the one open.
+// program opens one till at a time: opening it again raises the one open,
+// and a till of the same operator open in another program refuses the
+// opening (TillClaim.h).
 
 #include "till/SaleLines.h"
+#include "till/TillClaim.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -32,12 +35,12 @@ class TForm_Pos : public QMainWindow {
   Q_OBJECT
 public:
   // The open till raised to the front, or a new one shown (it frees itself
-  // when closed).
+  // when closed). Null, after saying why, when the operator's lines belong
+  // to a till of another program: nothing is changed then.
   static TForm_Pos *Open(QWidget *owner = nullptr);
   // The open till, or null.
   static TForm_Pos *Instance();
 
-  explicit TForm_Pos(QWidget *owner = nullptr);
   ~TForm_Pos() override;
 
   // ---- the sale in progress
@@ -92,6 +95,9 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
+  // The claim on the operator's lines is held for the window's whole life.
+  TForm_Pos(TillClaim claim, QWidget *owner);
+
   // Building (PosLayout.cpp).
   void buildLayout();
   QWidget *buildListArea();
@@ -129,6 +135,7 @@ private:
   void showFailure(const std::exception &error);
   Db &db() const;
 
+  TillClaim claim_;
   TillSale sale_;
   QString total_ = QStringLiteral("0");
   QString lastSellSummary_;

@@ -73,7 +73,6 @@ QString layoutSection(const QWidget *window, const QWidget *grid) {
 } // namespace
 
 void TForm_Pos::buildLayout() {
-  setFont(FormFont());
   auto *central = new QWidget(this);
   auto *outer = new QVBoxLayout(central);
   outer->setContentsMargins(4, 4, 4, 0);

@@ -7,13 +7,14 @@
 #include "common/Skins.h"
 #include "common/SyncState.h"
 #include "common/TrayIcon.h"
-#include "common/WindowMessages.h"
+#include "common/WindowLookup.h"
 #include "cubbies/Form_TiXing.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "settlement/Form_JieSuanQuery.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -464,6 +465,20 @@ TEST_F(MainWindowTest, WindowMenuActsOnEveryListWindow) {
   window->command("N_CloseAll")->trigger();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindowTest, SettlementCommandsOpenTheirWindows) {
+  open(AllRightsString());
+  EXPECT_TRUE(window->command("RzGroup_Common_8")->isEnabled()) << "格主结算, through the owner picker";
+  window->command("N_JieSuanQuery")->trigger();
+  window->command("N_JieSuanQuery")->trigger();
+  int records = 0;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *list = qobject_cast<TForm_JieSuanQuery *>(top); list && list->isVisible()) {
+      ++records;
+      list->close();
+    }
+  EXPECT_EQ(records, 2) << "each use opens a window of its own";
 }
 
 } // namespace

@@ -160,16 +160,17 @@ QMap<QString, QMap<QString, QString>> tableShapes(Db &db) {
   return shapes;
 }
 
-QStringList namesOf(Db &db, const QString &type) {
-  Query objects(db,
-                "SELECT name FROM sqlite_master WHERE type = :Type AND name NOT LIKE 'sqlite!_%' ESCAPE '!' "
-                "ORDER BY name");
-  objects.bind(":Type", type);
+QStringList schemaNames(Db &db, const char *type) {
+  Query objects(
+      db, "SELECT name FROM sqlite_master WHERE type = :Type AND name NOT LIKE 'sqlite%' ORDER BY name");
+  objects.bind(":Type", QString::fromLatin1(type));
   QStringList names;
   while (objects.next())
     names << objects.value(0).toString();
   return names;
 }
+
+QStringList viewNames(Db &db) { return schemaNames(db, "view"); }
 
 // The list grids read V_Sell's columns by name and position.
 QStringList vSellColumns(Db &db) {
@@ -197,8 +198,9 @@ void expectProgramSchema(Db &upgraded, const QString &home, const QString &from)
           << table.key().toStdString() << "." << column.toStdString() << " after upgrading "
           << from.toStdString();
   }
-  EXPECT_EQ(namesOf(upgraded, "view"), namesOf(fresh, "view")) << from.toStdString();
-  EXPECT_EQ(namesOf(upgraded, "index"), namesOf(fresh, "index")) << from.toStdString();
+  EXPECT_EQ(viewNames(upgraded), viewNames(fresh)) << from.toStdString();
+  EXPECT_EQ(schemaNames(upgraded, "index"), schemaNames(fresh, "index"))
+      << "indexes after upgrading " << from.toStdString();
   EXPECT_EQ(vSellColumns(upgraded), vSellColumns(fresh)) << from.toStdString();
 }
 

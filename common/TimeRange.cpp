@@ -1,0 +1,37 @@
+#include "common/TimeRange.h"
+
+#include "data/Clock.h"
+#include "data/DateText.h"
+
+TimeRangeCondition TimeRange::condition(const QString &column) const {
+  const bool strict = bounds == TimeRangeBounds::Strict;
+  switch (mode) {
+  case TimeRangeMode::Before:
+    return {column + (strict ? " < :StartDt" : " <= :StartDt"), {{":StartDt", ToStorageText(start)}}};
+  case TimeRangeMode::After:
+    return {column + (strict ? " > :StartDt" : " >= :StartDt"), {{":StartDt", ToStorageText(start)}}};
+  case TimeRangeMode::Between:
+    break;
+  }
+  return {column + " BETWEEN :StartDt AND :EndDt",
+          {{":StartDt", ToStorageText(start)}, {":EndDt", ToStorageText(end)}}};
+}
+
+QString TimeRange::periodText() const {
+  switch (mode) {
+  case TimeRangeMode::Before:
+    return QStringLiteral("早于 ") + ToDisplayDate(start.date());
+  case TimeRangeMode::After:
+    return QStringLiteral("晚于 ") + ToDisplayDate(start.date());
+  case TimeRangeMode::Between:
+    break;
+  }
+  return ToDisplayDate(start.date()) + QStringLiteral(" 至 ") + ToDisplayDate(end.date());
+}
+
+QDateTime DefaultRangeStart() {
+  const QDate today = Now().date();
+  return QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0));
+}
+
+QDateTime DefaultRangeEnd(const QTime &endTime) { return QDateTime(Now().date(), endTime); }
