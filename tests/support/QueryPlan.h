@@ -23,7 +23,7 @@ class Db;
 struct sqlite3_stmt;
 
 // The tables that grow with the shop's age: sale rows, goods, bookings,
-// shift items, members and stock movements.
+// shift items, members, stock movements, settlements and stock-takes.
 QStringList LargeTables();
 
 // The detail lines of the statement's plan, e.g.
