@@ -55,7 +55,8 @@ PosSearchList::PosSearchList(QWidget *parent) : QFrame(parent) {
   Label_More =
       new QLabel(QStringLiteral("只列出了前%1件商品，还有更多，请多输入几个字缩小范围").arg(kMaxRows), this);
   Label_More->setObjectName(QStringLiteral("Label_More"));
-  Label_More->setStyleSheet(QStringLiteral("QLabel { color: #c00000; background: palette(base); padding: 2px 4px; }"));
+  Label_More->setStyleSheet(
+      QStringLiteral("QLabel { color: #c00000; background: palette(base); padding: 2px 4px; }"));
   Label_More->hide();
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(1, 1, 1, 1);
