@@ -81,6 +81,7 @@ void TForm_Main::wireCommands() {
 
   // ---- operations
   connectCommand("N_BaseData", [this] { TForm_BaseInfo::Execute(0, this); });
+  wireBooksCommands();
 
   // ---- network, tools, windows, help
   connectCommand("N_NetQuery", [] { OpenWebPage(QueryPage); });
@@ -109,7 +110,9 @@ void TForm_Main::wireCommands() {
   });
   connectCommand("RzGroup_Common_15", [this] { ConfigChildGrid(); });
 
+  wireMembersCommands();
   wireSettlementCommands();
+  wireGoodsCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {

@@ -4,7 +4,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "tests/support/QueryPlan.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 
 #include <QRegularExpression>
@@ -148,9 +148,7 @@ TEST_F(OwnerRoutinesTest, NewKeyFindsTheKeysInUseThroughIndexes) {
   NewGeZhuPwd(*db);
   EXPECT_EQ(recorder.statements().size(), 6) << "one statement per table that copies keys";
   EXPECT_TRUE(NoneReadsALargeTableWhole(*db, recorder.statements()));
-  for (const QString &sql : recorder.statements())
-    EXPECT_TRUE(FullScans(QueryPlan(*db, sql), {"KeHu", "ZuLin", "JieSuanXSK"}).isEmpty())
-        << sql.toStdString();
+  EXPECT_EQ(FullScans(*db, recorder.statements(), {"KeHu", "ZuLin", "JieSuanXSK"}), QStringList());
 }
 
 TEST_F(OwnerRoutinesTest, NewKeyIsEightHexDigitsOrEmptyWithoutGuid) {

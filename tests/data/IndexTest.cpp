@@ -8,7 +8,7 @@
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
 #include "data/ShiftLookup.h"
-#include "tests/support/QueryPlan.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 

@@ -14,7 +14,7 @@
 #include "settlement/Shift.h"
 #include "settlement/UndoSettlement.h"
 #include "tests/settlement/SettlementShop.h"
-#include "tests/support/QueryPlan.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "settlement/ShiftPrintout.h"
-#include "tests/support/QueryPlan.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // scanning, editing, holding and saving a sale runs finds its rows through an
 // index, never by reading the sale rows, goods, bookings, shift items or
 // members whole. The statements are taken from the operations as they run.
-#include "tests/support/QueryPlan.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/till/SaleFixture.h"
 #include "till/HeldSales.h"
 #include "till/PosLists.h"
