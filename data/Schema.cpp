@@ -534,6 +534,19 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_Sell_SellNum ON Sell(SellNum)",
     "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_SellNum ON Sell_GuaQi(SellNum)",
     "CREATE INDEX IF NOT EXISTS IX_SellTemp_UID ON SellTemp(UID)",
+    // The workbook imports look up per row: a member's card, an owner's
+    // goods, a cubby's number, and a new owner key in every table that
+    // copies owner keys.
+    "CREATE INDEX IF NOT EXISTS IX_HuiYuan_CID ON HuiYuan(CID)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_KeHuID ON WuPin(KeHuID)",
+    "CREATE INDEX IF NOT EXISTS IX_GeZi_Num ON GeZi(Num)",
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_KeHuID ON ZuLin(KeHuID)",
+    "CREATE INDEX IF NOT EXISTS IX_KeHu_Pwd ON KeHu(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_Pwd ON Sell(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_Pwd ON ShangHuoCheHuo(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_Pwd ON ZuLin(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_Pwd ON WuPin(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_Pwd ON JieSuanXSK(Pwd)",
 };
 
 } // namespace

@@ -168,6 +168,16 @@ QStringList viewNames(Db &db) {
   return names;
 }
 
+// The program's own indexes (the engine's automatic ones aside).
+QStringList indexNames(Db &db) {
+  Query indexes(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'IX!_%' ESCAPE '!' "
+                    "ORDER BY name");
+  QStringList names;
+  while (indexes.next())
+    names << indexes.value(0).toString();
+  return names;
+}
+
 // The list grids read V_Sell's columns by name and position.
 QStringList vSellColumns(Db &db) {
   Query info(db, "PRAGMA table_info(V_Sell)");
@@ -195,6 +205,7 @@ void expectProgramSchema(Db &upgraded, const QString &home, const QString &from)
           << from.toStdString();
   }
   EXPECT_EQ(viewNames(upgraded), viewNames(fresh)) << from.toStdString();
+  EXPECT_EQ(indexNames(upgraded), indexNames(fresh)) << from.toStdString();
   EXPECT_EQ(vSellColumns(upgraded), vSellColumns(fresh)) << from.toStdString();
 }
 
