@@ -52,13 +52,6 @@ void restoreSortMarker(DataGrid &grid, const QString &field, const QString &orde
 
 } // namespace
 
-QString UserLayoutIniName(int userId) {
-  return QStringLiteral("CONFIG") + QStringLiteral("%1").arg(userId, 3, 10, QChar('0')) +
-         QStringLiteral(".ini");
-}
-
-QString GridLayoutFile() { return UserIniName.isEmpty() ? QString() : AppPath + UserIniName; }
-
 void SaveGridLayout(const DataGrid &grid, const QString &section) {
   const QString file = GridLayoutFile();
   if (file.isEmpty())

@@ -4,15 +4,11 @@
 // grid's name). Columns are stored by field name, so a layout survives
 // columns added to a list later.
 
+#include "common/LayoutFiles.h"
+
 #include <QString>
 
 class DataGrid;
-
-// "CONFIG" + the operator's ID with at least three digits + ".ini".
-QString UserLayoutIniName(int userId);
-
-// AppPath + UserIniName; empty before an operator has logged in.
-QString GridLayoutFile();
 
 // Stores the column order, widths, visibility, sort marker and row height
 // under the section. Keys of the section that it does not write stay. Does

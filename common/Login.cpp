@@ -1,6 +1,6 @@
 #include "common/Login.h"
 
-#include "common/GridLayout.h"
+#include "common/LayoutFiles.h"
 #include "common/PasswordHash.h"
 #include "data/Clock.h"
 #include "data/Db.h"

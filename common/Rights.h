@@ -5,7 +5,7 @@
 // his next login.
 //
 //   if (!HasQuanXian(Right::Discount)) { ShowTiShi("您没有打折的权限，..."); return; }
-//   HideWithoutRight(BitBtn_Delete, Right::DeleteCubby);
+//   HideWithoutRight(BitBtn_Delete, Right::DeleteCubby);   // common/RightsControls.h
 //
 // A window that guards something new adds its code here (and the rights
 // tree in data/RightsTree.cpp gives it a row, so it can be granted).
@@ -13,9 +13,6 @@
 #include <QString>
 
 #include <vector>
-
-class QAction;
-class QWidget;
 
 // X(name, code, what it guards). One list, so the named codes and
 // AllRightCodes() cannot drift apart.
@@ -112,12 +109,3 @@ const std::vector<RightCodeInfo> &AllRightCodes();
 // True when the logged-in operator holds the right. Without a login (empty
 // CurQuanXian) nothing is granted.
 bool HasQuanXian(int code);
-
-// Hides a command the operator may not use. A hidden action is disabled as
-// well, so its shortcut cannot fire either. Once hidden it stays hidden.
-void HideCommand(QAction *action);
-void HideCommand(QWidget *control);
-
-// HideCommand when the operator lacks the right; true when it was hidden.
-bool HideWithoutRight(QAction *action, int code);
-bool HideWithoutRight(QWidget *control, int code);

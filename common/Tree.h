@@ -3,10 +3,10 @@
 // parent's ID, 0 at the top), shown in a QTreeWidget. Every node carries a
 // TNodeInfo as its data, held by value so it goes when the node goes.
 
+#include "common/TreeTables.h"
+
 #include <QMetaType>
 #include <QString>
-
-#include <array>
 
 class Db;
 class QIcon;
@@ -21,10 +21,6 @@ struct TNodeInfo {
   int code = 0; // the right's code, in the user manager's rights tree
 };
 Q_DECLARE_METATYPE(TNodeInfo)
-
-// The tables LoadTree and DeleteTree work on: each has ID, PID, Name, ZheKou
-// and JiaGeField. Any other name is refused, as the name becomes SQL text.
-inline constexpr std::array<const char *, 1> kTreeTables = {"HuiYuanFenLei"};
 
 // A node's record; an empty one when the node carries none.
 TNodeInfo NodeInfo(const QTreeWidgetItem *node);
@@ -41,8 +37,3 @@ QIcon TreeNodeIcon();
 // number, or a database error.
 void LoadTree(Db &db, const QString &parentId, const QString &table, QTreeWidgetItem *parentNode,
               QTreeWidget *tree);
-
-// Deletes the row nodeId and every row below it, in one transaction. A
-// top-level row (PID 0) is never deleted, only what lies below it. Stops at
-// rows already met, so a cycle ends. Throws as LoadTree does.
-void DeleteTree(Db &db, const QString &nodeId, const QString &table);

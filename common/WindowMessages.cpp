@@ -1,15 +1,10 @@
 #include "common/WindowMessages.h"
 
-#include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QWidget>
 
 namespace {
-
-constexpr const char *kDataChangedProperty = "receivesDataChanged";
 
 QMutex &mainWindowLock() {
   static QMutex lock;
@@ -55,22 +50,4 @@ bool PostToMainWindow(int message, qintptr wParam, qintptr lParam) {
     return false;
   QCoreApplication::postEvent(registeredMainWindow, new WindowMessageEvent(message, wParam, lParam));
   return true;
-}
-
-QWidget *FindWindowByCaption(const QString &caption) {
-  for (QWidget *top : QApplication::topLevelWidgets()) {
-    if (top->isVisible() && top->windowTitle() == caption)
-      return top;
-    for (QMdiArea *area : top->findChildren<QMdiArea *>())
-      for (QMdiSubWindow *sub : area->subWindowList())
-        if (sub->widget() && sub->widget()->windowTitle() == caption)
-          return sub->widget();
-  }
-  return nullptr;
-}
-
-void ReceiveDataChanged(QWidget *window) { window->setProperty(kDataChangedProperty, true); }
-
-bool ReceivesDataChanged(const QWidget *window) {
-  return window && window->property(kDataChangedProperty).toBool();
 }

@@ -18,7 +18,6 @@
 #include <QtGlobal>
 
 class QObject;
-class QWidget;
 
 // The numbers lie above QEvent::User. Qt hands out the types it registers for
 // itself from QEvent::MaxUser downwards, so these never collide with them.
@@ -63,13 +62,3 @@ void WithdrawMessageMainWindow(QObject *mainWindow);
 // registration and the posting share one lock, so a main window that is
 // going away is either still posted to or not at all.
 bool PostToMainWindow(int message, qintptr wParam = 0, qintptr lParam = 0);
-
-// The open top-level or MDI window with exactly this title, or nullptr.
-// ("打印条码", "上货", "撤货" and "会员管理" are found this way.)
-QWidget *FindWindowByCaption(const QString &caption);
-
-// A list window that refreshes its lists on WM_DATACHANGED marks itself in
-// its constructor; the main window passes the message on to every marked
-// window among its MDI children.
-void ReceiveDataChanged(QWidget *window);
-bool ReceivesDataChanged(const QWidget *window);

@@ -1,8 +1,6 @@
 #include "cubbies/OwnerTree.h"
 
-#include "data/Clock.h"
-#include "data/Db.h"
-#include "data/MoneyFormat.h"
+#include "cubbies/OwnerTreeRows.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -33,6 +31,7 @@ public:
   OwnerTreeBuilder(QTreeWidget *tree, bool checkBoxes) : tree_(tree), checkBoxes_(checkBoxes) {}
 
   void build(Db &db) {
+    const GeZhuTreeGroups groups = ReadGeZhuTreeGroups(db);
     tree_->clear();
     auto *root = folder(nullptr, QStringLiteral("格主列表"));
     tree_->addTopLevelItem(root);
@@ -41,9 +40,10 @@ public:
     auto *expired = folder(root, QStringLiteral("到期格主"));
     auto *inDebt = folder(root, QStringLiteral("欠款格主"));
 
-    addByLease(db, renting, notRenting);
-    addExpired(db, expired);
-    addInDebt(db, inDebt);
+    owners(renting, groups.renting, groups.anyOwner);
+    owners(notRenting, groups.notRenting, groups.anyOwner);
+    owners(expired, groups.expired, true);
+    owners(inDebt, groups.inDebt, true);
     root->setExpanded(true);
   }
 
@@ -60,63 +60,23 @@ private:
     return node;
   }
 
-  void owner(QTreeWidgetItem *group, const Query &row, const QString &caption) {
-    auto *node = new QTreeWidgetItem(group);
-    node->setText(0, caption);
-    node->setIcon(0, TreeImageIcon(TreeImage_Owner, TreeImage_Owner));
-    node->setData(0, ImageRole, int(TreeImage_Owner));
-    node->setData(0, OwnerIdRole, row.value("ID").toLongLong());
-    node->setData(0, OwnerNameRole, row.value("Name").toString());
-    if (checkBoxes_) {
-      node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
-      node->setCheckState(0, Qt::Unchecked);
+  // The group's owners; its caption counts them unless counted is false
+  // (an empty owner table leaves the first two captions bare).
+  void owners(QTreeWidgetItem *group, const QList<GeZhuTreeOwner> &list, bool counted) {
+    for (const GeZhuTreeOwner &one : list) {
+      auto *node = new QTreeWidgetItem(group);
+      node->setText(0, one.caption);
+      node->setIcon(0, TreeImageIcon(TreeImage_Owner, TreeImage_Owner));
+      node->setData(0, ImageRole, int(TreeImage_Owner));
+      node->setData(0, OwnerIdRole, one.id);
+      node->setData(0, OwnerNameRole, one.name);
+      if (checkBoxes_) {
+        node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
+        node->setCheckState(0, Qt::Unchecked);
+      }
     }
-  }
-
-  static void appendCount(QTreeWidgetItem *group, int count) {
-    group->setText(0, group->text(0) + "(" + QString::number(count) + ")");
-  }
-
-  // Every owner once, under "在租格主" when he holds an active lease.
-  void addByLease(Db &db, QTreeWidgetItem *renting, QTreeWidgetItem *notRenting) {
-    Query rows(db, "select distinct KeHu.ID, KeHu.Name, ZuLin.State From KeHu "
-                   "LEFT JOIN ZuLin on (KeHu.ID = ZuLin.KeHuID and ZuLin.State = 0) "
-                   "order by KeHu.Name, KeHu.ID");
-    int rentingCount = 0;
-    int notRentingCount = 0;
-    bool any = false;
-    while (rows.next()) {
-      any = true;
-      const bool hasLease = !rows.value("State").isNull();
-      owner(hasLease ? renting : notRenting, rows, rows.value("Name").toString());
-      ++(hasLease ? rentingCount : notRentingCount);
-    }
-    // An empty owner table leaves both captions bare.
-    if (any) {
-      appendCount(notRenting, notRentingCount);
-      appendCount(renting, rentingCount);
-    }
-  }
-
-  // Owners with an active lease that ended before now, earlier today included.
-  void addExpired(Db &db, QTreeWidgetItem *expired) {
-    Query rows(db, "select distinct KeHu.ID, KeHu.Name From KeHu, ZuLin "
-                   "where (KeHu.ID = ZuLin.KeHuID and ZuLin.State = 0 and ZuLin.EndDt < :EndDt) "
-                   "order by KeHu.Name, KeHu.ID");
-    rows.bind(":EndDt", Now());
-    int count = 0;
-    for (; rows.next(); ++count)
-      owner(expired, rows, rows.value("Name").toString());
-    appendCount(expired, count);
-  }
-
-  void addInDebt(Db &db, QTreeWidgetItem *inDebt) {
-    Query rows(db, "select ID, Name, QianKuan From KeHu Where QianKuan > 0 order by Name, ID");
-    int count = 0;
-    for (; rows.next(); ++count)
-      owner(inDebt, rows,
-            rows.value("Name").toString() + "(" + FormatMoney(rows.value("QianKuan").toDouble()) + "元)");
-    appendCount(inDebt, count);
+    if (counted)
+      group->setText(0, group->text(0) + "(" + QString::number(list.size()) + ")");
   }
 
   QTreeWidget *tree_;

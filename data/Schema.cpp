@@ -534,10 +534,16 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_Sell_SellNum ON Sell(SellNum)",
     "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_SellNum ON Sell_GuaQi(SellNum)",
     "CREATE INDEX IF NOT EXISTS IX_SellTemp_UID ON SellTemp(UID)",
-    // The workbook imports look up per row: a member's card, an owner's
-    // goods, a cubby's number, and a new owner key in every table that
-    // copies owner keys.
+    // Member cards: the card lookups, the card-in-use check over the copies
+    // of a card number and a member's purchases. Not unique: older files may
+    // hold two members with one card.
     "CREATE INDEX IF NOT EXISTS IX_HuiYuan_CID ON HuiYuan(CID)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_HuiYuanKaHao ON Sell(HuiYuanKaHao)",
+    "CREATE INDEX IF NOT EXISTS IX_ChongZhiRecord_CID ON ChongZhiRecord(CID)",
+    "CREATE INDEX IF NOT EXISTS IX_JiFenDuiHuanRecord_CID ON JiFenDuiHuanRecord(CID)",
+    // The workbook imports look up per row: an owner's goods, a cubby's
+    // number, an owner's leases, and a new owner key in every table that
+    // copies owner keys.
     "CREATE INDEX IF NOT EXISTS IX_WuPin_KeHuID ON WuPin(KeHuID)",
     "CREATE INDEX IF NOT EXISTS IX_GeZi_Num ON GeZi(Num)",
     "CREATE INDEX IF NOT EXISTS IX_ZuLin_KeHuID ON ZuLin(KeHuID)",

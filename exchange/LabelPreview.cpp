@@ -57,3 +57,13 @@ void LabelPreviewDialog::pageSetup() {
   if (dialog.exec() == QDialog::Accepted)
     preview_->updatePreview();
 }
+
+void InstallLabelPreview() {
+  SetLabelOutput([](const LabelTemplate &labelTemplate, const QList<LabelRow> &labels) {
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpLabelPrinter(printer, labelTemplate);
+    LabelPreviewDialog preview(printer, labelTemplate, labels);
+    preview.exec();
+    return preview.printed();
+  });
+}

@@ -30,3 +30,6 @@ private:
   QPrintPreviewWidget *preview_ = nullptr;
   bool printed_ = false;
 };
+
+// Makes the preview the program's way of printing labels (start-up does this).
+void InstallLabelPreview();

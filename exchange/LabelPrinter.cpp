@@ -2,7 +2,6 @@
 
 #include "data/GlobalVar.h"
 #include "exchange/Barcode.h"
-#include "exchange/LabelPreview.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -53,18 +52,15 @@ private:
   double dotsPerMmY_;
 };
 
-LabelOutput &labelOutputOverride() {
+LabelOutput &installedLabelOutput() {
   static LabelOutput output;
   return output;
 }
 
-bool printThroughPreview(const LabelTemplate &labelTemplate, const QList<LabelRow> &labels) {
-  const QPrinterInfo named = QPrinterInfo::printerInfo(TiaoMaPrinterName);
-  QPrinter printer(named.isNull() ? QPrinterInfo::defaultPrinter() : named, QPrinter::HighResolution);
-  SetLabelPage(printer, labelTemplate);
-  LabelPreviewDialog preview(printer, labelTemplate, labels);
-  preview.exec();
-  return preview.printed();
+bool printStraight(const LabelTemplate &labelTemplate, const QList<LabelRow> &labels) {
+  QPrinter printer(QPrinter::HighResolution);
+  SetUpLabelPrinter(printer, labelTemplate);
+  return PrintLabels(printer, labelTemplate, labels);
 }
 
 } // namespace
@@ -123,7 +119,13 @@ bool PrintLabels(QPrinter &printer, const LabelTemplate &labelTemplate, const QL
   return painter.end() && printer.printerState() != QPrinter::Error;
 }
 
-void SetLabelOutputForTesting(LabelOutput output) { labelOutputOverride() = std::move(output); }
+void SetLabelOutput(LabelOutput output) { installedLabelOutput() = std::move(output); }
+
+void SetUpLabelPrinter(QPrinter &printer, const LabelTemplate &labelTemplate) {
+  const QPrinterInfo named = QPrinterInfo::printerInfo(TiaoMaPrinterName);
+  printer.setPrinterName(named.isNull() ? QPrinterInfo::defaultPrinter().printerName() : named.printerName());
+  SetLabelPage(printer, labelTemplate);
+}
 
 bool PrintTiaoMa(Db &db, bool keep) {
   const QString userId = CurUserID;
@@ -131,9 +133,9 @@ bool PrintTiaoMa(Db &db, bool keep) {
   if (queue.labels.isEmpty())
     return false;
   const LabelTemplate labelTemplate = LoadLabelTemplate(UsesNumberLabels());
-  const LabelOutput &output = labelOutputOverride();
+  const LabelOutput &output = installedLabelOutput();
   const bool printed =
-      output ? output(labelTemplate, queue.labels) : printThroughPreview(labelTemplate, queue.labels);
+      output ? output(labelTemplate, queue.labels) : printStraight(labelTemplate, queue.labels);
   if (printed && !keep)
     ClearTiaoMaQueue(db, userId, queue.lastId);
   return printed;

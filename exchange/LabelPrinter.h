@@ -29,12 +29,15 @@ void SetLabelPage(QPrinter &printer, const LabelTemplate &labelTemplate);
 bool PrintLabels(QPrinter &printer, const LabelTemplate &labelTemplate, const QList<LabelRow> &labels);
 
 // Sends the labels on their way; true when they were printed. The program's
-// way shows the print preview on the label printer (TiaoMaPrinterName, else
-// the default printer), from which the operator prints through the print
-// dialog.
+// way, installed by the windows at start-up (InstallLabelPreview), shows the
+// print preview on the label printer, from which the operator prints through
+// the print dialog; tests print to a file.
 using LabelOutput = std::function<bool(const LabelTemplate &, const QList<LabelRow> &)>;
-// Replaces that way (tests print to a file); nullptr restores it.
-void SetLabelOutputForTesting(LabelOutput output);
+// Installs a way; nullptr restores the plain one: straight to the label
+// printer (TiaoMaPrinterName, else the default printer).
+void SetLabelOutput(LabelOutput output);
+// The label printer, set up for the template's page.
+void SetUpLabelPrinter(QPrinter &printer, const LabelTemplate &labelTemplate);
 
 // Prints the current operator's queue with the template that TiaoMaMuBanIndex
 // chooses. Unless keep is true, the queue is emptied once the labels were

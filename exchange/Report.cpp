@@ -2,17 +2,12 @@
 
 #include "data/GlobalVar.h"
 #include "exchange/ReportHtmlExporter.h"
-#include "exchange/ReportPainter.h"
 #include "exchange/ReportPdfExporter.h"
-#include "exchange/ReportPreview.h"
 #include "exchange/ReportRenderer.h"
 #include "exchange/ReportXlsxExporter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace {
 
@@ -36,13 +31,6 @@ QString ReportTemplatePath(const QString &name) {
   if (slash > 0)
     path = canonicalFolder(path.left(slash)) + path.mid(slash);
   return AppPath + QDir::cleanPath(path);
-}
-
-void SetUpReportPrinter(QPrinter &printer, const QString &printerName, const QSizeF &pageSize) {
-  if (!printerName.isEmpty() && !QPrinterInfo::printerInfo(printerName).isNull())
-    printer.setPrinterName(printerName);
-  printer.setFullPage(true);
-  printer.setPageLayout(ReportPageLayout(pageSize));
 }
 
 void Report::clear() {
@@ -91,29 +79,6 @@ QString Report::exportFileName() const {
 
 ReportDocument Report::render(const QSizeF &pageSize) const {
   return RenderReport(template_, data_, texts_, pageSize);
-}
-
-void Report::preview(QWidget *parent, const QString &printerName) {
-  QPrinter printer(QPrinter::HighResolution);
-  SetUpReportPrinter(printer, printerName, template_.page.size);
-  CurrentReportPresenter().preview(*this, printer, parent);
-}
-
-void Report::print(const QString &printerName) const {
-  if (QPrinterInfo::availablePrinterNames().isEmpty())
-    throw ReportExportError(QStringLiteral("没有可用的打印机"));
-  QPrinter printer(QPrinter::HighResolution);
-  SetUpReportPrinter(printer, printerName, template_.page.size);
-  paint(printer);
-}
-
-void Report::paint(QPrinter &printer) const {
-  const ReportDocument document = render(printer.pageLayout().fullRect(QPageLayout::Millimeter).size());
-  QPainter painter;
-  if (!painter.begin(&printer))
-    throw ReportExportError(QStringLiteral("不能在打印机 %1 上打印").arg(printer.printerName()));
-  PaintReportPages(painter, printer, document);
-  painter.end();
 }
 
 void Report::exportPdf(const QString &path) const {

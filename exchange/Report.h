@@ -52,6 +52,7 @@ public:
   // Lays the report out on the template's paper, or on another paper size.
   ReportDocument render(const QSizeF &pageSize = QSizeF()) const;
 
+  // On paper (exchange/ReportPrinting.cpp, in the printing library).
   // Shows the preview (print, export, page set-up) through the report
   // presenter; the printer is the named one when it is installed.
   void preview(QWidget *parent = nullptr, const QString &printerName = QString());

@@ -3,7 +3,7 @@
 #include "data/GlobalVar.h"
 #include "data/Prompts.h"
 #include "exchange/Report.h"
-#include "exchange/ReportPreview.h"
+#include "exchange/ReportPresenter.h"
 
 namespace {
 

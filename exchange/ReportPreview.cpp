@@ -14,7 +14,7 @@
 
 namespace {
 
-class DesktopPresenter : public ReportPresenter {
+class PreviewPresenter : public ReportPresenter {
 public:
   void preview(Report &report, QPrinter &printer, QWidget *parent) override {
     ReportPreviewDialog dialog(report, &printer, parent);
@@ -24,8 +24,7 @@ public:
   void openFile(const QString &path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 };
 
-DesktopPresenter desktopPresenter;
-ReportPresenter *currentPresenter = nullptr;
+PreviewPresenter previewPresenter;
 
 struct ExportKind {
   const char *caption;
@@ -44,13 +43,7 @@ const ExportKind &kindOf(ReportPreviewDialog::Format format) {
 
 } // namespace
 
-ReportPresenter *SetReportPresenter(ReportPresenter *presenter) {
-  ReportPresenter *previous = currentPresenter;
-  currentPresenter = presenter;
-  return previous;
-}
-
-ReportPresenter &CurrentReportPresenter() { return currentPresenter ? *currentPresenter : desktopPresenter; }
+void InstallReportPreview() { SetReportPresenter(&previewPresenter); }
 
 ReportPreviewDialog::ReportPreviewDialog(Report &report, QPrinter *printer, QWidget *parent)
     : QPrintPreviewDialog(printer, parent), report_(report) {

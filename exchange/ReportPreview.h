@@ -1,8 +1,7 @@
 #pragma once
-// How a report reaches the operator's eyes: the print preview, and opening an
-// exported workbook in the desktop's program. Both go through one presenter,
-// so tests put a recording one in place and no modal window ever waits for a
-// click that no one makes.
+// The print preview window of a report, and the presenter that shows it.
+
+#include "exchange/ReportPresenter.h"
 
 #include <QPrintPreviewDialog>
 #include <QString>
@@ -10,21 +9,6 @@
 class QAction;
 class QPrinter;
 class QWidget;
-class Report;
-
-class ReportPresenter {
-public:
-  virtual ~ReportPresenter() = default;
-  // Shows the report for printing; returns when the operator is done.
-  virtual void preview(Report &report, QPrinter &printer, QWidget *parent) = 0;
-  // Opens an exported file in the desktop's program for it.
-  virtual void openFile(const QString &path) = 0;
-};
-
-// Installs a presenter and returns the one it replaces; nullptr restores the
-// preview window and the desktop.
-ReportPresenter *SetReportPresenter(ReportPresenter *presenter);
-ReportPresenter &CurrentReportPresenter();
 
 // The preview window: Qt's print preview with its print and page set-up
 // buttons, and an export button for web page, workbook and PDF. The export
@@ -47,3 +31,7 @@ private:
   Report &report_;
   QAction *exportActions_[3] = {};
 };
+
+// Makes the preview window the program's way of showing reports (start-up
+// does this; without it a report's preview shows nothing).
+void InstallReportPreview();

@@ -107,3 +107,8 @@ SpoolResult CupsSpooler::printDrawn(const QString &printerName, PrinterChoice ch
     return {SpoolResult::Status::Failed, 0, QStringLiteral("the printer did not take the document")};
   return {};
 }
+
+void InstallCupsSpooler() {
+  static CupsSpooler cups;
+  SetPrinterSpooler(&cups);
+}

@@ -12,3 +12,6 @@ public:
   SpoolResult printDrawn(const QString &printerName, PrinterChoice choice, const QString &documentName,
                          const std::function<bool(QPainter &)> &draw) override;
 };
+
+// Makes CUPS the spooler of the receipt routines (start-up does this).
+void InstallCupsSpooler();

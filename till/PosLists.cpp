@@ -2,20 +2,7 @@
 
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-
-namespace {
-
-// A LIKE pattern that finds the typed text anywhere, with the pattern
-// characters of the text taken literally (escape character "!").
-QString containsPattern(const QString &text) {
-  QString escaped = text;
-  escaped.replace(QLatin1Char('!'), QStringLiteral("!!"));
-  escaped.replace(QLatin1Char('%'), QStringLiteral("!%"));
-  escaped.replace(QLatin1Char('_'), QStringLiteral("!_"));
-  return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
-} // namespace
+#include "data/LikePattern.h"
 
 GridStatement SellLinesStatement() {
   return {QStringLiteral("Select * from SellTemp Where UID = :UID Order By ID"),
@@ -29,7 +16,7 @@ GridStatement GoodsSearchStatement(const QString &keyword, bool showOutOfStock) 
                                "or LeiBie LIKE :Key ESCAPE '!')");
   if (!showOutOfStock)
     sql += QStringLiteral(" and ShuLiang > 0");
-  return {sql, {{QStringLiteral(":Key"), containsPattern(keyword)}}};
+  return {sql, {{QStringLiteral(":Key"), ContainsPattern(keyword)}}};
 }
 
 GridStatement HeldLinesStatement(qint64 sellNum) {

@@ -43,7 +43,8 @@ public:
                                  const std::function<bool(QPainter &)> &draw) = 0;
 };
 
-// The spooler the receipt routines use: CUPS unless one was installed.
+// The spooler the receipt routines use: the one installed (start-up installs
+// CUPS, till/CupsSpooler.h), else none, which cannot open any printer.
 PrinterSpooler &CurrentPrinterSpooler();
-// Installs a spooler and returns the one it replaces; nullptr restores CUPS.
+// Installs a spooler and returns the one it replaces; nullptr removes it.
 PrinterSpooler *SetPrinterSpooler(PrinterSpooler *spooler);

@@ -7,7 +7,7 @@
 #include "common/Skins.h"
 #include "common/SyncState.h"
 #include "common/TrayIcon.h"
-#include "common/WindowMessages.h"
+#include "common/WindowLookup.h"
 #include "cubbies/Form_TiXing.h"
 #include "data/Clock.h"
 #include "data/Db.h"

@@ -210,7 +210,7 @@ protected:
     PrintLeiXing = 0;
     TiaoMaMuBanIndex = 0;
     MoneyFormat = "0.#";
-    SetLabelOutputForTesting([this](const LabelTemplate &t, const QList<LabelRow> &labels) {
+    SetLabelOutput([this](const LabelTemplate &t, const QList<LabelRow> &labels) {
       ++jobs;
       printedTemplate = t;
       printedLabels = labels;
@@ -220,7 +220,7 @@ protected:
     });
   }
   void TearDown() override {
-    SetLabelOutputForTesting(nullptr);
+    SetLabelOutput(nullptr);
     AppPath.clear();
     CurUserID.clear();
     TiaoMaMuBanIndex = 0;

@@ -322,19 +322,6 @@ TEST_F(ReceiptDrawer, FailuresAreReportedByWay) {
 
 // --------------------------------------------------------------- real CUPS
 
-// No print server is needed: without one (or without such a printer) the
-// kick cannot open its printer, and says so with CUPS's error number.
-TEST(ReceiptCups, KickOnAnUnknownPrinterCannotOpenIt) {
-  ScriptedPrompts prompts;
-  XiaoPiaoSetup setup;
-  setup.printerName = QStringLiteral("TSY-没有这台打印机");
-  EXPECT_FALSE(OpenQianXiangByPrinter(setup));
-  ASSERT_EQ(prompts.texts().size(), 1);
-  EXPECT_TRUE(
-      QRegularExpression(QStringLiteral("^打开打印机错误！\\d+$")).match(prompts.texts()[0]).hasMatch())
-      << prompts.texts()[0].toStdString();
-}
-
 TEST(ReceiptCups, ReceiptPrinterChoicesEndWithTheParallelPort) {
   const QStringList choices = XiaoPiaoPrinterChoices();
   ASSERT_FALSE(choices.isEmpty());

@@ -1,0 +1,143 @@
+#include "members/Categories.h"
+
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "members/Cards.h"
+#include "members/DeletionJournal.h"
+#include "members/MemberRefusal.h"
+
+#include <QQueue>
+#include <QSet>
+
+namespace {
+
+const QString kDanJia = QStringLiteral("DanJia");
+
+double zheKouOf(const QString &typed) {
+  const QString text = typed.trimmed().isEmpty() ? QStringLiteral("10") : typed.trimmed();
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  if (!ok)
+    throw MemberRefusal(kNotANumberBang, MemberRefusal::Field::Amount);
+  return value;
+}
+
+QString checkedJiaGeField(const HuiYuanFenLeiInput &input) {
+  if (input.name.trimmed().isEmpty())
+    throw MemberRefusal(kFenLeiNameEmpty, MemberRefusal::Field::Name);
+  const QString field = JiaGeFieldOfLevel(input.level);
+  if (field.isEmpty())
+    throw MemberRefusal(kChooseJiaGeField);
+  return field;
+}
+
+// The category and every category below it, each once even where the
+// table holds a cycle.
+QList<qint64> subtreeOf(Db &db, qint64 id) {
+  QList<qint64> ids{id};
+  QSet<qint64> met{id};
+  QQueue<qint64> pending;
+  pending.enqueue(id);
+  while (!pending.isEmpty())
+    for (qint64 child : IdsOf(db, "Select ID from HuiYuanFenLei where PID = :PID", ":PID", pending.dequeue()))
+      if (!met.contains(child)) {
+        met.insert(child);
+        ids << child;
+        pending.enqueue(child);
+      }
+  return ids;
+}
+
+} // namespace
+
+std::optional<HuiYuanFenLeiRecord> LoadHuiYuanFenLei(Db &db, qint64 id) {
+  Query query(db, "Select * from HuiYuanFenLei where ID = :ID");
+  query.bind(":ID", id);
+  if (!query.next())
+    return std::nullopt;
+  HuiYuanFenLeiRecord r;
+  r.id = query.value("ID").toLongLong();
+  r.pid = query.value("PID").toLongLong();
+  r.name = query.value("Name").toString();
+  r.jiaGeField = query.value("JiaGeField").toString();
+  r.zheKou = query.value("ZheKou").isNull() ? 10 : query.value("ZheKou").toDouble();
+  r.beiZhu = query.value("BeiZhu").toString();
+  return r;
+}
+
+QList<PriceLevelItem> PriceLevelItems() {
+  QList<PriceLevelItem> items{{QStringLiteral("零售价格"), 0}};
+  const QString *names[] = {&DanJia1Name, &DanJia2Name, &DanJia3Name, &DanJia4Name};
+  for (int level = 1; level <= 4; ++level)
+    if (!names[level - 1]->isEmpty())
+      items.append({*names[level - 1], level});
+  return items;
+}
+
+QString JiaGeFieldOfLevel(int level) {
+  if (level == 0)
+    return kDanJia;
+  if (level >= 1 && level <= 4)
+    return kDanJia + QString::number(level);
+  return {};
+}
+
+int LevelOfJiaGeField(const QString &jiaGeField) {
+  for (int level = 1; level <= 4; ++level)
+    if (jiaGeField.compare(JiaGeFieldOfLevel(level), Qt::CaseInsensitive) == 0)
+      return level;
+  return 0;
+}
+
+qint64 AddHuiYuanFenLei(Db &db, const HuiYuanFenLeiInput &input) {
+  const QString field = checkedJiaGeField(input);
+  const double zheKou = zheKouOf(input.zheKou);
+  Query insert(db, "Insert Into HuiYuanFenLei(PID, Name, JiaGeField, ZheKou, BeiZhu, Flag)"
+                   "values(:PID, :Name, :JiaGeField, :ZheKou, :BeiZhu, 0)");
+  insert.bind(":PID", 1)
+      .bind(":Name", input.name.trimmed())
+      .bind(":JiaGeField", field)
+      .bind(":ZheKou", zheKou)
+      .bind(":BeiZhu", input.beiZhu)
+      .exec();
+  return db.lastInsertId();
+}
+
+void UpdateHuiYuanFenLei(Db &db, qint64 id, const HuiYuanFenLeiInput &input) {
+  const QString field = checkedJiaGeField(input);
+  const double zheKou = zheKouOf(input.zheKou);
+  Query update(db, "Update HuiYuanFenLei Set Flag=(iif(Flag=0, 0, -1 )), Name = :Name, "
+                   "JiaGeField = :JiaGeField, ZheKou = :ZheKou, BeiZhu = :BeiZhu Where ID = :ID");
+  update.bind(":Name", input.name.trimmed())
+      .bind(":JiaGeField", field)
+      .bind(":ZheKou", zheKou)
+      .bind(":BeiZhu", input.beiZhu)
+      .bind(":ID", id)
+      .exec();
+}
+
+FenLeiDeletion DeleteHuiYuanFenLei(Db &db, qint64 id) {
+  Transaction transaction(db);
+  const std::optional<HuiYuanFenLeiRecord> category = LoadHuiYuanFenLei(db, id);
+  if (!category)
+    return {};
+  if (category->pid == 0)
+    throw MemberRefusal(kChooseFenLeiToDelete);
+
+  FenLeiDeletion deleted;
+  deleted.categories = subtreeOf(db, id);
+  Query members(db, "Select ID from HuiYuan where PID = :PID");
+  Query removeMembers(db, "Delete From HuiYuan where PID = :PID");
+  Query removeCategory(db, "Delete From HuiYuanFenLei where ID = :ID");
+  for (qint64 categoryId : deleted.categories) {
+    members.bind(":PID", categoryId);
+    while (members.next())
+      deleted.members << members.value(0).toLongLong();
+    removeMembers.bind(":PID", categoryId).exec();
+    removeCategory.bind(":ID", categoryId).exec();
+  }
+  RecordDeletedIds(db, QStringLiteral("HuiYuan"), deleted.members);
+  RecordDeletedIds(db, QStringLiteral("HuiYuanFenlei"), deleted.categories);
+  transaction.commit();
+  return deleted;
+}

@@ -1,0 +1,63 @@
+#include "members/Form_FenLei.h"
+
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TForm_FenLei::TForm_FenLei(Db &db, const QString &table, QWidget *parent) : TForm_DialogTemplate(parent) {
+  setObjectName(QStringLiteral("Form_FenLei"));
+  setWindowTitle(QStringLiteral("选择所属分类"));
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  buildLayout();
+  connect(BitBtn_OK, &QPushButton::clicked, this, &TForm_FenLei::BitBtn_OKClick);
+  connect(TreeView_FenLei, &QTreeWidget::itemDoubleClicked, this, &TForm_FenLei::BitBtn_OKClick);
+  LoadTree(db, QStringLiteral("0"), table, nullptr, TreeView_FenLei);
+  if (TreeView_FenLei->topLevelItemCount() > 0)
+    TreeView_FenLei->setCurrentItem(TreeView_FenLei->topLevelItem(0));
+}
+
+void TForm_FenLei::buildLayout() {
+  TreeView_FenLei = new QTreeWidget(this);
+  TreeView_FenLei->setObjectName(QStringLiteral("TreeView_FenLei"));
+  TreeView_FenLei->setHeaderHidden(true);
+  TreeView_FenLei->setColumnCount(1);
+  TreeView_FenLei->setSelectionMode(QAbstractItemView::SingleSelection);
+  TreeView_FenLei->viewport()->installEventFilter(this);
+
+  auto *buttons = addOkCancelRow(BitBtn_OK, BitBtn_Cancel, QStringLiteral("关闭"));
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(TreeView_FenLei, 1);
+  layout->addLayout(buttons);
+  resize(260, 360);
+}
+
+bool TForm_FenLei::eventFilter(QObject *watched, QEvent *event) {
+  // A right click chooses the node under the mouse, as a left click does.
+  if (watched == TreeView_FenLei->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() == Qt::RightButton)
+      if (QTreeWidgetItem *node = TreeView_FenLei->itemAt(mouse->position().toPoint()))
+        TreeView_FenLei->setCurrentItem(node);
+  }
+  return TForm_DialogTemplate::eventFilter(watched, event);
+}
+
+void TForm_FenLei::BitBtn_OKClick() {
+  const QTreeWidgetItem *node = TreeView_FenLei->currentItem();
+  if (!node || node == TreeView_FenLei->topLevelItem(0))
+    return;
+  chosen_ = NodeInfo(node);
+  chosenName_ = node->text(0);
+  accept();
+}
+
+bool PickHuiYuanFenLei(Db &db, QWidget *parent, TNodeInfo &category, QString *name) {
+  TForm_FenLei picker(db, QStringLiteral("HuiYuanFenLei"), parent);
+  if (picker.exec() != QDialog::Accepted)
+    return false;
+  category = picker.chosen();
+  if (name)
+    *name = picker.chosenName();
+  return true;
+}

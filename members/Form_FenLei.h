@@ -1,0 +1,50 @@
+#pragma once
+// "选择所属分类": the member category tree, from which the operator picks
+// the category of a new card or of a member. The root node is no choice.
+//
+//   TForm_FenLei picker(db, "HuiYuanFenLei", this);
+//   if (picker.exec() == QDialog::Accepted) use(picker.chosen());
+
+#include "common/Form_DialogTemplate.h"
+#include "common/Tree.h"
+
+class Db;
+class QPushButton;
+class QTreeWidget;
+
+class TForm_FenLei : public TForm_DialogTemplate {
+  Q_OBJECT
+public:
+  // Fills the tree from the table at once; a database error reaches the
+  // opener.
+  TForm_FenLei(Db &db, const QString &table, QWidget *parent = nullptr);
+
+  // The chosen category (ID, name, discount and price column); empty until
+  // accepted.
+  const TNodeInfo &chosen() const { return chosen_; }
+  QString chosenName() const { return chosenName_; }
+
+  QTreeWidget *tree() const { return TreeView_FenLei; }
+  QPushButton *okButton() const { return BitBtn_OK; }
+
+public slots:
+  // Accepts the selected node unless it is none or the root.
+  void BitBtn_OKClick();
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void buildLayout();
+
+  TNodeInfo chosen_;
+  QString chosenName_;
+
+  QTreeWidget *TreeView_FenLei;
+  QPushButton *BitBtn_OK;
+  QPushButton *BitBtn_Cancel;
+};
+
+// The picker over the member categories; true with the category when the
+// operator chose one.
+bool PickHuiYuanFenLei(Db &db, QWidget *parent, TNodeInfo &category, QString *name = nullptr);

@@ -1,0 +1,96 @@
+#include "members/MemberLists.h"
+
+#include "data/LikePattern.h"
+
+namespace {
+
+const QString kKey = QStringLiteral(":Key");
+
+// "(a LIKE :Key ESCAPE '!' or b LIKE ...)" over the columns.
+QString keywordCondition(const QStringList &columns) {
+  QStringList parts;
+  for (const QString &column : columns)
+    parts << column + QStringLiteral(" LIKE :Key ESCAPE '!'");
+  return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+// The column compared with the pickers; the bounds are bound into the
+// statement.
+QString timeCondition(const QString &column, TimeRangeMode mode, const QDateTime &start, const QDateTime &end,
+                      QList<QPair<QString, QVariant>> &bindings) {
+  bindings.append({QStringLiteral(":StartDt"), start});
+  switch (mode) {
+  case TimeRangeMode::Before:
+    return column + QStringLiteral(" < :StartDt");
+  case TimeRangeMode::After:
+    return column + QStringLiteral(" > :StartDt");
+  case TimeRangeMode::Between:
+    break;
+  }
+  bindings.append({QStringLiteral(":EndDt"), end});
+  return column + QStringLiteral(" >= :StartDt and ") + column + QStringLiteral(" <= :EndDt");
+}
+
+} // namespace
+
+MemberListStatement AllHuiYuanStatement() {
+  return {QStringLiteral("Select * from HuiYuan order by ID Desc"), {}};
+}
+
+MemberListStatement HuiYuanOfFenLeiStatement(qint64 categoryId) {
+  return {QStringLiteral("Select * from HuiYuan where PID = :PID"), {{QStringLiteral(":PID"), categoryId}}};
+}
+
+MemberListStatement HuiYuanSearchStatement(const QString &keyword) {
+  const QString key = keyword.trimmed();
+  if (key.isEmpty())
+    return {QStringLiteral("Select * from HuiYuan"), {}};
+  return {QStringLiteral("Select * from HuiYuan where ") +
+              keywordCondition({"Name", "CID", "Mobile", "Phone", "BeiZhu", "QQ"}),
+          {{kKey, ContainsPattern(key)}}};
+}
+
+MemberListStatement HuiYuanSellStatement(const QString &card) {
+  return {QStringLiteral("Select * from V_Sell where 会员卡号 = :HuiYuanKa"),
+          {{QStringLiteral(":HuiYuanKa"), card}}};
+}
+
+MemberListStatement DuiHuanRecordStatement(const QString &card) {
+  if (card.isEmpty())
+    return {QStringLiteral("Select * from JiFenDuiHuanRecord"), {}};
+  return {QStringLiteral("Select * from JiFenDuiHuanRecord where CID = :CID"),
+          {{QStringLiteral(":CID"), card}}};
+}
+
+MemberListStatement ChongZhiRecordStatement(TimeRangeMode mode, const QDateTime &start, const QDateTime &end,
+                                            const QString &keyword) {
+  MemberListStatement statement;
+  statement.sql = QStringLiteral("Select * from ChongZhiRecord where ") +
+                  timeCondition(QStringLiteral("CreateDt"), mode, start, end, statement.bindings);
+  if (const QString key = keyword.trimmed(); !key.isEmpty()) {
+    statement.sql += QStringLiteral(" and ") + keywordCondition({"Name", "UName", "CID"});
+    statement.bindings.append({kKey, ContainsPattern(key)});
+  }
+  statement.sql += QStringLiteral(" order by ID");
+  return statement;
+}
+
+MemberListStatement XiaoFeiPaiMingStatement(TimeRangeMode mode, const QDateTime &start, const QDateTime &end,
+                                            const QString &keyword) {
+  MemberListStatement statement;
+  // Members first: most sales carry no card, so the sales are reached
+  // through their card index from the (few) members, never by reading
+  // them all.
+  statement.sql = QStringLiteral("Select HuiYuan.Name as 会员名, HuiYuan.CID as 会员卡号, "
+                                 "Sum(Sell.JinE) as 累计消费金额 from HuiYuan CROSS JOIN Sell "
+                                 "on Sell.HuiYuanKaHao = HuiYuan.CID where ") +
+                  timeCondition(QStringLiteral("Sell.SellDt"), mode, start, end, statement.bindings);
+  if (const QString key = keyword.trimmed(); !key.isEmpty()) {
+    statement.sql +=
+        QStringLiteral(" and ") + keywordCondition({"HuiYuan.Name", "HuiYuan.CID", "HuiYuan.Sex"});
+    statement.bindings.append({kKey, ContainsPattern(key)});
+  }
+  statement.sql +=
+      QStringLiteral(" group by HuiYuan.ID, HuiYuan.Name, HuiYuan.CID order by 累计消费金额 desc");
+  return statement;
+}

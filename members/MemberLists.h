@@ -1,0 +1,47 @@
+#pragma once
+// The read-only statements behind the member lists: the member manager's
+// pages, the member lookup at the till, the top-up records and the spending
+// ranking. Nothing here writes. A keyword is found anywhere in its columns,
+// its "%" and "_" taken literally.
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+struct MemberListStatement {
+  QString sql;
+  QList<QPair<QString, QVariant>> bindings; // ":Name", value
+};
+
+// Every member, newest first.
+MemberListStatement AllHuiYuanStatement();
+// The members of one category.
+MemberListStatement HuiYuanOfFenLeiStatement(qint64 categoryId);
+// Members whose name, card, mobile, phone, note or QQ contains the trimmed
+// keyword; every member for a blank one.
+MemberListStatement HuiYuanSearchStatement(const QString &keyword);
+
+// The sale lines bought with the card, by their list names (V_Sell).
+MemberListStatement HuiYuanSellStatement(const QString &card);
+// The card's redemptions; every redemption for an empty card.
+MemberListStatement DuiHuanRecordStatement(const QString &card = QString());
+
+// How a time query compares its column with the two pickers.
+enum class TimeRangeMode {
+  Before,  // "早于起始时间": before the start
+  After,   // "晚于起始时间": after the start
+  Between, // "在两个时间之间": from the start to the end
+};
+
+// Top-up records of the period whose name, operator or card contains the
+// keyword (all of them for a blank one).
+MemberListStatement ChongZhiRecordStatement(TimeRangeMode mode, const QDateTime &start, const QDateTime &end,
+                                            const QString &keyword);
+
+// The spending ranking: per member with sales in the period, name, card and
+// the sum of the sale amounts ("会员名", "会员卡号", "累计消费金额"), largest
+// first; a keyword keeps the members whose name, card or sex contains it.
+MemberListStatement XiaoFeiPaiMingStatement(TimeRangeMode mode, const QDateTime &start, const QDateTime &end,
+                                            const QString &keyword);

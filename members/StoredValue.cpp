@@ -1,0 +1,139 @@
+#include "members/StoredValue.h"
+
+#include "data/Clock.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/Journals.h"
+#include "data/MoneyFormat.h"
+#include "members/Cards.h"
+#include "members/MemberRefusal.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr double kEpsilon = 1e-9;
+
+// A typed number at money precision, or nothing when it is no number.
+std::optional<double> moneyOf(const QString &typed) {
+  bool ok = false;
+  const double value = FormatMoneyStr(typed.trimmed()).toDouble(&ok);
+  if (!ok || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+struct ActiveMember {
+  QString name;
+  double chuZhi = 0;
+  double jiFen = 0;
+};
+
+// The one active member with the card; refuses none and several.
+ActiveMember onlyActiveMember(Db &db, const QString &card) {
+  Query query(db, "Select Name, ChuZhi, JiFen from HuiYuan where State = 0 and CID = :CID");
+  query.bind(":CID", card);
+  if (!query.next())
+    throw MemberRefusal(kNoActiveMember, MemberRefusal::Field::Card);
+  ActiveMember member{query.value("Name").toString(), query.value("ChuZhi").toDouble(),
+                      query.value("JiFen").toDouble()};
+  if (query.next())
+    throw MemberRefusal(kCardShared, MemberRefusal::Field::Card, 2);
+  return member;
+}
+
+} // namespace
+
+ChongZhiDone ChongZhi(Db &db, const QString &card, const QString &amount, const QString &bonus) {
+  const QString cid = card.trimmed();
+  if (cid.isEmpty())
+    throw MemberRefusal(kQingShuaKa, MemberRefusal::Field::Card);
+  if (amount.trimmed().isEmpty())
+    throw MemberRefusal(kChongZhiAmountEmpty, MemberRefusal::Field::Amount);
+  const std::optional<double> paid = moneyOf(amount);
+  if (!paid)
+    throw MemberRefusal(kNotANumberPlain, MemberRefusal::Field::Amount);
+  if (*paid <= 0)
+    throw MemberRefusal(kChongZhiAmountEmpty, MemberRefusal::Field::Amount);
+  const std::optional<double> given = moneyOf(bonus.trimmed().isEmpty() ? QStringLiteral("0") : bonus);
+  if (!given || *given < 0)
+    throw MemberRefusal(kNotANumberPlain, MemberRefusal::Field::Amount);
+
+  ChongZhiDone done;
+  done.amount = FormatMoney(*paid);
+  done.bonus = FormatMoney(*given);
+  const QDateTime now = Now();
+
+  Transaction transaction(db);
+  const ActiveMember member = onlyActiveMember(db, cid);
+  Query credit(db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), ChuZhi = ChuZhi + :ChongZhi + :ZengSong "
+                   "where State = 0 and CID = :CID");
+  if (credit.bind(":ChongZhi", *paid).bind(":ZengSong", *given).bind(":CID", cid).exec() != 1)
+    throw MemberRefusal(kCardShared, MemberRefusal::Field::Card, 2);
+  Query record(db,
+               "Insert Into ChongZhiRecord (Name, CID, ChongZhi, CreateDt, UName, Flag, ZengSong, UserID, "
+               "HostID)values(:Name, :CID, :ChongZhi, :CreateDt, :UName, 0, :ZengSong, :UserID, :HostID)");
+  record.bind(":Name", member.name.trimmed())
+      .bind(":CID", cid)
+      .bind(":ChongZhi", *paid)
+      .bind(":CreateDt", now)
+      .bind(":UName", CurUserName)
+      .bind(":ZengSong", *given)
+      .bind(":UserID", CurUserID.toLongLong())
+      .bind(":HostID", QStringLiteral("LocalHost"))
+      .exec();
+  if (AddZhangWu(db, kChongZhiName, done.amount, now, QStringLiteral("卡号：") + cid, kShouRu, 0) != 1)
+    throw MemberRefusal(kChongZhiFailed, MemberRefusal::Field::None, 2);
+  Query balance(db, "Select ChuZhi from HuiYuan where State = 0 and CID = :CID");
+  balance.bind(":CID", cid);
+  done.balance = balance.next() ? balance.value(0).toDouble() : 0;
+  done.name = member.name;
+  transaction.commit();
+  return done;
+}
+
+DuiHuanDone DuiHuanJiFen(Db &db, const QString &card, const QString &shownPoints, const QString &used,
+                         const QString &beiZhu) {
+  const QString cid = card.trimmed();
+  if (cid.isEmpty())
+    throw MemberRefusal(kQingShuaKa, MemberRefusal::Field::Card);
+  const std::optional<double> shown = moneyOf(shownPoints);
+  if (shownPoints.trimmed().isEmpty() || !shown)
+    throw MemberRefusal(kJiFenWrong, MemberRefusal::Field::Card);
+  if (used.trimmed().isEmpty())
+    throw MemberRefusal(kJiFenAmountEmpty, MemberRefusal::Field::Points);
+  const std::optional<double> points = moneyOf(used);
+  if (!points)
+    throw MemberRefusal(kNotANumberFull, MemberRefusal::Field::Points, 2);
+  if (*points <= 0)
+    throw MemberRefusal(kJiFenAmountEmpty, MemberRefusal::Field::Points);
+  if (*points > *shown + kEpsilon)
+    throw MemberRefusal(kJiFenNotEnough, MemberRefusal::Field::Points);
+
+  Transaction transaction(db);
+  const ActiveMember member = onlyActiveMember(db, cid);
+  DuiHuanDone done;
+  done.before = FormatMoney(member.jiFen).toDouble();
+  done.used = *points;
+  done.left = FormatMoney(done.before - done.used).toDouble();
+  if (done.used > done.before + kEpsilon)
+    throw MemberRefusal(kJiFenNotEnough, MemberRefusal::Field::Points);
+  Query take(db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), JiFen = JiFen - :JiFen "
+                 "where State = 0 and CID = :CID");
+  if (take.bind(":JiFen", done.used).bind(":CID", cid).exec() != 1)
+    throw MemberRefusal(kCardShared, MemberRefusal::Field::Card, 2);
+  Query record(db, "Insert Into JiFenDuiHuanRecord(CID, YuanShiJiFen, DuiHuanJiFen, ShengYuJiFen, CaoZuoRen, "
+                   "CreateDt, BeiZhu, Flag)values(:CID, :YuanShiJiFen, :DuiHuanJiFen, :ShengYuJiFen, "
+                   ":CaoZuoRen, :CreateDt, :BeiZhu, 0)");
+  record.bind(":CID", cid)
+      .bind(":YuanShiJiFen", done.before)
+      .bind(":DuiHuanJiFen", done.used)
+      .bind(":ShengYuJiFen", done.left)
+      .bind(":CaoZuoRen", CurUserName)
+      .bind(":CreateDt", Now())
+      .bind(":BeiZhu", beiZhu)
+      .exec();
+  transaction.commit();
+  return done;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// A shop with member categories, members, sales and records on a fresh
+// database, the operator logged in and the clock held still, for the tests
+// of the member operations.
+#include "data/Clock.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QPair>
+#include <QVariant>
+
+#include <memory>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+
+inline const QDateTime kMemberNow(QDate(2024, 5, 1), QTime(10, 30, 0));
+
+class MemberFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    db = home.createDatabase();
+    CurUserID = QStringLiteral("1");
+    CurUserName = QStringLiteral("管理员");
+    CurHostID = QStringLiteral("LocalHost");
+    MoneyFormat = QStringLiteral("0.#");
+    SetClockForTesting([] { return kMemberNow; });
+  }
+
+  void TearDown() override {
+    SetClockForTesting(nullptr);
+    CurUserID.clear();
+    CurUserName.clear();
+    MoneyFormat = QStringLiteral("0.#");
+  }
+
+  qint64 addCategory(const QString &name, qint64 pid = 1,
+                     const QString &jiaGeField = QStringLiteral("DanJia"), double zheKou = 10) {
+    Query(*db, "Insert Into HuiYuanFenLei (PID, Name, JiaGeField, ZheKou, Flag) "
+               "Values (:PID, :Name, :Field, :ZheKou, 0)")
+        .bind(":PID", pid)
+        .bind(":Name", name)
+        .bind(":Field", jiaGeField)
+        .bind(":ZheKou", zheKou)
+        .exec();
+    return db->lastInsertId();
+  }
+
+  struct Member {
+    QString card;
+    QString name = QStringLiteral("李娜");
+    qint64 category = 1;
+    double chuZhi = 0;
+    double jiFen = 0;
+    int state = 0;
+    int flag = 0;
+  };
+
+  qint64 addMember(const Member &m) {
+    Query(*db, "Insert Into HuiYuan (Name, CID, PID, ChuZhi, JiFen, State, Flag, Sex, Phone, Mobile) "
+               "Values (:Name, :CID, :PID, :ChuZhi, :JiFen, :State, :Flag, '女', '0571-1234', '13900001111')")
+        .bind(":Name", m.name)
+        .bind(":CID", m.card)
+        .bind(":PID", m.category)
+        .bind(":ChuZhi", m.chuZhi)
+        .bind(":JiFen", m.jiFen)
+        .bind(":State", m.state)
+        .bind(":Flag", m.flag)
+        .exec();
+    return db->lastInsertId();
+  }
+
+  void addSale(const QString &card, double jinE,
+               const QString &sellDt = QStringLiteral("2024-04-10 09:00:00"), int flag = 0) {
+    Query(*db, "Insert Into Sell (SellNum, ShuLiang, JinE, SellDt, WuPin, GeZi, KeHu, WuPinNum, ZheKou, "
+               "YuanDanJia, HuiYuanKaHao, ZhiFuShouDuan, Flag) Values (1, 1, :JinE, :SellDt, '围巾', 'A01', "
+               "'张晓梅', 'TSY001', 10, :JinE, :Card, '现金', :Flag)")
+        .bind(":JinE", jinE)
+        .bind(":SellDt", sellDt)
+        .bind(":Card", card)
+        .bind(":Flag", flag)
+        .exec();
+  }
+
+  void addTopUpRecord(const QString &card, double amount,
+                      const QString &createDt = QStringLiteral("2024-04-10 09:00:00")) {
+    Query(*db, "Insert Into ChongZhiRecord (Name, CID, ChongZhi, ZengSong, CreateDt, UName, Flag, UserID, "
+               "HostID) Values ('李娜', :CID, :ChongZhi, 0, :CreateDt, '管理员', 0, 1, 'LocalHost')")
+        .bind(":CID", card)
+        .bind(":ChongZhi", amount)
+        .bind(":CreateDt", createDt)
+        .exec();
+  }
+
+  void addRedemption(const QString &card, double used) {
+    Query(*db, "Insert Into JiFenDuiHuanRecord (CID, YuanShiJiFen, DuiHuanJiFen, ShengYuJiFen, CaoZuoRen, "
+               "CreateDt, BeiZhu, Flag) Values (:CID, 100, :Used, 100 - :Used, '管理员', "
+               "'2024-04-10 09:00:00', '', 0)")
+        .bind(":CID", card)
+        .bind(":Used", used)
+        .exec();
+  }
+
+  QVariant one(const QString &sql, const QList<QPair<QString, QVariant>> &binds = {}) {
+    Query query(*db, sql);
+    for (const auto &[name, value] : binds)
+      query.bind(name, value);
+    return query.next() ? query.value(0) : QVariant();
+  }
+  qint64 count(const QString &table) { return one("Select count(*) from " + table).toLongLong(); }
+
+  TestHome home;
+  std::unique_ptr<Db> db;
+};

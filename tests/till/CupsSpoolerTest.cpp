@@ -1,0 +1,26 @@
+// The receipt spooler on a real CUPS client library.
+#include "till/CupsSpooler.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "till/CashDrawer.h"
+#include "till/XiaoPiaoSetup.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+// No print server is needed: without one (or without such a printer) the
+// kick cannot open its printer, and says so with CUPS's error number.
+TEST(ReceiptCups, KickOnAnUnknownPrinterCannotOpenIt) {
+  ScriptedPrompts prompts;
+  InstallCupsSpooler();
+  struct Uninstall {
+    ~Uninstall() { SetPrinterSpooler(nullptr); }
+  } uninstall;
+  XiaoPiaoSetup setup;
+  setup.printerName = QStringLiteral("TSY-没有这台打印机");
+  EXPECT_FALSE(OpenQianXiangByPrinter(setup));
+  ASSERT_EQ(prompts.texts().size(), 1);
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^打开打印机错误！\\d+$")).match(prompts.texts()[0]).hasMatch())
+      << prompts.texts()[0].toStdString();
+}
