@@ -101,17 +101,24 @@ QString formatNumber(double value, const QString &pattern) {
 
 } // namespace
 
-QString FormatByDisplayFormat(double value, const QString &format) {
+DisplayFormatParts SplitDisplayFormat(const QString &format) {
   int start = 0;
   while (start < format.size() && !(format[start] == '0' || format[start] == '#'))
     ++start;
   if (start == format.size())
-    return format;
+    return {format, QString(), QString()};
   int end = start;
   while (end < format.size() && isPatternChar(format[end]))
     ++end;
   // A "." or "," right after the number is text ("共0.#件." keeps its dot).
   while (end > start && !(format[end - 1] == '0' || format[end - 1] == '#'))
     --end;
-  return format.left(start) + formatNumber(value, format.mid(start, end - start)) + format.mid(end);
+  return {format.left(start), format.mid(start, end - start), format.mid(end)};
+}
+
+QString FormatByDisplayFormat(double value, const QString &format) {
+  const DisplayFormatParts parts = SplitDisplayFormat(format);
+  if (parts.pattern.isEmpty())
+    return format;
+  return parts.prefix + formatNumber(value, parts.pattern) + parts.suffix;
 }

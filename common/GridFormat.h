@@ -29,6 +29,16 @@ QString CurrentMoneyDisplayFormat();
 // list counts "累计：0条". A format without a pattern is returned as it is.
 QString FormatByDisplayFormat(double value, const QString &format);
 
+// A display format cut where FormatByDisplayFormat cuts it: the text before
+// the number's pattern, the pattern ("0.#", "#,##0.00"), the text after. A
+// format without a pattern is all prefix.
+struct DisplayFormatParts {
+  QString prefix;
+  QString pattern;
+  QString suffix;
+};
+DisplayFormatParts SplitDisplayFormat(const QString &format);
+
 // True when the value holds a number (an integer or a real from the
 // database, or a number the program put there).
 bool IsNumberValue(const QVariant &value);

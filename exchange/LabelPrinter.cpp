@@ -2,6 +2,7 @@
 
 #include "data/GlobalVar.h"
 #include "exchange/Barcode.h"
+#include "exchange/PrintFont.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -13,10 +14,7 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 
 QFont fontOf(const LabelFont &labelFont) {
-  QFont font(labelFont.family);
-  font.setPointSizeF(labelFont.size);
-  font.setBold(labelFont.bold);
-  return font;
+  return PrintFont(labelFont.family, labelFont.size, labelFont.bold);
 }
 
 // Draws at the device's resolution rather than through a scaled painter, so

@@ -2,6 +2,8 @@
 // A report laid out into pages: every object placed on its page with its
 // final text. Painting, printing and every export start from this.
 
+#include "exchange/WorkbookCell.h"
+
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -16,7 +18,10 @@ struct ReportItem {
   Kind kind = Kind::Text;
   QRectF rect; // millimetres from the paper's top-left corner
   QString text;
-  QVariant number; // the number behind the text, when it shows one value
+  // What a workbook cell holds when the object shows one value (a field, a
+  // sum, a count, a line number, the date): a number, a date or a text in
+  // its format. Blank for anything else; the text is written then.
+  WorkbookCell value;
   double fontSize = 9;
   bool bold = false;
   bool italic = false;

@@ -48,7 +48,7 @@ ReportGridRow buildRow(const QList<const ReportItem *> &items, const QList<doubl
       if (!row.cells.isEmpty() && !item->text.isEmpty()) {
         ReportGridCell &previous = row.cells.last();
         previous.text += (previous.text.isEmpty() ? "" : " ") + item->text;
-        previous.number = QVariant();
+        previous.value = WorkbookCell();
       }
       continue;
     }
@@ -56,7 +56,7 @@ ReportGridRow buildRow(const QList<const ReportItem *> &items, const QList<doubl
     cell.column = first;
     cell.span = std::max(1, last - first);
     cell.text = item->text;
-    cell.number = item->number;
+    cell.value = item->value;
     cell.style = item;
     nextFree = first + cell.span;
     row.cells.append(cell);

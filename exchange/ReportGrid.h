@@ -15,7 +15,7 @@ struct ReportGridCell {
   int column = 0;
   int span = 1;
   QString text;
-  QVariant number; // see ReportItem::number
+  WorkbookCell value; // see ReportItem::value
   const ReportItem *style = nullptr;
 };
 

@@ -1,10 +1,10 @@
 #include "exchange/ReportHtmlExporter.h"
 
+#include "exchange/ExportFile.h"
 #include "exchange/ReportGrid.h"
 #include "exchange/ReportTemplate.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -101,8 +101,7 @@ QString ReportHtmlExporter::toHtml() const {
 }
 
 void ReportHtmlExporter::write(const QString &path) const {
-  const QByteArray contents = toHtml().toUtf8();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+  ExportFile file(path);
+  if (!file.open() || !file.write(toHtml().toUtf8()) || !file.commit())
     throw ReportExportError(QStringLiteral("不能写入文件 %1：%2").arg(path, file.errorString()));
 }

@@ -1,6 +1,7 @@
 #include "exchange/ReportPainter.h"
 
 #include "exchange/Barcode.h"
+#include "exchange/PrintFont.h"
 #include "exchange/ReportTemplate.h"
 
 #include <QFontMetricsF>
@@ -53,10 +54,7 @@ void paintText(QPainter &painter, const PageScale &scale, const ReportDocument &
   paintFrame(painter, scale, item);
   if (item.text.isEmpty())
     return;
-  QFont font(document.fontFamily);
-  font.setPointSizeF(item.fontSize);
-  font.setBold(item.bold);
-  font.setItalic(item.italic);
+  const QFont font = PrintFont(document.fontFamily, item.fontSize, item.bold, item.italic);
   painter.setFont(font);
   painter.setPen(Qt::black);
 

@@ -1,16 +1,23 @@
 #include "exchange/ReportPdfExporter.h"
 
+#include "exchange/ExportFile.h"
 #include "exchange/ReportPainter.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 void ReportPdfExporter::write(const QString &path) const {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw ReportExportError(QStringLiteral("不能写入文件 %1：%2").arg(path, file.errorString()));
+  auto failed = [&path](const QString &why) {
+    return ReportExportError(QStringLiteral("不能写入文件 %1：%2").arg(path, why));
+  };
+  ExportFile target(path);
+  if (!target.open())
+    throw failed(target.errorString());
   {
+    QFile file(target.temporaryPath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      throw failed(file.errorString());
     QPdfWriter pdf(&file);
     pdf.setTitle(document_.name);
     pdf.setCreator(QStringLiteral("TSYManager"));
@@ -20,7 +27,10 @@ void ReportPdfExporter::write(const QString &path) const {
       throw ReportExportError(QStringLiteral("不能生成 PDF 文件 %1").arg(path));
     PaintReportPages(painter, pdf, document_);
     painter.end();
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+      throw failed(file.errorString());
   }
-  if (!file.commit())
-    throw ReportExportError(QStringLiteral("不能写入文件 %1：%2").arg(path, file.errorString()));
+  if (!target.commit())
+    throw failed(target.errorString());
 }

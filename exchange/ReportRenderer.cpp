@@ -210,13 +210,15 @@ private:
       item.wrap = object.wrap;
       item.lineWidth = object.lineWidth;
       if (object.kind != ReportObject::Kind::Line)
-        item.text = contents(object, scope, &item.number);
+        item.text = contents(object, scope, &item.value);
       doc_.pages.last().items.append(item);
     }
     y_ += band.height;
   }
 
-  QString contents(const ReportObject &object, const Scope &scope, QVariant *number) const {
+  // The text of an object, and in *value the workbook cell of an object that
+  // shows one value.
+  QString contents(const ReportObject &object, const Scope &scope, WorkbookCell *value) const {
     if (!object.name.isEmpty()) {
       const auto set = texts_.constFind(object.name.toLower());
       if (set != texts_.cend())
@@ -224,35 +226,35 @@ private:
     }
     QString text;
     for (const ReportTextPart &part : object.parts)
-      text += resolve(part, scope, object.parts.size() == 1 ? number : nullptr);
+      text += resolve(part, scope, object.parts.size() == 1 ? value : nullptr);
     return text;
   }
 
-  QString resolve(const ReportTextPart &part, const Scope &scope, QVariant *number) const {
+  QString resolve(const ReportTextPart &part, const Scope &scope, WorkbookCell *value) const {
     switch (part.kind) {
     case ReportTextPart::Kind::Literal:
       return part.text;
     case ReportTextPart::Kind::Field:
-      return shown(fieldValue(part), part.format, number);
+      return shown(fieldValue(part), part.format, value);
     case ReportTextPart::Kind::Sum:
-      return shown(sum(part, scope), part.format, number);
+      return shown(sum(part, scope), part.format, value);
     case ReportTextPart::Kind::Count:
-      return shown(qlonglong(rowsInScope(part.dataSet, scope).size()), QString(), number);
+      return shown(qlonglong(rowsInScope(part.dataSet, scope).size()), QString(), value);
     case ReportTextPart::Kind::Page:
-      return QString::number(doc_.pages.size());
+      return shown(qlonglong(doc_.pages.size()), QString(), value);
     case ReportTextPart::Kind::TotalPages:
-      return kTotalPagesMark;
+      return kTotalPagesMark; // known only once every page is laid out
     case ReportTextPart::Kind::Date:
-      return ToDisplayDate(Now().date());
+      return shown(Now().date(), QStringLiteral("date"), value);
     case ReportTextPart::Kind::Line:
-      return scope.line > 0 ? QString::number(scope.line) : QString();
+      return scope.line > 0 ? shown(qlonglong(scope.line), QString(), value) : QString();
     }
     return QString();
   }
 
-  static QString shown(const QVariant &value, const QString &format, QVariant *number) {
-    if (number)
-      *number = ReportNumberValue(value, format);
+  static QString shown(const QVariant &value, const QString &format, WorkbookCell *cell) {
+    if (cell)
+      *cell = ReportCellValue(value, format);
     return FormatReportValue(value, format);
   }
 

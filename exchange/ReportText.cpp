@@ -2,6 +2,7 @@
 
 #include "common/GridFormat.h"
 #include "data/DateText.h"
+#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 
 #include <QRegularExpression>
@@ -173,14 +174,14 @@ QString FormatReportValue(const QVariant &value, const QString &format) {
   }
 }
 
-QVariant ReportNumberValue(const QVariant &value, const QString &format) {
-  if (!IsNumberValue(value))
-    return {};
-  if (format.isEmpty())
-    return value.toDouble();
-  if (format != kMoney && !numberPattern().match(format).hasMatch())
-    return {};
-  bool ok = false;
-  const double shown = FormatReportValue(value, format).remove(',').toDouble(&ok);
-  return ok ? QVariant(shown) : QVariant();
+WorkbookCell ReportCellValue(const QVariant &value, const QString &format) {
+  if (format == kDate)
+    return WorkbookCellFor(value, QString(), WorkbookValueKind::Date);
+  if (format == kDateTime)
+    return WorkbookCellFor(value, QString(), WorkbookValueKind::DateTime);
+  if (format == kMoney)
+    return WorkbookCellFor(value, MoneyFormat);
+  if (format == kCurrency)
+    return WorkbookCellFor(value, CurrentMoneyDisplayFormat());
+  return WorkbookCellFor(value, format);
 }

@@ -3,6 +3,7 @@
 // ReportTemplate.h, and turning values into the texts a report shows.
 
 #include "exchange/ReportTemplate.h"
+#include "exchange/WorkbookCell.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +24,7 @@ bool IsReportFormat(const QString &format);
 // value the format does not fit (a text under "money") is shown as it is.
 QString FormatReportValue(const QVariant &value, const QString &format);
 
-// The number a formatted value stands for, when a workbook should hold it as
-// a number: numbers under no format, money or a number pattern. An invalid
-// QVariant otherwise.
-QVariant ReportNumberValue(const QVariant &value, const QString &format);
+// The workbook cell of a value shown under a report format: money, currency
+// and number patterns give number cells in that format, dates and times date
+// cells, other values their own type (see WorkbookCellFor).
+WorkbookCell ReportCellValue(const QVariant &value, const QString &format);

@@ -1,18 +1,16 @@
 #include "exchange/ReportXlsxExporter.h"
 
+#include "exchange/ExportFile.h"
 #include "exchange/ReportGrid.h"
 #include "exchange/ReportTemplate.h"
+#include "exchange/WorkbookCell.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
-#include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -21,7 +19,6 @@ constexpr double kPointsPerMillimetre = 72.0 / 25.4;
 // Excel measures columns in widths of its digit "0"; about 1.9 mm in the
 // default font.
 constexpr double kMillimetresPerCharacter = 1.9;
-constexpr int kMaxCellText = 32767;
 constexpr size_t kMaxPageBreaks = 1023;
 
 QString sheetName(const QString &name) {
@@ -35,12 +32,34 @@ QString sheetName(const QString &name) {
   return sheet.isEmpty() ? QStringLiteral("Sheet1") : sheet;
 }
 
+WorkbookStyle styleOf(const ReportItem &item, const QString &fontFamily) {
+  WorkbookStyle style;
+  style.fontName = fontFamily;
+  style.fontSize = item.fontSize;
+  style.bold = item.bold;
+  style.italic = item.italic;
+  style.wrap = item.wrap;
+  // A report aligns every text itself; left is its own default, not the
+  // workbook's (which puts numbers right).
+  style.align = item.align;
+  if (!(style.align & Qt::AlignHorizontal_Mask))
+    style.align |= Qt::AlignLeft;
+  if (!(style.align & Qt::AlignVertical_Mask))
+    style.align |= Qt::AlignVCenter;
+  static_assert(int(WorkbookStyle::Left) == FrameLeft && int(WorkbookStyle::Top) == FrameTop &&
+                int(WorkbookStyle::Right) == FrameRight && int(WorkbookStyle::Bottom) == FrameBottom);
+  style.borders = item.frame & FrameAll;
+  style.mediumBorders = item.lineWidth > 0.4;
+  return style;
+}
+
 class Workbook {
 public:
   Workbook(const QString &path, const ReportDocument &document) : document_(document) {
     workbook_ = workbook_new(QFile::encodeName(path).constData());
     if (!workbook_)
-      throw ReportExportError(QStringLiteral("不能创建工作簿 %1").arg(path));
+      throw WorkbookError(QStringLiteral("不能创建工作簿 %1").arg(path));
+    cells_.emplace(workbook_);
     sheet_ = workbook_add_worksheet(workbook_, sheetName(document.name).toUtf8().constData());
     if (!sheet_)
       sheet_ = workbook_add_worksheet(workbook_, nullptr);
@@ -79,98 +98,50 @@ public:
     const lxw_error error = workbook_close(workbook_);
     workbook_ = nullptr;
     if (error != LXW_NO_ERROR)
-      throw ReportExportError(
+      throw WorkbookError(
           QStringLiteral("不能写入工作簿 %1：%2").arg(path, QString::fromUtf8(lxw_strerror(error))));
   }
 
 private:
-  void check(lxw_error error) const {
+  static void check(lxw_error error) {
     if (error != LXW_NO_ERROR)
-      throw ReportExportError(
-          QStringLiteral("不能写入工作簿：%1").arg(QString::fromUtf8(lxw_strerror(error))));
+      throw WorkbookError(QStringLiteral("不能写入工作簿：%1").arg(QString::fromUtf8(lxw_strerror(error))));
   }
 
   void writeCell(lxw_row_t row, const ReportGridCell &cell) {
-    lxw_format *format = formatFor(*cell.style);
+    const WorkbookStyle style = styleOf(*cell.style, document_.fontFamily);
     const lxw_col_t column = lxw_col_t(cell.column);
-    const QByteArray text = cell.text.left(kMaxCellText).toUtf8();
+    const WorkbookCell value =
+        cell.value.isBlank() && !cell.text.isEmpty() ? WorkbookCell::fromText(cell.text) : cell.value;
     if (cell.span > 1) {
+      const QString numberFormat =
+          value.kind == WorkbookCell::Kind::Text ? QStringLiteral("@") : value.numberFormat;
       check(worksheet_merge_range(sheet_, row, column, row, lxw_col_t(cell.column + cell.span - 1), "",
-                                  format));
+                                  cells_->format(style, numberFormat)));
     }
-    if (cell.number.isValid())
-      check(worksheet_write_number(sheet_, row, column, cell.number.toDouble(), format));
-    else if (!text.isEmpty())
-      check(worksheet_write_string(sheet_, row, column, text.constData(), format));
-    else if (cell.span == 1)
-      check(worksheet_write_blank(sheet_, row, column, format));
-  }
-
-  lxw_format *formatFor(const ReportItem &item) {
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-                            .arg(item.fontSize)
-                            .arg(item.bold)
-                            .arg(item.italic)
-                            .arg(int(item.align))
-                            .arg(item.frame)
-                            .arg(item.wrap)
-                            .arg(item.lineWidth > 0.4);
-    if (lxw_format *known = formats_.value(key))
-      return known;
-    lxw_format *format = workbook_add_format(workbook_);
-    format_set_font_name(format, document_.fontFamily.toUtf8().constData());
-    format_set_font_size(format, item.fontSize);
-    if (item.bold)
-      format_set_bold(format);
-    if (item.italic)
-      format_set_italic(format);
-    if (item.wrap)
-      format_set_text_wrap(format);
-    if (item.align & Qt::AlignHCenter)
-      format_set_align(format, LXW_ALIGN_CENTER);
-    else if (item.align & Qt::AlignRight)
-      format_set_align(format, LXW_ALIGN_RIGHT);
-    else
-      format_set_align(format, LXW_ALIGN_LEFT);
-    if (item.align & Qt::AlignTop)
-      format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
-    else if (item.align & Qt::AlignBottom)
-      format_set_align(format, LXW_ALIGN_VERTICAL_BOTTOM);
-    else
-      format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
-    const uint8_t border = item.lineWidth > 0.4 ? LXW_BORDER_MEDIUM : LXW_BORDER_THIN;
-    if (item.frame & FrameLeft)
-      format_set_left(format, border);
-    if (item.frame & FrameTop)
-      format_set_top(format, border);
-    if (item.frame & FrameRight)
-      format_set_right(format, border);
-    if (item.frame & FrameBottom)
-      format_set_bottom(format, border);
-    formats_.insert(key, format);
-    return format;
+    if (!value.isBlank() || cell.span == 1)
+      cells_->write(sheet_, row, column, value, style);
   }
 
   const ReportDocument &document_;
   lxw_workbook *workbook_ = nullptr;
   lxw_worksheet *sheet_ = nullptr;
-  QHash<QString, lxw_format *> formats_;
+  std::optional<WorkbookCellWriter> cells_;
 };
 
 } // namespace
 
 void ReportXlsxExporter::write(const QString &path) const {
-  // The workbook is written beside the target and renamed over it, so an
-  // existing workbook is replaced only by a complete one.
-  QTemporaryFile temporary(QFileInfo(path).absoluteDir().filePath(QStringLiteral(".export-XXXXXX.xlsx")));
-  if (!temporary.open())
-    throw ReportExportError(QStringLiteral("不能写入文件 %1：%2").arg(path, temporary.errorString()));
-  const QString temporaryPath = temporary.fileName();
-  temporary.close();
-
-  Workbook workbook(temporaryPath, document_);
-  workbook.write(BuildReportGrid(document_));
-  workbook.close(path);
-  if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(path).constData()) != 0)
-    throw ReportExportError(QStringLiteral("不能写入文件 %1").arg(path));
+  ExportFile target(path);
+  if (!target.open())
+    throw ReportExportError(QStringLiteral("不能写入文件 %1：%2").arg(path, target.errorString()));
+  try {
+    Workbook workbook(target.temporaryPath(), document_);
+    workbook.write(BuildReportGrid(document_));
+    workbook.close(path);
+  } catch (const WorkbookError &e) {
+    throw ReportExportError(e.text());
+  }
+  if (!target.commit())
+    throw ReportExportError(QStringLiteral("不能写入文件 %1：%2").arg(path, target.errorString()));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Writes a laid-out report as an Excel workbook (.xlsx) through libxlsxwriter:
 // one sheet, the report's rows and columns as in the web page export, page
-// breaks where the report's pages break, numbers kept as numbers.
+// breaks where the report's pages break. A text that shows one value is a
+// typed cell (WorkbookCell.h): money and counts numbers in the report's
+// format, dates and times dates, keys texts.
 
 #include "exchange/ReportDocument.h"
 

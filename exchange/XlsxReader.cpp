@@ -165,49 +165,75 @@ QString targetOfType(const QHash<QString, Relationship> &relationships, const QS
   return QString();
 }
 
-// Built-in number formats that show dates or times, with the ones the
-// Chinese versions of Excel add.
-bool isBuiltInDateFormat(int id) {
-  return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+// How a cell style shows its number.
+enum class NumberShape { Number, Date, Time };
+
+// Built-in number formats, with the ones the Chinese versions of Excel add.
+NumberShape builtInShape(int id) {
+  if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 || id == 56)
+    return NumberShape::Time;
+  if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) ||
+      id == 57 || id == 58)
+    return NumberShape::Date;
+  return NumberShape::Number;
 }
 
-bool isDateFormatCode(const QString &code) {
-  static const QRegularExpression quoted(QStringLiteral(R"("[^"]*"|\\.|\[[^\]]*\])"));
-  const QString bare = QString(code).remove(quoted).toLower();
-  if (bare.isEmpty() || bare == QLatin1String("general") || bare == QLatin1String("@"))
-    return false;
-  for (const QChar c : bare)
-    if (c == 'y' || c == 'm' || c == 'd' || c == 'h' || c == 's' || c == 'e')
-      return true;
-  return false;
+// Reads a format code the way Excel does: only the first section (positive
+// numbers) decides; quoted and escaped text, padding ("_x") and fill ("*x"),
+// colours, conditions and locales in brackets, "General" and the exponent of
+// a scientific format ("0.00E+00") say nothing about dates. Elapsed times
+// ("[h]:mm") and AM/PM are times. An "m" is a minute beside an hour or a
+// second, and a month otherwise.
+NumberShape shapeOfCode(const QString &code) {
+  static const QRegularExpression literal(QStringLiteral(R"("[^"]*"|\\.|_.|\*.)"));
+  static const QRegularExpression elapsed(QStringLiteral(R"(\[(h+|m+|s+)\])"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression bracket(QStringLiteral(R"(\[[^\]]*\])"));
+  static const QRegularExpression amPm(QStringLiteral("am/pm|a/p"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression noDate(QStringLiteral(R"(general|e[+-])"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  QString bare = code;
+  bare.remove(literal);
+  bare = bare.left(bare.indexOf(';')); // the whole code when it has one section
+  bare.replace(elapsed, QStringLiteral("h"));
+  bare.replace(amPm, QStringLiteral("h"));
+  bare.remove(bracket);
+  bare.remove(noDate);
+  bare = bare.toLower();
+  const bool date = bare.contains('y') || bare.contains('d') || bare.contains('e') || bare.contains('g');
+  const bool time = bare.contains('h') || bare.contains('s');
+  if (date || (bare.contains('m') && !time))
+    return NumberShape::Date;
+  return time ? NumberShape::Time : NumberShape::Number;
 }
 
-// For each cell style index: does it show its number as a date?
-QList<bool> readDateStyles(const Package &package, const QString &part) {
-  QList<bool> dates;
+// For each cell style index: how it shows its number.
+QList<NumberShape> readNumberShapes(const Package &package, const QString &part) {
+  QList<NumberShape> shapes;
   if (part.isEmpty() || !package.has(part))
-    return dates;
-  QHash<int, bool> customDate;
+    return shapes;
+  QHash<int, NumberShape> custom;
   QXmlStreamReader xml(package.read(part));
   bool inCellXfs = false;
   while (!xml.atEnd()) {
     xml.readNext();
     if (xml.isStartElement()) {
       if (xml.name() == QLatin1String("numFmt")) {
-        customDate.insert(xml.attributes().value("numFmtId").toInt(),
-                          isDateFormatCode(xml.attributes().value("formatCode").toString()));
+        custom.insert(xml.attributes().value("numFmtId").toInt(),
+                      shapeOfCode(xml.attributes().value("formatCode").toString()));
       } else if (xml.name() == QLatin1String("cellXfs")) {
         inCellXfs = true;
       } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
         const int id = xml.attributes().value("numFmtId").toInt();
-        dates.append(customDate.contains(id) ? customDate.value(id) : isBuiltInDateFormat(id));
+        shapes.append(custom.contains(id) ? custom.value(id) : builtInShape(id));
       }
     } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
       inCellXfs = false;
     }
   }
   failOnXmlError(xml, package, part);
-  return dates;
+  return shapes;
 }
 
 // The text of an <si> or <is>: its runs joined, phonetic guides left out.
@@ -253,9 +279,15 @@ QDateTime serialToDateTime(double serial, bool date1904) {
   return QDateTime(base.addDays(qint64(days)), QTime(0, 0)).addSecs(seconds);
 }
 
+// A time of day has no date: the serial's whole days are left out.
+QTime serialToTime(double serial) {
+  const qint64 seconds = std::llround((serial - std::floor(serial)) * 86400.0) % 86400;
+  return QTime(0, 0).addSecs(int(seconds));
+}
+
 struct WorkbookContext {
   QStringList sharedStrings;
-  QList<bool> dateStyles;
+  QList<NumberShape> numberShapes;
   bool date1904 = false;
 };
 
@@ -290,8 +322,13 @@ QVariant cellValue(const RawCell &cell, const WorkbookContext &context) {
   const double number = cell.value.trimmed().toDouble(&ok);
   if (!ok)
     return cell.value;
-  if (cell.style >= 0 && cell.style < context.dateStyles.size() && context.dateStyles[cell.style])
+  const NumberShape shape = cell.style >= 0 && cell.style < context.numberShapes.size()
+                                ? context.numberShapes[cell.style]
+                                : NumberShape::Number;
+  if (shape == NumberShape::Date)
     return serialToDateTime(number, context.date1904);
+  if (shape == NumberShape::Time)
+    return serialToTime(number);
   return number;
 }
 
@@ -398,7 +435,7 @@ XlsxReader::XlsxReader(const QString &path) {
   context.sharedStrings =
       readSharedStrings(package, targetOfType(relationships, QStringLiteral("/sharedStrings")));
   const QString stylesPart = targetOfType(relationships, QStringLiteral("/styles"));
-  context.dateStyles = readDateStyles(package, stylesPart);
+  context.numberShapes = readNumberShapes(package, stylesPart);
   if (!stylesPart.isEmpty() && package.has(stylesPart))
     styles_ = ParseXlsxCellStyles(package.read(stylesPart));
 
@@ -501,6 +538,8 @@ QString XlsxSheet::text(int row, int column) const {
     const QDateTime at = value.toDateTime();
     return at.time() == QTime(0, 0) ? ToDisplayDate(at.date()) : ToDisplayDateTime(at);
   }
+  case QMetaType::QTime:
+    return value.toTime().toString(QStringLiteral("H:mm:ss"));
   default:
     return value.toString();
   }

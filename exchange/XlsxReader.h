@@ -1,8 +1,8 @@
 #pragma once
 // Reads Excel workbooks (.xlsx): the sheets by name, each cell's value as a
 // number, a text, a truth value or, for a number under a date format, a date
-// and time. Formulas are not computed; their last stored result is read.
-// Older .xls files are not read.
+// and time, under a format that shows only a time, a time of day. Formulas are not computed; their last
+// stored result is read. Older .xls files are not read.
 
 #include "exchange/XlsxLayout.h"
 
@@ -28,11 +28,12 @@ class XlsxSheet {
 public:
   QString name() const { return name_; }
   // Rows and columns count from 1, as the sheet shows them. An empty cell
-  // gives an invalid QVariant; otherwise a double, a QString, a bool or a
-  // QDateTime.
+  // gives an invalid QVariant; otherwise a double, a QString, a bool, a
+  // QDateTime or a QTime.
   QVariant value(int row, int column) const;
-  // The value as text: numbers without a trailing ".0", dates in the
-  // program's form, the empty text for an empty cell.
+  // The value as text: numbers without a trailing ".0", dates and times in
+  // the program's form ("H:mm:ss" for a time), the empty text for an empty
+  // cell.
   QString text(int row, int column) const;
   // The last row and column that hold a value; 0 for an empty sheet.
   int rowCount() const { return rows_; }

@@ -7,6 +7,7 @@
 #include "exchange/LabelPrinter.h"
 #include "exchange/LabelTemplate.h"
 #include "exchange/Labels.h"
+#include "tests/support/OutsideReaders.h"
 #include "tests/support/TestHome.h"
 
 #include <QDir>
@@ -292,11 +293,10 @@ TEST_F(LabelPrintTest, TemplateFollowsTheSettingAndFallsBackToTheDefault) {
 }
 
 // The whole way to a real print file: one page per label in the label's size,
-// with the lines as text.
+// with the lines as text that reads back as printed.
 TEST(LabelPdfTest, OnePageOfLabelSizePerLabel) {
   const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
-  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-  ASSERT_FALSE(pdfinfo.isEmpty() || pdftotext.isEmpty()) << "poppler-utils is needed";
+  ASSERT_FALSE(pdfinfo.isEmpty()) << "poppler-utils (installed by scripts/install-deps) is needed";
 
   TestHome home;
   const QString file = home.file("labels.pdf");
@@ -305,8 +305,8 @@ TEST(LabelPdfTest, OnePageOfLabelSizePerLabel) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(file);
   SetLabelPage(printer, t);
-  const LabelRow pear{LabelTopLine("梨", "B2"), LabelBottomLine("88", "￥3"), "88"};
-  ASSERT_TRUE(PrintLabels(printer, t, {kApple, pear, kApple}));
+  const LabelRow towel{LabelTopLine("金色毛巾", "WW-008"), LabelBottomLine("A01", "￥3"), "A01"};
+  ASSERT_TRUE(PrintLabels(printer, t, {kApple, towel, kApple}));
 
   QProcess info;
   info.start(pdfinfo, {file});
@@ -317,12 +317,9 @@ TEST(LabelPdfTest, OnePageOfLabelSizePerLabel) {
   EXPECT_TRUE(infoText.contains(QRegularExpression("Page size:\\s+113(\\.\\d+)? x 85(\\.\\d+)? pts")))
       << infoText.toStdString();
 
-  QProcess text;
-  text.start(pdftotext, {"-f", "2", "-l", "2", file, "-"});
-  ASSERT_TRUE(text.waitForFinished());
-  const QString page2 = QString::fromUtf8(text.readAllStandardOutput());
-  EXPECT_TRUE(page2.contains("B2") && page2.contains("￥3") && page2.contains(QStringLiteral("梨")))
-      << page2.toStdString();
+  const QStringList words = PdfText(file, 2, 2).simplified().split(' ');
+  for (const char *word : {"金色毛巾", "WW-008", "A01", "￥3"})
+    EXPECT_TRUE(words.contains(QString::fromUtf8(word))) << word << " in " << words.join(' ').toStdString();
 }
 
 TEST(LabelPdfTest, UnwritableTargetIsAFailedPrint) {

@@ -1,19 +1,20 @@
 // What comes out of a report: a PDF file, a web page and a workbook, each
-// holding the report's texts and rows in order.
+// holding the report's texts and rows in order, read back by programs other
+// than this one.
 
 #include "data/GlobalVar.h"
 #include "exchange/Report.h"
 #include "exchange/XlsxReader.h"
+#include "tests/support/OutsideReaders.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRawFont>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,21 +28,27 @@ const char *const kSalesTemplate = R"xml(<report version="1" name="销售记录�
     <row height="8"><text left="0" top="1" width="190" height="7" bold="true">格主：[frxDBDataset_SellKeHuWuPin."客户姓名"]</text></row>
     <detail dataSet="frxDBDataset_SellKeHuWuPin" key="KeHuID">
       <header height="7">
-        <text left="0" top="0" width="15" height="7" frame="all" align="center">序号</text>
-        <text left="15" top="0" width="85" height="7" frame="all">物品名称</text>
-        <text left="100" top="0" width="40" height="7" frame="all" align="right">数量</text>
-        <text left="140" top="0" width="50" height="7" frame="all" align="right">金额</text>
+        <text left="0" top="0" width="10" height="7" frame="all" align="center">序号</text>
+        <text left="10" top="0" width="20" height="7" frame="all">格子号</text>
+        <text left="30" top="0" width="22" height="7" frame="all">物品编号</text>
+        <text left="52" top="0" width="40" height="7" frame="all">物品名称</text>
+        <text left="92" top="0" width="38" height="7" frame="all">销售时间</text>
+        <text left="130" top="0" width="20" height="7" frame="all" align="right">数量</text>
+        <text left="150" top="0" width="40" height="7" frame="all" align="right">金额</text>
       </header>
       <row height="6">
-        <text left="0" top="0" width="15" height="6" frame="all" align="center">[Line#]</text>
-        <text left="15" top="0" width="85" height="6" frame="all">[frxDBDataset_SellKeHuWuPin."物品名称"]</text>
-        <text left="100" top="0" width="40" height="6" frame="all" align="right">[frxDBDataset_SellKeHuWuPin."ShuLiang"]</text>
-        <text left="140" top="0" width="50" height="6" frame="all" align="right">[frxDBDataset_SellKeHuWuPin."JinE":money]</text>
+        <text left="0" top="0" width="10" height="6" frame="all" align="center">[Line#]</text>
+        <text left="10" top="0" width="20" height="6" frame="all">[frxDBDataset_SellKeHuWuPin."格子号"]</text>
+        <text left="30" top="0" width="22" height="6" frame="all">[frxDBDataset_SellKeHuWuPin."物品编号"]</text>
+        <text left="52" top="0" width="40" height="6" frame="all">[frxDBDataset_SellKeHuWuPin."物品名称"]</text>
+        <text left="92" top="0" width="38" height="6" frame="all">[frxDBDataset_SellKeHuWuPin."销售时间":datetime]</text>
+        <text left="130" top="0" width="20" height="6" frame="all" align="right">[frxDBDataset_SellKeHuWuPin."ShuLiang"]</text>
+        <text left="150" top="0" width="40" height="6" frame="all" align="right">[frxDBDataset_SellKeHuWuPin."JinE":currency]</text>
       </row>
       <footer height="7">
-        <text left="0" top="0" width="100" height="7" frame="all" bold="true">小计</text>
-        <text left="100" top="0" width="40" height="7" frame="all" align="right">[SUM(frxDBDataset_SellKeHuWuPin."ShuLiang")]</text>
-        <text left="140" top="0" width="50" height="7" frame="all" align="right">[SUM(frxDBDataset_SellKeHuWuPin."JinE"):money]</text>
+        <text left="0" top="0" width="130" height="7" frame="all" bold="true">小计</text>
+        <text left="130" top="0" width="20" height="7" frame="all" align="right">[SUM(frxDBDataset_SellKeHuWuPin."ShuLiang")]</text>
+        <text left="150" top="0" width="40" height="7" frame="all" align="right">[SUM(frxDBDataset_SellKeHuWuPin."JinE"):money]</text>
       </footer>
     </detail>
   </data>
@@ -52,16 +59,31 @@ class ReportExport : public ::testing::Test {
 protected:
   void SetUp() override {
     savedFormat_ = MoneyFormat;
+    savedDisplayFormat_ = MoneyDisplayFormat;
     MoneyFormat = "0.#";
+    MoneyDisplayFormat = "￥0.#";
     report.setTemplate(ParseReportTemplate(kSalesTemplate));
     report.setText("Memo4", "销售记录明细");
     report.setText("Memo24", "2024-3-1 至 2024-3-31 的销售记录");
-    setOwners({{1, "张三", {{"围巾", 1, 30.0}}}, {2, "李四", {{"茶杯", 2, 7.25}, {"茶壶", 1, 12.5}}}});
+    // Names that hold the ideographs whose glyphs the font shares with
+    // radicals (金小月毛巾大日二人子一, and 至 and 页 above and below), goods
+    // numbers with leading zeros, cubbies whose numbers follow letters.
+    setOwners({{1, "金小月", {{"A01", "000123", "毛巾", "2024-03-05 09:05:07", 1, 30.0}}},
+               {2,
+                "李子一",
+                {{"WW-008", "000456", "大日历", "2024-03-10 18:00:00", 2, 7.25},
+                 {"WW-008", "000789", "二人茶具", "2024-03-21 08:30:00", 1, 12.5}}}});
   }
-  void TearDown() override { MoneyFormat = savedFormat_; }
+  void TearDown() override {
+    MoneyFormat = savedFormat_;
+    MoneyDisplayFormat = savedDisplayFormat_;
+  }
 
   struct Line {
+    QString cubby;
+    QString number;
     QString goods;
+    QString soldAt;
     int quantity;
     double amount;
   };
@@ -73,11 +95,13 @@ protected:
 
   void setOwners(const QList<Owner> &list) {
     ReportDataSet owners({"KeHuID"});
-    ReportDataSet lines({"KeHuID", "客户姓名", "物品名称", "ShuLiang", "JinE"});
+    ReportDataSet lines(
+        {"KeHuID", "客户姓名", "格子号", "物品编号", "物品名称", "销售时间", "ShuLiang", "JinE"});
     for (const Owner &owner : list) {
       owners.addRow({owner.id});
       for (const Line &line : owner.lines)
-        lines.addRow({owner.id, owner.name, line.goods, line.quantity, line.amount});
+        lines.addRow({owner.id, owner.name, line.cubby, line.number, line.goods, line.soldAt, line.quantity,
+                      line.amount});
     }
     report.setDataSet("frxDBDataset_SellKeHu", owners);
     report.setDataSet("frxDBDataset_SellKeHuWuPin", lines);
@@ -102,76 +126,34 @@ protected:
     return rows;
   }
 
-  // Noto CJK draws some ideographs and the radicals they stand for with one
-  // glyph, and Qt's PDF writer names such a glyph by its lowest code point:
-  // text taken back out of the PDF reads "⾦额" where the page shows "金额".
-  // The font itself tells which ideograph each of those radicals stands for.
-  static QString foldRadicals(const QString &text, const QString &family) {
-    const QRawFont font = QRawFont::fromFont(QFont(family));
-    auto glyphOf = [&font](char32_t c) {
-      const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&c, 1));
-      return glyphs.isEmpty() ? 0u : glyphs.first();
-    };
-    QHash<quint32, QString> ideographOfGlyph;
-    for (char32_t c = 0x4E00; c <= 0x9FFF; ++c)
-      if (const quint32 glyph = glyphOf(c); glyph && !ideographOfGlyph.contains(glyph))
-        ideographOfGlyph.insert(glyph, QString::fromUcs4(&c, 1));
-    QString folded;
-    for (const QChar c : text) {
-      const bool radical = c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF;
-      folded += radical ? ideographOfGlyph.value(glyphOf(c.unicode()), QString(c)) : QString(c);
-    }
-    return folded;
-  }
-
-  static QList<QVariantList> sheetRows(const XlsxSheet &sheet) {
-    QList<QVariantList> rows;
-    for (int r = 1; r <= sheet.rowCount(); ++r) {
-      QVariantList values;
-      for (int c = 1; c <= sheet.columnCount(); ++c)
-        if (sheet.value(r, c).isValid() && !sheet.text(r, c).isEmpty())
-          values.append(sheet.value(r, c));
-      if (!values.isEmpty())
-        rows.append(values);
-    }
-    return rows;
-  }
-
   Report report;
   QTemporaryDir dir;
 
 private:
   QString savedFormat_;
+  QString savedDisplayFormat_;
 };
 
 } // namespace
 
-TEST_F(ReportExport, PdfHoldsTheTextsAndRowsInOrder) {
-  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-  ASSERT_FALSE(pdftotext.isEmpty())
-      << "pdftotext (poppler-utils, installed by scripts/install-deps) is needed";
+// The text another program takes out of the PDF is the text printed: every
+// ideograph as itself, digits after letters kept.
+TEST_F(ReportExport, PdfTextReadsBackAsPrinted) {
   const QString path = dir.filePath("销售.pdf");
   report.exportPdf(path);
-
-  QProcess process;
-  process.start(pdftotext, {"-layout", "-enc", "UTF-8", path, "-"});
-  ASSERT_TRUE(process.waitForFinished(30000));
-  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  const QStringList lines = foldRadicals(QString::fromUtf8(process.readAllStandardOutput()),
-                                         report.reportTemplate().page.fontFamily)
-                                .split('\n');
+  const QStringList lines = PdfText(path).split('\n');
 
   // Each expected line is found below the one before, holding its words.
   const QList<QStringList> expected{
       {"销售记录明细"},
       {"2024-3-1 至 2024-3-31 的销售记录"},
-      {"格主：张三"},
-      {"序号", "物品名称", "数量", "金额"},
-      {"1", "围巾", "1", "30"},
+      {"格主：金小月"},
+      {"序号", "格子号", "物品编号", "物品名称", "销售时间", "数量", "金额"},
+      {"1", "A01", "000123", "毛巾", "2024-3-5", "9:05:07", "1", "￥30"},
       {"小计", "1", "30"},
-      {"格主：李四"},
-      {"1", "茶杯", "2", "7.3"},
-      {"2", "茶壶", "1", "12.5"},
+      {"格主：李子一"},
+      {"1", "WW-008", "000456", "大日历", "2024-3-10", "18:00:00", "2", "￥7.3"},
+      {"2", "WW-008", "000789", "二人茶具", "2024-3-21", "8:30:00", "1", "￥12.5"},
       {"小计", "3", "19.8"},
       {"第 1 页，共 1 页"},
   };
@@ -189,6 +171,16 @@ TEST_F(ReportExport, PdfHoldsTheTextsAndRowsInOrder) {
   }
 }
 
+// A radical printed as such still reads back as the radical, beside the
+// ideograph that looks the same.
+TEST_F(ReportExport, PdfTellsARadicalFromItsIdeograph) {
+  report.setText("Memo4", "⾦ 与 金");
+  const QString path = dir.filePath("部首.pdf");
+  report.exportPdf(path);
+  const QString text = PdfText(path, 1, 1);
+  EXPECT_TRUE(QString(text).remove(' ').contains("⾦与金")) << text.toStdString();
+}
+
 TEST_F(ReportExport, WebPageRowsFollowTheReport) {
   const QString path = dir.filePath("销售.htm");
   report.exportHtml(path);
@@ -197,17 +189,18 @@ TEST_F(ReportExport, WebPageRowsFollowTheReport) {
   const QString html = QString::fromUtf8(file.readAll());
 
   EXPECT_TRUE(html.contains("<meta charset=\"utf-8\">"));
+  const QStringList heading{"序号", "格子号", "物品编号", "物品名称", "销售时间", "数量", "金额"};
   EXPECT_EQ(htmlRows(html), QList<QStringList>({
                                 {"销售记录明细"},
                                 {"2024-3-1 至 2024-3-31 的销售记录"},
-                                {"格主：张三"},
-                                {"序号", "物品名称", "数量", "金额"},
-                                {"1", "围巾", "1", "30"},
+                                {"格主：金小月"},
+                                heading,
+                                {"1", "A01", "000123", "毛巾", "2024-3-5 9:05:07", "1", "￥30"},
                                 {"小计", "1", "30"},
-                                {"格主：李四"},
-                                {"序号", "物品名称", "数量", "金额"},
-                                {"1", "茶杯", "2", "7.3"},
-                                {"2", "茶壶", "1", "12.5"},
+                                {"格主：李子一"},
+                                heading,
+                                {"1", "WW-008", "000456", "大日历", "2024-3-10 18:00:00", "2", "￥7.3"},
+                                {"2", "WW-008", "000789", "二人茶具", "2024-3-21 8:30:00", "1", "￥12.5"},
                                 {"小计", "3", "19.8"},
                                 {"第 1 页，共 1 页"},
                             }));
@@ -219,7 +212,7 @@ TEST_F(ReportExport, WebPageEscapesEveryText) {
   named.name = "报表</title><script>";
   report.setTemplate(named);
   report.setText("Memo4", hostile);
-  setOwners({{7, hostile, {{hostile, 1, 1.0}}}});
+  setOwners({{7, hostile, {{hostile, hostile, hostile, hostile, 1, 1.0}}}});
 
   report.exportHtml(dir.filePath("x.htm"));
   QFile file(dir.filePath("x.htm"));
@@ -234,26 +227,52 @@ TEST_F(ReportExport, WebPageEscapesEveryText) {
   EXPECT_EQ(rows[2], QStringList({"格主：" + hostile}));
 }
 
-TEST_F(ReportExport, WorkbookHoldsTheRowsWithNumbersAsNumbers) {
+// Another program reads money, counts and line numbers as numbers, in
+// formats that show them as the report does, and sale times as dates; goods
+// numbers stay texts.
+TEST_F(ReportExport, WorkbookCellsReadBackTyped) {
   const QString path = dir.filePath("销售.xlsx");
   report.exportXlsx(path);
+  const OpenpyxlWorkbook workbook = ReadWithOpenpyxl(path);
+  ASSERT_EQ(workbook.sheetNames, QStringList({"销售记录明细"}));
 
-  const XlsxReader workbook(path);
-  ASSERT_EQ(workbook.sheetNames(), QStringList({"销售记录明细"}));
-  EXPECT_EQ(sheetRows(workbook.sheet(0)), QList<QVariantList>({
-                                              {"销售记录明细"},
-                                              {"2024-3-1 至 2024-3-31 的销售记录"},
-                                              {"格主：张三"},
-                                              {"序号", "物品名称", "数量", "金额"},
-                                              {"1", "围巾", 1.0, 30.0},
-                                              {"小计", 1.0, 30.0},
-                                              {"格主：李四"},
-                                              {"序号", "物品名称", "数量", "金额"},
-                                              {"1", "茶杯", 2.0, 7.3},
-                                              {"2", "茶壶", 1.0, 12.5},
-                                              {"小计", 3.0, 19.8},
-                                              {"第 1 页，共 1 页"},
-                                          }));
+  struct Expected {
+    QString type;
+    QVariant value;
+    QString numberFormat;
+  };
+  const QString money = R"("￥"General;"￥-"General)";
+  const QDateTime soldAt(QDate(2024, 3, 10), QTime(18, 0));
+  const QList<Expected> tea{
+      {"number", 1.0, "General"}, // line number
+      {"text", "WW-008", "@"},    // cubby
+      {"text", "000456", "@"},    // goods number, leading zeros kept
+      {"text", "大日历", "@"},    {"datetime", soldAt, "yyyy-m-d h:mm:ss"},
+      {"number", 2.0, "General"}, // quantity
+      {"number", 7.3, money},     // the amount as shown, "￥" in the format
+  };
+  const QList<OpenpyxlCell> row = workbook.rowWith("大日历");
+  ASSERT_EQ(row.size(), tea.size());
+  for (int i = 0; i < row.size(); ++i) {
+    EXPECT_EQ(row[i].type, tea[i].type) << i;
+    EXPECT_EQ(row[i].value, tea[i].value) << i;
+    EXPECT_EQ(row[i].numberFormat, tea[i].numberFormat) << i;
+  }
+  // The sums of the second owner: a count and money, both numbers.
+  int lastSums = 0;
+  for (const OpenpyxlCell &cell : workbook.cells)
+    if (cell.value == QVariant("小计"))
+      lastSums = cell.row;
+  QList<QVariant> sums;
+  for (const OpenpyxlCell &cell : workbook.cells)
+    if (cell.row == lastSums && cell.type == "number")
+      sums.append(cell.value);
+  EXPECT_EQ(sums, QList<QVariant>({3.0, 19.8}));
+
+  // The program's own reader takes every cell back as openpyxl does.
+  const XlsxSheet sheet = XlsxReader(path).sheet(0);
+  for (const OpenpyxlCell &cell : workbook.cells)
+    EXPECT_EQ(sheet.value(cell.row, cell.column), cell.value) << cell.row << "," << cell.column;
 }
 
 TEST_F(ReportExport, ExportsReplaceAFileWholeAndLeaveNothingBehind) {
@@ -269,6 +288,39 @@ TEST_F(ReportExport, ExportsReplaceAFileWholeAndLeaveNothingBehind) {
   EXPECT_EQ(XlsxReader(path).sheetCount(), 1);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
             QStringList({"旧.htm", "旧.pdf", "旧.xlsx"}));
+}
+
+// Exports get the mode of any file the user saves, new or replacing one
+// (which had a private mode), so another account opens them in a shared
+// folder.
+TEST_F(ReportExport, ExportsHaveTheUsersNormalFileMode) {
+  struct Umask {
+    mode_t saved = ::umask(002);
+    ~Umask() { ::umask(saved); }
+  } umask;
+  const QString own = dir.filePath("own.txt");
+  {
+    QFile file(own);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("written by the test");
+  }
+  auto modeOf = [](const QString &path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+  };
+  using Export = void (Report::*)(const QString &) const;
+  const QList<QPair<QString, Export>> exports{{"销售.xlsx", &Report::exportXlsx},
+                                              {"销售.pdf", &Report::exportPdf},
+                                              {"销售.htm", &Report::exportHtml}};
+  for (const auto &[name, exportTo] : exports) {
+    const QString path = dir.filePath(name);
+    (report.*exportTo)(path);
+    EXPECT_EQ(modeOf(path), modeOf(own)) << name.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    (report.*exportTo)(path);
+    EXPECT_EQ(modeOf(path), modeOf(own)) << name.toStdString() << " replacing a private file";
+  }
+  EXPECT_EQ(modeOf(own), 0664);
 }
 
 TEST_F(ReportExport, AFolderThatCannotBeWrittenIsReported) {

@@ -205,32 +205,49 @@ TEST_F(ReportRender, AnotherPaperKeepsTheMargins) {
   EXPECT_EQ(document.pages[0].items[0].rect.topLeft(), QPointF(5, 5));
 }
 
-TEST_F(ReportRender, ValuesShowInTheirFormats) {
+TEST_F(ReportRender, ValuesShowInTheirFormatsAndGoToWorkbooksTyped) {
+  using Kind = WorkbookCell::Kind;
   struct Case {
     QVariant value;
     const char *format;
     const char *shown;
-    QVariant number;
+    Kind kind;
+    QVariant cell; // the number or date the workbook cell holds
+    const char *numberFormat;
   };
+  const QDateTime at(QDate(2024, 3, 5), QTime(9, 5, 7));
   const QList<Case> cases{
-      {7.25, "money", "7.3", 7.3},
-      {-0.04, "money", "0", 0.0},
-      {12.5, "currency", "￥12.5", QVariant()},
-      {2.456, "0.##", "2.46", 2.46},
-      {1234.5, "#,##0.00", "1,234.50", 1234.5},
-      {3.0, "", "3", 3.0},
-      {0.1 + 0.2, "", "0.3", 0.1 + 0.2},
-      {qlonglong(42), "", "42", 42.0},
-      {"2024-03-05 09:05:07", "date", "2024-3-5", QVariant()},
-      {"2024-03-05 09:05:07", "datetime", "2024-3-5 9:05:07", QVariant()},
-      {QDateTime(QDate(2024, 12, 1), QTime(0, 0)), "", "2024-12-1 0:00:00", QVariant()},
-      {"不是数", "money", "不是数", QVariant()},
-      {"12.5", "money", "12.5", QVariant()}, // a text stays a text in a workbook
-      {QVariant(), "money", "", QVariant()},
+      {7.25, "money", "7.3", Kind::Number, 7.3, "General"},
+      {-0.04, "money", "0", Kind::Number, 0.0, "General"},
+      {12.5, "currency", "￥12.5", Kind::Number, 12.5, R"("￥"General;"￥-"General)"},
+      {2.456, "0.##", "2.46", Kind::Number, 2.46, "General"},
+      {1234.5, "#,##0.00", "1,234.50", Kind::Number, 1234.5, "#,##0.00"},
+      {3.0, "", "3", Kind::Number, 3.0, ""},
+      {0.1 + 0.2, "", "0.3", Kind::Number, 0.1 + 0.2, ""},
+      {qlonglong(42), "", "42", Kind::Number, 42.0, ""},
+      {"2024-03-05 09:05:07", "date", "2024-3-5", Kind::DateTime, at.date().startOfDay(), "yyyy-m-d"},
+      {"2024-03-05 09:05:07", "datetime", "2024-3-5 9:05:07", Kind::DateTime, at, "yyyy-m-d h:mm:ss"},
+      {QDateTime(QDate(2024, 12, 1), QTime(0, 0)), "", "2024-12-1 0:00:00", Kind::DateTime,
+       QDateTime(QDate(2024, 12, 1), QTime(0, 0)), "yyyy-m-d h:mm:ss"},
+      {"不是数", "money", "不是数", Kind::Text, QVariant(), ""},
+      {"12.5", "money", "12.5", Kind::Number, 12.5, "General"}, // money kept as text is still money
+      {"000123", "", "000123", Kind::Text, QVariant(), ""},     // a goods number stays a text
+      {"不是日期", "datetime", "不是日期", Kind::Text, QVariant(), ""},
+      {QVariant(), "money", "", Kind::Blank, QVariant(), ""},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(FormatReportValue(c.value, c.format), QString::fromUtf8(c.shown)) << c.format << " " << c.shown;
-    EXPECT_EQ(ReportNumberValue(c.value, c.format), c.number) << c.format << " " << c.shown;
+    const QString what = QStringLiteral("%1 %2").arg(c.format, c.value.toString());
+    EXPECT_EQ(FormatReportValue(c.value, c.format), QString::fromUtf8(c.shown)) << what.toStdString();
+    const WorkbookCell cell = ReportCellValue(c.value, c.format);
+    EXPECT_EQ(cell.kind, c.kind) << what.toStdString();
+    if (c.kind == Kind::Number)
+      EXPECT_EQ(cell.number, c.cell.toDouble()) << what.toStdString();
+    if (c.kind == Kind::DateTime)
+      EXPECT_EQ(cell.dateTime, c.cell.toDateTime()) << what.toStdString();
+    if (c.kind == Kind::Text)
+      EXPECT_EQ(cell.text, QString::fromUtf8(c.shown)) << what.toStdString();
+    if (c.kind == Kind::Number || c.kind == Kind::DateTime)
+      EXPECT_EQ(cell.numberFormat, QString::fromUtf8(c.numberFormat)) << what.toStdString();
   }
 }
 

@@ -1,12 +1,16 @@
-// Reading workbooks: what libxlsxwriter writes, the less common forms Excel
-// writes (rich text, inline strings, 1904 dates, cells without addresses), and
-// files that are no workbooks at all.
+// Reading workbooks: what libxlsxwriter and openpyxl write, the less common
+// forms Excel writes (rich text, inline strings, 1904 dates, cells without
+// addresses), number formats that show dates, times or numbers, and files that
+// are no workbooks at all.
 
 #include "exchange/XlsxReader.h"
+#include "tests/support/OutsideReaders.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -142,6 +146,57 @@ TEST(XlsxReader, ReadsRichTextInlineStringsAnd1904Dates) {
   EXPECT_EQ(sheet.value(3, 3), QVariant(7.0));
   EXPECT_EQ(sheet.rowCount(), 3);
   EXPECT_EQ(sheet.columnCount(), 6);
+}
+
+// Numbers and times in the formats another program writes: a scientific or
+// currency format shows a number (its "E" is no date), a format with only a
+// time shows a time of day, date formats show dates.
+TEST(XlsxReader, TellsDatesFromNumbersAndTimesByTheirFormats) {
+  struct Case {
+    const char *format;
+    const char *python; // the value openpyxl writes
+    QVariant expected;
+  };
+  const QDateTime may10(QDate(2024, 5, 10), QTime(9, 30));
+  const QList<Case> cases{
+      {"0.000E+00", "12345.678", 12345.678},
+      {"0.00E+00", "-0.00012", -0.00012}, // built in
+      {"0.00%", "0.125", 0.125},          // built in
+      {R"("￥"General;"￥-"General)", "7.3", 7.3},
+      {"[$¥-804]#,##0.00", "99", 99.0},
+      {"#,##0.00_);[Red](#,##0.00)", "1234.5", 1234.5},
+      {"0.0\\d", "3", 3.0}, // an escaped letter is text
+      {"@", "5", 5.0},
+      {"h:mm:ss", "datetime.time(13, 45, 30)", QTime(13, 45, 30)}, // built in
+      {"h:mm AM/PM", "datetime.time(20, 5)", QTime(20, 5)},
+      {"mm:ss", "datetime.time(0, 5, 7)", QTime(0, 5, 7)},
+      {"[h]:mm", "datetime.time(12, 0)", QTime(12, 0)},
+      {"h\"时\"mm\"分\"", "datetime.time(8, 15)", QTime(8, 15)},
+      {"yyyy-m-d", "datetime.datetime(2024, 5, 2)", QDateTime(QDate(2024, 5, 2), QTime(0, 0))},
+      {"yyyy\"年\"m\"月\"d\"日\"", "datetime.datetime(2024, 5, 2)",
+       QDateTime(QDate(2024, 5, 2), QTime(0, 0))},
+      {"m/d/yy h:mm", "datetime.datetime(2024, 5, 10, 9, 30)", may10}, // built in
+      {"[$-804]yyyy-mm-dd hh:mm", "datetime.datetime(2024, 5, 10, 9, 30)", may10},
+      {"mmm-yy", "datetime.datetime(2024, 5, 1)", QDateTime(QDate(2024, 5, 1), QTime(0, 0))},
+  };
+  QString statements;
+  for (int i = 0; i < cases.size(); ++i)
+    statements += QStringLiteral("c = ws.cell(row=%1, column=1, value=%2)\nc.number_format = %3\n")
+                      .arg(i + 1)
+                      .arg(QString::fromUtf8(cases[i].python))
+                      .arg(QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromUtf8(cases[i].format)})
+                                                 .toJson(QJsonDocument::Compact))
+                               .mid(1)
+                               .chopped(1));
+  QTemporaryDir dir;
+  const QString path = dir.filePath("formats.xlsx");
+  ASSERT_TRUE(WriteWithOpenpyxl(path, statements));
+
+  const XlsxSheet sheet = XlsxReader(path).sheet(0);
+  for (int i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(sheet.value(i + 1, 1), cases[i].expected) << cases[i].format;
+  EXPECT_EQ(sheet.text(9, 1), "13:45:30");
+  EXPECT_EQ(sheet.text(1, 1), "12345.678");
 }
 
 TEST(XlsxReader, RefusesWhatIsNoWorkbook) {
