@@ -242,6 +242,7 @@ XlsxSheetLayout ParseXlsxSheetLayout(const QByteArray &sheetXml) {
       column.last = attributes.value("max").toInt();
       column.width = attributes.value("width").toDouble();
       column.hidden = attributes.value("hidden") == u"1" || attributes.value("hidden") == u"true";
+      column.style = attributes.value("style").toInt();
       if (column.first >= 1 && column.last >= column.first)
         layout.columns.append(column);
     } else if (xml.name() == u"row") {

@@ -31,6 +31,7 @@ struct XlsxColumnWidth {
   int last = 0;
   double width = 0;
   bool hidden = false;
+  int style = 0; // the columns' cell style index
 };
 
 // A data validation of a sheet as stored: its type ("list" for drop-downs),

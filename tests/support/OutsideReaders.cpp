@@ -114,7 +114,7 @@ OpenpyxlCell cellAt(const QList<OpenpyxlCell> &cells, int row, int column) {
   for (const OpenpyxlCell &c : cells)
     if (c.row == row && c.column == column)
       return c;
-  return {row, column, {}, {}, {}};
+  return {row, column, {}, {}, {}, false, {}};
 }
 
 OpenpyxlCell readCell(const QJsonObject &c) {
@@ -122,7 +122,9 @@ OpenpyxlCell readCell(const QJsonObject &c) {
                     c.value("column").toInt(),
                     c.value("type").toString(),
                     {},
-                    c.value("format").toString()};
+                    c.value("format").toString(),
+                    false,
+                    {}};
   const QJsonValue value = c.value("value");
   if (cell.type == "number")
     cell.value = value.toDouble();
