@@ -8,11 +8,21 @@
 #include "exchange/WorkbookListItems.h"
 
 #include <QString>
+#include <QStringList>
 
 class Db;
 
+// The items of a list, for a drop-down that takes them one by one.
+QStringList GetLeiBieItems(Db &db);
+QStringList GetHuoJiaItems(Db &db);
+QStringList GetXingHaoItems(Db &db);
+QStringList GetHuiYuanFenLeiItems(Db &db);
+// The cubby numbers of the owner's active leases.
+QStringList GetZuLinGeZiItems(Db &db, const QString &keHuID);
+
 // "[1]书,[2]玩具": every goods category (LeiBie), shelf (HuoJia), cubby model
-// (XingHao) or member category (HuiYuanFenLei), in table order.
+// (XingHao) or member category (HuiYuanFenLei), in table order: the items
+// above joined by ",".
 QString GetLeiBieList(Db &db);
 QString GetHuoJiaList(Db &db);
 QString GetXingHaoList(Db &db);
@@ -21,6 +31,13 @@ QString GetHuiYuanFenLeiList(Db &db);
 // The cubby numbers of the owner's active leases, "A01,A02", without
 // brackets; empty for an owner without one (or an ID that names no owner).
 QString GetZuLinGeZiList(Db &db, const QString &keHuID);
+
+// True when the table has a row with the item's ID (an import's check that
+// a chosen item still names a row).
+bool IsLeiBieItem(Db &db, const QString &item);
+bool IsHuoJiaItem(Db &db, const QString &item);
+bool IsXingHaoItem(Db &db, const QString &item);
+bool IsHuiYuanFenLeiItem(Db &db, const QString &item);
 
 // True when no cubby has the number (without case, as the column compares);
 // false when one has it or the lookup fails.

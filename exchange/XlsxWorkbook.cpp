@@ -282,8 +282,9 @@ int XlsxWorkbookSheet::lastRow() const { return cells_.isEmpty() ? 0 : cells_.la
 
 // ---------------------------------------------------------------- workbook
 
-XlsxWorkbook XlsxWorkbook::read(const QString &path) {
-  const XlsxReader reader(path);
+XlsxWorkbook XlsxWorkbook::read(const QString &path) { return from(XlsxReader(path)); }
+
+XlsxWorkbook XlsxWorkbook::from(const XlsxReader &reader) {
   XlsxWorkbook book;
   for (int i = 0; i < reader.sheetCount(); ++i)
     book.sheets.append(sheetOf(reader, reader.sheet(i)));
@@ -310,6 +311,8 @@ XlsxWorkbookSheet &XlsxWorkbook::addSheet(const QString &name) {
 
 void XlsxWorkbook::addListValidation(XlsxWorkbookSheet &sheet, int firstRow, int column, int lastRow,
                                      const QStringList &items) {
+  if (items.isEmpty())
+    return; // a list of nothing would refuse every entry
   XlsxListValidation list{firstRow, column, lastRow, column, {}, {}};
   if (fitsInline(items)) {
     list.items = items;

@@ -22,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 
+class XlsxReader;
+
 // The last row a workbook has.
 inline constexpr int kLastWorkbookRow = 1048576;
 
@@ -84,6 +86,8 @@ public:
 
   // Every sheet of the workbook at path. Throws XlsxError.
   static XlsxWorkbook read(const QString &path);
+  // The same from a reader that has read it.
+  static XlsxWorkbook from(const XlsxReader &reader);
 
   // The sheet of that name, or null.
   XlsxWorkbookSheet *sheet(const QString &name);
@@ -93,7 +97,8 @@ public:
   // A drop-down of the items on the column's rows first to last. The items
   // go into the list itself while they fit (255 bytes, no comma or quote);
   // a longer list is kept on the hidden sheet "下拉列表", which the list
-  // then points at. The cells take the items as they are either way.
+  // then points at. The cells take the items as they are either way. No
+  // items, no list.
   void addListValidation(XlsxWorkbookSheet &sheet, int firstRow, int column, int lastRow,
                          const QStringList &items);
 
