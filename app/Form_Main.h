@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class DataGrid;
 class MainMdiArea;
 class NavigationBar;
 class QAction;
@@ -77,6 +78,14 @@ private:
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);
   void ConfigChildGrid();
+  // The list the operator clicked last: in a window beside the list
+  // windows, else in the active list window. Says noListText when no list
+  // window is open and noGridText when its focus is not on a grid.
+  DataGrid *clickedListGrid(const QString &noListText, const QString &noGridText, QWidget **window);
+
+  // Workbook imports, exports and templates (MainCommands_Workbooks.cpp).
+  void wireWorkbookCommands();
+  void ExportChildGrid();
 
   // Life of the window (Form_Main.cpp).
   void FormShow();

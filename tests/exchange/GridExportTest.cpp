@@ -6,7 +6,7 @@
 #include "data/GlobalVar.h"
 #include "exchange/DataSetWorkbook.h"
 #include "exchange/GridExcelExport.h"
-#include "exchange/ReportPresenter.h"
+#include "tests/support/OpenedFiles.h"
 #include "tests/support/OutsideReaders.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
@@ -20,16 +20,6 @@
 #include <memory>
 
 namespace {
-
-// Files the export opens in the desktop's program, recorded instead.
-struct OpenedFiles : ReportPresenter {
-  OpenedFiles() { previous = SetReportPresenter(this); }
-  ~OpenedFiles() override { SetReportPresenter(previous); }
-  void preview(Report &, QPrinter &, QWidget *) override {}
-  void openFile(const QString &path) override { opened.append(path); }
-  ReportPresenter *previous = nullptr;
-  QStringList opened;
-};
 
 class GridExportTest : public ::testing::Test {
 protected:
