@@ -10,17 +10,14 @@
 // other (as two operators of the same database), so a busy machine slows
 // both alike.
 //
-// The database is built once (one transaction, prepared statements) and kept
-// in build-bench/bench-data/; each run works on a copy of it.
+// The shop comes from BenchShop.h.
+#include "bench/BenchShop.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Schema.h"
 #include "till/SaleLines.h"
 #include "till/SaleNumbers.h"
 #include "till/SaveSell.h"
-
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,181 +35,10 @@
 
 namespace {
 
-constexpr int kGoods = 100000;
-constexpr int kSellRows = 1000000;
 constexpr int kLinesPerSale = 5;
 constexpr double kScanLimitMs = 1.0;
 constexpr double kScanTarget = 2.0;
 constexpr double kSaveTarget = 1.5;
-const QByteArray kKey = "vadrok";
-// Bumped whenever the way the database is filled changes.
-const QString kCacheName = QStringLiteral("till-100k-goods-1m-sales-v2.mdb");
-
-QString goodsNum(int i) { return QStringLiteral("tsy-%1").arg(i, 6, 10, QChar('0')); }
-
-// ------------------------------------------------------------ raw C API
-
-class Statement {
-public:
-  Statement(sqlite3 *db, const char *sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sqlite3_errmsg(db));
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement &text(const char *name, const QByteArray &value) {
-    sqlite3_bind_text(stmt_, index(name), value.constData(), int(value.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  Statement &real(const char *name, double value) {
-    sqlite3_bind_double(stmt_, index(name), value);
-    return *this;
-  }
-  Statement &integer(const char *name, qint64 value) {
-    sqlite3_bind_int64(stmt_, index(name), value);
-    return *this;
-  }
-  bool step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-      throw std::runtime_error(sqlite3_errmsg(db_));
-    return rc == SQLITE_ROW;
-  }
-  int run() {
-    step();
-    sqlite3_reset(stmt_);
-    return sqlite3_changes(db_);
-  }
-  sqlite3_stmt *get() const { return stmt_; }
-
-private:
-  int index(const char *name) { return sqlite3_bind_parameter_index(stmt_, name); }
-  sqlite3 *db_;
-  sqlite3_stmt *stmt_ = nullptr;
-};
-
-void execRaw(sqlite3 *db, const char *sql) {
-  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-    throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-// Reads every column of the current row, as any reader of the row must.
-double readRow(sqlite3_stmt *stmt) {
-  double touched = 0;
-  for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-    switch (sqlite3_column_type(stmt, c)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-      touched += sqlite3_column_double(stmt, c);
-      break;
-    case SQLITE_TEXT:
-      touched += sqlite3_column_bytes(stmt, c);
-      break;
-    default:
-      break;
-    }
-  }
-  return touched;
-}
-
-// ------------------------------------------------------------ the shop
-
-void fillShop(Db &db) {
-  sqlite3 *raw = db.handle();
-  std::mt19937 random(20240501);
-  Transaction transaction(db);
-  {
-    Statement goods(raw, "INSERT INTO WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, "
-                         "ChengBenJia, DanJia1, DanJia2, UseHuiYuanZheKou, PinYin, LeiBie, CXZheKou) VALUES "
-                         "(:WuPin, :WuPinNum, :GeZi, :KeHu, :KeHuID, :Pwd, :DanJia, 50, :ChengBenJia, "
-                         ":DanJia1, :DanJia2, 1, :PinYin, :LeiBie, 0)");
-    for (int i = 0; i < kGoods; ++i) {
-      const int owner = i % 400;
-      const double price = double(100 + random() % 20000) / 10;
-      goods.text(":WuPin", QStringLiteral("手工商品%1").arg(i).toUtf8())
-          .text(":WuPinNum", goodsNum(i).toUtf8())
-          .text(":GeZi", QStringLiteral("A%1").arg(owner, 3, 10, QChar('0')).toUtf8())
-          .text(":KeHu", QStringLiteral("格主%1").arg(owner).toUtf8())
-          .integer(":KeHuID", owner + 1)
-          .text(":Pwd", QByteArray::number(owner * 7919, 16))
-          .real(":DanJia", price)
-          .real(":ChengBenJia", std::round(price * 6) / 10)
-          .real(":DanJia1", std::round(price * 9) / 10)
-          .real(":DanJia2", std::round(price * 8) / 10)
-          .text(":PinYin", "SGSP")
-          .text(":LeiBie", QStringLiteral("手工").toUtf8())
-          .run();
-    }
-  }
-  {
-    Statement sell(
-        raw, "INSERT INTO Sell (SellNum, ShuLiang, JinE, SellDt, BeiZhu, Seller, WuPin, GeZi, KeHu, "
-             "WuPinNum, ZheKou, YuanDanJia, KeHuID, Pwd, Flag, HuiYuanKaHao, ZhiFuShouDuan, ChengBenJia) "
-             "VALUES (:SellNum, 1, :JinE, :SellDt, '', :Seller, :WuPin, :GeZi, :KeHu, :WuPinNum, 10, "
-             ":JinE, :KeHuID, :Pwd, 0, '', :Method, :ChengBenJia)");
-    const QByteArray seller = QStringLiteral("管理员").toUtf8();
-    const QByteArray method = QStringLiteral("现金").toUtf8();
-    const QDateTime start(QDate(2023, 1, 1), QTime(9, 0));
-    for (int i = 0; i < kSellRows; ++i) {
-      const int item = int(random() % kGoods);
-      const int owner = item % 400;
-      const double price = double(100 + random() % 20000) / 10;
-      sell.integer(":SellNum", i / 3 + 1)
-          .real(":JinE", price)
-          .text(":SellDt", start.addSecs(i * 30).toString(kDbDateTimeFormat).toUtf8())
-          .text(":Seller", seller)
-          .text(":WuPin", QStringLiteral("手工商品%1").arg(item).toUtf8())
-          .text(":GeZi", QStringLiteral("A%1").arg(owner, 3, 10, QChar('0')).toUtf8())
-          .text(":KeHu", QStringLiteral("格主%1").arg(owner).toUtf8())
-          .text(":WuPinNum", goodsNum(item).toUtf8())
-          .integer(":KeHuID", owner + 1)
-          .text(":Pwd", QByteArray::number(owner * 7919, 16))
-          .text(":Method", method)
-          .real(":ChengBenJia", std::round(price * 6) / 10)
-          .run();
-    }
-    execRaw(raw, "UPDATE SellNum SET Num = (SELECT max(SellNum) FROM Sell)");
-  }
-  execRaw(raw, "INSERT INTO JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
-               "VALUES ('20240501080000', 'bench', 1, 'LocalHost', 0)");
-  transaction.commit();
-}
-
-qint64 countOf(Db &db, const char *table) {
-  Query query(db, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)));
-  query.next();
-  return query.value(0).toLongLong();
-}
-
-// The cached shop, built when missing or incomplete.
-QString cachedShop() {
-  const QString folder = QCoreApplication::applicationDirPath() + "/../bench-data";
-  QDir().mkpath(folder);
-  const QString path = folder + "/" + kCacheName;
-  if (QFile::exists(path)) {
-    Db db;
-    db.open(path, kKey, false);
-    if (countOf(db, "WuPin") == kGoods && countOf(db, "Sell") == kSellRows)
-      return path;
-    db.close();
-    QFile::remove(path);
-  }
-  std::printf("building the shop database (once): %d goods, %d sale rows...\n", kGoods, kSellRows);
-  std::fflush(stdout);
-  const QString building = path + ".part";
-  QFile::remove(building);
-  {
-    Db db;
-    db.open(building, kKey);
-    CreateSchema(db);
-    fillShop(db);
-    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-  }
-  QFile::remove(building + "-wal");
-  QFile::remove(building + "-shm");
-  QFile::rename(building, path);
-  return path;
-}
-
 struct Shop {
   QTemporaryDir dir;
   Db db;
@@ -224,20 +50,6 @@ Shop *shop = nullptr;
 void addMissingIndexes(Db &db) { CreateSchemaIndexes(db); }
 
 // ------------------------------------------------------------ timing
-
-template <typename Work> double secondsOf(Work &&work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  if (values.empty())
-    return 0;
-  std::sort(values.begin(), values.end());
-  const size_t mid = values.size() / 2;
-  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
 
 struct Figure {
   std::vector<double> work, floor;
