@@ -119,3 +119,14 @@ QString cachedShop() {
 }
 
 QString goodsNum(int i) { return QStringLiteral("tsy-%1").arg(i, 6, 10, QChar('0')); }
+
+bool OpenShopCopy(const QString &folder, Db &db) {
+  const QString copy = QDir(folder).filePath("TSYData.mdb");
+  if (!QFile::copy(cachedShop(), copy)) {
+    std::fprintf(stderr, "cannot copy the shop database\n");
+    return false;
+  }
+  db.open(copy, kKey, false);
+  CreateSchemaIndexes(db);
+  return true;
+}

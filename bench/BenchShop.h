@@ -25,6 +25,11 @@ QString goodsNum(int i);
 // The cached shop, built when missing or incomplete.
 QString cachedShop();
 
+// Opens a copy of the cached shop in the folder, with the schema's current
+// indexes (a cache written before an index was added gets it here). False,
+// after saying why, when the copy cannot be made.
+bool OpenShopCopy(const QString &folder, Db &db);
+
 // ------------------------------------------------------------ raw C API
 
 class Statement {

@@ -12,7 +12,6 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/Schema.h"
 #include "exchange/XlsxWorkbook.h"
 #include "members/HuiYuanWorkbooks.h"
 
@@ -142,13 +141,8 @@ int main(int argc, char **argv) {
     return 1;
 
   auto work = std::make_unique<Shop>();
-  const QString copy = work->dir.filePath("TSYData.mdb");
-  if (!QFile::copy(cachedShop(), copy)) {
-    std::fprintf(stderr, "cannot copy the shop database\n");
+  if (!OpenShopCopy(work->dir.path(), work->db))
     return 1;
-  }
-  work->db.open(copy, kKey, false);
-  CreateSchemaIndexes(work->db);
   work->workbook = work->dir.filePath("members.xlsx");
   writeMembers(work->workbook);
   shop = work.get();

@@ -45,10 +45,6 @@ struct Shop {
 };
 Shop *shop = nullptr;
 
-// A cached database written before the schema carried its indexes gets
-// them here; a fresh one has them already.
-void addMissingIndexes(Db &db) { CreateSchemaIndexes(db); }
-
 // ------------------------------------------------------------ timing
 
 struct Figure {
@@ -270,13 +266,8 @@ int main(int argc, char **argv) {
     return 1;
 
   auto work = std::make_unique<Shop>();
-  const QString copy = work->dir.filePath("TSYData.mdb");
-  if (!QFile::copy(cachedShop(), copy)) {
-    std::fprintf(stderr, "cannot copy the shop database\n");
+  if (!OpenShopCopy(work->dir.path(), work->db))
     return 1;
-  }
-  work->db.open(copy, kKey, false);
-  addMissingIndexes(work->db);
   shop = work.get();
   CurUserID = QString::number(kWorkUid);
   CurUserName = "bench";

@@ -5,7 +5,6 @@
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "exchange/XlsxReader.h"
-#include "exchange/XlsxWorkbook.h"
 
 namespace {
 
@@ -53,16 +52,5 @@ WorkbookImportResult ImportGeZiExcel(Db &db, const QString &file) {
 }
 
 int FillGeZiMoBan(Db &db, const QString &file) {
-  try {
-    XlsxWorkbook book = XlsxWorkbook::read(file);
-    XlsxWorkbookSheet *sheet = book.sheet(kGeZiSheet);
-    if (!sheet)
-      return -1;
-    book.addListValidation(*sheet, 2, 1, kLastWorkbookRow, GetHuoJiaItems(db));
-    book.addListValidation(*book.sheet(kGeZiSheet), 2, 3, kLastWorkbookRow, GetXingHaoItems(db));
-    book.save(file);
-    return 1;
-  } catch (const std::exception &) {
-    return -1;
-  }
+  return FillTemplateLists(file, kGeZiSheet, {{1, GetHuoJiaItems(db)}, {3, GetXingHaoItems(db)}});
 }

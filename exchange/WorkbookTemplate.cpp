@@ -28,6 +28,20 @@ XlsxWorkbook MakeWorkbookTemplate(const WorkbookTemplate &workbookTemplate) {
   return book;
 }
 
+int FillTemplateLists(const QString &file, const QString &sheet, const QList<TemplateList> &lists) {
+  try {
+    XlsxWorkbook book = XlsxWorkbook::read(file);
+    if (!book.sheet(sheet))
+      return -1;
+    for (const TemplateList &list : lists)
+      book.addListValidation(*book.sheet(sheet), 2, list.column, kLastWorkbookRow, list.items);
+    book.save(file);
+    return 1;
+  } catch (const std::exception &) {
+    return -1;
+  }
+}
+
 QString WorkbookTemplatePath(const QString &fileName) {
   return AppPath + QStringLiteral("Files/Excel/") + fileName;
 }

@@ -45,5 +45,16 @@ inline const QString kImportResultHeading = QStringLiteral("导入结果");
 // formats and lists; it opens on its first sheet.
 XlsxWorkbook MakeWorkbookTemplate(const WorkbookTemplate &workbookTemplate);
 
+// A drop-down of the shop's own list for a column of a copied template.
+struct TemplateList {
+  int column = 0; // from 1
+  QStringList items;
+};
+
+// Reads the workbook, puts the lists on the sheet's columns from row 2 down
+// and saves it. 1 done; -1 when the workbook cannot be read or written or
+// lacks the sheet.
+int FillTemplateLists(const QString &file, const QString &sheet, const QList<TemplateList> &lists);
+
 // AppPath + "Files/Excel/" + the file name: where the program keeps it.
 QString WorkbookTemplatePath(const QString &fileName);

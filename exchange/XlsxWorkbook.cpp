@@ -188,18 +188,13 @@ public:
   }
 
   void close(const QString &path) {
-    const lxw_error error = workbook_close(workbook_);
+    lxw_workbook *workbook = workbook_;
     workbook_ = nullptr;
-    if (error != LXW_NO_ERROR)
-      throw WorkbookError(
-          QStringLiteral("不能写入工作簿 %1：%2").arg(path, QString::fromUtf8(lxw_strerror(error))));
+    CloseWorkbookFile(workbook, path);
   }
 
 private:
-  static void check(lxw_error error) {
-    if (error != LXW_NO_ERROR)
-      throw WorkbookError(QStringLiteral("不能写入工作簿：%1").arg(QString::fromUtf8(lxw_strerror(error))));
-  }
+  static void check(lxw_error error) { CheckWorkbookCall(error); }
 
   void writeSheet(lxw_worksheet *worksheet, const XlsxWorkbookSheet &sheet) {
     WorkbookCellWriter &cells = *cells_;

@@ -7,7 +7,6 @@
 #include "data/MoneyFormat.h"
 #include "data/Schema.h"
 #include "exchange/XlsxReader.h"
-#include "exchange/XlsxWorkbook.h"
 #include "members/Cards.h"
 
 #include <optional>
@@ -98,15 +97,5 @@ WorkbookImportResult ImportHuiYuanExcel(Db &db, const QString &file) {
 }
 
 int FillHuiYuanMoBan(Db &db, const QString &file) {
-  try {
-    XlsxWorkbook book = XlsxWorkbook::read(file);
-    XlsxWorkbookSheet *sheet = book.sheet(kHuiYuanSheet);
-    if (!sheet)
-      return -1;
-    book.addListValidation(*sheet, 2, 1, kLastWorkbookRow, GetHuiYuanFenLeiItems(db));
-    book.save(file);
-    return 1;
-  } catch (const std::exception &) {
-    return -1;
-  }
+  return FillTemplateLists(file, kHuiYuanSheet, {{1, GetHuiYuanFenLeiItems(db)}});
 }
