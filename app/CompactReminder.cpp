@@ -30,7 +30,7 @@ bool CompactReminderDue(const QString &lastCompaction, const QDateTime &now) {
 void CheckCompactReminder(TMyDataModule &module) {
   try {
     const QDateTime now = Now();
-    const QString last = GetConfigStr(module.db(), "CampactAccessDt", now.date().toString("yyyy-MM-dd"));
+    const QString last = GetConfigStr(module.db(), "CampactAccessDt", ToDisplayDate(now.date()));
     if (!CompactReminderDue(last, now))
       return;
     if (AskTiShi(QStringLiteral("请定期压缩修复数据库，点击是开始压缩修复数据库。"), TiShi_ButtonsYesNo,

@@ -9,8 +9,9 @@
 class TMyDataModule;
 
 // Whether the stored date of the last compaction asks for the reminder. A
-// date alone stands for the start of that day. Raises on a text that is no
-// date.
+// date alone stands for the start of that day; both the short date
+// "yyyy-M-d" and the older "yyyy-MM-dd" are read. Raises on a text that is
+// no date.
 bool CompactReminderDue(const QString &lastCompaction, const QDateTime &now);
 
 // Reads the date (a missing one is stored as today, so a new database is

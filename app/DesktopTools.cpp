@@ -1,9 +1,9 @@
 #include "app/DesktopTools.h"
 
+#include "common/DesktopOpen.h"
 #include "data/GlobalVar.h"
 #include "data/Prompts.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -24,7 +24,7 @@ bool OpenWebPage(const QString &address) {
                   TiShi_IconError);
     return false;
   }
-  return QDesktopServices::openUrl(url);
+  return OpenThroughDesktop(url, QStringLiteral("无法打开网页：本机没有可以打开网页的程序（浏览器）。"));
 }
 
 QString HelpIndexFile() {
@@ -34,7 +34,13 @@ QString HelpIndexFile() {
 
 bool OpenHelp() {
   const QString file = HelpIndexFile();
-  return !file.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  if (file.isEmpty()) {
+    ShowTiShiIcon(QStringLiteral("没有找到帮助文件：") + QDir(AppPath).filePath("Help/index.html"),
+                  TiShi_IconError);
+    return false;
+  }
+  return OpenThroughDesktop(QUrl::fromLocalFile(file),
+                            QStringLiteral("无法打开帮助：本机没有可以打开网页的程序（浏览器）。"));
 }
 
 QString FindDesktopProgram(const QStringList &candidates) {

@@ -12,12 +12,13 @@
 QUrl WebPageUrl(const QString &address);
 
 // Opens the address in the desktop's browser; says so and returns false
-// when it is not a web page address.
+// when it is not a web page address or the desktop cannot open it.
 bool OpenWebPage(const QString &address);
 
 // "Help/index.html" in the program folder; empty when it is not installed.
 QString HelpIndexFile();
-// Opens the help in the desktop's browser; nothing when it is not installed.
+// Opens the help in the desktop's browser; says so when it is not installed
+// or the desktop cannot open it.
 bool OpenHelp();
 
 // The first of the programs found on the search path; empty when none is.

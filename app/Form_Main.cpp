@@ -4,7 +4,6 @@
 #include "app/NavigationBar.h"
 #include "app/Reminders.h"
 #include "app/SyncThreadControl.h"
-#include "common/Form_DialogTemplate.h"
 #include "common/MaintenanceCommands.h"
 #include "common/Restart.h"
 #include "common/RightsControls.h"
@@ -36,7 +35,6 @@
 TForm_Main::TForm_Main(TrayIcon *tray, QWidget *parent)
     : QMainWindow(parent), tray_(tray), SyncThread(std::make_unique<SyncThreadControl>()) {
   setObjectName("Form_Main");
-  setFont(FormFont());
   setWindowTitle(MainTitle);
 
   RzBackground_Main = new MainMdiArea;
@@ -83,7 +81,6 @@ void TForm_Main::showEvent(QShowEvent *event) {
 
 void TForm_Main::FormShow() {
   setWindowTitle(MainTitle);
-  QApplication::setApplicationDisplayName(windowTitle());
 
   statusPanels_[0]->setText(QStringLiteral("Tessaly经营管理系统") + QString::fromLatin1(kProgramVersion));
   statusPanels_[1]->setText(QStringLiteral("当前用户：") + CurUserName);

@@ -74,6 +74,9 @@ private:
 
   // Commands (MainCommands.cpp).
   void wireCommands();
+  void wireMembersCommands();    // MainCommands_Members.cpp
+  void wireSettlementCommands(); // MainCommands_Settlement.cpp
+  void wireBooksCommands();      // MainCommands_Books.cpp
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);

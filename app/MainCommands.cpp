@@ -6,6 +6,7 @@
 #include "app/SyncThreadControl.h"
 #include "common/Form_Ceng.h"
 #include "common/Form_GridConfig.h"
+#include "common/GridRoutines.h"
 #include "common/GridView.h"
 #include "common/MaintenanceCommands.h"
 #include "common/Restart.h"
@@ -50,14 +51,6 @@ DataGrid *focusedGrid(QWidget *window) {
   return nullptr;
 }
 
-void hideCostColumns(DataGrid &grid) {
-  for (const char *field : {"ChengBenJia", "KuCunChengBen"}) {
-    const int column = grid.columnOfField(QString::fromLatin1(field));
-    if (column >= 0)
-      grid.setColumnVisible(column, false);
-  }
-}
-
 // The maker's home page comes with the installation (program INI), so the
 // program never carries an address of its own.
 QString homePageAddress() {
@@ -88,6 +81,7 @@ void TForm_Main::wireCommands() {
 
   // ---- operations
   connectCommand("N_BaseData", [this] { TForm_BaseInfo::Execute(0, this); });
+  wireBooksCommands();
 
   // ---- network, tools, windows, help
   connectCommand("N_NetQuery", [] { OpenWebPage(QueryPage); });
@@ -116,6 +110,8 @@ void TForm_Main::wireCommands() {
   });
   connectCommand("RzGroup_Common_15", [this] { ConfigChildGrid(); });
 
+  wireMembersCommands();
+  wireSettlementCommands();
   wireWorkbookCommands();
 }
 
@@ -162,6 +158,5 @@ void TForm_Main::ConfigChildGrid() {
   if (!grid)
     return;
   ConfigGridColumns(window->objectName() + "_" + grid->objectName(), *grid);
-  if (!HasQuanXian(Right::CostFigures))
-    hideCostColumns(*grid);
+  HideCostColumns(*grid);
 }

@@ -36,14 +36,13 @@ bool ProgramSteps::createDataModule() {
   } catch (const std::exception &e) {
     qWarning() << "skin:" << e.what();
   }
+  WarnIfAnotherCopyRuns(DBFileName);
   return true;
 }
 
 Db &ProgramSteps::database() { return dataModule_->db(); }
 
-void ProgramSteps::setApplicationTitle() {
-  QApplication::setApplicationDisplayName(QStringLiteral("OrvaneTessaly经营管理系统"));
-}
+void ProgramSteps::setApplicationTitle() { ApplicationTitle = QStringLiteral("OrvaneTessaly经营管理系统"); }
 
 void ProgramSteps::checkCompactReminder() { CheckCompactReminder(*dataModule_); }
 

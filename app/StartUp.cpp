@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include "data/InstanceLock.h"
 #include "data/Prompts.h"
 #include "data/VersionCheck.h"
 
@@ -17,6 +18,13 @@ void CheckDBVersion(StartUpSteps &steps) {
   case DbVersionState::Unknown:
     break;
   }
+}
+
+bool WarnIfAnotherCopyRuns(const QString &database) {
+  if (!OtherProgramHoldsDatabase(database))
+    return false;
+  ShowTiShiIcon(kAnotherCopyRuns, TiShi_IconError);
+  return true;
 }
 
 int RunProgram(StartUpSteps &steps) {

@@ -2,6 +2,8 @@
 // The order in which the program comes up and goes down. Each step is a
 // virtual call so the order itself can be tested with scripted steps.
 
+#include <QString>
+
 class Db;
 
 class StartUpSteps {
@@ -32,3 +34,11 @@ int RunProgram(StartUpSteps &steps);
 // The version check of start-up: an older database is upgraded, a newer one
 // is reported, anything else passes.
 void CheckDBVersion(StartUpSteps &steps);
+
+// A second copy of the program on the same database starts with this
+// warning (it may go on: the tills refuse to share an operator's sale).
+// True when it was shown. The data module has taken this copy's own lock
+// on the database by then.
+bool WarnIfAnotherCopyRuns(const QString &database);
+inline const QString kAnotherCopyRuns =
+    QStringLiteral("本软件已经在运行（另一个程序正在使用同一个数据库），同时运行两个可能造成数据混乱！");

@@ -1,10 +1,11 @@
 #include "app/TSYApplication.h"
 
+#include "common/ProgramLook.h"
 #include "data/Prompts.h"
 
 #include <QDebug>
 
-TSYApplication::TSYApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TSYApplication::TSYApplication(int &argc, char **argv) : QApplication(argc, argv) { ApplyProgramLook(*this); }
 
 bool TSYApplication::notify(QObject *receiver, QEvent *event) {
   try {

@@ -1,9 +1,7 @@
 #include "bench/BenchShop.h"
 
-#include "data/Db.h"
-#include "data/Schema.h"
+#include "bench/BenchSupport.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -11,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+
+namespace bench {
 
 namespace {
 
@@ -24,10 +24,11 @@ void fillShop(Db &db) {
   std::mt19937 random(20240501);
   Transaction transaction(db);
   {
-    Statement goods(raw, "INSERT INTO WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, "
-                         "ChengBenJia, DanJia1, DanJia2, UseHuiYuanZheKou, PinYin, LeiBie, CXZheKou) VALUES "
-                         "(:WuPin, :WuPinNum, :GeZi, :KeHu, :KeHuID, :Pwd, :DanJia, 50, :ChengBenJia, "
-                         ":DanJia1, :DanJia2, 1, :PinYin, :LeiBie, 0)");
+    RawStatement goods(raw,
+                       "INSERT INTO WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, "
+                       "ChengBenJia, DanJia1, DanJia2, UseHuiYuanZheKou, PinYin, LeiBie, CXZheKou) VALUES "
+                       "(:WuPin, :WuPinNum, :GeZi, :KeHu, :KeHuID, :Pwd, :DanJia, 50, :ChengBenJia, "
+                       ":DanJia1, :DanJia2, 1, :PinYin, :LeiBie, 0)");
     for (int i = 0; i < kGoods; ++i) {
       const int owner = i % 400;
       const double price = double(100 + random() % 20000) / 10;
@@ -47,7 +48,7 @@ void fillShop(Db &db) {
     }
   }
   {
-    Statement sell(
+    RawStatement sell(
         raw, "INSERT INTO Sell (SellNum, ShuLiang, JinE, SellDt, BeiZhu, Seller, WuPin, GeZi, KeHu, "
              "WuPinNum, ZheKou, YuanDanJia, KeHuID, Pwd, Flag, HuiYuanKaHao, ZhiFuShouDuan, ChengBenJia) "
              "VALUES (:SellNum, 1, :JinE, :SellDt, '', :Seller, :WuPin, :GeZi, :KeHu, :WuPinNum, 10, "
@@ -80,42 +81,13 @@ void fillShop(Db &db) {
   transaction.commit();
 }
 
-qint64 countOf(Db &db, const char *table) {
-  Query query(db, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)));
-  query.next();
-  return query.value(0).toLongLong();
-}
-
-// The cached shop, built when missing or incomplete.
 } // namespace
 
 QString cachedShop() {
-  const QString folder = QCoreApplication::applicationDirPath() + "/../bench-data";
-  QDir().mkpath(folder);
-  const QString path = folder + "/" + kCacheName;
-  if (QFile::exists(path)) {
-    Db db;
-    db.open(path, kKey, false);
-    if (countOf(db, "WuPin") == kGoods && countOf(db, "Sell") == kSellRows)
-      return path;
-    db.close();
-    QFile::remove(path);
-  }
-  std::printf("building the shop database (once): %d goods, %d sale rows...\n", kGoods, kSellRows);
-  std::fflush(stdout);
-  const QString building = path + ".part";
-  QFile::remove(building);
-  {
-    Db db;
-    db.open(building, kKey);
-    CreateSchema(db);
-    fillShop(db);
-    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-  }
-  QFile::remove(building + "-wal");
-  QFile::remove(building + "-shm");
-  QFile::rename(building, path);
-  return path;
+  return CachedDatabase(
+      kCacheName, kKey,
+      [](Db &db) { return countOf(db, "WuPin") == kGoods && countOf(db, "Sell") == kSellRows; }, fillShop,
+      "100,000 goods, 1,000,000 sale rows");
 }
 
 QString goodsNum(int i) { return QStringLiteral("tsy-%1").arg(i, 6, 10, QChar('0')); }
@@ -130,3 +102,5 @@ bool OpenShopCopy(const QString &folder, Db &db) {
   CreateSchemaIndexes(db);
   return true;
 }
+
+} // namespace bench

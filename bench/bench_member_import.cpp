@@ -6,9 +6,10 @@
 // ratio to the raw floor: the same card and category lookups and inserts,
 // prepared and stepped through the SQLCipher C API in one transaction with
 // a savepoint per row, without the workbook. Each iteration runs the floor
-// and the import one after the other, each on fresh card numbers removed
-// again afterwards (untimed).
+// and the import one after the other (in turns first), each on card numbers
+// of its own removed again afterwards (untimed).
 #include "bench/BenchShop.h"
+#include "bench/BenchSupport.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -25,6 +26,8 @@
 #include <memory>
 
 namespace {
+
+using namespace bench;
 
 constexpr int kMembers = 5000;
 constexpr double kTargetRowsPerSecond = 2000;
@@ -71,13 +74,13 @@ void removeMembers(const char *prefix) {
 void importFloor(sqlite3 *db) {
   execRaw(db, "BEGIN IMMEDIATE");
   {
-    Statement findCard(db, "Select ID from HuiYuan Where CID = :CID");
-    Statement findCategory(db, "SELECT 1 FROM HuiYuanFenLei WHERE ID = :ID");
-    Statement insert(db,
-                     "INSERT INTO HuiYuan (PID, Name, Sex, CID, JiFen, ChuZhi, Mobile, Phone, HBirthday, "
-                     "TiXing, CrteateDt, LastUseDt, PWD, Flag, Checked, BeiZhu, QQ, RiLi) VALUES (1, :Name, "
-                     ":Sex, :CID, :JiFen, :ChuZhi, :Mobile, '', :HBirthday, :TiXing, :Now, :Now, 'FE5E74C0', "
-                     "0, -1, :BeiZhu, '', :RiLi)");
+    RawStatement findCard(db, "Select ID from HuiYuan Where CID = :CID");
+    RawStatement findCategory(db, "SELECT 1 FROM HuiYuanFenLei WHERE ID = :ID");
+    RawStatement insert(
+        db, "INSERT INTO HuiYuan (PID, Name, Sex, CID, JiFen, ChuZhi, Mobile, Phone, HBirthday, "
+            "TiXing, CrteateDt, LastUseDt, PWD, Flag, Checked, BeiZhu, QQ, RiLi) VALUES (1, :Name, "
+            ":Sex, :CID, :JiFen, :ChuZhi, :Mobile, '', :HBirthday, :TiXing, :Now, :Now, 'FE5E74C0', "
+            "0, -1, :BeiZhu, '', :RiLi)");
     const QByteArray yes = QStringLiteral("是").toUtf8(), remark = QStringLiteral("批量导入").toUtf8(),
                      solar = QStringLiteral("阳历").toUtf8();
     for (int i = 0; i < kMembers; ++i) {
@@ -108,26 +111,25 @@ void importFloor(sqlite3 *db) {
   execRaw(db, "COMMIT");
 }
 
-std::vector<double> workSeconds, floorSeconds;
+Figure importFigure;
 
 void BM_ImportMembers(benchmark::State &state) {
+  int iteration = 0;
   for (auto _ : state) {
     const QString copy = shop->dir.filePath("会员.xlsx");
     QFile::remove(copy);
     QFile::copy(shop->workbook, copy);
-    const double floor = secondsOf([] { importFloor(shop->db.handle()); });
     int result = 0;
-    const double work = secondsOf([&] { result = ImportHuiYuanExcel(shop->db, copy).result; });
+    state.SetIterationTime(timeAlternating(
+        iteration++, importFigure, [] { importFloor(shop->db.handle()); },
+        [&] { result = ImportHuiYuanExcel(shop->db, copy).result; }));
     if (result != 1)
       state.SkipWithError("the import did not take every row");
-    state.SetIterationTime(work);
-    workSeconds.push_back(work);
-    floorSeconds.push_back(floor);
     removeMembers("F");
     removeMembers("W");
   }
-  state.counters["rows_per_s"] = kMembers / median(workSeconds);
-  state.counters["x_floor"] = median(workSeconds) / median(floorSeconds);
+  report(state, importFigure);
+  state.counters["rows_per_s"] = kMembers / median(importFigure.work);
 }
 
 BENCHMARK(BM_ImportMembers)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -149,14 +151,14 @@ int main(int argc, char **argv) {
   MoneyFormat = "0.#";
 
   benchmark::RunSpecifiedBenchmarks();
-  if (!workSeconds.empty()) {
-    const double rows = kMembers / median(workSeconds);
+  if (!importFigure.work.empty()) {
+    const double workSeconds = median(importFigure.work), floorSeconds = median(importFigure.floor);
+    const double rows = kMembers / workSeconds;
     std::printf(
         "\n%d members into %d goods and %d sale rows: median %.0f ms, %.0f rows/s (target at least %.0f: "
         "%s); %.2fx the raw floor (%.0f ms, without the workbook)\n",
-        kMembers, kGoods, kSellRows, median(workSeconds) * 1e3, rows, kTargetRowsPerSecond,
-        rows >= kTargetRowsPerSecond ? "met" : "MISSED", median(workSeconds) / median(floorSeconds),
-        median(floorSeconds) * 1e3);
+        kMembers, kGoods, kSellRows, workSeconds * 1e3, rows, kTargetRowsPerSecond,
+        rows >= kTargetRowsPerSecond ? "met" : "MISSED", workSeconds / floorSeconds, floorSeconds * 1e3);
   }
   benchmark::Shutdown();
   shop = nullptr;

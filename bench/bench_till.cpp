@@ -12,6 +12,7 @@
 //
 // The shop comes from BenchShop.h.
 #include "bench/BenchShop.h"
+#include "bench/BenchSupport.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Schema.h"
@@ -20,20 +21,18 @@
 #include "till/SaveSell.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <random>
-#include <stdexcept>
-#include <vector>
 
 namespace {
+
+using namespace bench;
 
 constexpr int kLinesPerSale = 5;
 constexpr double kScanLimitMs = 1.0;
@@ -47,16 +46,7 @@ Shop *shop = nullptr;
 
 // ------------------------------------------------------------ timing
 
-struct Figure {
-  std::vector<double> work, floor;
-};
 Figure scanFigure, saveFigure;
-
-void report(benchmark::State &state, const Figure &figure) {
-  state.counters["median_ms"] = median(figure.work) * 1e3;
-  state.counters["floor_ms"] = median(figure.floor) * 1e3;
-  state.counters["x_floor"] = median(figure.work) / median(figure.floor);
-}
 
 const qint64 kWorkUid = 1;  // the operator the till's operations work for
 const qint64 kFloorUid = 2; // the rows the floor works on
@@ -70,28 +60,26 @@ void clearLines(qint64 uid) {
 void scanFloor(sqlite3 *db, const QByteArray &num) {
   execRaw(db, "BEGIN IMMEDIATE");
   {
-    Statement find(db, "Select ID, WuPinNum, WuPin, KeHu, KeHuID, Pwd, GeZi, ChengBenJia, DanJia, DanJia1, "
-                       "DanJia2, DanJia3, DanJia4, UseHuiYuanZheKou, CXZheKou, CXEndDt from WuPin "
-                       "Where WuPinNum = :WuPinNum limit 1");
+    RawStatement find(db,
+                      "Select ID, WuPinNum, WuPin, KeHu, KeHuID, Pwd, GeZi, ChengBenJia, DanJia, DanJia1, "
+                      "DanJia2, DanJia3, DanJia4, UseHuiYuanZheKou, CXZheKou, CXEndDt from WuPin "
+                      "Where WuPinNum = :WuPinNum limit 1");
     find.text(":WuPinNum", num);
     if (!find.step())
       throw std::runtime_error("goods not found");
     benchmark::DoNotOptimize(readRow(find.get()));
     const double price = sqlite3_column_double(find.get(), 8);
-    Statement raise(db, "Update SellTemp Set ShuLiang = ShuLiang + 1, JinE = round(JinE + :JinE, 2) "
-                        "Where WuPinNum = :WuPinNum and UID = :UID and ZengSongFlag = 0");
+    RawStatement raise(db, "Update SellTemp Set ShuLiang = ShuLiang + 1, JinE = round(JinE + :JinE, 2) "
+                           "Where WuPinNum = :WuPinNum and UID = :UID and ZengSongFlag = 0");
     if (raise.real(":JinE", price).text(":WuPinNum", num).integer(":UID", kFloorUid).run() == 0) {
-      Statement insert(db,
-                       "Insert Into SellTemp (KeHu, KeHuID, Pwd, Flag, SellNum, WuPin, WuPinNum, ShuLiang, "
-                       "JinE, BeiZhu, Seller, SellDt, GeZi, YuanDanJia, ZheKou, HuiYuanKaHao, ZhiFuShouDuan, "
-                       "ChengBenJia, UID, UserID, HostID, ZengSongFlag) Values (:KeHu, :KeHuID, :Pwd, 0, "
-                       ":SellNum, :WuPin, :WuPinNum, 1, :JinE, '', :Seller, :SellDt, :GeZi, :YuanDanJia, 10, "
-                       "'', '', :ChengBenJia, :UID, :UID, 'LocalHost', 0)");
+      RawStatement insert(
+          db, "Insert Into SellTemp (KeHu, KeHuID, Pwd, Flag, SellNum, WuPin, WuPinNum, ShuLiang, "
+              "JinE, BeiZhu, Seller, SellDt, GeZi, YuanDanJia, ZheKou, HuiYuanKaHao, ZhiFuShouDuan, "
+              "ChengBenJia, UID, UserID, HostID, ZengSongFlag) Values (:KeHu, :KeHuID, :Pwd, 0, "
+              ":SellNum, :WuPin, :WuPinNum, 1, :JinE, '', :Seller, :SellDt, :GeZi, :YuanDanJia, 10, "
+              "'', '', :ChengBenJia, :UID, :UID, 'LocalHost', 0)");
       sqlite3_stmt *row = find.get();
-      auto column = [row](int c) {
-        return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(row, c)),
-                          sqlite3_column_bytes(row, c));
-      };
+      auto column = [&find](int c) { return find.columnText(c); };
       insert.text(":KeHu", column(3))
           .integer(":KeHuID", sqlite3_column_int64(row, 4))
           .text(":Pwd", column(5))
@@ -145,43 +133,41 @@ void BM_ScanToLine(benchmark::State &state) {
 void saveFloor(sqlite3 *db) {
   execRaw(db, "BEGIN IMMEDIATE");
   {
-    Statement lines(db, "Select * from SellTemp Where UID = :UID order by ID");
+    RawStatement lines(db, "Select * from SellTemp Where UID = :UID order by ID");
     lines.integer(":UID", kFloorUid);
     std::vector<std::pair<QByteArray, double>> stock;
     double total = 0;
     const int numColumn = 10, quantityColumn = 2, amountColumn = 3; // WuPinNum, ShuLiang, JinE
     while (lines.step()) {
       benchmark::DoNotOptimize(readRow(lines.get()));
-      stock.emplace_back(
-          QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(lines.get(), numColumn))),
-          sqlite3_column_double(lines.get(), quantityColumn));
+      stock.emplace_back(lines.columnText(numColumn), sqlite3_column_double(lines.get(), quantityColumn));
       total += sqlite3_column_double(lines.get(), amountColumn);
     }
-    Statement highest(db, "Select max(ifnull((Select max(SellNum) from Sell), 0), "
-                          "ifnull((Select max(SellNum) from Sell_GuaQi), 0), "
-                          "ifnull((Select max(Num) from SellNum), 0))");
+    RawStatement highest(db, "Select max(ifnull((Select max(SellNum) from Sell), 0), "
+                             "ifnull((Select max(SellNum) from Sell_GuaQi), 0), "
+                             "ifnull((Select max(Num) from SellNum), 0))");
     highest.step();
     const qint64 sellNum = sqlite3_column_int64(highest.get(), 0) + 1;
-    Statement(db, "Update SellNum Set Num = :Num").integer(":Num", sellNum).run();
-    Statement lower(db, "Update WuPin Set Flag=(iif(Flag=0, 0, -1 )), ShuLiang = ShuLiang - :ChuHuo "
-                        "where WuPinNum = :WuPinNum");
+    RawStatement(db, "Update SellNum Set Num = :Num").integer(":Num", sellNum).run();
+    RawStatement lower(db, "Update WuPin Set Flag=(iif(Flag=0, 0, -1 )), ShuLiang = ShuLiang - :ChuHuo "
+                           "where WuPinNum = :WuPinNum");
     for (const auto &[num, quantity] : stock)
       lower.real(":ChuHuo", quantity).text(":WuPinNum", num).run();
-    Statement(db,
-              "Insert Into Sell (KeHu, KeHuID, Pwd, SellNum, WuPin, WuPinNum, ShuLiang, JinE, BeiZhu, "
-              "Seller, GeZi, YuanDanJia, ZheKou, HuiYuanKaHao, ChengBenJia, Flag, SellDt, ZhiFuShouDuan, "
-              "ZengSongFlag, HostID, UserID) "
-              "Select KeHu, KeHuID, Pwd, :SellNum, WuPin, WuPinNum, ShuLiang, JinE, BeiZhu, Seller, GeZi, "
-              "YuanDanJia, ZheKou, HuiYuanKaHao, ChengBenJia, 0, :SellDt, :ZhiFuShouDuan, ZengSongFlag, "
-              "HostID, UserID from SellTemp where UID = :UID order by ID")
+    RawStatement(db,
+                 "Insert Into Sell (KeHu, KeHuID, Pwd, SellNum, WuPin, WuPinNum, ShuLiang, JinE, BeiZhu, "
+                 "Seller, GeZi, YuanDanJia, ZheKou, HuiYuanKaHao, ChengBenJia, Flag, SellDt, ZhiFuShouDuan, "
+                 "ZengSongFlag, HostID, UserID) "
+                 "Select KeHu, KeHuID, Pwd, :SellNum, WuPin, WuPinNum, ShuLiang, JinE, BeiZhu, Seller, GeZi, "
+                 "YuanDanJia, ZheKou, HuiYuanKaHao, ChengBenJia, 0, :SellDt, :ZhiFuShouDuan, ZengSongFlag, "
+                 "HostID, UserID from SellTemp where UID = :UID order by ID")
         .integer(":SellNum", sellNum)
         .text(":SellDt", "2024-05-01 10:30:00")
         .text(":ZhiFuShouDuan", QStringLiteral("现金").toUtf8())
         .integer(":UID", kFloorUid)
         .run();
     const QByteArray name = QStringLiteral("销售款(现金)").toUtf8();
-    Statement(db, "Insert Into ZhangWu(Name, JinE, CreateDt, UName, BeiZhu, LeiBie, FaShengDt, Flag)"
-                  "values(:Name, :JinE, :CreateDt, :UName, :BeiZhu, :LeiBie, :FaShengDt, 0)")
+    RawStatement(db, "Insert Into ZhangWu(Name, JinE, CreateDt, UName, BeiZhu, LeiBie, FaShengDt, Flag)"
+                     "values(:Name, :JinE, :CreateDt, :UName, :BeiZhu, :LeiBie, :FaShengDt, 0)")
         .text(":Name", name)
         .real(":JinE", total)
         .text(":CreateDt", "2024-05-01 10:30:00")
@@ -190,24 +176,24 @@ void saveFloor(sqlite3 *db) {
         .text(":LeiBie", QStringLiteral("收入").toUtf8())
         .text(":FaShengDt", "2024-05-01 10:30:00")
         .run();
-    Statement shift(db, "Select JiaoBanNum From JiaoBan Where HostID = :HostID and State = 0 "
-                        "Order By ID Desc Limit 1");
+    RawStatement shift(db, "Select JiaoBanNum From JiaoBan Where HostID = :HostID and State = 0 "
+                           "Order By ID Desc Limit 1");
     shift.text(":HostID", "LocalHost").step();
-    const QByteArray jiaoBanNum(reinterpret_cast<const char *>(sqlite3_column_text(shift.get(), 0)));
-    Statement item(db, "Update JiaoBanDetail Set CValue = CValue + :CValue "
-                       "Where (JiaoBanNum = :JiaoBanNum and Name = :Name and TypeFlag = :TypeFlag)");
+    const QByteArray jiaoBanNum = shift.columnText(0);
+    RawStatement item(db, "Update JiaoBanDetail Set CValue = CValue + :CValue "
+                          "Where (JiaoBanNum = :JiaoBanNum and Name = :Name and TypeFlag = :TypeFlag)");
     if (item.real(":CValue", total)
             .text(":JiaoBanNum", jiaoBanNum)
             .text(":Name", name)
             .integer(":TypeFlag", 0)
             .run() == 0)
-      Statement(db, "Insert Into JiaoBanDetail(JiaoBanNum, Name, CValue, Flag, TypeFlag)"
-                    "Values(:JiaoBanNum, :Name, :CValue, 0, 0)")
+      RawStatement(db, "Insert Into JiaoBanDetail(JiaoBanNum, Name, CValue, Flag, TypeFlag)"
+                       "Values(:JiaoBanNum, :Name, :CValue, 0, 0)")
           .text(":JiaoBanNum", jiaoBanNum)
           .text(":Name", name)
           .real(":CValue", total)
           .run();
-    Statement(db, "Delete from SellTemp Where UID = :UID").integer(":UID", kFloorUid).run();
+    RawStatement(db, "Delete from SellTemp Where UID = :UID").integer(":UID", kFloorUid).run();
   }
   execRaw(db, "COMMIT");
 }
@@ -241,21 +227,6 @@ void BM_SaveSale(benchmark::State &state) {
 
 BENCHMARK(BM_ScanToLine)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_SaveSale)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(400);
-
-void printFigure(const char *what, const Figure &figure, double target, double limitMs) {
-  const double work = median(figure.work) * 1e3, floor = median(figure.floor) * 1e3;
-  if (figure.work.empty())
-    return;
-  const double ratio = work / floor;
-  bool met = ratio < target;
-  std::printf("%-34s median %7.3f ms = %5.2fx the raw floor (%.3f ms); target under %.1fx", what, work, ratio,
-              floor, target);
-  if (limitMs > 0) {
-    std::printf(" and %.1f ms", limitMs);
-    met = met && work < limitMs;
-  }
-  std::printf(": %s\n", met ? "met" : "MISSED");
-}
 
 } // namespace
 

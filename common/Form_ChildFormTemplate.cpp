@@ -1,14 +1,11 @@
 #include "common/Form_ChildFormTemplate.h"
 
-#include "common/Form_DialogTemplate.h"
-
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 TForm_ChildFormTemplate::TForm_ChildFormTemplate(QWidget *parent) : QWidget(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setFont(FormFont());
 }
 
 bool TForm_ChildFormTemplate::event(QEvent *event) {

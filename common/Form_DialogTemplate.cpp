@@ -31,9 +31,8 @@ bool typesTab(const QWidget *field) {
 } // namespace
 
 QFont FormFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-                    QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
+  QFont font(QStringLiteral("Noto Sans CJK SC"));
+  font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(13);
   return font;
 }
@@ -41,7 +40,6 @@ QFont FormFont() {
 TForm_DialogTemplate::TForm_DialogTemplate(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
-  setFont(FormFont());
   // Enter has to be seen before the field that has the focus acts on it (a
   // line edit would pass it on to the default button), so the dialog
   // previews the keys of its own widgets.

@@ -12,9 +12,10 @@ class QAbstractButton;
 class QHBoxLayout;
 class QPushButton;
 
-// The font of every window: SimSun 13 px as on the shop's Windows machines;
-// where it is not installed the CJK serif (its closest relative) or sans
-// stands in.
+// The font of the whole program, 13 px as the windows were laid out for: one
+// CJK sans for labels, fields and buttons alike. Start-up makes it the
+// application's font (ProgramLook.h); windows inherit it and derive only
+// their larger sizes from it.
 QFont FormFont();
 
 class TForm_DialogTemplate : public QDialog {

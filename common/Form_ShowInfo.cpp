@@ -1,5 +1,6 @@
 #include "common/Form_ShowInfo.h"
 
+#include "common/Form_DialogTemplate.h"
 #include "common/Util.h"
 
 #include <QFont>
@@ -35,7 +36,7 @@ TForm_ShowInfo::TForm_ShowInfo(QWidget *parent)
   setPalette(colours);
   setAutoFillBackground(true);
 
-  QFont font(QStringLiteral("宋体"));
+  QFont font = FormFont();
   font.setPixelSize(CaptionPixelSize);
   font.setBold(true);
   panel_->setFont(font);

@@ -40,16 +40,6 @@ int smallestWidth(int buttonSet) {
   }
 }
 
-// The box is drawn in SimSun as on the shop's Windows machines; where that is
-// not installed the CJK serif (its closest relative) or sans takes over.
-QFont boxFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-                    QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
-  font.setPixelSize(13);
-  return font;
-}
-
 QString normalizedLineBreaks(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QChar('\r'), QChar('\n'));
@@ -92,7 +82,6 @@ TForm_TiShi::TForm_TiShi(QWidget *parent)
       image1_(new QLabel(this)), labelInfo_(new QLabel(this)), buttonYes_(new QPushButton(this)),
       buttonNo_(new QPushButton(QStringLiteral("否(&N)"), this)),
       buttonCancel_(new QPushButton(QStringLiteral("取消"), this)) {
-  setFont(boxFont());
   resize(320, MinHeight);
 
   image1_->move(PictureLeft, PictureTop);

@@ -1,6 +1,7 @@
 #include "common/GridRoutines.h"
 
 #include "common/GridView.h"
+#include "common/Rights.h"
 #include "data/GlobalVar.h"
 
 #include <algorithm>
@@ -30,6 +31,16 @@ void SetMemberPriceColumns(DataGrid &grid) {
     }
   } catch (...) {
     // Captions are a nicety: a list must open whatever happens here.
+  }
+}
+
+void HideCostColumns(DataGrid &grid) {
+  if (HasQuanXian(Right::CostFigures))
+    return;
+  for (const char *field : {"ChengBenJia", "ChengBenJinE", "LiRun", "KuCunChengBen"}) {
+    const int column = grid.columnOfField(QString::fromLatin1(field));
+    if (column >= 0)
+      grid.setColumnVisible(column, false);
   }
 }
 

@@ -15,6 +15,12 @@ void SortGridByTitle(DataGrid &grid, int column);
 // grid without one of the columns stops at it; errors are swallowed.
 void SetMemberPriceColumns(DataGrid &grid);
 
+// Without the right to cost figures the cost columns ("ChengBenJia",
+// "ChengBenJinE", "LiRun", "KuCunChengBen") are hidden; lists call it when
+// they open and again after every column chooser. With the right nothing
+// changes.
+void HideCostColumns(DataGrid &grid);
+
 // Runs the grid's statement again and puts the cursor back on the same row
 // number (the last row when fewer rows come back); an empty or closed list
 // starts at its first row. Database errors reach the caller.

@@ -49,6 +49,17 @@ QString decodeSqlFile(const QByteArray &bytes) {
   return utf8.hasError() ? FromGbk(bytes) : text;
 }
 
+// Why a whole-database operation failed, in the operator's words where the
+// cause is one he can do something about.
+QString failureReason(const std::exception &error) {
+  const auto *dbError = dynamic_cast<const DbError *>(&error);
+  if (!dbError)
+    return QString::fromUtf8(error.what());
+  if (dbError->kind() == DbError::Kind::Busy)
+    return QStringLiteral("数据库正被另一个程序或窗口占用，请稍后再试。");
+  return dbError->text();
+}
+
 class WaitCursor {
 public:
   WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
@@ -76,14 +87,20 @@ bool BackupDB(TMyDataModule &module) {
       !confirmed(QStringLiteral("该文件已经存在是否要覆盖？"), TiShi_IconQuestion))
     return false;
 
+  bool pathStored = false;
   try {
-    BackupDatabase(module, target);
+    pathStored = BackupDatabase(module, target);
   } catch (const std::exception &e) {
     qWarning() << "backup:" << e.what();
     ShowTiShiIcon(QStringLiteral("数据库备份失败！"), TiShi_IconError);
     return false;
   }
-  ShowTiShi(QStringLiteral("数据库备份成功！"));
+  if (pathStored)
+    ShowTiShi(QStringLiteral("数据库备份成功！"));
+  else
+    ShowTiShi(
+        QStringLiteral("数据库备份成功！\n但数据库正忙，没有记下这个备份文件的位置：恢复数据时请自己选择\n") +
+        QDir::toNativeSeparators(target));
   return true;
 }
 
@@ -134,6 +151,7 @@ void N_ClearClick(TMyDataModule &module) {
   } catch (const std::exception &e) {
     qWarning() << "clearing:" << e.what();
     module.closeLocalDB();
+    ShowTiShiIcon(QStringLiteral("清空数据库失败，没有清空任何记录。") + failureReason(e), TiShi_IconError);
     return;
   }
   ShowTiShi(QStringLiteral("数据已经清空，请重新登陆！"));
@@ -171,12 +189,8 @@ void N_ExeSQLClick(TMyDataModule &module) {
   const QString text = decodeSqlFile(file.readAll());
   try {
     RunSqlFile(module.db(), text);
-  } catch (const DbError &e) {
-    ShowTiShiIcon(QStringLiteral("执行失败，没有做任何修改。") + e.text(), TiShi_IconError);
-    return;
   } catch (const std::exception &e) {
-    ShowTiShiIcon(QStringLiteral("执行失败，没有做任何修改。") + QString::fromUtf8(e.what()),
-                  TiShi_IconError);
+    ShowTiShiIcon(QStringLiteral("执行失败，没有做任何修改。") + failureReason(e), TiShi_IconError);
     return;
   }
   ShowTiShi(QStringLiteral("执行成功，请勿重复执行！！！"));

@@ -11,7 +11,8 @@ class TMyDataModule;
 
 // Backup: "BackDt" and the log line, the save dialog with the dated default
 // name, the overwrite question, the copy and its message. True when the
-// backup file was written. The main window's closing question calls it
+// backup file was written; when its path could not be remembered for the
+// restore, the message says so and names the file. The main window's closing question calls it
 // directly; the command is N_BeiFenDataClick.
 bool BackupDB(TMyDataModule &module);
 
@@ -24,7 +25,9 @@ bool N_BeiFenDataClick(TMyDataModule &module);
 void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade);
 
 // "清空数据库" / "清空数据": the question, the clearing, the message and a
-// restart. Not offered once HasClearTestData is set.
+// restart. A clearing that fails (a write lock held elsewhere past the busy
+// time, say) changes nothing and says so. Not offered once HasClearTestData
+// is set.
 void N_ClearClick(TMyDataModule &module);
 
 // "压缩修复数据库": compacts the database and says how it went.

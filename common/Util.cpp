@@ -1,10 +1,11 @@
 #include "common/Util.h"
 
+#include "common/DesktopOpen.h"
+
 #include "data/Clock.h"
 #include "data/DbFiles.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -154,5 +155,5 @@ QUrl QQChatUrl(const QString &number) {
 void OpenQQChat(const QString &number) {
   const QUrl url = QQChatUrl(number);
   if (!url.isEmpty())
-    QDesktopServices::openUrl(url);
+    OpenThroughDesktop(url, QStringLiteral("无法打开QQ聊天：本机没有可以打开QQ链接的程序。"));
 }

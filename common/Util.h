@@ -49,5 +49,6 @@ bool IsFileInUse(const QString &fileName);
 // but digits.
 QUrl QQChatUrl(const QString &number);
 // Opens a chat with the QQ account through the desktop's handler of the
-// messenger's URL scheme. Nothing for an empty or malformed number.
+// messenger's URL scheme; says so when the desktop has none. Nothing for an
+// empty or malformed number.
 void OpenQQChat(const QString &number);

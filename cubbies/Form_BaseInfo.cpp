@@ -1,6 +1,5 @@
 #include "cubbies/Form_BaseInfo.h"
 
-#include "common/Form_DialogTemplate.h"
 #include "common/GridEditing.h"
 #include "common/GridLayout.h"
 #include "common/GridNavigator.h"
@@ -32,7 +31,6 @@ TForm_BaseInfo::TForm_BaseInfo(int page, QWidget *parent)
               Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Form_BaseInfo"));
   setWindowTitle(QStringLiteral("基础数据管理"));
-  setFont(FormFont());
   resize(460, 420);
 
   PageControl = new QTabWidget(this);

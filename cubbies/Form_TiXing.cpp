@@ -1,6 +1,5 @@
 #include "cubbies/Form_TiXing.h"
 
-#include "common/Form_DialogTemplate.h"
 #include "common/Rights.h"
 #include "data/Prompts.h"
 
@@ -26,7 +25,6 @@ TForm_TiXing::TForm_TiXing(QWidget *parent)
   setObjectName("Form_TiXing");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("每日提醒"));
-  setFont(FormFont());
 
   Label_DaoQi = new QLabel(this);
   Label_ShengRi = new QLabel(this);

@@ -11,6 +11,10 @@ inline QString AppPath;        // the program folder, with a trailing '/'
 inline QString DBFileName;     // AppPath + "data/TSYData.mdb"
 inline QString LocalConnStr;   // the database file the local connection uses
 
+// ---- the application's title, set at start-up: the caption of the few boxes
+// that speak for the program as a whole. Never appended to window titles.
+inline QString ApplicationTitle;
+
 // ---- runtime settings (ApplyRuntimeConfig, at login)
 inline int LanguageIndex = 0;  // 0 Simplified Chinese, 1 Traditional, 2 English
 inline QString MoneyFormat = QStringLiteral("0.#");

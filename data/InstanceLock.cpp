@@ -1,5 +1,7 @@
 #include "data/InstanceLock.h"
 
+#include "data/FileLock.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -10,21 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Open-file-description locks: they belong to one open of the file, so two
-// opens in the same process conflict like two programs would, and closing
-// some other descriptor of the file does not drop them.
-bool setLock(int fd, short type, bool wait) {
-  struct flock lock {};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  for (;;) {
-    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0)
-      return true;
-    if (errno != EINTR)
-      return false;
-  }
-}
 
 struct HeldLock {
   QString path; // the lock file
@@ -58,7 +45,7 @@ bool TakeInstanceLock(const QString &databasePath) {
     return false;
   }
   // Waits only while another program probes the lock, which takes a moment.
-  if (!setLock(fd, F_RDLCK, /*wait=*/true)) {
+  if (!SetFileLock(fd, F_RDLCK, /*wait=*/true)) {
     qWarning() << "instance lock: cannot lock" << path;
     ::close(fd);
     return false;
@@ -78,9 +65,9 @@ bool OtherProgramHoldsDatabase(const QString &databasePath) {
   if (held.fd >= 0 && held.path == path) {
     // Our own shared lock becomes exclusive only when no one else holds one;
     // a refused change leaves it as it was.
-    if (!setLock(held.fd, F_WRLCK, /*wait=*/false))
+    if (!SetFileLock(held.fd, F_WRLCK, /*wait=*/false))
       return true;
-    setLock(held.fd, F_RDLCK, /*wait=*/false);
+    SetFileLock(held.fd, F_RDLCK, /*wait=*/false);
     return false;
   }
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);

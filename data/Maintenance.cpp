@@ -17,11 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
-
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -73,10 +69,16 @@ void StampBackup(Db &db, const QDateTime &now, const QString &operatorName, cons
                    "  默认文件名：" + defaultName + "  版本号：" + kVersion);
 }
 
-void BackupDatabase(TMyDataModule &module, const QString &targetPath) {
+bool BackupDatabase(TMyDataModule &module, const QString &targetPath) {
   Db &db = module.db();
   BackupDatabaseTo(db, module.localDBPassword(), targetPath);
-  SetConfigStr(db, "BackDBPath", targetPath);
+  try {
+    SetConfigStr(db, "BackDBPath", targetPath);
+    return true;
+  } catch (const std::exception &e) {
+    qWarning() << "backup: the path of the backup could not be stored:" << e.what();
+    return false;
+  }
 }
 
 // ---------------------------------------------------------------- restore
@@ -244,57 +246,10 @@ int CompactDB(TMyDataModule &module, const QString &fileName, const QByteArray &
     removeDatabaseFile(temporary);
     throw;
   }
-  SetConfigStr(module.db(), "CampactAccessDt", Now().date().toString("yyyy-MM-dd"));
-  return CompactDone;
-}
-
-// ---------------------------------------------------------------- SQL file
-
-namespace {
-
-// Refuses statements that would end the file's transaction early or open
-// one of their own; everything else is the file's business.
-int refuseTransactionControl(void *, int action, const char *, const char *, const char *, const char *) {
-  return action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT ? SQLITE_DENY : SQLITE_OK;
-}
-
-struct Finalize {
-  void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
-};
-
-[[noreturn]] void statementFailed(Db &db, int number, int rc) {
-  const QString message = QString::fromUtf8(sqlite3_errmsg(db.handle()));
-  throw DbError(DbError::Kind::Sql, rc, QStringLiteral("第%1条语句：").arg(number) + message);
-}
-
-} // namespace
-
-void RunSqlFile(Db &db, const QString &text) {
-  if (!db.isOpen())
-    throw DbError(DbError::Kind::Usage, 0, "database is not open");
-  Transaction transaction(db);
-  const QByteArray sql = text.toUtf8();
-  const char *tail = sql.constData();
-  const char *const end = tail + sql.size();
-  int number = 0;
-  while (tail < end) {
-    sqlite3_stmt *raw = nullptr;
-    const char *next = nullptr;
-    sqlite3_set_authorizer(db.handle(), refuseTransactionControl, nullptr);
-    const int prepared = sqlite3_prepare_v2(db.handle(), tail, static_cast<int>(end - tail), &raw, &next);
-    sqlite3_set_authorizer(db.handle(), nullptr, nullptr);
-    std::unique_ptr<sqlite3_stmt, Finalize> stmt(raw);
-    if (prepared != SQLITE_OK)
-      statementFailed(db, number + 1, prepared);
-    tail = next;
-    if (!stmt)
-      continue; // only blanks or a comment
-    ++number;
-    int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE)
-      statementFailed(db, number, rc);
+  try {
+    SetConfigStr(module.db(), "CampactAccessDt", ToDisplayDate(Now().date()));
+  } catch (const std::exception &e) {
+    qWarning() << "compaction: the date could not be stored:" << e.what();
   }
-  transaction.commit();
+  return CompactDone;
 }

@@ -5,6 +5,7 @@
 // connections of the program paused (ConnectionPause.h) and goes through
 // DbFiles.h, so the live file is only ever replaced by a rename.
 
+#include "data/SqlFile.h"
 #include "data/Upgrade.h"
 
 #include <QByteArray>
@@ -29,8 +30,11 @@ void StampBackup(Db &db, const QDateTime &now, const QString &operatorName, cons
 
 // Copies the module's live database into targetPath with the online backup
 // (the connection stays open) and stores the path as "BackDBPath". Refuses
-// the live file itself. Raises on failure; targetPath is then as it was.
-void BackupDatabase(TMyDataModule &module, const QString &targetPath);
+// the live file itself. Raises when the copy fails; targetPath is then as it
+// was. A complete copy whose path could not be stored (another connection
+// held the write lock past the busy time) returns false: the backup is
+// whole, only the restore will not offer it.
+bool BackupDatabase(TMyDataModule &module, const QString &targetPath);
 
 // ---- restore
 
@@ -78,15 +82,8 @@ enum CompactResult { CompactNoFile = 0, CompactDone = 1, CompactInUse = -1 };
 // Rewrites the file without its free pages, through "tmpDB.mdb" in its
 // folder renamed over it; the key stays. CompactInUse when another program
 // holds the database or a connection of ours other than the module's is
-// open. Stores today as "CampactAccessDt" ("yyyy-MM-dd"). The module's
-// connection is open again on return, also when the compaction raises (the
-// file is then as it was).
+// open. Stores today as "CampactAccessDt" in the short date form
+// ("yyyy-M-d"); should that fail, the compaction is done all the same and
+// the start-up reminder asks again. The module's connection is open again
+// on return, also when the compaction raises (the file is then as it was).
 int CompactDB(TMyDataModule &module, const QString &fileName, const QByteArray &password);
-
-// ---- SQL file
-
-// Runs every statement of the text in one transaction; on the first failing
-// statement everything is rolled back and a DbError names the statement's
-// number and the engine's message. Statements that end or begin
-// transactions are refused, as they would break that promise.
-void RunSqlFile(Db &db, const QString &text);

@@ -541,10 +541,30 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_Sell_HuiYuanKaHao ON Sell(HuiYuanKaHao)",
     "CREATE INDEX IF NOT EXISTS IX_ChongZhiRecord_CID ON ChongZhiRecord(CID)",
     "CREATE INDEX IF NOT EXISTS IX_JiFenDuiHuanRecord_CID ON JiFenDuiHuanRecord(CID)",
-    // The workbook imports look up per row: an owner's goods, a cubby's
-    // number, an owner's leases, and a new owner key in every table that
-    // copies owner keys.
-    "CREATE INDEX IF NOT EXISTS IX_WuPin_KeHuID ON WuPin(KeHuID)",
+    // Settling with an owner: his sales by time (the unsettled lines up to a
+    // cut-off, a settlement's content), his settlements by cut-off, the
+    // settlement records by the time they were made, and his goods, stock
+    // movements and stock-takes per goods number.
+    "CREATE INDEX IF NOT EXISTS IX_Sell_KeHuID_SellDt ON Sell(KeHuID, SellDt)",
+    "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_KeHuID_JieZhiDt ON JieSuanXSK(KeHuID, JieZhiDt)",
+    "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_CreateDt ON JieSuanXSK(CreateDt)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_KeHuID_WuPinNum ON WuPin(KeHuID, WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_KeHuID_WuPinNum ON ShangHuoCheHuo(KeHuID, WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_KeHuID_WuPinNum ON PanDianRecord(KeHuID, WuPinNum)",
+    // Returns and the record lists of sales, shifts and bookkeeping: the
+    // till's sales records by sale time, the return records by return time,
+    // the shifts by handover time and their items by shift (also every
+    // booking's shift item), and the bookkeeping journal by the date of the
+    // event and by name (the editor's list of names).
+    "CREATE INDEX IF NOT EXISTS IX_Sell_SellDt ON Sell(SellDt)",
+    "CREATE INDEX IF NOT EXISTS IX_TuiHuo_TuiHuoDt ON TuiHuo(TuiHuoDt)",
+    "CREATE INDEX IF NOT EXISTS IX_JiaoBan_JiaoBanDt ON JiaoBan(JiaoBanDt)",
+    "CREATE INDEX IF NOT EXISTS IX_JiaoBanDetail_JiaoBanNum ON JiaoBanDetail(JiaoBanNum)",
+    "CREATE INDEX IF NOT EXISTS IX_ZhangWu_FaShengDt ON ZhangWu(FaShengDt)",
+    "CREATE INDEX IF NOT EXISTS IX_ZhangWu_Name ON ZhangWu(Name)",
+    // The workbook imports look up per row: a cubby's number, an owner's
+    // leases, and a new owner key in every table that copies owner keys (an
+    // owner's goods go by IX_WuPin_KeHuID_WuPinNum).
     "CREATE INDEX IF NOT EXISTS IX_GeZi_Num ON GeZi(Num)",
     "CREATE INDEX IF NOT EXISTS IX_ZuLin_KeHuID ON ZuLin(KeHuID)",
     "CREATE INDEX IF NOT EXISTS IX_KeHu_Pwd ON KeHu(Pwd)",

@@ -1,13 +1,11 @@
 #include "till/DeviceMessages.h"
 
+#include "data/GlobalVar.h"
 #include "data/Prompts.h"
 
-#include <QGuiApplication>
-
 void ShowPrinterOpenError(int errorNumber) {
-  ShowTiShiBox(QGuiApplication::applicationDisplayName(),
-               QStringLiteral("打开打印机错误！") + QString::number(errorNumber), TiShi_ButtonsOK,
-               TiShi_IconNone);
+  ShowTiShiBox(ApplicationTitle, QStringLiteral("打开打印机错误！") + QString::number(errorNumber),
+               TiShi_ButtonsOK, TiShi_IconNone);
 }
 
 void ShowDeviceError(const QString &text) { ShowTiShiIcon(text, TiShi_IconError); }

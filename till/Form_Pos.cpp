@@ -50,7 +50,20 @@ TForm_Pos *TForm_Pos::Open(QWidget *owner) {
     till->focusScanBox();
     return till;
   }
-  auto *till = new TForm_Pos(owner);
+  // The lines are claimed before anything touches them: a refused till
+  // must not clear the lines of the till that owns them.
+  TillClaim claim;
+  try {
+    claim = TillClaim::take(MyDataModule->db(), CurUserID.toLongLong());
+  } catch (const std::exception &error) {
+    ShowTiShiIcon(QString::fromUtf8(error.what()), TiShi_IconError);
+    return nullptr;
+  }
+  if (!claim.held()) {
+    ShowTiShiIcon(claim.refusal(), TiShi_IconError);
+    return nullptr;
+  }
+  auto *till = new TForm_Pos(std::move(claim), owner);
   till->setAttribute(Qt::WA_DeleteOnClose);
   // Sized to the screen first: without a window manager "maximised" alone
   // leaves the till at its own size, and it must cover the screen.
@@ -63,9 +76,10 @@ TForm_Pos *TForm_Pos::Open(QWidget *owner) {
 
 TForm_Pos *TForm_Pos::Instance() { return openTill(); }
 
-TForm_Pos::TForm_Pos(QWidget *owner)
+TForm_Pos::TForm_Pos(TillClaim claim, QWidget *owner)
     : QMainWindow(owner, Qt::Window | Qt::WindowStaysOnTopHint |
-                             (PosFullScreen ? Qt::FramelessWindowHint : Qt::WindowFlags())) {
+                             (PosFullScreen ? Qt::FramelessWindowHint : Qt::WindowFlags())),
+      claim_(std::move(claim)) {
   if (!openTill())
     openTill() = this;
   setObjectName(QStringLiteral("Form_Pos"));

@@ -7,9 +7,12 @@
 // every rule about lines, prices, stock and money to the sale operations.
 //
 // The sale lines live in the operator's rows of the work table, so the
-// program opens one till at a time: opening it again raises the one open.
+// program opens one till at a time: opening it again raises the one open,
+// and a till of the same operator open in another program refuses the
+// opening (TillClaim.h).
 
 #include "till/SaleLines.h"
+#include "till/TillClaim.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -32,12 +35,12 @@ class TForm_Pos : public QMainWindow {
   Q_OBJECT
 public:
   // The open till raised to the front, or a new one shown (it frees itself
-  // when closed).
+  // when closed). Null, after saying why, when the operator's lines belong
+  // to a till of another program: nothing is changed then.
   static TForm_Pos *Open(QWidget *owner = nullptr);
   // The open till, or null.
   static TForm_Pos *Instance();
 
-  explicit TForm_Pos(QWidget *owner = nullptr);
   ~TForm_Pos() override;
 
   // ---- the sale in progress
@@ -72,12 +75,13 @@ public:
   void BitBtn_QianXiangClick(); // "开钱箱(F5)"
   void BitBtn_DeleteClick();    // "删除(Del)"
   void BitBtn_ZengPinClick();   // "置为赠品"
-  // The member windows behind these are not part of the program yet: the
-  // buttons are disabled, the commands test the operator's right.
+  // Members (PosMembers.cpp).
+  void BitBtn_ShuaKaClick();   // "刷卡(F6)"
   void BitBtn_FaXinKaClick();  // "发新卡"
   void BitBtn_ChongZhiClick(); // "会员充值"
   void BitBtn_JiFenClick();    // "积分兑换"
   void BitBtn_JiaoBanClick();  // "交班"
+  void BitBtn_TuiHuoClick();   // "销售退货"
   void BitBtn_LiKaiClick();    // "离开(F11)"
 
   // The window's own key handling, seen before its controls. True when the
@@ -92,6 +96,9 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
+  // The claim on the operator's lines is held for the window's whole life.
+  TForm_Pos(TillClaim claim, QWidget *owner);
+
   // Building (PosLayout.cpp).
   void buildLayout();
   QWidget *buildListArea();
@@ -121,6 +128,11 @@ private:
   void cellClicked(const QModelIndex &index);
   qint64 currentLineId() const;
 
+  // The member of the sale (PosMembers.cpp).
+  void setSaleMember(const SaleMember &member);
+  void removeSaleMember();
+  void reloadSaleMemberBalance();
+
   // After a checkout (PosCheckout.cpp).
   void sellSaved(const SavedSell &saved);
   void previewNextSellNum();
@@ -129,6 +141,7 @@ private:
   void showFailure(const std::exception &error);
   Db &db() const;
 
+  TillClaim claim_;
   TillSale sale_;
   QString total_ = QStringLiteral("0");
   QString lastSellSummary_;

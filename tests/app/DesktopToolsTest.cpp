@@ -1,12 +1,20 @@
 // What the main window hands to the desktop: only web pages open as web
 // pages, and a missing calculator or editor is reported.
 #include "app/DesktopTools.h"
+#include "common/DesktopOpen.h"
+#include "common/Util.h"
+#include "data/GlobalVar.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestHome.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -35,6 +43,72 @@ TEST(DesktopTools, ARefusedAddressIsReportedAndNotOpened) {
   EXPECT_FALSE(OpenWebPage("file:///etc/passwd"));
   ASSERT_EQ(prompts.shown().size(), 1);
   EXPECT_EQ(prompts.shown().first().icon, TiShi_IconError);
+}
+
+// A desktop with or without a program to open addresses with.
+class Desktop {
+public:
+  explicit Desktop(bool opens) {
+    SetDesktopOpenerForTesting([this, opens](const QUrl &url) {
+      handed.append(url);
+      return opens;
+    });
+  }
+  ~Desktop() { SetDesktopOpenerForTesting(nullptr); }
+  QList<QUrl> handed;
+};
+
+TEST(DesktopTools, WhatTheDesktopCannotOpenIsReported) {
+  TestHome home;
+  AppPath = home.path();
+  const QString help = home.file("Help/index.html");
+  struct Case {
+    const char *what;
+    bool helpInstalled;
+    bool desktopOpens;
+    std::function<bool()> open;
+    const char *message; // empty: opened without a word
+    int handed;
+  } cases[] = {
+      {"web page, no browser", false, false, [] { return OpenWebPage("https://example.com/q"); },
+       "无法打开网页：本机没有可以打开网页的程序（浏览器）。\nhttps://example.com/q", 1},
+      {"web page, browser", false, true, [] { return OpenWebPage("https://example.com/q"); }, "", 1},
+      {"help not installed", false, true, [] { return OpenHelp(); }, "没有找到帮助文件：", 0},
+      {"help, no browser", true, false, [] { return OpenHelp(); },
+       "无法打开帮助：本机没有可以打开网页的程序（浏览器）。\n", 1},
+      {"help, browser", true, true, [] { return OpenHelp(); }, "", 1},
+      {"chat, no messenger", false, false,
+       [] {
+         OpenQQChat("12345");
+         return false;
+       },
+       "无法打开QQ聊天：本机没有可以打开QQ链接的程序。\ntencent://message/?Menu=no&Uin=12345", 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(home.file("Help")).removeRecursively();
+    if (c.helpInstalled) {
+      ASSERT_TRUE(QDir().mkpath(home.file("Help")));
+      QFile file(help);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Desktop desktop(c.desktopOpens);
+    ScriptedPrompts prompts;
+    const bool opened = c.open();
+    EXPECT_EQ(desktop.handed.size(), c.handed);
+    const QString message = QString::fromUtf8(c.message);
+    if (message.isEmpty()) {
+      EXPECT_TRUE(opened);
+      EXPECT_TRUE(prompts.shown().isEmpty());
+    } else {
+      EXPECT_FALSE(opened);
+      ASSERT_EQ(prompts.shown().size(), 1);
+      EXPECT_TRUE(prompts.shown().first().text.startsWith(message))
+          << prompts.shown().first().text.toStdString();
+      EXPECT_EQ(prompts.shown().first().icon, TiShi_IconError);
+    }
+  }
+  AppPath.clear();
 }
 
 class SearchPath {

@@ -14,6 +14,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "settlement/Form_JieSuanQuery.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -222,6 +223,23 @@ TEST_F(MainWindowTest, MemberPricesAreHiddenInTheCategoryDiscountMode) {
   HuiYuanYouHui = 1;
   open(AllRightsString());
   EXPECT_FALSE(window->command("N_JiaGeSheZhi")->isVisible());
+}
+
+TEST_F(MainWindowTest, RecordListsOfTheBooksOpenOnceEach) {
+  open(AllRightsString());
+  QMdiArea *area = window->mdiArea();
+  for (const char *name : {"N_TuiHuoQuery", "N_JiaoBanQuery", "N_ZhangWuManager"}) {
+    window->command(name)->trigger();
+    window->command(name)->trigger();
+  }
+  QStringList titles;
+  for (QMdiSubWindow *sub : area->subWindowList())
+    titles << sub->widget()->windowTitle();
+  titles.sort();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("交班记录查询"), QStringLiteral("账务管理"),
+                                 QStringLiteral("退货记录")}));
+  for (QMdiSubWindow *sub : area->subWindowList())
+    sub->close();
 }
 
 // ---- window messages
@@ -464,6 +482,38 @@ TEST_F(MainWindowTest, WindowMenuActsOnEveryListWindow) {
   window->command("N_CloseAll")->trigger();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+// The member manager and the top-up records are list windows of their own:
+// opening one again brings the open one back. The manager is found by its
+// caption, so a card issued from the menu shows in it.
+TEST_F(MainWindowTest, MemberCommandsOpenTheirWindowsOnce) {
+  open(AllRightsString());
+  QMdiArea *area = window->mdiArea();
+  window->command("N_CardManager")->trigger();
+  window->command("N_CardManager")->trigger();
+  window->command("N_ChongZhiQuery")->trigger();
+  QStringList titles;
+  for (QMdiSubWindow *sub : area->subWindowList())
+    titles << sub->widget()->windowTitle();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("会员管理"), QStringLiteral("充值记录")}));
+  EXPECT_TRUE(window->HasChildForm(QStringLiteral("Form_HuiYuanManager")));
+  for (const char *name : {"N_FaXinKa", "N_ChongZhi", "N_JiFenDuiHuan"})
+    EXPECT_TRUE(window->command(name)->isEnabled()) << name;
+}
+
+TEST_F(MainWindowTest, SettlementCommandsOpenTheirWindows) {
+  open(AllRightsString());
+  EXPECT_TRUE(window->command("RzGroup_Common_8")->isEnabled()) << "格主结算, through the owner picker";
+  window->command("N_JieSuanQuery")->trigger();
+  window->command("N_JieSuanQuery")->trigger();
+  int records = 0;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *list = qobject_cast<TForm_JieSuanQuery *>(top); list && list->isVisible()) {
+      ++records;
+      list->close();
+    }
+  EXPECT_EQ(records, 2) << "each use opens a window of its own";
 }
 
 } // namespace

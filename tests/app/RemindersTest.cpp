@@ -97,9 +97,17 @@ TEST(CompactReminderDue, ThirtyDaysEitherWayFromTheStartOfTheStoredDay) {
     QDateTime now;
     bool due;
   } cases[] = {
-      {"2024-03-31", morning, false},         {"2024-03-02", morning, false}, {"2024-03-01", morning, true},
-      {"2024-03-01", midnight, false},        {"2024-05-01", morning, true},  {"2024-04-30", morning, false},
+      {"2024-03-31", morning, false},
+      {"2024-03-02", morning, false},
+      {"2024-03-01", morning, true},
+      {"2024-03-01", midnight, false},
+      {"2024-05-01", morning, true},
+      {"2024-04-30", morning, false},
       {"2024-03-01 00:00:00", morning, true},
+      // the short date form the compaction writes
+      {"2024-3-2", morning, false},
+      {"2024-3-1", morning, true},
+      {"2024-3-31", midnight, false},
   };
   for (const Case &c : cases)
     EXPECT_EQ(CompactReminderDue(c.stored, c.now), c.due)
@@ -112,7 +120,7 @@ TEST_F(RemindersTest, NewDatabaseIsNotRemindedAndRemembersToday) {
   ScriptedPrompts prompts;
   CheckCompactReminder(*module);
   EXPECT_TRUE(prompts.shown().isEmpty());
-  EXPECT_EQ(GetConfigStr("CampactAccessDt", "x"), "2024-03-31");
+  EXPECT_EQ(GetConfigStr("CampactAccessDt", "x"), "2024-3-31");
 }
 
 TEST_F(RemindersTest, CompactionReminderAsksAndCompactsOnYesOnly) {
@@ -132,7 +140,7 @@ TEST_F(RemindersTest, CompactionReminderAsksAndCompactsOnYesOnly) {
     CheckCompactReminder(*module);
     EXPECT_EQ(prompts.texts(),
               (QStringList{question, QStringLiteral("数据库压缩修复完成，点击是直接进入。")}));
-    EXPECT_EQ(GetConfigStr("CampactAccessDt", "x"), "2024-03-31");
+    EXPECT_EQ(GetConfigStr("CampactAccessDt", "x"), "2024-3-31");
   }
 }
 

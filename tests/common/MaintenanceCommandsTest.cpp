@@ -18,6 +18,11 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include <functional>
+
 namespace {
 
 QString scalar(Db &db, const QString &sql) {
@@ -61,6 +66,15 @@ protected:
   void addOwner(const QString &name) {
     Query(db(), "INSERT INTO KeHu (Name) VALUES (:N)").bind(":N", name).exec();
   }
+  // Another connection writes and keeps the write lock; the module's
+  // connection gives up after a short wait instead of the usual busy time.
+  void holdWriteLock() {
+    writer = std::make_unique<Db>();
+    writer->open(home.dbFile(), TestHome::defaultKey(), false);
+    writer->exec("BEGIN IMMEDIATE");
+    writer->exec("INSERT INTO RiZhi (MiaoShu) VALUES ('held')");
+    sqlite3_busy_timeout(db().handle(), 100);
+  }
   int backupLogLines() {
     return scalar(db(), "SELECT count(*) FROM RiZhi WHERE MiaoShu LIKE '备份数据，操作人：店长%'").toInt();
   }
@@ -68,6 +82,7 @@ protected:
   TestHome home;
   ScriptedPrompts prompts;
   std::unique_ptr<TMyDataModule> module;
+  std::unique_ptr<Db> writer;
   int restarts = 0;
 };
 
@@ -133,6 +148,23 @@ TEST_F(MaintenanceCommandsTest, BackupOverTheLiveDatabaseFailsAndTheProgramGoesO
   EXPECT_TRUE(module->isConnected());
   EXPECT_EQ(owners(db()), 1);
   EXPECT_EQ(scalar(db(), "PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(MaintenanceCommandsTest, BackupIsDoneEvenWhenItsPathCannotBeRememberedAtOnce) {
+  addOwner("甲");
+  const QString chosen = home.file("busy.mdb");
+  holdWriteLock();
+  prompts.answerFile(chosen);
+  EXPECT_TRUE(BackupDB(*module));
+  writer.reset();
+  ASSERT_EQ(prompts.shown().size(), 1);
+  EXPECT_EQ(prompts.shown().first().text,
+            "数据库备份成功！\n但数据库正忙，没有记下这个备份文件的位置：恢复数据时请自己选择\n" + chosen);
+  EXPECT_TRUE(GetConfigStr(db(), "BackDBPath", "").isEmpty());
+  Db copy;
+  copy.open(chosen, TestHome::defaultKey(), false);
+  EXPECT_EQ(owners(copy), 1);
+  EXPECT_EQ(scalar(copy, "PRAGMA integrity_check"), "ok");
 }
 
 TEST_F(MaintenanceCommandsTest, BackupCommandPausesTheOtherConnections) {
@@ -228,15 +260,40 @@ TEST_F(MaintenanceCommandsTest, ClearingAsksThenClearsAndRestarts) {
   EXPECT_EQ(restarts, 1);
 }
 
-TEST_F(MaintenanceCommandsTest, FailedClearingSaysNothingAndRestartsNothing) {
+TEST_F(MaintenanceCommandsTest, FailedClearingSaysSoAndChangesNothing) {
   addOwner("测试格主");
-  db().exec("CREATE TRIGGER keep_owners BEFORE DELETE ON KeHu BEGIN SELECT RAISE(ABORT, 'kept'); END");
-  prompts.answer(TiShi_Yes);
-  N_ClearClick(*module);
-  EXPECT_EQ(prompts.shown().size(), 1); // only the question
-  EXPECT_EQ(restarts, 0);
-  EXPECT_FALSE(module->isConnected());
-  EXPECT_EQ(owners(db()), 1);
+  struct Case {
+    const char *what;
+    std::function<void()> setUp;
+    const char *reason;
+  } cases[] = {
+      {"a table refuses",
+       [&] {
+         db().exec("CREATE TRIGGER keep_owners BEFORE DELETE ON KeHu BEGIN SELECT "
+                   "RAISE(ABORT, 'kept'); END");
+       },
+       "kept"},
+      {"another connection holds the write lock past the busy time", [&] { holdWriteLock(); },
+       "数据库正被另一个程序或窗口占用，请稍后再试。"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    db().exec("DROP TRIGGER IF EXISTS keep_owners");
+    c.setUp();
+    ScriptedPrompts script;
+    script.answer(TiShi_Yes);
+    N_ClearClick(*module);
+    writer.reset();
+    ASSERT_EQ(script.shown().size(), 2);
+    const QString message = script.shown().last().text;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("清空数据库失败，没有清空任何记录。")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
+    EXPECT_EQ(script.shown().last().icon, TiShi_IconError);
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(owners(db()), 1);
+    EXPECT_NE(GetConfigStr(db(), "HasClearTestData", ""), "true");
+  }
 }
 
 // ---------------------------------------------------------------- compaction
@@ -307,6 +364,54 @@ TEST_F(MaintenanceCommandsTest, SqlFileRunsAfterTheWarningAndRollsBackOnError) {
   N_ExeSQLClick(*module);
   EXPECT_EQ(prompts.texts().last(), "执行成功，请勿重复执行！！！");
   EXPECT_EQ(scalar(db(), "SELECT group_concat(Name) FROM (SELECT Name FROM KeHu ORDER BY ID)"), "甲,乙");
+
+  // So does one saved by an editor that starts its files with a byte-order mark.
+  const QString marked = home.file("marked.txt");
+  writeFile(marked, "\xEF\xBB\xBFINSERT INTO KeHu (Name) VALUES ('丙');");
+  prompts.answer(TiShi_Yes).answerFile(marked);
+  N_ExeSQLClick(*module);
+  EXPECT_EQ(prompts.texts().last(), "执行成功，请勿重复执行！！！");
+  EXPECT_EQ(owners(db()), 3);
+}
+
+TEST_F(MaintenanceCommandsTest, SqlFileOutsideDataAndSchemaIsRefusedBeforeAnythingRuns) {
+  struct Case {
+    const char *what;
+    QByteArray bytes;
+    const char *message;
+  } cases[] = {
+      {"a NUL byte",
+       QByteArray("INSERT INTO KeHu (Name) VALUES ('甲');\n") + '\0' +
+           "INSERT INTO KeHu (Name) VALUES ('乙');",
+       "执行失败，没有做任何修改。文件第2行有空字符（NUL），不是SQL文本文件。"},
+      {"a new key", "INSERT INTO KeHu (Name) VALUES ('甲');\nPRAGMA rekey = 'other';",
+       "执行失败，没有做任何修改。第2条语句（PRAGMA）不能执行：SQL文件只能修改数据和表结构。"},
+      {"the key behind a comment",
+       "/* from the maker */ pragma key='other';\nINSERT INTO KeHu (Name) VALUES ('甲');",
+       "执行失败，没有做任何修改。第1条语句（PRAGMA）不能执行：SQL文件只能修改数据和表结构。"},
+      {"another file", "INSERT INTO KeHu (Name) VALUES ('甲');\nATTACH DATABASE 'x.mdb' AS x KEY '';",
+       "执行失败，没有做任何修改。第2条语句（ATTACH）不能执行：SQL文件只能修改数据和表结构。"},
+      {"a rewrite of the file", "VACUUM;",
+       "执行失败，没有做任何修改。第1条语句（VACUUM）不能执行：SQL文件只能修改数据和表结构。"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = home.file("maker.txt");
+    writeFile(path, c.bytes);
+    ScriptedPrompts script;
+    script.answer(TiShi_Yes).answerFile(path);
+    N_ExeSQLClick(*module);
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.shown().last().text, QString::fromUtf8(c.message));
+    EXPECT_EQ(script.shown().last().icon, TiShi_IconError);
+    EXPECT_EQ(owners(db()), 0);
+    EXPECT_FALSE(db().inTransaction());
+  }
+  // The program's key still opens the file.
+  module->closeLocalDB();
+  Db reopened;
+  ASSERT_NO_THROW(reopened.open(home.dbFile(), TestHome::defaultKey(), false));
+  EXPECT_EQ(owners(reopened), 0);
 }
 
 } // namespace

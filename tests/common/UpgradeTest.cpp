@@ -160,23 +160,17 @@ QMap<QString, QMap<QString, QString>> tableShapes(Db &db) {
   return shapes;
 }
 
-QStringList viewNames(Db &db) {
-  Query views(db, "SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name");
+QStringList schemaNames(Db &db, const char *type) {
+  Query objects(
+      db, "SELECT name FROM sqlite_master WHERE type = :Type AND name NOT LIKE 'sqlite%' ORDER BY name");
+  objects.bind(":Type", QString::fromLatin1(type));
   QStringList names;
-  while (views.next())
-    names << views.value(0).toString();
+  while (objects.next())
+    names << objects.value(0).toString();
   return names;
 }
 
-// The program's own indexes (the engine's automatic ones aside).
-QStringList indexNames(Db &db) {
-  Query indexes(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'IX!_%' ESCAPE '!' "
-                    "ORDER BY name");
-  QStringList names;
-  while (indexes.next())
-    names << indexes.value(0).toString();
-  return names;
-}
+QStringList viewNames(Db &db) { return schemaNames(db, "view"); }
 
 // The list grids read V_Sell's columns by name and position.
 QStringList vSellColumns(Db &db) {
@@ -205,7 +199,8 @@ void expectProgramSchema(Db &upgraded, const QString &home, const QString &from)
           << from.toStdString();
   }
   EXPECT_EQ(viewNames(upgraded), viewNames(fresh)) << from.toStdString();
-  EXPECT_EQ(indexNames(upgraded), indexNames(fresh)) << from.toStdString();
+  EXPECT_EQ(schemaNames(upgraded, "index"), schemaNames(fresh, "index"))
+      << "indexes after upgrading " << from.toStdString();
   EXPECT_EQ(vSellColumns(upgraded), vSellColumns(fresh)) << from.toStdString();
 }
 

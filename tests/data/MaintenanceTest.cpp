@@ -428,7 +428,7 @@ TEST_F(MaintenanceTest, CompactionShrinksTheFileKeepsItsKeyAndSpentIds) {
 
   EXPECT_EQ(CompactDB(*module, home.dbFile(), TestHome::defaultKey()), CompactDone);
   EXPECT_TRUE(module->isConnected());
-  EXPECT_EQ(GetConfigStr(db(), "CampactAccessDt", ""), "2026-03-07");
+  EXPECT_EQ(GetConfigStr(db(), "CampactAccessDt", ""), "2026-3-7"); // the short date form
   EXPECT_EQ(scalar(db(), "PRAGMA integrity_check"), "ok");
   EXPECT_EQ(scalar(db(), "SELECT count(*) FROM sqlite_master WHERE type = 'view'").toInt(),
             SchemaViewNames().size());
@@ -519,6 +519,16 @@ TEST_F(MaintenanceTest, SqlFileRunsWholeOrNotAtAll) {
        "第2条语句"},
       {"a statement without its end", "INSERT INTO KeHu (Name) VALUES ('甲');\nINSERT INTO KeHu (Name", false,
        "", "第2条语句"},
+      {"a table made by the file and filled by it, the last statement without its ';'",
+       "CREATE TABLE FromMaker (Name TEXT);\nINSERT INTO FromMaker VALUES ('甲;');\n"
+       "INSERT INTO KeHu (Name) SELECT Name FROM FromMaker;\nDROP TABLE FromMaker",
+       true, "甲;", ""},
+      {"a trigger body with statements of its own",
+       "CREATE TRIGGER Stamp AFTER INSERT ON KeHu BEGIN UPDATE KeHu SET Phone = '1' WHERE ID = new.ID; "
+       "SELECT 1; END;\nINSERT INTO KeHu (Name) VALUES ('乙');\nDROP TRIGGER Stamp;",
+       true, "乙", ""},
+      {"a savepoint", "INSERT INTO KeHu (Name) VALUES ('甲');\nSAVEPOINT x;", false, "",
+       "第2条语句（SAVEPOINT）"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -217,8 +217,8 @@ TEST_F(ReceiptPrinter, RawJobFailuresAreReportedByKind) {
     int icon;
   };
   const Case cases[] = {
-      {SpoolResult::Status::CannotOpen, QGuiApplication::applicationDisplayName(),
-       QStringLiteral("打开打印机错误！1280"), TiShi_IconNone},
+      {SpoolResult::Status::CannotOpen, ApplicationTitle, QStringLiteral("打开打印机错误！1280"),
+       TiShi_IconNone},
       {SpoolResult::Status::Failed, QStringLiteral("提示"), kPrintError, TiShi_IconError},
   };
   for (const Case &c : cases) {

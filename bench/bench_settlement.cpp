@@ -1,0 +1,400 @@
+// Settling one owner of 2,000 in a shop of 100,000 goods and 1,000,000 sale
+// rows (two years, settled monthly up to the last month):
+//   open:  the settlement window opened on an owner, shown with its five
+//          lists (period lines and statistics, all-time figures, history,
+//          content of the newest settlement);
+//   save:  "结算" for an owner: SaveSettlement with its checks, marking,
+//          withheld debt, bookings and shift items.
+// Each prints its median and its ratio to the raw floor: the same SQL
+// statements, prepared and stepped through the SQLCipher C API reading every
+// column (the save's in one transaction). Every iteration runs the work and
+// its floor one after the other, the order alternating, on the same owner
+// (open) or on two owners alike (save), so a busy machine or a warm cache
+// favours neither.
+//
+// The database is built once and kept in build-bench/bench-data/; each run
+// works on a copy of it.
+#include "bench/BenchSupport.h"
+#include "common/GridView.h"
+#include "data/Clock.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/MyDataModule.h"
+#include "data/Schema.h"
+#include "settlement/Form_XiaoShouKuan.h"
+#include "settlement/SaveSettlement.h"
+#include "settlement/SettlementLists.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using namespace bench;
+
+constexpr int kOwners = 2000;
+constexpr int kGoods = 100000;
+constexpr int kSellRows = 1000000;
+constexpr double kOpenLimitMs = 300;
+constexpr double kOpenTarget = 2.0;
+constexpr double kSaveTarget = 2.0;
+const QByteArray kKey = "vadrok";
+// Bumped whenever the way the database is filled changes.
+const QString kCacheName = QStringLiteral("settlement-2000-owners-1m-sales-v1.mdb");
+
+const QDateTime kSalesStart(QDate(2023, 1, 1), QTime(9, 0));
+const QDateTime kNow(QDate(2025, 1, 2), QTime(10, 0));
+const QDateTime kCutOff(QDate(2025, 1, 1), QTime(23, 59));
+const QDate kLastSettledMonth(2024, 11, 1);
+
+QString goodsNum(int i) { return QStringLiteral("tsy-%1").arg(i, 6, 10, QChar('0')); }
+QString ownerName(int owner) { return QStringLiteral("格主%1").arg(owner); }
+QString ownerKey(int owner) { return QStringLiteral("%1").arg(owner * 7919 + 0x10000000, 8, 16).toUpper(); }
+
+double runStatement(sqlite3 *db, const SettlementStatement &statement) {
+  RawStatement query(db, statement.sql);
+  for (const auto &[name, value] : statement.bindings)
+    query.bind(name.toUtf8().constData(), value);
+  return query.readAll();
+}
+
+// ------------------------------------------------------------ the shop
+
+void fillShop(Db &db) {
+  sqlite3 *raw = db.handle();
+  std::mt19937 random(20250102);
+  Transaction transaction(db);
+  {
+    RawStatement owner(raw, "INSERT INTO KeHu (Name, Pwd, QianKuan) VALUES (:Name, :Pwd, 30)");
+    for (int o = 1; o <= kOwners; ++o)
+      owner.bind(":Name", ownerName(o)).bind(":Pwd", ownerKey(o)).run();
+  }
+  {
+    RawStatement goods(raw,
+                       "INSERT INTO WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, "
+                       "ChengBenJia) VALUES (:WuPin, :WuPinNum, :GeZi, :KeHu, :KeHuID, :Pwd, :DanJia, 20, "
+                       ":ChengBenJia)");
+    RawStatement moved(
+        raw, "INSERT INTO ShangHuoCheHuo (KeHu, KeHuID, Pwd, WuPin, WuPinNum, ShuLiang, GeZi, Operate, "
+             "OperateDt, DanJia) VALUES (:KeHu, :KeHuID, :Pwd, :WuPin, :WuPinNum, 30, :GeZi, '上货', "
+             "'2023-01-01 08:00:00', :DanJia)");
+    RawStatement counted(
+        raw, "INSERT INTO PanDianRecord (WuPin, WuPinNum, KeHuID, KeHu, GeZi, ShuLiang, "
+             "PanDianShuLiang, YingKui, CreateDt) VALUES (:WuPin, :WuPinNum, :KeHuID, :KeHu, :GeZi, "
+             "21, 20, -1, '2024-06-30 20:00:00')");
+    for (int i = 0; i < kGoods; ++i) {
+      const int o = i % kOwners + 1;
+      const double price = double(100 + random() % 20000) / 10;
+      const QString name = QStringLiteral("手工商品%1").arg(i);
+      const QString cubby = QStringLiteral("A%1").arg(o, 4, 10, QChar('0'));
+      goods.bind(":WuPin", name)
+          .bind(":WuPinNum", goodsNum(i))
+          .bind(":GeZi", cubby)
+          .bind(":KeHu", ownerName(o))
+          .bind(":KeHuID", o)
+          .bind(":Pwd", ownerKey(o))
+          .bind(":DanJia", price)
+          .bind(":ChengBenJia", std::round(price * 6) / 10)
+          .run();
+      moved.bind(":KeHu", ownerName(o))
+          .bind(":KeHuID", o)
+          .bind(":Pwd", ownerKey(o))
+          .bind(":WuPin", name)
+          .bind(":WuPinNum", goodsNum(i))
+          .bind(":GeZi", cubby)
+          .bind(":DanJia", price)
+          .run();
+      if (i % 20 == 0)
+        counted.bind(":WuPin", name)
+            .bind(":WuPinNum", goodsNum(i))
+            .bind(":KeHuID", o)
+            .bind(":KeHu", ownerName(o))
+            .bind(":GeZi", cubby)
+            .run();
+    }
+  }
+  {
+    RawStatement sell(
+        raw, "INSERT INTO Sell (SellNum, ShuLiang, JinE, SellDt, BeiZhu, Seller, WuPin, GeZi, KeHu, "
+             "WuPinNum, ZheKou, YuanDanJia, KeHuID, Pwd, Flag, HuiYuanKaHao, ZhiFuShouDuan, ChengBenJia) "
+             "VALUES (:SellNum, 1, :JinE, :SellDt, '', '管理员', :WuPin, :GeZi, :KeHu, :WuPinNum, 10, "
+             ":JinE, :KeHuID, :Pwd, 0, '', '现金', :ChengBenJia)");
+    const qint64 span = kSalesStart.secsTo(QDateTime(QDate(2024, 12, 31), QTime(21, 0)));
+    for (int i = 0; i < kSellRows; ++i) {
+      const int item = int(random() % kGoods);
+      const int o = item % kOwners + 1;
+      const double price = double(100 + random() % 20000) / 10;
+      sell.bind(":SellNum", i / 3 + 1)
+          .bind(":JinE", price)
+          .bind(":SellDt", kSalesStart.addSecs(span * i / kSellRows).toString(kDbDateTimeFormat))
+          .bind(":WuPin", QStringLiteral("手工商品%1").arg(item))
+          .bind(":GeZi", QStringLiteral("A%1").arg(o, 4, 10, QChar('0')))
+          .bind(":KeHu", ownerName(o))
+          .bind(":WuPinNum", goodsNum(item))
+          .bind(":KeHuID", o)
+          .bind(":Pwd", ownerKey(o))
+          .bind(":ChengBenJia", std::round(price * 6) / 10)
+          .run();
+    }
+  }
+  {
+    // Every owner settled at the end of each month up to the last one.
+    RawStatement settled(
+        raw, "INSERT INTO JieSuanXSK (KeHuID, UID, JinE, TiCheng, CreateDt, LastSellID, BeiZhu, "
+             "KeHuName, Pwd, Flag, JieZhiDt, UName) VALUES (:KeHuID, 1, 1000, 5, :CreateDt, 0, '', "
+             ":KeHuName, :Pwd, 0, :JieZhiDt, '管理员')");
+    for (QDate month = kSalesStart.date(); month <= kLastSettledMonth; month = month.addMonths(1)) {
+      const QDateTime cutOff(month.addMonths(1).addDays(-1), QTime(23, 59));
+      for (int o = 1; o <= kOwners; ++o)
+        settled.bind(":KeHuID", o)
+            .bind(":CreateDt", cutOff.addSecs(36000).toString(kDbDateTimeFormat))
+            .bind(":KeHuName", ownerName(o))
+            .bind(":Pwd", ownerKey(o))
+            .bind(":JieZhiDt", cutOff.toString(kDbDateTimeFormat))
+            .run();
+    }
+    execRaw(raw, "UPDATE Sell SET JieSuan = 1 WHERE SellDt <= '2024-11-30 23:59:00'");
+    execRaw(raw, "UPDATE JieSuanXSK SET LastSellID = (SELECT max(ID) FROM Sell WHERE Sell.KeHuID = "
+                 "JieSuanXSK.KeHuID AND Sell.SellDt <= JieSuanXSK.JieZhiDt)");
+  }
+  execRaw(raw, "INSERT INTO JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
+               "VALUES ('20250102080000', 'bench', 1, 'LocalHost', 0)");
+  transaction.commit();
+}
+
+// The cached shop, built when missing or incomplete.
+QString cachedShop() {
+  return CachedDatabase(
+      kCacheName, kKey,
+      [](Db &db) { return countOf(db, "KeHu") == kOwners && countOf(db, "Sell") == kSellRows; }, fillShop,
+      "2,000 owners, 100,000 goods, 1,000,000 sale rows");
+}
+
+// ------------------------------------------------------------ timing
+
+Figure openFigure, saveFigure;
+
+Db &shopDb() { return MyDataModule->db(); }
+
+SettlementOwner owner(int o) { return {o, ownerName(o), ownerKey(o)}; }
+
+// Owners are used once each by the save, so the work and its floor always
+// find an unsettled month.
+std::vector<int> ownerOrder() {
+  std::vector<int> owners;
+  for (int o = 1; o <= kOwners; ++o)
+    owners.push_back(o);
+  std::shuffle(owners.begin(), owners.end(), std::mt19937(7));
+  return owners;
+}
+std::vector<int> owners = ownerOrder();
+size_t nextOwner = 0;
+
+// ------------------------------------------------------------ open the window
+
+void openFloor(sqlite3 *db, int o) {
+  RawStatement newest(
+      db, "Select ID, KeHuID, KeHuName, JinE, TiCheng, LastSellID, JieZhiDt, CreateDt from JieSuanXSK "
+          "where KeHuID = :KeHuID Order By JieZhiDt Desc Limit 1");
+  newest.bind(":KeHuID", o);
+  benchmark::DoNotOptimize(newest.readAll());
+  RawStatement unsettled(db, "Select ID, SellDt, ShuLiang, JinE from Sell "
+                             "where KeHuID = :KeHuID and JieSuan = 0 and SellDt <= :JieZhiDt order by ID");
+  unsettled.bind(":KeHuID", o).bind(":JieZhiDt", kCutOff.toString(kDbDateTimeFormat));
+  benchmark::DoNotOptimize(unsettled.readAll());
+  RawStatement debt(db, "Select QianKuan From KeHu where ID = :ID");
+  debt.bind(":ID", o);
+  benchmark::DoNotOptimize(debt.readAll());
+  benchmark::DoNotOptimize(runStatement(db, PeriodSalesStatement(o, kCutOff)));
+  benchmark::DoNotOptimize(runStatement(db, PeriodStatisticsStatement(o, kCutOff)));
+  benchmark::DoNotOptimize(runStatement(db, AllTimeStatement(o)));
+  benchmark::DoNotOptimize(runStatement(db, HistoryStatement(o)));
+  // The history opens on the newest settlement and shows its content.
+  RawStatement newestById(db,
+                          "select JieZhiDt from JieSuanXSK where KeHuID = :KeHuID order by ID desc limit 1");
+  newestById.bind(":KeHuID", o).step();
+  const QString last = QString::fromUtf8(newestById.columnText(0));
+  RawStatement previous(db, "Select JieZhiDt from JieSuanXSK Where JieZhiDt < :JieZhiDt and KeHuID = :KeHuID "
+                            "order by JieZhiDt Desc Limit 1");
+  previous.bind(":JieZhiDt", last).bind(":KeHuID", o).step();
+  const QString begin = QString::fromUtf8(previous.columnText(0));
+  RawStatement content(db,
+                       "select WuPin, WuPinNum, Sum(ShuLiang) as ShuLiang, Sum(JinE) as JinE from Sell "
+                       "Where SellDt > :BeginDt and SellDt <= :JieZhiDt and KeHuID = :KeHuID Group By WuPin, "
+                       "WuPinNum");
+  content.bind(":BeginDt", begin).bind(":JieZhiDt", last).bind(":KeHuID", o);
+  benchmark::DoNotOptimize(content.readAll());
+}
+
+void openWindow(int o) {
+  TForm_XiaoShouKuan *window = TForm_XiaoShouKuan::Open(owner(o));
+  if (window->linesGrid()->rowCount() == 0)
+    throw std::runtime_error("an owner without a period");
+  window->hide();
+}
+
+void closeWindows() {
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *window = qobject_cast<TForm_XiaoShouKuan *>(top))
+      window->close();
+  // What the event loop does between two openings: without it the events
+  // the windows posted pile up and slow every later one.
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_OpenSettlementWindow(benchmark::State &state) {
+  int iteration = 0;
+  std::mt19937 random(3);
+  for (auto _ : state) {
+    const int o = int(random() % kOwners) + 1;
+    const double work = timeAlternating(
+        iteration++, openFigure, [&] { openFloor(shopDb().handle(), o); }, [&] { openWindow(o); });
+    closeWindows();
+    state.SetIterationTime(work);
+  }
+  report(state, openFigure);
+}
+
+// ------------------------------------------------------------ save
+
+void saveFloor(sqlite3 *db, const SettlementDraft &draft) {
+  const QString cutOff = draft.cutOff.toString(kDbDateTimeFormat);
+  const QString now = Now().toString(kDbDateTimeFormat);
+  const qint64 o = draft.owner.id;
+  execRaw(db, "BEGIN IMMEDIATE");
+  {
+    RawStatement unsettled(db, "Select ID, SellDt, ShuLiang, JinE from Sell "
+                               "where KeHuID = :KeHuID and JieSuan = 0 and SellDt <= :JieZhiDt order by ID");
+    unsettled.bind(":KeHuID", o).bind(":JieZhiDt", cutOff);
+    double total = 0;
+    qint64 last = 0;
+    while (unsettled.step()) {
+      last = std::max(last, sqlite3_column_int64(unsettled.get(), 0));
+      total += sqlite3_column_double(unsettled.get(), 3);
+    }
+    RawStatement debt(db, "Select QianKuan From KeHu where ID = :ID");
+    debt.bind(":ID", o).step();
+    const double owed = sqlite3_column_double(debt.get(), 0);
+    RawStatement(db,
+                 "Insert Into JieSuanXSK(KeHuName, Pwd, Flag, KeHuID, UID, UName, JinE, TiCheng, LastSellID, "
+                 "JieZhiDt, CreateDt, BeiZhu)values(:KeHuName, :Pwd, 0, :KeHuID, 1, 'bench', :JinE, 5, "
+                 ":LastSellID, :JieZhiDt, :CreateDt, '')")
+        .bind(":KeHuName", draft.owner.name)
+        .bind(":Pwd", draft.owner.pwd)
+        .bind(":KeHuID", o)
+        .bind(":JinE", total)
+        .bind(":LastSellID", last)
+        .bind(":JieZhiDt", cutOff)
+        .bind(":CreateDt", now)
+        .run();
+    RawStatement(db, "Update Sell Set Flag=(iif(Flag=0, 0, -1 )), JieSuan = 1 "
+                     "where JieSuan = 0 and SellDt <= :JieZhiDt and KeHuID = :KeHuID")
+        .bind(":JieZhiDt", cutOff)
+        .bind(":KeHuID", o)
+        .run();
+    RawStatement book(db, "Insert Into ZhangWu(Name, JinE, CreateDt, UName, BeiZhu, LeiBie, FaShengDt, Flag)"
+                          "values(:Name, :JinE, :CreateDt, 'bench', :BeiZhu, :LeiBie, :FaShengDt, 0)");
+    RawStatement shift(db, "Select JiaoBanNum From JiaoBan Where HostID = 'LocalHost' and State = 0 "
+                           "Order By ID Desc Limit 1");
+    RawStatement item(db, "Update JiaoBanDetail Set CValue = CValue + :CValue "
+                          "Where (JiaoBanNum = :JiaoBanNum and Name = :Name and TypeFlag = 0)");
+    RawStatement newItem(db, "Insert Into JiaoBanDetail(JiaoBanNum, Name, CValue, Flag, TypeFlag)"
+                             "Values(:JiaoBanNum, :Name, :CValue, 0, 0)");
+    auto booking = [&](const QString &name, double amount, const QString &kind) {
+      book.bind(":Name", name)
+          .bind(":JinE", amount)
+          .bind(":CreateDt", now)
+          .bind(":BeiZhu", QStringLiteral("格主姓名:") + draft.owner.name)
+          .bind(":LeiBie", kind)
+          .bind(":FaShengDt", now)
+          .run();
+      shift.step();
+      const QString num = QString::fromUtf8(shift.columnText(0));
+      sqlite3_reset(shift.get());
+      const double value = kind == QStringLiteral("支出") ? -amount : amount;
+      if (item.bind(":CValue", value).bind(":JiaoBanNum", num).bind(":Name", name).run() == 0)
+        newItem.bind(":JiaoBanNum", num).bind(":Name", name).bind(":CValue", value).run();
+    };
+    booking(QStringLiteral("租金欠款"), owed, QStringLiteral("收入"));
+    RawStatement(db, "Update KeHu Set QianKuan = 0 where ID = :ID").bind(":ID", o).run();
+    booking(QStringLiteral("销售结算"), total, QStringLiteral("支出"));
+    booking(QStringLiteral("结算提成"), total * 5 / 100, QStringLiteral("收入"));
+    RawStatement(db, "Insert Into RiZhi (MiaoShu, CreateDt, Flag)values(:MiaoShu, :CreateDt, 0)")
+        .bind(":MiaoShu", QStringLiteral("bench 为 ") + draft.owner.name)
+        .bind(":CreateDt", now)
+        .run();
+  }
+  execRaw(db, "COMMIT");
+}
+
+void BM_SaveSettlement(benchmark::State &state) {
+  int iteration = 0;
+  for (auto _ : state) {
+    if (nextOwner + 2 > owners.size()) {
+      state.SkipWithError("out of owners");
+      break;
+    }
+    SettlementDraft forWork = QuerySettlement(shopDb(), owner(owners[nextOwner++]), kCutOff);
+    forWork.rate = QStringLiteral("5");
+    const SettlementDraft forFloor = QuerySettlement(shopDb(), owner(owners[nextOwner++]), kCutOff);
+    state.SetIterationTime(timeAlternating(
+        iteration++, saveFigure, [&] { saveFloor(shopDb().handle(), forFloor); },
+        [&] { SaveSettlement(shopDb(), forWork); }));
+  }
+  report(state, saveFigure);
+}
+
+BENCHMARK(BM_OpenSettlementWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+BENCHMARK(BM_SaveSettlement)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+
+  QTemporaryDir home;
+  QDir().mkpath(home.filePath("data"));
+  if (!QFile::copy(cachedShop(), home.filePath("data/TSYData.mdb"))) {
+    std::fprintf(stderr, "cannot copy the shop database\n");
+    return 1;
+  }
+  SetClockForTesting([] { return kNow; });
+  auto module = std::make_unique<TMyDataModule>(home.path() + "/");
+  MyDataModule = module.get();
+  if (!module->DataModuleCreate())
+    return 1;
+  CreateSchemaIndexes(module->db());
+  CurUserID = QStringLiteral("1");
+  CurUserName = QStringLiteral("bench");
+  CurQuanXian = QStringLiteral("_19_75_76_");
+  MoneyFormat = QStringLiteral("0.#");
+
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("\n%d owners, %d goods and %d sale rows in an encrypted database, against the raw C API:\n",
+              kOwners, kGoods, kSellRows);
+  printFigure("open the settlement window on an owner", openFigure, kOpenTarget, kOpenLimitMs);
+  printFigure("save a settlement (结算)", saveFigure, kSaveTarget, 0);
+  benchmark::Shutdown();
+  closeWindows();
+  MyDataModule = nullptr;
+  module.reset();
+  SetClockForTesting(nullptr);
+  return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Addresses handed over to the desktop: web pages and the help to its
+// browser, chat links to the messenger's scheme handler. A desktop that has
+// nothing to open an address with (no browser, no handler for the scheme)
+// would otherwise do nothing at all: the operator is told instead.
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+// Opens the address through the desktop. When the desktop cannot, shows
+// failureText with the address under it (error icon) and returns false.
+bool OpenThroughDesktop(const QUrl &url, const QString &failureText);
+
+// Tests stand in for the desktop: the opener says whether the desktop took
+// the address. nullptr restores the desktop.
+void SetDesktopOpenerForTesting(std::function<bool(const QUrl &)> opener);

@@ -1,0 +1,101 @@
+#include "settlement/SaveSettlement.h"
+
+#include "cubbies/OwnerRoutines.h"
+#include "data/Clock.h"
+#include "data/DateText.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/Journals.h"
+#include "data/MoneyFormat.h"
+#include "settlement/SettlementRefusal.h"
+
+namespace {
+
+using Kind = SettlementRefusal::Kind;
+
+void book(Db &db, const QString &name, const QString &amount, const QString &remark, const QString &kind) {
+  if (AddZhangWu(db, name, amount, Now(), remark, kind, 0) < 0)
+    throw SettlementRefusal(Kind::Failed, kSettlementFailed, 2);
+}
+
+qint64 insertSettlementRow(Db &db, const SettlementDraft &draft, const SettlementAmounts &amounts) {
+  Query insert(db,
+               "Insert Into JieSuanXSK(KeHuName, Pwd, Flag, KeHuID, UID, UName, JinE, TiCheng, LastSellID, "
+               "JieZhiDt, CreateDt, BeiZhu)values(:KeHuName, :Pwd, :Flag, :KeHuID, :UID, :UName, :JinE, "
+               ":TiCheng, :LastSellID, :JieZhiDt, :CreateDt, :BeiZhu)");
+  insert.bind(":KeHuName", draft.owner.name)
+      .bind(":Pwd", draft.owner.pwd)
+      .bind(":Flag", 0)
+      .bind(":KeHuID", draft.owner.id)
+      .bind(":UID", CurUserID.toLongLong())
+      .bind(":UName", CurUserName)
+      .bind(":JinE", amounts.total.toDouble())
+      .bind(":TiCheng", amounts.rate.toDouble())
+      .bind(":LastSellID", LastSellId(draft.sales))
+      .bind(":JieZhiDt", draft.cutOff)
+      .bind(":CreateDt", Now())
+      .bind(":BeiZhu", draft.beiZhu)
+      .exec();
+  return db.lastInsertId();
+}
+
+} // namespace
+
+QString SettlementRemark(const QString &keHuName) { return QStringLiteral("格主姓名:") + keHuName; }
+
+std::optional<SettlementAmounts> SettlementDraft::amounts() const {
+  const auto r = SettlementRate(rate);
+  if (!r)
+    return std::nullopt;
+  return ComputeSettlementAmounts(total(), *r, debt);
+}
+
+QDateTime DefaultCutOff(const QDateTime &now) { return QDateTime(now.date().addDays(-1), QTime(23, 59, 0)); }
+
+SettlementDraft QuerySettlement(Db &db, const SettlementOwner &owner, const QDateTime &cutOff) {
+  SettlementDraft draft;
+  draft.owner = owner;
+  draft.cutOff = cutOff;
+  draft.last = NewestSettlement(db, owner.id);
+  draft.sales = UnsettledSales(db, owner.id, cutOff);
+  draft.debt = GetGeZhuQianKuan(db, QString::number(owner.id));
+  return draft;
+}
+
+void CheckSettlement(const SettlementDraft &draft, const QDateTime &now) {
+  if (!(now > draft.cutOff))
+    throw SettlementRefusal(Kind::Refused, kCutOffNotPast);
+  if (draft.sales.isEmpty())
+    throw SettlementRefusal(Kind::NothingToSettle, kNothingToSettle);
+  if (!draft.amounts())
+    throw SettlementRefusal(Kind::Refused, kRateNotNumber);
+}
+
+SavedSettlement SaveSettlement(Db &db, const SettlementDraft &draft) {
+  CheckSettlement(draft, Now());
+  const SettlementAmounts amounts = *draft.amounts();
+  const QString keHuId = QString::number(draft.owner.id);
+  const QString remark = SettlementRemark(draft.owner.name);
+  try {
+    Transaction transaction(db);
+    if (UnsettledSales(db, draft.owner.id, draft.cutOff) != draft.sales ||
+        FormatMoney(GetGeZhuQianKuan(db, keHuId)) != amounts.debt)
+      throw SettlementRefusal(Kind::Changed, kSettlementChanged);
+
+    SavedSettlement saved;
+    saved.amounts = amounts;
+    saved.id = insertSettlementRow(db, draft, amounts);
+    saved.salesMarked = MarkSalesSettled(db, draft.owner.id, draft.cutOff);
+    if (amounts.debt != QStringLiteral("0"))
+      ClearGeZhuQianKuan(
+          db, keHuId, QStringLiteral("格主姓名：") + draft.owner.name + QStringLiteral("，方式：销售款代扣"));
+    book(db, kXiaoShouJieSuan, amounts.total, remark, kZhiChu);
+    book(db, kJieSuanTiCheng, amounts.commission, remark, kShouRu);
+    AddRiZhi(db, CurUserName + QStringLiteral(" 为 ") + draft.owner.name +
+                     QStringLiteral(" 结算销售款，操作时间：") + ToDisplayDateTime(Now()));
+    transaction.commit();
+    return saved;
+  } catch (const DbError &) {
+    throw SettlementRefusal(Kind::Failed, kSettlementFailed, 2);
+  }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The money of a settlement: the shop's commission at a percentage rate of
+// the sales total, and the payout after the withheld rent debt.
+//
+// The rate is brought to the money precision once (5.55 is 5.6 under "0.#")
+// and that one rate gives the commission, is stored with the settlement and
+// is what its undo books back. The payout is the total less the commission
+// and the debt as they are shown, so the bookings of the save add up to it.
+
+#include <QString>
+
+#include <optional>
+
+// The rate field read as a rate: a blank field counts as 0; nullopt for a
+// text that is not a number.
+std::optional<QString> SettlementRate(const QString &typed);
+
+// Message for a rate that is not a number.
+inline const QString kRateNotNumber = QStringLiteral("提成比例请输入数字！");
+
+struct SettlementAmounts {
+  QString total;      // the sales total
+  QString rate;       // percent
+  QString commission; // rate × total / 100
+  QString debt;       // the owner's rent debt withheld
+  QString payout;     // total − commission − debt
+};
+
+// All in the money format. An empty total counts as 0.
+SettlementAmounts ComputeSettlementAmounts(const QString &total, const QString &rate, double debt);

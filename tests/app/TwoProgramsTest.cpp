@@ -1,0 +1,146 @@
+// Two copies of the program on one database, the second a process of its
+// own (SecondProgram.cpp): the second copy is warned at start-up, and the
+// till of an operator refuses to open while that operator's till is open in
+// the other copy, leaving the open till's sale as it was.
+#include "app/StartUp.h"
+#include "data/Clock.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/InstanceLock.h"
+#include "data/MyDataModule.h"
+#include "data/RightsTree.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestHome.h"
+#include "till/Form_Pos.h"
+#include "till/SaveSell.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct LineRow {
+  qint64 id;
+  QString wuPinNum;
+  double shuLiang;
+  double jinE;
+  bool operator==(const LineRow &) const = default;
+};
+
+class TwoPrograms : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetClockForTesting([] { return QDateTime(QDate(2024, 5, 1), QTime(10, 30, 0)); });
+    module = std::make_unique<TMyDataModule>(ResolveAppPath());
+    MyDataModule = module.get();
+    ASSERT_TRUE(module->DataModuleCreate());
+    CurUserID = QStringLiteral("1");
+    CurUserName = QStringLiteral("管理员");
+    CurQuanXian = AllRightsString();
+    CurHostID = QStringLiteral("LocalHost");
+    Query(db(), "Insert Into Users (UID, Pwd, QuanXian) Values ('小王', '', '_')").exec();
+    for (const auto &[num, price] : {std::pair{"TSY001", 19.9}, std::pair{"TSY002", 8.5}})
+      Query(db(), "Insert Into WuPin (WuPin, WuPinNum, GeZi, DanJia, ShuLiang, PinYin) "
+                  "Values ('围巾', :Num, 'A01', :DanJia, 10, '')")
+          .bind(":Num", QString::fromLatin1(num))
+          .bind(":DanJia", price)
+          .exec();
+  }
+
+  void TearDown() override {
+    delete till.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetClockForTesting(nullptr);
+    CurQuanXian.clear();
+    MyDataModule = nullptr;
+    module.reset();
+    ReleaseInstanceLock();
+  }
+
+  Db &db() { return module->db(); }
+
+  QList<LineRow> lines() {
+    QList<LineRow> rows;
+    Query q(db(), "Select ID, WuPinNum, ShuLiang, JinE from SellTemp Order By ID");
+    while (q.next())
+      rows.append(
+          {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble()});
+    return rows;
+  }
+
+  void startSecond(QProcess &second, const QString &operatorId, const QStringList &more = {}) {
+    second.start(SECOND_PROGRAM, QStringList{home.path(), operatorId} + more);
+    ASSERT_TRUE(second.waitForStarted(10000));
+  }
+
+  // Runs the second program to its end and returns what it printed.
+  QString runSecond(const QString &operatorId) {
+    QProcess second;
+    startSecond(second, operatorId);
+    EXPECT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    return QString::fromUtf8(second.readAllStandardOutput());
+  }
+
+  TestHome home;
+  ScriptedPrompts prompts;
+  std::unique_ptr<TMyDataModule> module;
+  QPointer<TForm_Pos> till;
+};
+
+TEST_F(TwoPrograms, TheSecondTillOfAnOperatorIsRefusedAndTheFirstSaleStaysWhole) {
+  till = TForm_Pos::Open();
+  ASSERT_TRUE(till);
+  for (const char *num : {"TSY001", "TSY001", "TSY002"})
+    till->AddWuPinToSell(QString::fromLatin1(num));
+  const QList<LineRow> before = lines();
+  ASSERT_EQ(before.size(), 2);
+  const QString total = till->total();
+  EXPECT_EQ(total, "48.3");
+  const double due = PrepareCheckout(db(), till->sale()).total;
+
+  const QString printed = runSecond("1");
+  EXPECT_TRUE(printed.contains("box: " + kAnotherCopyRuns)) << printed.toStdString();
+  EXPECT_TRUE(printed.contains("box: " + kTillOpenElsewhere)) << printed.toStdString();
+  EXPECT_TRUE(printed.contains("till refused")) << printed.toStdString();
+
+  EXPECT_EQ(lines(), before);
+  till->RefreshSellList();
+  EXPECT_EQ(till->total(), total);
+  EXPECT_EQ(PrepareCheckout(db(), till->sale()).total, due);
+
+  // Another operator's till is his own business.
+  const QString other = runSecond("2");
+  EXPECT_TRUE(other.contains("till opened")) << other.toStdString();
+  EXPECT_FALSE(other.contains(kTillOpenElsewhere)) << other.toStdString();
+  EXPECT_EQ(lines(), before);
+}
+
+TEST_F(TwoPrograms, AKilledProgramLetsItsOperatorsTillGo) {
+  QProcess second;
+  startSecond(second, "1", {"hold"});
+  QByteArray printed;
+  while (!printed.contains("till ")) {
+    ASSERT_TRUE(second.waitForReadyRead(30000)) << printed.toStdString();
+    printed += second.readAllStandardOutput();
+  }
+  ASSERT_TRUE(printed.contains("till opened")) << printed.toStdString();
+  EXPECT_TRUE(WarnIfAnotherCopyRuns(DBFileName));
+
+  EXPECT_EQ(TForm_Pos::Open(), nullptr);
+  EXPECT_TRUE(prompts.sawText(kTillOpenElsewhere));
+  EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError);
+
+  second.kill();
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_FALSE(WarnIfAnotherCopyRuns(DBFileName));
+  till = TForm_Pos::Open();
+  EXPECT_TRUE(till);
+}
+
+} // namespace
