@@ -3,6 +3,7 @@
 #include "bench/BenchSupport.h"
 #include "data/Db.h"
 #include "data/DbFiles.h"
+#include "data/Schema.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -154,4 +155,9 @@ QString CopyOfShop(const QString &folder, const QString &name) {
   if (!QFile::copy(CachedShop(), copy))
     throw std::runtime_error("cannot copy the shop database");
   return copy;
+}
+
+void OpenShopCopy(const QString &folder, Db &db) {
+  db.open(CopyOfShop(folder, QStringLiteral("TSYData.mdb")), kShopKey, false);
+  CreateSchemaIndexes(db);
 }

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class Db;
+
 inline constexpr int kShopGoods = 100000;
 inline constexpr int kShopSellRows = 1000000;
 inline constexpr int kShopShifts = 3000; // five years of one or two shifts a day
@@ -23,3 +25,6 @@ QString CachedShop();
 QString CachedShopWithOldPages();
 // A copy of the cached shop in folder, as "name".
 QString CopyOfShop(const QString &folder, const QString &name);
+// Opens a copy of the cached shop in folder with the schema's current
+// indexes (a cache written before an index was added gets it here).
+void OpenShopCopy(const QString &folder, Db &db);

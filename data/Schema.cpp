@@ -548,13 +548,15 @@ const char *const kIndexes[] = {
     // KeHuID alone would make the all-owner sums slower than the table.
     "CREATE INDEX IF NOT EXISTS IX_Sell_KeHuID_JinE ON Sell(KeHuID, JinE)",
     // Owner keys: a new key (NewGeZhuPwd) must be in none of the tables
-    // that copy them.
+    // that copy them; renaming an owner rewrites his copies by key.
     "CREATE INDEX IF NOT EXISTS IX_KeHu_Pwd ON KeHu(Pwd)",
     "CREATE INDEX IF NOT EXISTS IX_Sell_Pwd ON Sell(Pwd)",
     "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_Pwd ON ShangHuoCheHuo(Pwd)",
     "CREATE INDEX IF NOT EXISTS IX_ZuLin_Pwd ON ZuLin(Pwd)",
     "CREATE INDEX IF NOT EXISTS IX_WuPin_Pwd ON WuPin(Pwd)",
     "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_Pwd ON JieSuanXSK(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_TuiHuo_Pwd ON TuiHuo(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_Pwd ON Sell_GuaQi(Pwd)",
     // Held sales by number, the work lines by operator: every line the till
     // adds, edits, holds, takes up or saves.
     "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_SellNum ON Sell_GuaQi(SellNum)",
@@ -582,21 +584,17 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_WuPin_KeHuID_WuPinNum ON WuPin(KeHuID, WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_KeHuID_WuPinNum ON ShangHuoCheHuo(KeHuID, WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_KeHuID_WuPinNum ON PanDianRecord(KeHuID, WuPinNum)",
-    // Returns and the record lists of sales, shifts and bookkeeping: the
-    // till's sales records by sale time, the return records by return time,
-    // the shifts by handover time and their items by shift (also every
-    // booking's shift item), and the bookkeeping journal by the date of the
-    // event and by name (the editor's list of names).
-    "CREATE INDEX IF NOT EXISTS IX_Sell_SellDt ON Sell(SellDt)",
+    // Returns and the record lists of shifts and bookkeeping (the till's
+    // sales records go by sale time above): the return records by return
+    // time, the shifts by handover time, and the bookkeeping journal by the
+    // date of the event and by name (the editor's list of names).
     "CREATE INDEX IF NOT EXISTS IX_TuiHuo_TuiHuoDt ON TuiHuo(TuiHuoDt)",
     "CREATE INDEX IF NOT EXISTS IX_JiaoBan_JiaoBanDt ON JiaoBan(JiaoBanDt)",
-    "CREATE INDEX IF NOT EXISTS IX_JiaoBanDetail_JiaoBanNum ON JiaoBanDetail(JiaoBanNum)",
     "CREATE INDEX IF NOT EXISTS IX_ZhangWu_FaShengDt ON ZhangWu(FaShengDt)",
     "CREATE INDEX IF NOT EXISTS IX_ZhangWu_Name ON ZhangWu(Name)",
-    // Goods editor: an owner's current cubbies, and renaming an item's copies
-    // (its number in the sales, returns, held sales, stock movements and
-    // stock-take rows; the stock-take records go by the owner's ID above).
-    "CREATE INDEX IF NOT EXISTS IX_ZuLin_Pwd ON ZuLin(Pwd)",
+    // Goods editor: renaming an item's copies (its number in the sales,
+    // returns, held sales, stock movements and stock-take rows; the
+    // stock-take records go by the owner's ID above).
     "CREATE INDEX IF NOT EXISTS IX_Sell_WuPinNum ON Sell(WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_TuiHuo_WuPinNum ON TuiHuo(WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_WuPinNum ON Sell_GuaQi(WuPinNum)",
@@ -612,20 +610,14 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_TiaoMaTab_UID ON TiaoMaTab(UID)",
     // Leases and owners: a cubby by number, the free cubbies of a shelf, the
     // active lease of a cubby (renting, moving, ending a lease; a cubby's
-    // goods and an owner's leases use indexes above), the copies of an
-    // owner's name by owner key (the rename cascade, a new owner key), an
-    // owner by name.
+    // goods use an index above), an owner by name.
     "CREATE INDEX IF NOT EXISTS IX_GeZi_Num ON GeZi(Num)",
     "CREATE INDEX IF NOT EXISTS IX_GeZi_HuoJiaID_State ON GeZi(HuoJiaID, State, Num)",
     "CREATE INDEX IF NOT EXISTS IX_ZuLin_GeZi ON ZuLin(GeZi)",
     "CREATE INDEX IF NOT EXISTS IX_KeHu_Name ON KeHu(Name)",
-    "CREATE INDEX IF NOT EXISTS IX_KeHu_Pwd ON KeHu(Pwd)",
-    "CREATE INDEX IF NOT EXISTS IX_WuPin_Pwd ON WuPin(Pwd)",
-    "CREATE INDEX IF NOT EXISTS IX_TuiHuo_Pwd ON TuiHuo(Pwd)",
-    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_Pwd ON ShangHuoCheHuo(Pwd)",
-    "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_Pwd ON Sell_GuaQi(Pwd)",
-    "CREATE INDEX IF NOT EXISTS IX_Sell_Pwd ON Sell(Pwd)",
-    "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_Pwd ON JieSuanXSK(Pwd)",
+    // The workbook imports look up an owner's leases per row (a cubby by
+    // number and a new owner key use the indexes above).
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_KeHuID ON ZuLin(KeHuID)",
 };
 
 QSet<QString> indexNames(Db &db) {
