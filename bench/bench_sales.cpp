@@ -12,7 +12,7 @@
 //
 // The database is built once and kept in build-bench/bench-data/; each run
 // works on a copy of it.
-#include "bench/BenchShop.h"
+#include "bench/SettledShop.h"
 #include "bench/BenchSupport.h"
 #include "common/GridView.h"
 #include "common/TimeRangeBox.h"

@@ -8,6 +8,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/Settings.h"
+#include "exchange/GridExcelExport.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
 #include "settlement/DaoGouStatistics.h"
@@ -54,10 +55,8 @@ TForm_DaoGouXiaoShouTongJi::TForm_DaoGouXiaoShouTongJi(QWidget *parent) : TForm_
   setObjectName(QStringLiteral("Form_DaoGouXiaoShouTongJi"));
   setWindowTitle(QStringLiteral("导购销售统计"));
   ToolBar = MakeListToolBar(this, {{"ToolButton_Print", "打印统计报表", [this] { ToolButton_PrintClick(); }},
-                                   {"ToolButton_ToExcel", "导出到Excel", [] {}},
+                                   {"ToolButton_ToExcel", "导出到Excel", [this] { ToolButton_ToExcelClick(); }},
                                    {"ToolButton_ToWeb", "导出到Web", [this] { ToolButton_ToWebClick(); }}});
-  // The workbook export of lists is not part of this build yet.
-  command(QStringLiteral("ToolButton_ToExcel"))->setEnabled(false);
 
   GroupBox_Time = new TimeRangeBox({.title = QStringLiteral("统计时间")}, this);
   LabeledEdit_BiLi = new QLineEdit(this);
@@ -155,6 +154,11 @@ bool TForm_DaoGouXiaoShouTongJi::fillReport() {
 void TForm_DaoGouXiaoShouTongJi::ToolButton_PrintClick() {
   if (fillReport())
     PrintBaoBiao(this);
+}
+
+void TForm_DaoGouXiaoShouTongJi::ToolButton_ToExcelClick() {
+  if (DBGridEh_DaoGou->isOpen() && DBGridEh_DaoGou->rowCount() > 0)
+    ExportGridToExcel(DaoGouExportTitle(Now()), *DBGridEh_DaoGou);
 }
 
 void TForm_DaoGouXiaoShouTongJi::ToolButton_ToWebClick() {

@@ -12,6 +12,7 @@
 #include "data/Languages.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "exchange/GridExcelExport.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
 #include "members/Cards.h"
@@ -175,7 +176,7 @@ void SellListPage::buildGrid() {
   DBGridEh_Sell->setObjectName(QStringLiteral("DBGridEh_Sell"));
   DBGridEh_Sell->setColumns(sellColumns());
   DBGridEh_Sell->setColumnVisible(DBGridEh_Sell->columnOfField(kIdField), false);
-  const ToolItem items[] = {{"N_ToExcel", "导出到Excel", nullptr},
+  const ToolItem items[] = {{"N_ToExcel", "导出到Excel", &SellListPage::N_ToExcelClick},
                             {"N_ToWeb", "导出成网页", &SellListPage::N_ToWebClick},
                             {"N_BuDaXiaoPiao", "补打小票", &SellListPage::N_BuDaXiaoPiaoClick},
                             {"N_HuiYuanInfo", "查看会员信息", &SellListPage::N_HuiYuanInfoClick},
@@ -183,10 +184,7 @@ void SellListPage::buildGrid() {
   for (const ToolItem &item : items) {
     auto *action = new QAction(QString::fromUtf8(item.caption), DBGridEh_Sell->view());
     action->setObjectName(QString::fromLatin1(item.name));
-    if (item.handler)
-      connect(action, &QAction::triggered, this, item.handler);
-    else
-      action->setEnabled(false); // the workbook export of lists is not part of this build yet
+    connect(action, &QAction::triggered, this, item.handler);
     DBGridEh_Sell->view()->addAction(action);
   }
   DBGridEh_Sell->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -342,6 +340,10 @@ void SellListPage::ToolButton_PrintClick() {
 void SellListPage::N_ToWebClick() {
   if (fillReport(false))
     ExportBaoBiaoAsWebPage(QStringLiteral("导出成网页"));
+}
+
+void SellListPage::N_ToExcelClick() {
+  ExportGridToExcel(SellPeriodTitle(GroupBox_Time->range()), *DBGridEh_Sell);
 }
 
 void SellListPage::N_BuDaXiaoPiaoClick() {

@@ -20,6 +20,7 @@
 #include "settlement/SellStatisticsPage.h"
 #include "tests/settlement/ReturnShop.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/OpenedFiles.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>
@@ -263,7 +264,7 @@ TEST_F(SalesWindows, MemberInformationOpensTheMembersCardDialog) {
   }
 }
 
-TEST_F(SalesWindows, TheListExportsAWebPageNamedAfterItsPeriod) {
+TEST_F(SalesWindows, TheListExportsAWebPageAndAWorkbookNamedAfterItsPeriod) {
   copyTemplate("sell.fr3");
   open();
   queryMarch();
@@ -282,6 +283,13 @@ TEST_F(SalesWindows, TheListExportsAWebPageNamedAfterItsPeriod) {
   QFile page(file);
   ASSERT_TRUE(page.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains(QStringLiteral("张晓梅")));
+
+  OpenedFiles opened;
+  prompts.answerFile(home.file("sales"));
+  list().command("N_ToExcel")->trigger();
+  ASSERT_EQ(prompts.fileRequests.size(), 2);
+  EXPECT_EQ(prompts.fileRequests[1].directory, QStringLiteral("2024-3-1 至 2024-3-31 的销售记录.xlsx"));
+  EXPECT_EQ(opened.opened, QStringList{home.file("sales.xlsx")});
 }
 
 TEST_F(SalesWindows, F5OpensTheDrawerAnywhereInTheWindow) {
@@ -435,7 +443,6 @@ TEST_F(SalesWindows, TheAssistantsWindowRefusesABadRateAndKeepsTheRateTyped) {
   window->show();
   EXPECT_EQ(window->rateEdit()->text(), "3");
   EXPECT_FALSE(window->grid()->isOpen()) << "nothing before 统计";
-  EXPECT_FALSE(window->command("ToolButton_ToExcel")->isEnabled());
   window->timeRange()->setStart(kStart);
   window->timeRange()->setEnd(kEnd);
   window->command("ToolButton_ToWeb")->trigger();
@@ -458,6 +465,13 @@ TEST_F(SalesWindows, TheAssistantsWindowRefusesABadRateAndKeepsTheRateTyped) {
   ASSERT_EQ(prompts.fileRequests.size(), 1);
   EXPECT_EQ(prompts.fileRequests[0].directory, QStringLiteral("导购员销售统计【2024-5-1 10：30：00】.htm"));
   EXPECT_TRUE(QFile::exists(file));
+
+  OpenedFiles opened;
+  prompts.answerFile(home.file("daogou"));
+  window->command("ToolButton_ToExcel")->trigger();
+  ASSERT_EQ(prompts.fileRequests.size(), 2);
+  EXPECT_EQ(prompts.fileRequests[1].directory, QStringLiteral("导购员销售统计【2024-5-1 10：30：00】.xlsx"));
+  EXPECT_EQ(opened.opened, QStringList{home.file("daogou.xlsx")});
 
   TypeOver(window->rateEdit(), "5");
   window.reset();
