@@ -54,9 +54,10 @@ QList<GridColumn> daoGouColumns() {
 TForm_DaoGouXiaoShouTongJi::TForm_DaoGouXiaoShouTongJi(QWidget *parent) : TForm_ChildFormTemplate(parent) {
   setObjectName(QStringLiteral("Form_DaoGouXiaoShouTongJi"));
   setWindowTitle(QStringLiteral("导购销售统计"));
-  ToolBar = MakeListToolBar(this, {{"ToolButton_Print", "打印统计报表", [this] { ToolButton_PrintClick(); }},
-                                   {"ToolButton_ToExcel", "导出到Excel", [this] { ToolButton_ToExcelClick(); }},
-                                   {"ToolButton_ToWeb", "导出到Web", [this] { ToolButton_ToWebClick(); }}});
+  ToolBar =
+      MakeListToolBar(this, {{"ToolButton_Print", "打印统计报表", [this] { ToolButton_PrintClick(); }},
+                             {"ToolButton_ToExcel", "导出到Excel", [this] { ToolButton_ToExcelClick(); }},
+                             {"ToolButton_ToWeb", "导出到Web", [this] { ToolButton_ToWebClick(); }}});
 
   GroupBox_Time = new TimeRangeBox({.title = QStringLiteral("统计时间")}, this);
   LabeledEdit_BiLi = new QLineEdit(this);

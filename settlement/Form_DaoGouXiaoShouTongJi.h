@@ -25,9 +25,10 @@ public:
   QAction *command(const QString &name) const;
 
 public slots:
-  void BitBtn_Query_DtClick();  // "统计"
-  void ToolButton_PrintClick(); // "打印统计报表"
-  void ToolButton_ToWebClick(); // "导出到Web"
+  void BitBtn_Query_DtClick();    // "统计"
+  void ToolButton_PrintClick();   // "打印统计报表"
+  void ToolButton_ToExcelClick(); // "导出到Excel"
+  void ToolButton_ToWebClick();   // "导出到Web"
 
 protected:
   void showEvent(QShowEvent *event) override;

@@ -49,6 +49,7 @@ public slots:
   void ToolButton_PrintClick();       // "打印"
   void ToolButton_TuiHuoClick();      // "退货"
   void ShowView(const QString &item); // "查看"
+  void N_ToExcelClick();              // "导出到Excel"
   void N_ToWebClick();                // "导出成网页"
   void N_BuDaXiaoPiaoClick();         // "补打小票"
   void N_HuiYuanInfoClick();          // "查看会员信息"
