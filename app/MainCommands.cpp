@@ -114,6 +114,7 @@ void TForm_Main::wireCommands() {
   wireSettlementCommands();
   wireGoodsCommands();
   wireStockCommands();
+  wirePricesCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {
