@@ -8,10 +8,12 @@ TForm_CuXiaoZheKou::TForm_CuXiaoZheKou(QWidget *parent)
     : TZheKouDialog(QStringLiteral("批量设置商品促销折扣促销时间"),
                     QStringLiteral("折扣(10为不打折，8为8折)："), QStringLiteral("关闭"), parent) {
   setObjectName(QStringLiteral("Form_CuXiaoZheKou"));
-  DateTimePicker_ZheKouEndDt = new QDateTimeEdit(PromotionPickerStart(), this);
+  DateTimePicker_ZheKouEndDt = new QDateTimeEdit(this);
   DateTimePicker_ZheKouEndDt->setObjectName(QStringLiteral("DateTimePicker_ZheKouEndDt"));
   DateTimePicker_ZheKouEndDt->setDisplayFormat(QStringLiteral("yyyy-M-d"));
   DateTimePicker_ZheKouEndDt->setCalendarPopup(true);
+  // After the format: a format without a time would clear it.
+  DateTimePicker_ZheKouEndDt->setDateTime(PromotionPickerStart());
   fields()->addWidget(new QLabel(QStringLiteral("促销结束时间："), this), 1, 0, Qt::AlignRight);
   fields()->addWidget(DateTimePicker_ZheKouEndDt, 1, 1);
   resize(420, 150);
