@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -159,6 +161,21 @@ inline QString CachedDatabase(const QString &fileName, const QByteArray &key,
   QFile::remove(building + "-shm");
   QFile::rename(building, path);
   return path;
+}
+
+// A copy of a cached database in a temporary folder, opened with the key:
+// a benchmark works on the copy and leaves the cache as it was built.
+struct WorkingCopy {
+  QTemporaryDir dir;
+  Db db;
+};
+inline std::unique_ptr<WorkingCopy> OpenWorkingCopy(const QString &cached, const QByteArray &key) {
+  auto copy = std::make_unique<WorkingCopy>();
+  const QString path = copy->dir.filePath("TSYData.mdb");
+  if (!QFile::copy(cached, path))
+    throw std::runtime_error("cannot copy the shop database");
+  copy->db.open(path, key, false);
+  return copy;
 }
 
 // ------------------------------------------------------------ timing

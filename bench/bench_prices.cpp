@@ -19,8 +19,6 @@
 #include "till/MemberPriceLevels.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -72,11 +70,7 @@ QString cachedGoods() {
       kCacheName, kKey, [](Db &db) { return countOf(db, "WuPin") == kGoods; }, fillGoods, "100,000 goods");
 }
 
-struct Shop {
-  QTemporaryDir dir;
-  Db db;
-};
-Shop *shop = nullptr;
+WorkingCopy *shop = nullptr;
 
 Figure sameSqlFigure, plainRoundFigure;
 
@@ -131,13 +125,7 @@ int main(int argc, char **argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
 
-  auto work = std::make_unique<Shop>();
-  const QString copy = work->dir.filePath("TSYData.mdb");
-  if (!QFile::copy(cachedGoods(), copy)) {
-    std::fprintf(stderr, "cannot copy the shop database\n");
-    return 1;
-  }
-  work->db.open(copy, kKey, false);
+  const std::unique_ptr<WorkingCopy> work = OpenWorkingCopy(cachedGoods(), kKey);
   shop = work.get();
   CurUserName = "bench";
   MoneyFormat = "0.#";

@@ -21,8 +21,6 @@
 #include "till/SaveSell.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -118,11 +116,7 @@ QString cachedShop() {
       "100,000 goods, 1,000,000 sale rows");
 }
 
-struct Shop {
-  QTemporaryDir dir;
-  Db db;
-};
-Shop *shop = nullptr;
+WorkingCopy *shop = nullptr;
 
 // A cached database written before the schema carried its indexes gets
 // them here; a fresh one has them already.
@@ -320,13 +314,7 @@ int main(int argc, char **argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
 
-  auto work = std::make_unique<Shop>();
-  const QString copy = work->dir.filePath("TSYData.mdb");
-  if (!QFile::copy(cachedShop(), copy)) {
-    std::fprintf(stderr, "cannot copy the shop database\n");
-    return 1;
-  }
-  work->db.open(copy, kKey, false);
+  const std::unique_ptr<WorkingCopy> work = OpenWorkingCopy(cachedShop(), kKey);
   addMissingIndexes(work->db);
   shop = work.get();
   CurUserID = QString::number(kWorkUid);

@@ -30,6 +30,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -42,18 +43,6 @@
 inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
-
-// A main window that counts the WM_DATACHANGED it receives.
-class CountingMain : public QWidget {
-public:
-  int received = 0;
-
-protected:
-  void customEvent(QEvent *event) override {
-    if (AsWindowMessage(event, WM_DATACHANGED))
-      ++received;
-  }
-};
 
 class PriceWindows : public ::testing::Test {
 protected:
@@ -84,9 +73,14 @@ protected:
   }
 
   void TearDown() override {
+    // A window may own another top-level one (the stock window its list
+    // opened), which goes with it.
+    QList<QPointer<QWidget>> windows;
     for (QWidget *top : QApplication::topLevelWidgets())
       if (top->testAttribute(Qt::WA_DeleteOnClose))
-        delete top;
+        windows << top;
+    for (const QPointer<QWidget> &window : windows)
+      delete window.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetLabelOutput(nullptr);
     SetClockForTesting(nullptr);
@@ -340,7 +334,7 @@ TEST_F(PriceWindows, APromotionOfTheChosenGoodsEndsAtTheEndOfThePickedDay) {
 // ------------------------------------------------------------ the cubby discount
 
 TEST_F(PriceWindows, TheCubbyDiscountRefusesWhatIsNoDiscountAndTellsTheMainWindow) {
-  CountingMain main;
+  CountingList main;
   SetMessageMainWindow(&main);
   TForm_DaZhe dialog(QStringLiteral("A01"));
   dialog.show();
