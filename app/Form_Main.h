@@ -71,12 +71,13 @@ private:
   void fillSkinsMenu();
   void OnSkinClick(QAction *item);
 
-  // Commands (MainCommands.cpp).
+  // Commands (MainCommands.cpp, and one file per area).
   void wireCommands();
   void wireMembersCommands(); // MainCommands_Members.cpp
   void wireSettlementCommands(); // MainCommands_Settlement.cpp
   void wireGoodsCommands(); // MainCommands_Goods.cpp
   void wireStockCommands(); // MainCommands_Stock.cpp
+  void wireLeasesCommands(); // MainCommands_Leases.cpp
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);

@@ -115,6 +115,7 @@ void TForm_Main::wireCommands() {
   wireGoodsCommands();
   wireStockCommands();
   wirePricesCommands();
+  wireLeasesCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {

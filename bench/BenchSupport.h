@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
@@ -21,7 +20,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -105,7 +103,7 @@ inline double readRow(sqlite3_stmt *stmt) {
       touched += sqlite3_column_double(stmt, c);
       break;
     case SQLITE_TEXT:
-      touched += sqlite3_column_bytes(stmt, c);
+      touched += sqlite3_column_text(stmt, c)[0] + sqlite3_column_bytes(stmt, c);
       break;
     default:
       break;
@@ -163,21 +161,6 @@ inline QString CachedDatabase(const QString &fileName, const QByteArray &key,
   return path;
 }
 
-// A copy of a cached database in a temporary folder, opened with the key:
-// a benchmark works on the copy and leaves the cache as it was built.
-struct WorkingCopy {
-  QTemporaryDir dir;
-  Db db;
-};
-inline std::unique_ptr<WorkingCopy> OpenWorkingCopy(const QString &cached, const QByteArray &key) {
-  auto copy = std::make_unique<WorkingCopy>();
-  const QString path = copy->dir.filePath("TSYData.mdb");
-  if (!QFile::copy(cached, path))
-    throw std::runtime_error("cannot copy the shop database");
-  copy->db.open(path, key, false);
-  return copy;
-}
-
 // ------------------------------------------------------------ timing
 
 template <typename Work> double secondsOf(Work &&work) {
@@ -224,20 +207,39 @@ inline void report(benchmark::State &state, const Figure &figure) {
 }
 
 // The median of the work, its ratio to the floor's, and whether it stays
-// under the target ratio (and, when given, under limitMs).
-inline void printFigure(const char *what, const Figure &figure, double target, double limitMs) {
+// under the target ratio (and, when given, under limitMs). A figure may
+// compare the work with other work than the raw floor: against names it.
+inline void printFigure(const char *what, const Figure &figure, double target, double limitMs,
+                        const char *against = "the raw floor") {
   if (figure.work.empty())
     return;
   const double work = median(figure.work) * 1e3, floor = median(figure.floor) * 1e3;
   const double ratio = work / floor;
   bool met = ratio < target;
-  std::printf("%-40s median %8.3f ms = %5.2fx the raw floor (%.3f ms); target under %.1fx", what, work, ratio,
+  std::printf("%-46s median %8.3f ms = %5.2fx %s (%.3f ms); target under %.2fx", what, work, ratio, against,
               floor, target);
   if (limitMs > 0) {
     std::printf(" and %g ms", limitMs);
     met = met && work < limitMs;
   }
   std::printf(": %s\n", met ? "met" : "MISSED");
+}
+
+// For a figure whose work must be at least target times faster than what it
+// is compared with.
+inline void printSpeedUp(const char *what, const Figure &figure, const char *against, double target) {
+  if (figure.work.empty())
+    return;
+  const double work = median(figure.work) * 1e3, other = median(figure.floor) * 1e3;
+  std::printf("%-46s median %8.3f ms, %s %.3f ms: %.2fx faster; target at least %.1fx: %s\n", what, work,
+              against, other, other / work, target, other / work >= target ? "met" : "MISSED");
+}
+
+// Google Benchmark takes its own arguments (--benchmark_filter...); false
+// when others were given, after saying so.
+inline bool startBenchmarks(int &argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  return !benchmark::ReportUnrecognizedArguments(argc, argv);
 }
 
 } // namespace bench

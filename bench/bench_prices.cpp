@@ -10,8 +10,8 @@
 // Every iteration runs the work and its floors one after the other, in
 // turns, so a busy machine slows all alike.
 //
-// The database is built once and kept in build-bench/bench-data/; each run
-// works on a copy of it.
+// It works on a copy of the shop of the till's benchmarks (BenchShop.h).
+#include "bench/BenchShop.h"
 #include "bench/BenchSupport.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -19,58 +19,23 @@
 #include "till/MemberPriceLevels.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
-#include <random>
 
 namespace {
 
 using namespace bench;
 
-constexpr int kGoods = 100000;
 constexpr double kRecomputeTarget = 2.0;
-const QByteArray kKey = "vadrok";
-// Bumped whenever the way the database is filled changes.
-const QString kCacheName = QStringLiteral("prices-100k-goods-v1.mdb");
 
-void fillGoods(Db &db) {
-  std::mt19937 random(20240520);
-  Transaction transaction(db);
-  RawStatement goods(db.handle(),
-                     "INSERT INTO WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, "
-                     "ChengBenJia, DanJia1, DanJia2, PinYin, LeiBie, CXZheKou) VALUES (:WuPin, :WuPinNum, "
-                     ":GeZi, :KeHu, :KeHuID, :Pwd, :DanJia, :ShuLiang, :ChengBenJia, :DanJia1, :DanJia2, "
-                     "'SGSP', :LeiBie, 0)");
-  const QStringList categories = {"饰品", "服饰", "文具", "手工", "玩具"};
-  for (int i = 0; i < kGoods; ++i) {
-    const int owner = i % 2000;
-    const double price = double(100 + random() % 20000) / 10;
-    goods.text(":WuPin", QStringLiteral("手工商品%1").arg(i).toUtf8())
-        .text(":WuPinNum", QStringLiteral("tsy-%1").arg(i, 6, 10, QChar('0')).toUtf8())
-        .text(":GeZi", QStringLiteral("A%1").arg(owner, 4, 10, QChar('0')).toUtf8())
-        .text(":KeHu", QStringLiteral("格主%1").arg(owner).toUtf8())
-        .integer(":KeHuID", owner + 1)
-        .text(":Pwd", QByteArray::number(owner * 7919, 16))
-        .real(":DanJia", price)
-        .real(":ShuLiang", double(random() % 30))
-        .real(":ChengBenJia", std::round(price * 6) / 10)
-        .real(":DanJia1", std::round(price * 9) / 10)
-        .real(":DanJia2", std::round(price * 8) / 10)
-        .text(":LeiBie", categories[i % categories.size()].toUtf8())
-        .run();
-  }
-  transaction.commit();
-}
-
-QString cachedGoods() {
-  return CachedDatabase(
-      kCacheName, kKey, [](Db &db) { return countOf(db, "WuPin") == kGoods; }, fillGoods, "100,000 goods");
-}
-
-WorkingCopy *shop = nullptr;
+struct Shop {
+  QTemporaryDir dir;
+  Db db;
+};
+Shop *shop = nullptr;
 
 Figure sameSqlFigure, plainRoundFigure;
 
@@ -102,7 +67,7 @@ void BM_RecomputeMemberPrice(benchmark::State &state) {
                          zheKou);
         },
         [&] {
-          if (RecomputeMemberPrice(shop->db, 2, typed) != kGoods)
+          if (RecomputeMemberPrice(shop->db, 2, typed) != kShopGoods)
             state.SkipWithError("not every goods item was recomputed");
         });
     plainRoundFigure.work.push_back(work);
@@ -125,13 +90,14 @@ int main(int argc, char **argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
 
-  const std::unique_ptr<WorkingCopy> work = OpenWorkingCopy(cachedGoods(), kKey);
+  auto work = std::make_unique<Shop>();
+  work->db.open(CopyOfShop(work->dir.path(), "TSYData.mdb"), kShopKey, false);
   shop = work.get();
   CurUserName = "bench";
   MoneyFormat = "0.#";
 
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("\n%d goods in an encrypted database, against the raw C API:\n", kGoods);
+  std::printf("\n%d goods in an encrypted database, against the raw C API:\n", kShopGoods);
   printFigure("recompute a level, vs the same SQL", sameSqlFigure, kRecomputeTarget, 0);
   printFigure("  the same, vs SQLite's own round()", plainRoundFigure, kRecomputeTarget, 0);
   benchmark::Shutdown();

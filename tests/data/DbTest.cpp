@@ -108,6 +108,37 @@ TEST_F(DbTest, FailedSavepointLeavesOuterTransactionUsable) {
   EXPECT_EQ(q.value(0).toString(), "kept,after");
 }
 
+TEST_F(DbTest, RelaxedCommitsWaitOnlyForTheLogAndOnlyForTheirTransaction) {
+  auto synchronous = [this] {
+    Query q(db, "PRAGMA synchronous");
+    q.next();
+    return q.value(0).toInt();
+  };
+  constexpr int kNormal = 1, kFull = 2;
+  {
+    Transaction relaxed(db, Transaction::Commit::Relaxed);
+    EXPECT_EQ(synchronous(), kNormal);
+    db.exec("INSERT INTO T(Name) VALUES('scanned')");
+    relaxed.commit();
+  }
+  EXPECT_EQ(synchronous(), kFull);
+  {
+    Transaction relaxed(db, Transaction::Commit::Relaxed); // rolled back
+    db.exec("INSERT INTO T(Name) VALUES('dropped')");
+  }
+  EXPECT_EQ(synchronous(), kFull);
+  {
+    // Inside a durable transaction a relaxed part is only a savepoint of it.
+    Transaction sale(db);
+    Transaction line(db, Transaction::Commit::Relaxed);
+    EXPECT_EQ(synchronous(), kFull);
+    line.commit();
+    sale.commit();
+  }
+  EXPECT_EQ(synchronous(), kFull);
+  EXPECT_EQ(count(), 1);
+}
+
 TEST_F(DbTest, SecondConnectionReadsWhileFirstWrites) {
   db.exec("INSERT INTO T(Name) VALUES('committed')");
   Db reader;
@@ -130,6 +161,7 @@ TEST_F(DbTest, ConnectionUsesWalFullSyncAndProgramFunctions) {
   EXPECT_EQ(scalar("PRAGMA journal_mode"), "wal");
   EXPECT_EQ(scalar("PRAGMA synchronous"), "2"); // FULL
   EXPECT_EQ(scalar("PRAGMA busy_timeout"), QString::number(Db::kBusyTimeoutMs));
+  EXPECT_EQ(scalar("PRAGMA cache_size"), QString::number(-Db::kCacheKb));
   EXPECT_EQ(scalar("SELECT iif(1, 'yes', 'no') || iif(0, 'yes', 'no') || iif(NULL, 'yes', 'no')"), "yesnono");
   EXPECT_EQ(scalar("SELECT iif(0, 0, -1)"), "-1");
   // Prices set from prices round as the program rounds money, under the
