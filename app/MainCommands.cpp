@@ -114,6 +114,7 @@ void TForm_Main::wireCommands() {
   wireSettlementCommands();
   wireGoodsCommands();
   wireStockCommands();
+  wirePricesCommands();
   wireLeasesCommands();
   wireWorkbookCommands();
   wireSalesCommands();

@@ -274,6 +274,7 @@ TEST_F(SalesWindows, TheListExportsAWebPageAndAWorkbookNamedAfterItsPeriod) {
   EXPECT_TRUE(prompts.fileRequests.isEmpty()) << "nothing to export, nothing asked";
 
   addSale({.sellDt = "2024-03-02 09:00:00"});
+  queryMarch();
   const QString file = home.file("sales.htm");
   prompts.answerFile(file);
   list().command("N_ToWeb")->trigger();
