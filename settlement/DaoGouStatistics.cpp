@@ -30,8 +30,7 @@ GridStatement DaoGouStatement(const TimeRange &range, double rate) {
 }
 
 QString DaoGouExportTitle(const QDateTime &now) {
-  return QStringLiteral("导购员销售统计【") + ToDisplayDateTime(now).replace(':', QStringLiteral("：")) +
-         QStringLiteral("】");
+  return QStringLiteral("导购员销售统计【") + ToTitleDateTime(now) + QStringLiteral("】");
 }
 
 QString DaoGouReportSignature(const QDateTime &now) {

@@ -12,6 +12,7 @@
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "exchange/GridExcelExport.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
 #include "settlement/ListWindowParts.h"
@@ -91,9 +92,8 @@ TForm_XiaoShouKuan::TForm_XiaoShouKuan(const SettlementOwner &owner, QWidget *pa
   connect(N_PosPrint, &QAction::triggered, this, &TForm_XiaoShouKuan::N_PosPrintClick);
   connect(DBGridEh_LiShiJieSuanJiLu, &DataGrid::currentRowChanged, this,
           &TForm_XiaoShouKuan::DBGridEh_LiShiJieSuanJiLuCellClick);
-  // The workbook export of the lines comes with the workbook routines.
-  BitBtn_ToExcel->setEnabled(false);
-  N_ToExcel->setEnabled(false);
+  connect(BitBtn_ToExcel, &QPushButton::clicked, this, &TForm_XiaoShouKuan::N_ToExcelClick);
+  connect(N_ToExcel, &QAction::triggered, this, &TForm_XiaoShouKuan::N_ToExcelClick);
 }
 
 TForm_XiaoShouKuan::~TForm_XiaoShouKuan() { FormDestroy(); }
@@ -461,13 +461,16 @@ void TForm_XiaoShouKuan::N_PosPrintClick() {
   }
 }
 
+SettlementReportFacts TForm_XiaoShouKuan::reportFacts() const {
+  return {owner_.name, draft_.beginDt().date(), draft_.cutOff.date(), amounts_, Now()};
+}
+
 bool TForm_XiaoShouKuan::fillReport(SettlementReportKind kind, const QString &emptyMessage) {
   if (DBGridEh_MingXi->rowCount() == 0 || DBGridEh_TongJi->rowCount() == 0) {
     ShowTiShi(emptyMessage);
     return false;
   }
-  const SettlementReportFacts facts{owner_.name, draft_.beginDt().date(), draft_.cutOff.date(), amounts_,
-                                    Now()};
+  const SettlementReportFacts facts = reportFacts();
   Report &report = frxReport_BaoBiao();
   if (!FillSettlementReport(report, kind, facts, DBGridEh_MingXi->model(), DBGridEh_TongJi->model())) {
     ShowTiShiIcon(report.errorText(), TiShi_IconError);
@@ -490,6 +493,10 @@ void TForm_XiaoShouKuan::N_ToWebClick() {
   if (!fillReport(SettlementReportKind::WebPage, kNothingToExport))
     return;
   ExportBaoBiaoAsWebPage(QStringLiteral("导出成网页"));
+}
+
+void TForm_XiaoShouKuan::N_ToExcelClick() {
+  ExportGridToExcel(SettlementWorkbookTitle(reportFacts()), *DBGridEh_MingXi);
 }
 
 void TForm_XiaoShouKuan::N_GridConfigClick() {
