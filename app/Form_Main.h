@@ -82,6 +82,7 @@ private:
   void setAllChildren(Qt::WindowState state);
   void ConfigChildGrid();
   void wireBooksCommands(); // MainCommands_Books.cpp
+  void wireStockTakeCommands(); // MainCommands_StockTake.cpp
 
   // Life of the window (Form_Main.cpp).
   void FormShow();

@@ -114,6 +114,7 @@ void TForm_Main::wireCommands() {
   wireSettlementCommands();
   wireGoodsCommands();
   wireStockCommands();
+  wireStockTakeCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {
