@@ -5,7 +5,12 @@
 
 namespace {
 
-const QString kSelect = QStringLiteral("Select *,ChengBenJia*ShuLiang as KuCunChengBen from WuPin");
+// What the list shows, prints and opens the goods editor with, and the stock's
+// cost value. Not every column: the owner key, the picture and the sync flag
+// have no place in a list of every goods item.
+const QString kSelect = QStringLiteral(
+    "Select ID, WuPin, WuPinNum, GeZi, KeHu, KeHuID, LeiBie, DanJia, ChengBenJia, DanJia1, DanJia2, DanJia3, "
+    "DanJia4, ShuLiang, ChengBenJia*ShuLiang as KuCunChengBen, CreateDt, BeiZhu from WuPin");
 
 // The columns the key word is looked for in.
 const QStringList kKeywordColumns = {QStringLiteral("WuPin"), QStringLiteral("LeiBie"),   QStringLiteral("KeHu"),
