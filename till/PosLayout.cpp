@@ -99,6 +99,8 @@ void TForm_Pos::buildLayout() {
   // The search list floats over the sale grid, so it is the window's own.
   Panel_WuPinList = new PosSearchList(this);
   LoadGridLayout(*Panel_WuPinList->grid(), layoutSection(this, Panel_WuPinList->grid()));
+  Panel_WuPinList->attach(Edit_TiaoMa, DBGridEh_Sell,
+                          [this](const std::exception &error) { showFailure(error); });
   connect(Panel_WuPinList, &PosSearchList::wuPinChosen, this,
           [this](const QString &wuPinNum) { AddWuPinToSell(wuPinNum); });
 }

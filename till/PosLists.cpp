@@ -1,5 +1,6 @@
 #include "till/PosLists.h"
 
+#include "common/Gbk.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/LikePattern.h"
@@ -14,6 +15,7 @@ QString GoodsKeywordCondition() {
                         "or PinYin LIKE :Key ESCAPE '!' or GeZi LIKE :Key ESCAPE '!' "
                         "or KeHu LIKE :Key ESCAPE '!' or LeiBie LIKE :Key ESCAPE '!')");
 }
+bool IsGoodsSearchKeyword(const QString &keyword) { return GbkWidth(keyword) >= 2; }
 
 GridStatement GoodsSearchStatement(const QString &keyword, bool showOutOfStock) {
   QString sql = QStringLiteral("Select * from WuPin Where ") + GoodsKeywordCondition();

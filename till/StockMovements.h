@@ -7,6 +7,7 @@
 #include "common/GridModel.h"
 #include "common/TimeRange.h"
 #include "till/GridStatement.h"
+#include "till/StockChange.h"
 
 #include <QList>
 #include <QPair>
@@ -17,8 +18,6 @@
 
 class Db;
 
-inline const QString kShangHuo = QStringLiteral("上货");
-inline const QString kCheHuo = QStringLiteral("撤货");
 inline const QString kQuanBu = QStringLiteral("全部");
 
 // The period query: before the start time, after it (both strict), or
