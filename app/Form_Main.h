@@ -82,6 +82,7 @@ private:
   void wireBooksCommands();      // MainCommands_Books.cpp
   void wireSalesCommands();      // MainCommands_Sales.cpp
   void wirePricesCommands();     // MainCommands_Prices.cpp
+  void wireStockTakeCommands();  // MainCommands_StockTake.cpp
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);

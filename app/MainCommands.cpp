@@ -120,6 +120,7 @@ void TForm_Main::wireCommands() {
   wireLeasesCommands();
   wireWorkbookCommands();
   wireSalesCommands();
+  wireStockTakeCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {

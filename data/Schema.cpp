@@ -626,6 +626,19 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_Sell_GeZi_SellDt ON Sell(GeZi, SellDt)",
     "CREATE INDEX IF NOT EXISTS IX_Sell_JieSuan_KeHu ON Sell(JieSuan, KeHu, ShuLiang, JinE)",
     "CREATE INDEX IF NOT EXISTS IX_Sell_JieSuan_WuPin ON Sell(JieSuan, WuPin, WuPinNum, ShuLiang, JinE)",
+    // Stock-take and inventory statistics: the operator's worksheet rows
+    // (each found again by its goods ID), the records by batch and by the
+    // exact search's columns, and the goods by category, price, stock and
+    // creation time.
+    "CREATE INDEX IF NOT EXISTS IX_PanDianTemp_UID_ID ON PanDianTemp(UID, ID)",
+    "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_PiHao ON PanDianRecord(PiHao)",
+    "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_KeHu ON PanDianRecord(KeHu)",
+    "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_GeZi ON PanDianRecord(GeZi)",
+    "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_WuPinNum ON PanDianRecord(WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_LeiBieID ON WuPin(LeiBieID)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_DanJia ON WuPin(DanJia)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_ShuLiang ON WuPin(ShuLiang)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_CreateDt ON WuPin(CreateDt)",
 };
 
 QSet<QString> indexNames(Db &db) {

@@ -37,16 +37,6 @@ const QString kReportDataSet = QStringLiteral("frxDBDataset_ShangHuoCheHuo");
 
 Db &db() { return MyDataModule->db(); }
 
-QToolButton *toolButton(QWidget *parent, const QString &name, const QString &caption) {
-  auto *button = new QToolButton(parent);
-  button->setObjectName(name);
-  button->setText(caption);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  button->setAutoRaise(true);
-  button->setMinimumHeight(30);
-  return button;
-}
-
 // The typed text of a choice list picks its item exactly, or none.
 int typedChoice(const QComboBox *list) {
   return list->findText(list->currentText().trimmed(), Qt::MatchFixedString);
@@ -88,12 +78,12 @@ QWidget *TForm_ShangHuoCheHuo::buildToolBar() {
   auto *row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 0, 0, 0);
 
-  QToolButton *refresh = toolButton(bar, QStringLiteral("ToolButton_Refresh"), QStringLiteral("刷新"));
+  QToolButton *refresh = TextToolButton(bar, QStringLiteral("ToolButton_Refresh"), QStringLiteral("刷新"));
   connect(refresh, &QToolButton::clicked, this, &TForm_ShangHuoCheHuo::refreshRecords);
-  ToolButton_Print = toolButton(bar, QStringLiteral("ToolButton_Print"), QStringLiteral("打印"));
+  ToolButton_Print = TextToolButton(bar, QStringLiteral("ToolButton_Print"), QStringLiteral("打印"));
   connect(ToolButton_Print, &QToolButton::clicked, this, &TForm_ShangHuoCheHuo::ToolButton_PrintClick);
 
-  QToolButton *look = toolButton(bar, QStringLiteral("ToolButton_View"), QStringLiteral("查看"));
+  QToolButton *look = TextToolButton(bar, QStringLiteral("ToolButton_View"), QStringLiteral("查看"));
   look->setPopupMode(QToolButton::InstantPopup);
   auto *menu = new QMenu(look);
   auto *group = new QActionGroup(menu);

@@ -1,6 +1,7 @@
 #include "till/WindowParts.h"
 
 #include <QSplitter>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -8,6 +9,16 @@ QPushButton *NamedButton(QWidget *parent, const QString &name, const QString &ca
   auto *button = new QPushButton(caption, parent);
   button->setObjectName(name);
   button->setAutoDefault(false);
+  return button;
+}
+
+QToolButton *TextToolButton(QWidget *parent, const QString &name, const QString &caption) {
+  auto *button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(caption);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button->setAutoRaise(true);
+  button->setMinimumHeight(30);
   return button;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Pieces the goods and stock windows are built from: a named push button
-// wired to a handler of the window, two panes side by side under a splitter,
-// and a tree whose nodes are chosen by a click, the keys or a right click.
+// wired to a handler of the window, a tool-bar button, two panes side by
+// side under a splitter, and a tree whose nodes are chosen by a click, the
+// keys or a right click.
 
 #include <QPushButton>
 #include <QString>
@@ -11,7 +12,11 @@
 class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QToolButton;
 class QWidget;
+
+// A flat tool-bar button showing its caption only.
+QToolButton *TextToolButton(QWidget *parent, const QString &name, const QString &caption);
 
 // A button that never becomes the default one (Enter moves on in the
 // program's windows); clicking it runs the window's handler.

@@ -45,13 +45,15 @@ protected:
     double stock = 10;
     double chengBenJia = 6;
     QString leiBie = QStringLiteral("饰品");
+    QVariant leiBieID{};
+    QString createDt{};
   };
 
   qint64 addGoods(const Goods &g) {
     Query(*db,
           "Insert Into WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, ChengBenJia, "
-          "LeiBie, PinYin) Values (:WuPin, :Num, :GeZi, :KeHu, :KeHuID, 'K' || :KeHuID, :DanJia, :Stock, "
-          ":Cost, :LeiBie, '')")
+          "LeiBie, LeiBieID, CreateDt, PinYin) Values (:WuPin, :Num, :GeZi, :KeHu, :KeHuID, 'K' || :KeHuID, "
+          ":DanJia, :Stock, :Cost, :LeiBie, :LeiBieID, :CreateDt, '')")
         .bind(":WuPin", g.name)
         .bind(":Num", g.num)
         .bind(":GeZi", g.geZi.isNull() ? QVariant() : QVariant(g.geZi))
@@ -60,7 +62,9 @@ protected:
         .bind(":DanJia", g.danJia)
         .bind(":Stock", g.stock)
         .bind(":Cost", g.chengBenJia)
-        .bind(":LeiBie", g.leiBie)
+        .bind(":LeiBie", g.leiBie.isNull() ? QVariant() : QVariant(g.leiBie))
+        .bind(":LeiBieID", g.leiBieID)
+        .bind(":CreateDt", g.createDt.isEmpty() ? QVariant() : QVariant(g.createDt))
         .exec();
     return db->lastInsertId();
   }

@@ -1,0 +1,93 @@
+// The main window's stock-take commands open their windows: the stock-take
+// dialog (also from the navigation bar), its records and the inventory
+// statistics, each list window once; the statistics follow WM_DATACHANGED.
+#include "app/Form_Main.h"
+#include "app/NavigationBar.h"
+#include "common/TrayIcon.h"
+#include "common/WindowLookup.h"
+#include "data/Clock.h"
+#include "data/GlobalVar.h"
+#include "data/MyDataModule.h"
+#include "data/RightsTree.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/WindowTestTools.h"
+#include "till/Form_PanDianQuery.h"
+#include "till/Form_WuPinPanDian.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class StockTakeCommands : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetClockForTesting([] { return QDateTime(QDate(2024, 5, 20), QTime(10, 0)); });
+    module = std::make_unique<TMyDataModule>(ResolveAppPath());
+    MyDataModule = module.get();
+    ASSERT_TRUE(module->DataModuleCreate());
+    CurUserID = QStringLiteral("1");
+    CurUserName = QStringLiteral("管理员");
+    CurQuanXian = AllRightsString();
+    tray = std::make_unique<TrayIcon>();
+    window = std::make_unique<TForm_Main>(tray.get());
+    window->show();
+  }
+
+  void TearDown() override {
+    window.reset();
+    tray.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetClockForTesting(nullptr);
+    CurQuanXian.clear();
+    MyDataModule = nullptr;
+    module.reset();
+  }
+
+  TestHome home;
+  ScriptedPrompts prompts;
+  std::unique_ptr<TMyDataModule> module;
+  std::unique_ptr<TrayIcon> tray;
+  std::unique_ptr<TForm_Main> window;
+};
+
+TEST_F(StockTakeCommands, TheStockTakeOpensModallyFromTheMenuAndTheNavigationBar) {
+  QToolButton *navigation = window->navigationBar()->item(TForm_Main::RzGroup_Common, 10);
+  ASSERT_NE(navigation, nullptr);
+  EXPECT_EQ(navigation->text(), QStringLiteral("库存盘点"));
+  for (const std::function<void()> &open : std::initializer_list<std::function<void()>>{
+           [this] { window->command("N_PanDian")->trigger(); }, [navigation] { navigation->click(); }}) {
+    QString shown;
+    OnModal([&shown](QDialog &dialog) {
+      shown = dialog.windowTitle();
+      dialog.reject();
+    });
+    open();
+    EXPECT_EQ(shown, QStringLiteral("库存盘点"));
+  }
+}
+
+TEST_F(StockTakeCommands, TheRecordsAndTheStatisticsOpenOnceEach) {
+  for (const char *command : {"N_PanDianQuery", "N_TongJi", "N_PanDianQuery", "N_TongJi"}) {
+    QAction *action = window->command(QString::fromLatin1(command));
+    ASSERT_TRUE(action->isEnabled()) << command;
+    action->trigger();
+  }
+  const QList<QMdiSubWindow *> open = window->mdiArea()->subWindowList();
+  ASSERT_EQ(open.size(), 2);
+  EXPECT_NE(qobject_cast<TForm_PanDianQuery *>(open[0]->widget()), nullptr);
+  auto *statistics = qobject_cast<TForm_WuPinPanDian *>(open[1]->widget());
+  ASSERT_NE(statistics, nullptr);
+  EXPECT_TRUE(ReceivesDataChanged(statistics));
+  EXPECT_FALSE(ReceivesDataChanged(open[0]->widget()));
+}
+
+} // namespace
