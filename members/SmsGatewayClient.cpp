@@ -46,7 +46,7 @@ void SmsGatewayClient::onFinished(QNetworkReply *reply) {
     return;
   const bool reached = reply->error() == QNetworkReply::NoError ||
                        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-  const QByteArray page = reply->readAll();
+  const QByteArray page = reply->isOpen() ? reply->readAll() : QByteArray();
   const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
   emit answered(SmsAnswerText(page, type), SmsPageText(page, type), reached);
   if (pending_.isEmpty() && !pause_->isActive())
