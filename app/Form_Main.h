@@ -74,6 +74,7 @@ private:
   // Commands (MainCommands.cpp).
   void wireCommands();
   void wireSettlementCommands(); // MainCommands_Settlement.cpp
+  void wireMessagingCommands();  // MainCommands_Messaging.cpp
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);

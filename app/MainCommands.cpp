@@ -110,6 +110,7 @@ void TForm_Main::wireCommands() {
   connectCommand("RzGroup_Common_15", [this] { ConfigChildGrid(); });
 
   wireSettlementCommands();
+  wireMessagingCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {

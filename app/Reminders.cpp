@@ -2,6 +2,7 @@
 
 #include "cubbies/Form_TiXing.h"
 #include "data/Db.h"
+#include "members/Form_SendMsg.h"
 #include "members/SmsRecipients.h"
 
 int CountBirthdaysToday(Db &db, const QDate &today) {
@@ -35,6 +36,7 @@ TForm_TiXing *ShowDailyReminders(Db &db, const QDateTime &now) {
     popup->setBirthdayCount(QString::number(birthdays));
   if (expired > 0)
     popup->setExpiredCount(QString::number(expired));
+  popup->setBirthdayMessageOpener([] { TForm_SendMsg::Execute(SmsList_ShengRiHuiYuan); });
   popup->show();
   popup->raise();
   return popup;

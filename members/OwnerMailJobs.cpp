@@ -30,15 +30,20 @@ QList<qint64> ParseOwnerIDs(const QString &list) {
   return ids;
 }
 
+std::optional<MailOwner> ReadMailOwner(Db &db, qint64 id) {
+  Query owner(db, "Select ID, Name, Email, Sex From KeHu Where ID = :ID");
+  owner.bind(":ID", id);
+  if (!owner.next())
+    return std::nullopt;
+  return MailOwner{id, owner.value("Name").toString(), owner.value("Email").toString(),
+                   owner.value("Sex").toString() == QStringLiteral("男")};
+}
+
 QList<MailOwner> ReadMailOwners(Db &db, const QList<qint64> &ids) {
   QList<MailOwner> owners;
-  Query owner(db, "Select ID, Name, Email From KeHu Where ID = :ID");
-  for (qint64 id : ids) {
-    owner.bind(":ID", id);
-    if (owner.next())
-      owners.append({id, owner.value("Name").toString(), owner.value("Email").toString()});
-    owner.reset();
-  }
+  for (qint64 id : ids)
+    if (const auto owner = ReadMailOwner(db, id))
+      owners.append(*owner);
   return owners;
 }
 
@@ -100,12 +105,12 @@ QList<ExpiringLease> readExpiringLeases(Db &db, const QDateTime &until) {
 }
 
 std::optional<MailOwner> ownerByKey(Db &db, const QString &key) {
-  Query owner(db, "Select ID, Name, Email From KeHu Where Pwd = :Pwd Order By ID Limit 1");
+  Query owner(db, "Select ID, Name, Email, Sex From KeHu Where Pwd = :Pwd Order By ID Limit 1");
   owner.bind(":Pwd", key);
   if (!owner.next())
     return std::nullopt;
   return MailOwner{owner.value("ID").toLongLong(), owner.value("Name").toString(),
-                   owner.value("Email").toString()};
+                   owner.value("Email").toString(), owner.value("Sex").toString() == QStringLiteral("男")};
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 class Db;
 
 // The owner IDs of a list such as "12,40": whole numbers only, each once,
@@ -20,8 +22,11 @@ struct MailOwner {
   qint64 id = 0;
   QString name;
   QString email;
+  bool male = false; // Sex "男"
 };
 
+// The owner with this ID, when there is one.
+std::optional<MailOwner> ReadMailOwner(Db &db, qint64 id);
 // The owners with these IDs that exist, in the order of the IDs.
 QList<MailOwner> ReadMailOwners(Db &db, const QList<qint64> &ids);
 
