@@ -1,5 +1,6 @@
 #include "members/OwnerMailJobs.h"
 
+#include "common/SyncState.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
@@ -135,4 +136,10 @@ void TThreadQDaoQi::Execute() {
         sentOrFailed(result, owner->name, QStringLiteral("的租赁到期提醒邮件"), QStringLiteral("发送成功~")));
   }
   report(kAllSent);
+}
+
+void StartExpiryNotices() {
+  SetSyncStateText(QStringLiteral("正在发送到期提醒邮件~"));
+  StartMailJob(std::make_unique<TThreadQDaoQi>(CurrentMailJobSettings()),
+               [](const MailJob &) { SetSyncStateText(QStringLiteral("到期提醒邮件发送完毕~")); });
 }

@@ -68,3 +68,9 @@ public:
 protected:
   void Execute() override;
 };
+
+// "邮件通知" of the expiry reminder, once the operator has agreed: the
+// status bar says "正在发送到期提醒邮件~", the notices go out by a job with
+// the settings as they stand, and when it has ended the status bar says
+// "到期提醒邮件发送完毕~". Main thread.
+void StartExpiryNotices();

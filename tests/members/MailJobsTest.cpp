@@ -1,9 +1,11 @@
 // The mail jobs against a real SMTP server on loopback and a real database
 // file: what each sends to whom, its status texts, and how it stops and
 // pauses.
+#include "common/SyncState.h"
 #include "data/Clock.h"
 #include "data/ConnectionPause.h"
 #include "data/Db.h"
+#include "data/GlobalVar.h"
 #include "members/MailJob.h"
 #include "members/OwnerMailJobs.h"
 #include "tests/support/LoopbackSmtpServer.h"
@@ -160,6 +162,23 @@ TEST_F(MailJobs, ExpiryNoticesGoForLeasesEndingWithinTheWarningDays) {
   EXPECT_TRUE(mails[2].body.contains(QStringLiteral("“A04”即将于 2024-5-1 到期")));
 }
 
+TEST_F(MailJobs, TheExpiryReminderSaysWhenItsNoticesHaveGone) {
+  LoopbackSmtpServer server;
+  const MailJobSettings settings = settingsFor(server);
+  SmtpHost = settings.smtp.host;
+  MailName = settings.smtp.user;
+  MyEmail = settings.smtp.sender;
+  LocalConnStr = home.dbFile();
+  StartExpiryNotices();
+  EXPECT_EQ(SyncStateText(), QStringLiteral("正在发送到期提醒邮件~"));
+  EXPECT_TRUE(WaitForMailJobs(10000));
+  EXPECT_EQ(SyncStateText(), QStringLiteral("到期提醒邮件发送完毕~"));
+  SmtpHost.clear();
+  MailName.clear();
+  MyEmail.clear();
+  LocalConnStr.clear();
+}
+
 TEST_F(MailJobs, WithoutAServerEveryMailFailsWithItsText) {
   addOwner(QStringLiteral("张三"), QStringLiteral("zhang@example.com"));
   LoopbackSmtpServer server;
@@ -199,6 +218,24 @@ TEST_F(MailJobs, APausedJobWaitsWithoutItsConnectionUntilTheFileIsFree) {
   EXPECT_TRUE(WaitForMailJobs(10000));
   EXPECT_EQ(server.mails().size(), 1);
   EXPECT_EQ(RegisteredConnectionOwners(), 0);
+}
+
+// Shops keep thousands of members, leases and owners: the lists and the
+// expiry notices find theirs through an index.
+TEST_F(MailJobs, MessageListsReadThroughIndexes) {
+  const char *lookups[] = {
+      "Select ID, Name, Mobile From HuiYuan Where State = 0 And PID = 3 Order By Name, ID",
+      "Select 格子号, 到期时间, Pwd From V_ZuLin Where State = 0 And 到期时间 <= '2024-05-13' Order By 序号",
+      "Select ID, Name, Email, Sex From KeHu Where Pwd = 'AAAA0001' Order By ID Limit 1",
+  };
+  for (const char *sql : lookups) {
+    Query plan(*db, QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromUtf8(sql));
+    QString detail;
+    while (plan.next())
+      detail += plan.value(plan.columnCount() - 1).toString() + ";";
+    EXPECT_TRUE(detail.contains("USING INDEX") || detail.contains("USING COVERING INDEX"))
+        << sql << " " << detail.toStdString();
+  }
 }
 
 TEST(OwnerIDs, AreWholeNumbersEachOnce) {

@@ -2,6 +2,7 @@
 // what the server receives and how a mail reader reads it, and the time
 // limits against a server that never answers.
 #include "members/SendMail.h"
+#include "members/TestMail.h"
 #include "tests/support/LoopbackSmtpServer.h"
 #include "tests/support/OutsideReaders.h"
 
@@ -156,6 +157,17 @@ TEST(SendMail, AStopBreaksOffASendUnderWay) {
   EXPECT_EQ(SendMail(mailTo("a@example.com"), smtp, &stop), kMailFailed);
   EXPECT_LT(clock.elapsed(), 5000);
   stopper.join();
+}
+
+TEST(SendMail, TheTestMailGoesToTheShopItself) {
+  LoopbackSmtpServer server;
+  EXPECT_EQ(SendTestMail(settingsFor(server), QStringLiteral("小店")), kMailSent);
+  ASSERT_EQ(server.mails().size(), 1);
+  EXPECT_EQ(server.mails()[0].rcpt, QList<QByteArray>{"shop@example.com"});
+  QTemporaryDir folder;
+  const PythonMail read = ReadMailWithPython(server.mails()[0].data, folder.path());
+  EXPECT_EQ(read.subject, QStringLiteral("小店 邮件测试"));
+  EXPECT_EQ(read.body.trimmed(), QStringLiteral("祝您身体健康,万事如意!"));
 }
 
 TEST(MailAddresses, OnlyPlainAddressesAreKept) {
