@@ -73,12 +73,15 @@ private:
 
   // Commands (MainCommands.cpp).
   void wireCommands();
+  void wireMembersCommands(); // MainCommands_Members.cpp
   void wireSettlementCommands(); // MainCommands_Settlement.cpp
   void wireMessagingCommands();  // MainCommands_Messaging.cpp
+  void wireGoodsCommands(); // MainCommands_Goods.cpp
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);
   void ConfigChildGrid();
+  void wireBooksCommands(); // MainCommands_Books.cpp
 
   // Life of the window (Form_Main.cpp).
   void FormShow();

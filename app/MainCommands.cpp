@@ -81,6 +81,7 @@ void TForm_Main::wireCommands() {
 
   // ---- operations
   connectCommand("N_BaseData", [this] { TForm_BaseInfo::Execute(0, this); });
+  wireBooksCommands();
 
   // ---- network, tools, windows, help
   connectCommand("N_NetQuery", [] { OpenWebPage(QueryPage); });
@@ -109,8 +110,10 @@ void TForm_Main::wireCommands() {
   });
   connectCommand("RzGroup_Common_15", [this] { ConfigChildGrid(); });
 
+  wireMembersCommands();
   wireSettlementCommands();
   wireMessagingCommands();
+  wireGoodsCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {

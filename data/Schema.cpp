@@ -551,6 +551,26 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_WuPin_KeHuID_WuPinNum ON WuPin(KeHuID, WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_KeHuID_WuPinNum ON ShangHuoCheHuo(KeHuID, WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_KeHuID_WuPinNum ON PanDianRecord(KeHuID, WuPinNum)",
+    // Returns and the record lists of sales, shifts and bookkeeping: the
+    // till's sales records by sale time, the return records by return time,
+    // the shifts by handover time and their items by shift (also every
+    // booking's shift item), and the bookkeeping journal by the date of the
+    // event and by name (the editor's list of names).
+    "CREATE INDEX IF NOT EXISTS IX_Sell_SellDt ON Sell(SellDt)",
+    "CREATE INDEX IF NOT EXISTS IX_TuiHuo_TuiHuoDt ON TuiHuo(TuiHuoDt)",
+    "CREATE INDEX IF NOT EXISTS IX_JiaoBan_JiaoBanDt ON JiaoBan(JiaoBanDt)",
+    "CREATE INDEX IF NOT EXISTS IX_JiaoBanDetail_JiaoBanNum ON JiaoBanDetail(JiaoBanNum)",
+    "CREATE INDEX IF NOT EXISTS IX_ZhangWu_FaShengDt ON ZhangWu(FaShengDt)",
+    "CREATE INDEX IF NOT EXISTS IX_ZhangWu_Name ON ZhangWu(Name)",
+    // Goods editor: an owner's current cubbies, and renaming an item's copies
+    // (its number in the sales, returns, held sales, stock movements and
+    // stock-take rows; the stock-take records go by the owner's ID above).
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_Pwd ON ZuLin(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_WuPinNum ON Sell(WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_TuiHuo_WuPinNum ON TuiHuo(WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_WuPinNum ON Sell_GuaQi(WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_WuPinNum ON ShangHuoCheHuo(WuPinNum)",
+    "CREATE INDEX IF NOT EXISTS IX_PanDianTemp_WuPinNum ON PanDianTemp(WuPinNum)",
     // Messages: the members of a category, the active leases by their end
     // (the expiry notices and reminders) and an owner by his key.
     "CREATE INDEX IF NOT EXISTS IX_HuiYuan_PID ON HuiYuan(PID)",

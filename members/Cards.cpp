@@ -1,5 +1,6 @@
 #include "members/Cards.h"
 
+#include "common/Util.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
@@ -12,9 +13,6 @@
 #include <QDebug>
 
 namespace {
-
-// The characters the program has always refused in member data.
-bool hasQuoteOrPercent(const QString &text) { return text.contains(u'\'') || text.contains(u'%'); }
 
 int countOf(Db &db, const QString &sql, const QString &name, const QString &card) {
   Query query(db, sql);
@@ -50,7 +48,7 @@ void refuseUsedCard(Db &db, const QString &card, qint64 memberId, const QString 
 void refuseBadCard(const QString &card) {
   if (card.isEmpty())
     throw MemberRefusal(kKaHaoEmpty, MemberRefusal::Field::Card);
-  if (hasQuoteOrPercent(card))
+  if (HasInvalidChar(card))
     throw MemberRefusal(kInvalidChar, MemberRefusal::Field::Card);
 }
 
@@ -120,7 +118,7 @@ void CheckHuiYuanInput(Db &db, const HuiYuanInput &input, qint64 memberId, const
     throw MemberRefusal(kNameEmpty, MemberRefusal::Field::Name);
   for (const QString *text :
        {&input.card, &input.jiFen, &input.name, &input.mobile, &input.phone, &input.qq, &input.beiZhu})
-    if (hasQuoteOrPercent(*text))
+    if (HasInvalidChar(*text))
       throw MemberRefusal(kInvalidChar);
   pointsText(input.jiFen);
   refuseUsedCard(db, card, memberId, previousCard);

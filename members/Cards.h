@@ -38,15 +38,15 @@ inline const QString kFou = QStringLiteral("否");
 struct HuiYuanRecord {
   qint64 id = 0;
   qint64 pid = 0; // the member's category
-  QString cid;
-  QString name;
-  QString sex;
-  QString mobile;
-  QString phone;
-  QString qq;
-  QString beiZhu;
-  QDate hBirthday;
-  QString riLi;       // kYangLi or kNongLi
+  QString cid{};
+  QString name{};
+  QString sex{};
+  QString mobile{};
+  QString phone{};
+  QString qq{};
+  QString beiZhu{};
+  QDate hBirthday{};
+  QString riLi{};     // kYangLi or kNongLi
   bool tiXing = true; // TiXing "是"
   double jiFen = 0;
   double chuZhi = 0;
@@ -72,15 +72,15 @@ std::optional<HuiYuanRecord> LoadHuiYuan(Db &db, qint64 id);
 
 // What the card dialog gathers.
 struct HuiYuanInput {
-  QString card;
-  QString jiFen; // points of a new card as typed; blank counts as "0"
-  QString name;
+  QString card{};
+  QString jiFen{}; // points of a new card as typed; blank counts as "0"
+  QString name{};
   QString sex = QStringLiteral("男");
-  QString mobile;
-  QString phone;
-  QString qq;
-  QString beiZhu;
-  QDate hBirthday;
+  QString mobile{};
+  QString phone{};
+  QString qq{};
+  QString beiZhu{};
+  QDate hBirthday{};
   bool tiXing = true;
   QString riLi = kYangLi;
 };
@@ -104,8 +104,8 @@ qint64 AddHuiYuan(Db &db, qint64 categoryId, const HuiYuanInput &input);
 bool UpdateHuiYuan(Db &db, qint64 memberId, const HuiYuanInput &input, const QString &previousCard);
 
 struct KaHaoChange {
-  QString oldCard;
-  QString newCard;
+  QString oldCard{};
+  QString newCard{};
 };
 
 // Gives the member a new card number: refuses an empty number, a quote or

@@ -21,10 +21,10 @@ inline const QString kChooseFenLeiToDelete = QStringLiteral("请选择要删除�
 struct HuiYuanFenLeiRecord {
   qint64 id = 0;
   qint64 pid = 0;
-  QString name;
+  QString name{};
   QString jiaGeField = QStringLiteral("DanJia");
   double zheKou = 10;
-  QString beiZhu;
+  QString beiZhu{};
 };
 
 // The category with that ID.
@@ -34,7 +34,7 @@ std::optional<HuiYuanFenLeiRecord> LoadHuiYuanFenLei(Db &db, qint64 id);
 // "零售价格") and each member price level 1 to 4 whose name is set
 // (DanJia1Name .. DanJia4Name).
 struct PriceLevelItem {
-  QString caption;
+  QString caption{};
   int level = 0;
 };
 QList<PriceLevelItem> PriceLevelItems();
@@ -44,10 +44,10 @@ QString JiaGeFieldOfLevel(int level);
 int LevelOfJiaGeField(const QString &jiaGeField);
 
 struct HuiYuanFenLeiInput {
-  QString name;
-  int level = 0;  // the chosen price item's level, -1 when none is chosen
-  QString zheKou; // blank counts as "10"
-  QString beiZhu;
+  QString name{};
+  int level = 0;    // the chosen price item's level, -1 when none is chosen
+  QString zheKou{}; // blank counts as "10"
+  QString beiZhu{};
 };
 
 // The editor's checks in order: an empty name (kFenLeiNameEmpty), no price

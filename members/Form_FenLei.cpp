@@ -1,6 +1,7 @@
 #include "members/Form_FenLei.h"
 
-#include <QMouseEvent>
+#include "members/MemberDialogParts.h"
+
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -33,14 +34,15 @@ void TForm_FenLei::buildLayout() {
 }
 
 bool TForm_FenLei::eventFilter(QObject *watched, QEvent *event) {
-  // A right click chooses the node under the mouse, as a left click does.
-  if (watched == TreeView_FenLei->viewport() && event->type() == QEvent::MouseButtonPress) {
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() == Qt::RightButton)
-      if (QTreeWidgetItem *node = TreeView_FenLei->itemAt(mouse->position().toPoint()))
-        TreeView_FenLei->setCurrentItem(node);
-  }
+  SelectNodeOnRightClick(TreeView_FenLei, watched, event);
   return TForm_DialogTemplate::eventFilter(watched, event);
+}
+
+bool TForm_FenLei::enterPressed(QWidget *field) {
+  if (field != TreeView_FenLei)
+    return false;
+  BitBtn_OKClick();
+  return true;
 }
 
 void TForm_FenLei::BitBtn_OKClick() {

@@ -33,6 +33,8 @@ public slots:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  // Enter on a node chooses it, as "确定" does.
+  bool enterPressed(QWidget *field) override;
 
 private:
   void buildLayout();
@@ -40,9 +42,9 @@ private:
   TNodeInfo chosen_;
   QString chosenName_;
 
-  QTreeWidget *TreeView_FenLei;
-  QPushButton *BitBtn_OK;
-  QPushButton *BitBtn_Cancel;
+  QTreeWidget *TreeView_FenLei = nullptr;
+  QPushButton *BitBtn_OK = nullptr;
+  QPushButton *BitBtn_Cancel = nullptr;
 };
 
 // The picker over the member categories; true with the category when the

@@ -14,23 +14,6 @@ QString keywordCondition(const QStringList &columns) {
   return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
-// The column compared with the pickers; the bounds are bound into the
-// statement.
-QString timeCondition(const QString &column, TimeRangeMode mode, const QDateTime &start, const QDateTime &end,
-                      QList<QPair<QString, QVariant>> &bindings) {
-  bindings.append({QStringLiteral(":StartDt"), start});
-  switch (mode) {
-  case TimeRangeMode::Before:
-    return column + QStringLiteral(" < :StartDt");
-  case TimeRangeMode::After:
-    return column + QStringLiteral(" > :StartDt");
-  case TimeRangeMode::Between:
-    break;
-  }
-  bindings.append({QStringLiteral(":EndDt"), end});
-  return column + QStringLiteral(" >= :StartDt and ") + column + QStringLiteral(" <= :EndDt");
-}
-
 } // namespace
 
 MemberListStatement AllHuiYuanStatement() {
@@ -62,11 +45,10 @@ MemberListStatement DuiHuanRecordStatement(const QString &card) {
           {{QStringLiteral(":CID"), card}}};
 }
 
-MemberListStatement ChongZhiRecordStatement(TimeRangeMode mode, const QDateTime &start, const QDateTime &end,
-                                            const QString &keyword) {
-  MemberListStatement statement;
-  statement.sql = QStringLiteral("Select * from ChongZhiRecord where ") +
-                  timeCondition(QStringLiteral("CreateDt"), mode, start, end, statement.bindings);
+MemberListStatement ChongZhiRecordStatement(const TimeRange &period, const QString &keyword) {
+  const TimeRangeCondition time = period.condition(QStringLiteral("CreateDt"));
+  MemberListStatement statement{QStringLiteral("Select * from ChongZhiRecord where ") + time.sql,
+                                time.bindings};
   if (const QString key = keyword.trimmed(); !key.isEmpty()) {
     statement.sql += QStringLiteral(" and ") + keywordCondition({"Name", "UName", "CID"});
     statement.bindings.append({kKey, ContainsPattern(key)});
@@ -75,16 +57,16 @@ MemberListStatement ChongZhiRecordStatement(TimeRangeMode mode, const QDateTime 
   return statement;
 }
 
-MemberListStatement XiaoFeiPaiMingStatement(TimeRangeMode mode, const QDateTime &start, const QDateTime &end,
-                                            const QString &keyword) {
-  MemberListStatement statement;
+MemberListStatement XiaoFeiPaiMingStatement(const TimeRange &period, const QString &keyword) {
+  const TimeRangeCondition time = period.condition(QStringLiteral("Sell.SellDt"));
+  MemberListStatement statement{QString(), time.bindings};
   // Members first: most sales carry no card, so the sales are reached
   // through their card index from the (few) members, never by reading
   // them all.
   statement.sql = QStringLiteral("Select HuiYuan.Name as 会员名, HuiYuan.CID as 会员卡号, "
                                  "Sum(Sell.JinE) as 累计消费金额 from HuiYuan CROSS JOIN Sell "
                                  "on Sell.HuiYuanKaHao = HuiYuan.CID where ") +
-                  timeCondition(QStringLiteral("Sell.SellDt"), mode, start, end, statement.bindings);
+                  time.sql;
   if (const QString key = keyword.trimmed(); !key.isEmpty()) {
     statement.sql +=
         QStringLiteral(" and ") + keywordCondition({"HuiYuan.Name", "HuiYuan.CID", "HuiYuan.Sex"});

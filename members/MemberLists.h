@@ -4,6 +4,8 @@
 // ranking. Nothing here writes. A keyword is found anywhere in its columns,
 // its "%" and "_" taken literally.
 
+#include "common/TimeRange.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -28,20 +30,11 @@ MemberListStatement HuiYuanSellStatement(const QString &card);
 // The card's redemptions; every redemption for an empty card.
 MemberListStatement DuiHuanRecordStatement(const QString &card = QString());
 
-// How a time query compares its column with the two pickers.
-enum class TimeRangeMode {
-  Before,  // "早于起始时间": before the start
-  After,   // "晚于起始时间": after the start
-  Between, // "在两个时间之间": from the start to the end
-};
+// Top-up records of the period (CreateDt) whose name, operator or card
+// contains the keyword (all of them for a blank one).
+MemberListStatement ChongZhiRecordStatement(const TimeRange &period, const QString &keyword);
 
-// Top-up records of the period whose name, operator or card contains the
-// keyword (all of them for a blank one).
-MemberListStatement ChongZhiRecordStatement(TimeRangeMode mode, const QDateTime &start, const QDateTime &end,
-                                            const QString &keyword);
-
-// The spending ranking: per member with sales in the period, name, card and
+// The spending ranking: per member with sales in the period (SellDt), name, card and
 // the sum of the sale amounts ("会员名", "会员卡号", "累计消费金额"), largest
 // first; a keyword keeps the members whose name, card or sex contains it.
-MemberListStatement XiaoFeiPaiMingStatement(TimeRangeMode mode, const QDateTime &start, const QDateTime &end,
-                                            const QString &keyword);
+MemberListStatement XiaoFeiPaiMingStatement(const TimeRange &period, const QString &keyword);

@@ -75,12 +75,13 @@ public:
   void BitBtn_QianXiangClick(); // "开钱箱(F5)"
   void BitBtn_DeleteClick();    // "删除(Del)"
   void BitBtn_ZengPinClick();   // "置为赠品"
-  // The member windows behind these are not part of the program yet: the
-  // buttons are disabled, the commands test the operator's right.
+  // Members (PosMembers.cpp).
+  void BitBtn_ShuaKaClick();   // "刷卡(F6)"
   void BitBtn_FaXinKaClick();  // "发新卡"
   void BitBtn_ChongZhiClick(); // "会员充值"
   void BitBtn_JiFenClick();    // "积分兑换"
   void BitBtn_JiaoBanClick();  // "交班"
+  void BitBtn_TuiHuoClick();   // "销售退货"
   void BitBtn_LiKaiClick();    // "离开(F11)"
 
   // The window's own key handling, seen before its controls. True when the
@@ -126,6 +127,11 @@ private:
   void storeNote(qint64 lineId, const QString &note);
   void cellClicked(const QModelIndex &index);
   qint64 currentLineId() const;
+
+  // The member of the sale (PosMembers.cpp).
+  void setSaleMember(const SaleMember &member);
+  void removeSaleMember();
+  void reloadSaleMemberBalance();
 
   // After a checkout (PosCheckout.cpp).
   void sellSaved(const SavedSell &saved);

@@ -3,11 +3,11 @@
 #include "till/Form_Pos.h"
 
 #include "common/Form_Ceng.h"
-#include "common/Rights.h"
 #include "common/WindowMessages.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "settlement/Form_JiaoBan.h"
+#include "settlement/Form_SellRecord.h"
 #include "till/CashDrawer.h"
 #include "till/Form_GuaZhangList.h"
 #include "till/Form_JieZhang.h"
@@ -20,9 +20,6 @@
 namespace {
 
 const QString kAskCancelSell = QStringLiteral("确定要取消本次销售？");
-const QString kNoNewCardRight = QStringLiteral("您没有发新卡的权限，请联系管理员分配！");
-const QString kNoTopUpRight = QStringLiteral("您没有给会员充值的权限，请联系管理员分配！");
-const QString kNoRedeemRight = QStringLiteral("您没有积分兑换的权限，请联系管理员分配！");
 
 } // namespace
 
@@ -150,21 +147,6 @@ void TForm_Pos::BitBtn_QianXiangClick() { OpenQianXiang(); }
 
 void TForm_Pos::BitBtn_JiaoBanClick() { TForm_JiaoBan::Execute(this); }
 
+void TForm_Pos::BitBtn_TuiHuoClick() { TForm_SellRecord::Execute(this); }
+
 void TForm_Pos::BitBtn_LiKaiClick() { LockScreen(this); }
-
-// The member windows these open are not part of the program yet, so their
-// buttons stay disabled; the rights are already tested here.
-void TForm_Pos::BitBtn_FaXinKaClick() {
-  if (!HasQuanXian(Right::NewCard))
-    ShowTiShi(kNoNewCardRight);
-}
-
-void TForm_Pos::BitBtn_ChongZhiClick() {
-  if (!HasQuanXian(Right::TopUp))
-    ShowTiShi(kNoTopUpRight);
-}
-
-void TForm_Pos::BitBtn_JiFenClick() {
-  if (!HasQuanXian(Right::RedeemPoints))
-    ShowTiShi(kNoRedeemRight);
-}

@@ -176,21 +176,21 @@ QWidget *TForm_Pos::buildButtonPanel() {
     void (TForm_Pos::*handler)();
     bool live;
   };
-  // The member, card, top-up, points, returns, goods-picker and settings
-  // windows are not part of this program yet; their buttons stay disabled.
+  // The goods-picker and settings windows are not part of this program yet;
+  // their buttons stay disabled.
   const Command commands[] = {
       {"BitBtn_JieZhang", "结账(Enter)", &TForm_Pos::BitBtn_JieZhangClick, true},
       {"BitBtn_GuaDan", "挂单(F2)", &TForm_Pos::GuaQiSell, true},
       {"BitBtn_QuDan", "取单(F3)", &TForm_Pos::QuGuaQiSell, true},
       {"BitBtn_QuXiao", "取消(F4)", &TForm_Pos::BitBtn_QuXiaoClick, true},
       {"BitBtn_QianXiang", "开钱箱(F5)", &TForm_Pos::BitBtn_QianXiangClick, true},
-      {"BitBtn_ShuaKa", "刷卡(F6)", nullptr, false},
+      {"BitBtn_ShuaKa", "刷卡(F6)", &TForm_Pos::BitBtn_ShuaKaClick, true},
       {"BitBtn_Delete", "删除(Del)", &TForm_Pos::BitBtn_DeleteClick, true},
       {"BitBtn_ZengPin", "置为赠品", &TForm_Pos::BitBtn_ZengPinClick, true},
-      {"BitBtn_FaXinKa", "发新卡", &TForm_Pos::BitBtn_FaXinKaClick, false},
-      {"BitBtn_ChongZhi", "会员充值", &TForm_Pos::BitBtn_ChongZhiClick, false},
-      {"BitBtn_JiFen", "积分兑换", &TForm_Pos::BitBtn_JiFenClick, false},
-      {"BitBtn_TuiHuo", "销售退货", nullptr, false},
+      {"BitBtn_FaXinKa", "发新卡", &TForm_Pos::BitBtn_FaXinKaClick, true},
+      {"BitBtn_ChongZhi", "会员充值", &TForm_Pos::BitBtn_ChongZhiClick, true},
+      {"BitBtn_JiFen", "积分兑换", &TForm_Pos::BitBtn_JiFenClick, true},
+      {"BitBtn_TuiHuo", "销售退货", &TForm_Pos::BitBtn_TuiHuoClick, true},
       {"BitBtn_ChaZhao", "查找(Home)", nullptr, false},
       {"BitBtn_JiaoBan", "交班", &TForm_Pos::BitBtn_JiaoBanClick, true},
       {"BitBtn_SheZhi", "设置", nullptr, false},

@@ -4,6 +4,8 @@
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 
+#include <cmath>
+
 namespace {
 
 const QString kDanJia = QStringLiteral("DanJia");
@@ -17,6 +19,12 @@ double numberOr(const QString &text, double fallback) {
 } // namespace
 
 double RoundMoney(double value) { return FormatMoney(value).toDouble(); }
+
+std::optional<double> AmountOf(const QString &text) {
+  bool ok = false;
+  const double value = text.trimmed().toDouble(&ok);
+  return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
 
 double DiscountedPrice(double price, double zheKou) { return RoundMoney(price * zheKou / 10); }
 

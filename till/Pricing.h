@@ -95,3 +95,7 @@ double DiscountedPrice(double price, double zheKou);
 
 // A value at money precision, as a number.
 double RoundMoney(double value);
+
+// A typed amount as a number; nothing for a text that is none (empty, a lone
+// point, two points, not finite).
+std::optional<double> AmountOf(const QString &text);

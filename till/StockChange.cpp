@@ -10,33 +10,6 @@
 
 namespace {
 
-struct StockGoods {
-  QString wuPinNum, wuPin, keHu, geZi, pwd;
-  qint64 keHuID = 0;
-  double danJia = 0;
-  double shuLiang = 0;
-  double chengBenJia = 0;
-};
-
-std::optional<StockGoods> readGoods(Db &db, qint64 id) {
-  Query read(db, "Select WuPinNum, WuPin, KeHu, GeZi, Pwd, KeHuID, DanJia, ShuLiang, ChengBenJia "
-                 "From WuPin Where ID = :ID");
-  read.bind(":ID", id);
-  if (!read.next())
-    return std::nullopt;
-  StockGoods goods;
-  goods.wuPinNum = read.value("WuPinNum").toString();
-  goods.wuPin = read.value("WuPin").toString();
-  goods.keHu = read.value("KeHu").toString();
-  goods.geZi = read.value("GeZi").toString();
-  goods.pwd = read.value("Pwd").toString();
-  goods.keHuID = read.value("KeHuID").toLongLong();
-  goods.danJia = RoundMoney(read.value("DanJia").toDouble());
-  goods.shuLiang = RoundMoney(read.value("ShuLiang").toDouble());
-  goods.chengBenJia = RoundMoney(read.value("ChengBenJia").toDouble());
-  return goods;
-}
-
 // A withdrawal, and a stock-in without a cost of its own, leave the stored
 // cost as it is.
 void updateGoods(Db &db, qint64 id, double shuLiang, std::optional<double> chengBenJia) {
@@ -74,6 +47,26 @@ qint64 InsertStockMovement(Db &db, const StockMovementRow &row) {
   return db.lastInsertId();
 }
 
+std::optional<StockGoods> LoadStockGoods(Db &db, qint64 id) {
+  Query read(db, "Select WuPinNum, WuPin, KeHu, GeZi, Pwd, KeHuID, DanJia, ShuLiang, ChengBenJia "
+                 "From WuPin Where ID = :ID");
+  read.bind(":ID", id);
+  if (!read.next())
+    return std::nullopt;
+  StockGoods goods;
+  goods.id = id;
+  goods.wuPinNum = read.value("WuPinNum").toString();
+  goods.wuPin = read.value("WuPin").toString();
+  goods.keHu = read.value("KeHu").toString();
+  goods.geZi = read.value("GeZi").toString();
+  goods.pwd = read.value("Pwd").toString();
+  goods.keHuID = read.value("KeHuID").toLongLong();
+  goods.danJia = RoundMoney(read.value("DanJia").toDouble());
+  goods.shuLiang = RoundMoney(read.value("ShuLiang").toDouble());
+  goods.chengBenJia = RoundMoney(read.value("ChengBenJia").toDouble());
+  return goods;
+}
+
 QString OperateText(StockDirection direction) {
   return direction == StockDirection::ShangHuo ? QStringLiteral("上货") : QStringLiteral("撤货");
 }
@@ -100,7 +93,7 @@ double AverageChengBenJia(double oldStock, double oldCost, double quantity, doub
 std::optional<StockChangeDone> ApplyStockChange(Db &db, const StockChange &change) {
   if (!std::isfinite(change.quantity) || change.quantity < 0)
     throw TillRefusal(kShangHuoCheHuoShuLiangBuDui);
-  const std::optional<StockGoods> goods = readGoods(db, change.wuPinID);
+  const std::optional<StockGoods> goods = LoadStockGoods(db, change.wuPinID);
   if (!goods)
     return std::nullopt;
 

@@ -37,6 +37,22 @@ inline constexpr double kMaxStockQuantity = 65535;
 
 inline const QString kShangHuoCheHuoShuLiangBuDui = QStringLiteral("上货撤货数量不对！");
 
+// A goods item as a stock movement sees it, its figures at money precision.
+struct StockGoods {
+  qint64 id = -1;
+  QString wuPinNum;
+  QString wuPin;
+  QString keHu;
+  qint64 keHuID = 0;
+  QString pwd;
+  QString geZi;
+  double danJia = 0;
+  double shuLiang = 0;
+  double chengBenJia = 0;
+};
+// The item with the ID; nothing when there is none.
+std::optional<StockGoods> LoadStockGoods(Db &db, qint64 id);
+
 // One movement as its window asks for it.
 struct StockChange {
   qint64 wuPinID = -1;

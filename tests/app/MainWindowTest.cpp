@@ -230,6 +230,23 @@ TEST_F(MainWindowTest, MemberPricesAreHiddenInTheCategoryDiscountMode) {
   EXPECT_FALSE(window->command("N_JiaGeSheZhi")->isVisible());
 }
 
+TEST_F(MainWindowTest, RecordListsOfTheBooksOpenOnceEach) {
+  open(AllRightsString());
+  QMdiArea *area = window->mdiArea();
+  for (const char *name : {"N_TuiHuoQuery", "N_JiaoBanQuery", "N_ZhangWuManager"}) {
+    window->command(name)->trigger();
+    window->command(name)->trigger();
+  }
+  QStringList titles;
+  for (QMdiSubWindow *sub : area->subWindowList())
+    titles << sub->widget()->windowTitle();
+  titles.sort();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("交班记录查询"), QStringLiteral("账务管理"),
+                                 QStringLiteral("退货记录")}));
+  for (QMdiSubWindow *sub : area->subWindowList())
+    sub->close();
+}
+
 // ---- window messages
 
 TEST_F(MainWindowTest, NetStateFollowsTheSecondParameterOnly) {
@@ -502,6 +519,24 @@ TEST_F(MainWindowTest, ClosingStopsTheMailJobsBeforeTheDatabaseCloses) {
   QTRY_COMPARE_WITH_TIMEOUT(silent.connections(), 1, 5000);
   window.reset();
   EXPECT_EQ(RunningMailJobs(), 0);
+}
+
+// The member manager and the top-up records are list windows of their own:
+// opening one again brings the open one back. The manager is found by its
+// caption, so a card issued from the menu shows in it.
+TEST_F(MainWindowTest, MemberCommandsOpenTheirWindowsOnce) {
+  open(AllRightsString());
+  QMdiArea *area = window->mdiArea();
+  window->command("N_CardManager")->trigger();
+  window->command("N_CardManager")->trigger();
+  window->command("N_ChongZhiQuery")->trigger();
+  QStringList titles;
+  for (QMdiSubWindow *sub : area->subWindowList())
+    titles << sub->widget()->windowTitle();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("会员管理"), QStringLiteral("充值记录")}));
+  EXPECT_TRUE(window->HasChildForm(QStringLiteral("Form_HuiYuanManager")));
+  for (const char *name : {"N_FaXinKa", "N_ChongZhi", "N_JiFenDuiHuan"})
+    EXPECT_TRUE(window->command(name)->isEnabled()) << name;
 }
 
 TEST_F(MainWindowTest, SettlementCommandsOpenTheirWindows) {

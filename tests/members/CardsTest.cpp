@@ -21,15 +21,6 @@ protected:
     in.jiFen = QStringLiteral("12.34");
     return in;
   }
-
-  QString refusalOf(const std::function<void()> &action) {
-    try {
-      action();
-    } catch (const MemberRefusal &refusal) {
-      return refusal.text();
-    }
-    return QStringLiteral("(accepted)");
-  }
 };
 
 TEST_F(Cards, NewCardRowHoldsTheIssueDefaults) {

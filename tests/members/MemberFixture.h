@@ -5,6 +5,8 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "members/MemberRefusal.h"
+#include "tests/members/MemberRows.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <QPair>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -40,39 +43,11 @@ protected:
 
   qint64 addCategory(const QString &name, qint64 pid = 1,
                      const QString &jiaGeField = QStringLiteral("DanJia"), double zheKou = 10) {
-    Query(*db, "Insert Into HuiYuanFenLei (PID, Name, JiaGeField, ZheKou, Flag) "
-               "Values (:PID, :Name, :Field, :ZheKou, 0)")
-        .bind(":PID", pid)
-        .bind(":Name", name)
-        .bind(":Field", jiaGeField)
-        .bind(":ZheKou", zheKou)
-        .exec();
-    return db->lastInsertId();
+    return InsertHuiYuanFenLei(*db, name, pid, jiaGeField, zheKou);
   }
 
-  struct Member {
-    QString card;
-    QString name = QStringLiteral("李娜");
-    qint64 category = 1;
-    double chuZhi = 0;
-    double jiFen = 0;
-    int state = 0;
-    int flag = 0;
-  };
-
-  qint64 addMember(const Member &m) {
-    Query(*db, "Insert Into HuiYuan (Name, CID, PID, ChuZhi, JiFen, State, Flag, Sex, Phone, Mobile) "
-               "Values (:Name, :CID, :PID, :ChuZhi, :JiFen, :State, :Flag, '女', '0571-1234', '13900001111')")
-        .bind(":Name", m.name)
-        .bind(":CID", m.card)
-        .bind(":PID", m.category)
-        .bind(":ChuZhi", m.chuZhi)
-        .bind(":JiFen", m.jiFen)
-        .bind(":State", m.state)
-        .bind(":Flag", m.flag)
-        .exec();
-    return db->lastInsertId();
-  }
+  using Member = MemberRow;
+  qint64 addMember(const Member &m) { return InsertHuiYuan(*db, m); }
 
   void addSale(const QString &card, double jinE,
                const QString &sellDt = QStringLiteral("2024-04-10 09:00:00"), int flag = 0) {
@@ -112,6 +87,16 @@ protected:
     return query.next() ? query.value(0) : QVariant();
   }
   qint64 count(const QString &table) { return one("Select count(*) from " + table).toLongLong(); }
+
+  // The text of the refusal the action ends in, or "(accepted)".
+  static QString refusalOf(const std::function<void()> &action) {
+    try {
+      action();
+    } catch (const MemberRefusal &refusal) {
+      return refusal.text();
+    }
+    return QStringLiteral("(accepted)");
+  }
 
   TestHome home;
   std::unique_ptr<Db> db;

@@ -9,6 +9,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "till/DeviceBytes.h"
@@ -49,26 +50,6 @@ inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << tex
 namespace {
 
 const QDateTime kNow(QDate(2024, 5, 1), QTime(10, 30, 0)); // a Wednesday
-
-// Runs the action on the modal dialog that opens next, from inside its loop.
-void onModal(std::function<void(QDialog &)> action, int turnsLeft = 200) {
-  QTimer::singleShot(0, qApp, [action, turnsLeft] {
-    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-      action(*dialog);
-    else if (turnsLeft > 0)
-      onModal(action, turnsLeft - 1);
-    else
-      ADD_FAILURE() << "no dialog opened";
-  });
-}
-
-void typeOver(QLineEdit *field, const QString &text) {
-  field->selectAll();
-  if (text.isEmpty())
-    QTest::keyClick(field, Qt::Key_Backspace);
-  else
-    QTest::keyClicks(field, text);
-}
 
 struct SellLine {
   QString wuPin;
@@ -426,7 +407,7 @@ TEST_F(PosWindow, TheQuantityEditorRefusesWhatIsNoSensibleNumberAndStaysOpen) {
   EXPECT_EQ(editor->text(), "1");
   EXPECT_EQ(editor->selectedText(), "1") << "typing replaces the value";
   for (const Case &c : cases) {
-    typeOver(editor, QString::fromLatin1(c.typed));
+    TypeOver(editor, QString::fromLatin1(c.typed));
     QTest::keyClick(editor, Qt::Key_Return);
     ASSERT_FALSE(prompts.shown().isEmpty());
     EXPECT_EQ(prompts.shown().last().text, c.refusal) << c.typed;
@@ -434,7 +415,7 @@ TEST_F(PosWindow, TheQuantityEditorRefusesWhatIsNoSensibleNumberAndStaysOpen) {
     EXPECT_EQ(till->sellGrid()->editor(), editor) << "the editor stays open: " << c.typed;
     EXPECT_EQ(lines()[0].shuLiang, 1) << c.typed;
   }
-  typeOver(editor, "3");
+  TypeOver(editor, "3");
   QTest::keyClick(editor, Qt::Key_Return);
   EXPECT_FALSE(till->sellGrid()->isColumnOpen());
   EXPECT_EQ(lines()[0].shuLiang, 3);
@@ -457,7 +438,7 @@ TEST_F(PosWindow, ADiscountGoesToTheWholeSaleOnlyWhenTheOperatorSaysSo) {
     QTest::keyClick(till->scanBox(), Qt::Key_F8);
     auto *editor = qobject_cast<QLineEdit *>(till->sellGrid()->editor());
     ASSERT_NE(editor, nullptr);
-    typeOver(editor, "8");
+    TypeOver(editor, "8");
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_TRUE(prompts.sawText(QStringLiteral("本单是否统一折扣？")));
     const QList<SellLine> got = lines();
@@ -572,13 +553,13 @@ TEST_F(PosWindow, HoldingAndTakingUpBringBackTheSaleUnderItsNumber) {
   // A sale in progress: take up, without merging, but close the list first.
   scan("TSY002");
   prompts.answer(TiShi_Yes).answer(TiShi_No);
-  onModal([](QDialog &dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+  OnModal([](QDialog &dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
   QTest::keyClick(till->scanBox(), Qt::Key_F3);
   ASSERT_EQ(lines().size(), 1) << "nothing chosen, nothing discarded";
   EXPECT_EQ(lines()[0].wuPinNum, "TSY002");
 
   prompts.answer(TiShi_Yes).answer(TiShi_No);
-  onModal([held](QDialog &dialog) {
+  OnModal([held](QDialog &dialog) {
     auto &list = dynamic_cast<TForm_GuaZhangList &>(dialog);
     ASSERT_EQ(list.numberList()->count(), 1);
     EXPECT_EQ(list.numberList()->currentItem()->text(), QString::number(held));
@@ -632,15 +613,30 @@ TEST_F(PosWindow, MemberCommandsTestTheirRights) {
   open();
   CurQuanXian = "_";
   for (const Case &c : cases) {
-    EXPECT_FALSE(till->button(c.button)->isEnabled()) << c.button << ": its window is not there yet";
+    EXPECT_TRUE(till->button(c.button)->isEnabled()) << c.button;
     (till.data()->*c.command)();
     EXPECT_EQ(prompts.shown().last().text, c.refusal) << c.button;
   }
-  for (const char *name : {"BitBtn_ShuaKa", "BitBtn_TuiHuo", "BitBtn_ChaZhao", "BitBtn_SheZhi"})
+  for (const char *name : {"BitBtn_ChaZhao", "BitBtn_SheZhi"})
     EXPECT_FALSE(till->button(name)->isEnabled()) << name;
-  for (const char *name : {"BitBtn_JieZhang", "BitBtn_GuaDan", "BitBtn_QuDan", "BitBtn_QuXiao",
-                           "BitBtn_QianXiang", "BitBtn_JiaoBan", "BitBtn_LiKai", "BitBtn_TuiChu"})
+  for (const char *name :
+       {"BitBtn_JieZhang", "BitBtn_GuaDan", "BitBtn_QuDan", "BitBtn_QuXiao", "BitBtn_QianXiang",
+        "BitBtn_ShuaKa", "BitBtn_TuiHuo", "BitBtn_JiaoBan", "BitBtn_LiKai", "BitBtn_TuiChu"})
     EXPECT_TRUE(till->button(name)->isEnabled()) << name;
+}
+
+TEST_F(PosWindow, TheReturnButtonOpensTheSalesRecordsOverTheTill) {
+  open();
+  QString title;
+  bool onTop = false;
+  OnModal<QDialog>([&](QDialog &dialog) {
+    title = dialog.windowTitle();
+    onTop = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    dialog.reject();
+  });
+  till->button("BitBtn_TuiHuo")->click();
+  EXPECT_EQ(title, QStringLiteral("销售查询"));
+  EXPECT_TRUE(onTop);
 }
 
 // ------------------------------------------------------------ checkout
@@ -657,7 +653,7 @@ TEST_F(PosWindow, ACashCheckoutSavesClearsTheTillAndShowsTheChange) {
   scan("TSY001");
   scan("TSY002");
   const qint64 next = till->sale().sellNum;
-  onModal([](QDialog &dialog) {
+  OnModal([](QDialog &dialog) {
     auto &jieZhang = dynamic_cast<TForm_JieZhang &>(dialog);
     QApplication::setActiveWindow(&jieZhang);
     EXPECT_EQ(jieZhang.windowTitle(), QStringLiteral("销售结账"));
@@ -665,7 +661,7 @@ TEST_F(PosWindow, ACashCheckoutSavesClearsTheTillAndShowsTheChange) {
     EXPECT_EQ(jieZhang.paidEdit()->text(), "28.4");
     EXPECT_EQ(jieZhang.methodBox()->currentText(), QStringLiteral("现金"));
     EXPECT_EQ(QApplication::focusWidget(), jieZhang.paidEdit());
-    typeOver(jieZhang.paidEdit(), "50");
+    TypeOver(jieZhang.paidEdit(), "50");
     EXPECT_EQ(jieZhang.changeEdit()->text(), "21.6");
     QTest::keyClick(jieZhang.paidEdit(), Qt::Key_Return);
   });
@@ -702,7 +698,7 @@ TEST_F(PosWindow, AReceiptThatCannotPrintAfterTheSaleIsShownAndTheSaleStays) {
     open();
     scan("TSY001");
     const qsizetype sales = count("Sell");
-    onModal([](QDialog &dialog) {
+    OnModal([](QDialog &dialog) {
       QTest::keyClick(dynamic_cast<TForm_JieZhang &>(dialog).paidEdit(), Qt::Key_Return);
     });
     QTest::keyClick(till->scanBox(), Qt::Key_Return);
@@ -719,7 +715,7 @@ TEST_F(PosWindow, AReceiptThatCannotPrintAfterTheSaleIsShownAndTheSaleStays) {
 TEST_F(PosWindow, EscapeLeavesTheCheckoutAndTheSaleAsItWas) {
   open();
   scan("TSY001");
-  onModal([](QDialog &dialog) {
+  OnModal([](QDialog &dialog) {
     QTest::keyClick(dynamic_cast<TForm_JieZhang &>(dialog).paidEdit(), Qt::Key_Escape);
   });
   QTest::keyClick(till->scanBox(), Qt::Key_Return);
@@ -748,7 +744,7 @@ TEST(PosCheckoutDialog, RefusesAPaymentThatDoesNotCoverTheDue) {
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     dialog.methodBox()->setCurrentIndex(c.method);
-    typeOver(dialog.paidEdit(), QString::fromLatin1(c.paid));
+    TypeOver(dialog.paidEdit(), QString::fromLatin1(c.paid));
     dialog.okButton()->click();
     ASSERT_EQ(prompts.shown().size(), 1) << c.paid;
     EXPECT_EQ(prompts.shown()[0].text, c.refusal);
@@ -777,7 +773,7 @@ TEST(PosCheckoutDialog, ThePaidBoxTakesDigitsOnlyAndTheReceiptChoiceHoldsForTheR
   dialog.methodBox()->setCurrentIndex(kZhiFuChuZhiKa);
   QTest::keyClick(dialog.methodBox(), Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), dialog.paidEdit()) << "Enter elsewhere goes back to the paid box";
-  typeOver(dialog.paidEdit(), "60");
+  TypeOver(dialog.paidEdit(), "60");
   dialog.printBox()->setChecked(false);
   QTest::keyClick(dialog.paidEdit(), Qt::Key_Return);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);

@@ -1,0 +1,130 @@
+#include "settlement/Form_TuiHuoList.h"
+
+#include "common/GridLayout.h"
+#include "common/GridView.h"
+#include "common/RightsControls.h"
+#include "data/Db.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
+#include "settlement/ListWindowParts.h"
+#include "settlement/ReturnRecords.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kGridSection = QStringLiteral("Form_TuiHuoList_DBGridEh_TuiHuo");
+
+QList<GridColumn> tuiHuoColumns() {
+  const auto quantity = [](const char *field, const char *title) {
+    return GridColumn{.field = field,
+                      .title = QString::fromUtf8(title),
+                      .kind = GridColumnKind::Quantity,
+                      .footer = GridFooterKind::Sum,
+                      .width = 70};
+  };
+  const auto money = [](const char *field, const char *title) {
+    return GridColumn{.field = field,
+                      .title = QString::fromUtf8(title),
+                      .kind = GridColumnKind::Money,
+                      .footer = GridFooterKind::Sum,
+                      .width = 90};
+  };
+  return {
+      {.field = "KeHu", .title = QStringLiteral("格主"), .width = 80},
+      {.field = "GeZi", .title = QStringLiteral("所放格子"), .width = 70},
+      {.field = "WuPin", .title = QStringLiteral("商品名"), .width = 140},
+      {.field = "WuPinNum", .title = QStringLiteral("商品编号"), .width = 110},
+      quantity("YuanShuLiang", "原数量"),
+      quantity("TuiHuoShuLiang", "退货数量"),
+      money("JinE", "原金额"),
+      money("TuiHuanJinE", "退还金额"),
+      {.field = "UID", .title = QStringLiteral("操作员"), .width = 70},
+      {.field = "TuiHuoDt",
+       .title = QStringLiteral("退货时间"),
+       .kind = GridColumnKind::DateTime,
+       .width = 140},
+      {.field = "LiYou", .title = QStringLiteral("退货理由"), .width = 200},
+  };
+}
+
+} // namespace
+
+TForm_TuiHuoList::TForm_TuiHuoList(QWidget *parent) : TForm_ChildFormTemplate(parent) {
+  setObjectName(QStringLiteral("Form_TuiHuoList"));
+  setWindowTitle(QStringLiteral("退货记录"));
+  buildLayout();
+  HideWithoutRight(command(QStringLiteral("ToolButton_Delete")), Right::DeleteReturnRecords);
+  HideWithoutRight(command(QStringLiteral("ToolButton_Clear")), Right::DeleteReturnRecords);
+  query();
+}
+
+TForm_TuiHuoList::~TForm_TuiHuoList() { SaveGridLayout(*DBGridEh_TuiHuo, kGridSection); }
+
+void TForm_TuiHuoList::buildLayout() {
+  ToolBar = MakeListToolBar(this, {{"ToolButton_Delete", "删除", [this] { ToolButton_DeleteClick(); }},
+                                   {"ToolButton_Clear", "清空", [this] { ToolButton_ClearClick(); }},
+                                   {"ToolButton_Refresh", "刷新", [this] { ToolButton_RefreshClick(); }}});
+  DBGridEh_TuiHuo = new DataGrid(this);
+  DBGridEh_TuiHuo->setObjectName(QStringLiteral("DBGridEh_TuiHuo"));
+  DBGridEh_TuiHuo->setColumns(tuiHuoColumns());
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(ToolBar);
+  layout->addWidget(DBGridEh_TuiHuo, 1);
+}
+
+QAction *TForm_TuiHuoList::command(const QString &name) const { return ToolBar->findChild<QAction *>(name); }
+
+void TForm_TuiHuoList::showEvent(QShowEvent *event) {
+  TForm_ChildFormTemplate::showEvent(event);
+  if (shown_)
+    return;
+  shown_ = true;
+  LoadGridLayout(*DBGridEh_TuiHuo, kGridSection);
+}
+
+void TForm_TuiHuoList::query() {
+  const GridStatement statement = TuiHuoListStatement();
+  try {
+    DBGridEh_TuiHuo->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
+  } catch (const DbError &e) {
+    qWarning() << "querying the return records:" << e.what();
+    ShowTiShiIcon(e.text(), TiShi_IconError);
+  }
+}
+
+void TForm_TuiHuoList::ToolButton_RefreshClick() { query(); }
+
+void TForm_TuiHuoList::ToolButton_DeleteClick() {
+  DataGrid &grid = *DBGridEh_TuiHuo;
+  if (grid.isOpen() && grid.rowCount() > 0 && grid.currentRow() >= 0) {
+    if (AskTiShi(kAskDeleteTuiHuo, TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes)
+      return;
+    try {
+      DeleteTuiHuoRecord(MyDataModule->db(), grid.currentValue("ID").toLongLong());
+    } catch (const DbError &e) {
+      qWarning() << "deleting a return record:" << e.what();
+      ShowTiShiIcon(kTuiHuoUpkeepFailed, TiShi_IconError);
+    }
+  }
+  query();
+}
+
+void TForm_TuiHuoList::ToolButton_ClearClick() {
+  DataGrid &grid = *DBGridEh_TuiHuo;
+  if (grid.rowCount() == 0)
+    return;
+  if (AskTiShi(kAskClearTuiHuo, TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes)
+    return;
+  try {
+    ClearTuiHuoRecords(MyDataModule->db(), ListedIds(grid));
+  } catch (const DbError &e) {
+    qWarning() << "clearing the return records:" << e.what();
+    ShowTiShiIcon(kTuiHuoUpkeepFailed, TiShi_IconError);
+  }
+  query();
+}

@@ -1,0 +1,216 @@
+#include "settlement/SaleReturn.h"
+
+#include "common/Util.h"
+#include "data/Clock.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/Journals.h"
+#include "data/MoneyFormat.h"
+#include "settlement/JournaledDeletion.h"
+#include "till/Pricing.h"
+
+#include <QDebug>
+
+#include <cmath>
+
+namespace {
+
+using Field = TuiHuoRefusal::Field;
+using Kind = TuiHuoRefusal::Kind;
+
+// A typed number: digits with at most one point, nothing else.
+std::optional<double> numberOf(const QString &text) {
+  bool ok = false;
+  const double value = text.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+bool sameMoney(double a, double b) { return FormatMoney(a) == FormatMoney(b); }
+
+// The stored line must still be the one the dialog shows: a return or an
+// edit since would make the reduced amount wrong.
+void requireUnchanged(Db &db, const TuiHuoLine &line) {
+  const std::optional<TuiHuoLine> now = ReadTuiHuoLine(db, line.sellId);
+  if (!now || !sameMoney(now->shuLiang, line.shuLiang) || !sameMoney(now->jinE, line.jinE))
+    throw TuiHuoRefusal(kTuiHuoLineChanged, Field::None, Kind::Failed);
+}
+
+void restoreStock(Db &db, qint64 goodsId, double shuLiang) {
+  Query update(db,
+               "Update WuPin Set Flag=(iif(Flag=0, 0, -1 )), ShuLiang = ShuLiang + :TuiHuo where ID = :ID");
+  if (update.bind(":TuiHuo", shuLiang).bind(":ID", goodsId).exec() != 1)
+    throw TuiHuoRefusal(kTuiHuoNoStock, Field::None, Kind::GoodsGone);
+}
+
+void reduceOrDeleteLine(Db &db, const TuiHuoLine &line, double shuLiang, double tuiHuan, bool whole) {
+  if (!whole) {
+    Query(db, "Update Sell Set ShuLiang = ShuLiang - :ShuLiang, JinE = :JinE, Flag=(iif(Flag=0, 0, -1 )) "
+              "where ID = :ID")
+        .bind(":ShuLiang", shuLiang)
+        .bind(":JinE", RoundMoney(line.jinE - tuiHuan))
+        .bind(":ID", line.sellId)
+        .exec();
+    return;
+  }
+  DeleteJournaled(db, QStringLiteral("Sell"), {line.sellId});
+}
+
+// Points go back from the active members with the card, as the sale gave
+// them; a stopped card keeps its points.
+void takeBackPoints(Db &db, const QString &card, double tuiHuan) {
+  Query(
+      db,
+      "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), JiFen = JiFen - :JiFen where State = 0 and CID = :CID")
+      .bind(":JiFen", RoundMoney(tuiHuan * JiFenRate))
+      .bind(":CID", card)
+      .exec();
+}
+
+// The refund goes onto exactly one active member's card, or the return is
+// not saved: money must never vanish nor land on two cards.
+void refundToCard(Db &db, const QString &card, double tuiHuan) {
+  Query find(db, "Select ID from HuiYuan where State = 0 and CID = :CID limit 2");
+  find.bind(":CID", card);
+  if (card.isEmpty() || !find.next())
+    throw TuiHuoRefusal(kTuiHuoCardUnusable, Field::None, Kind::Failed);
+  const qint64 id = find.value(0).toLongLong();
+  if (find.next())
+    throw TuiHuoRefusal(kTuiHuoCardUnusable, Field::None, Kind::Failed);
+  Query(db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), ChuZhi = ChuZhi + :TuiHuan where ID = :ID")
+      .bind(":TuiHuan", tuiHuan)
+      .bind(":ID", id)
+      .exec();
+}
+
+void refund(Db &db, const TuiHuoLine &line, double tuiHuan, const QDateTime &now) {
+  if (tuiHuan <= 0)
+    return;
+  if (line.zhiFuShouDuan == kTuiHuoChuZhiKa) {
+    refundToCard(db, line.huiYuanKaHao, tuiHuan);
+    return;
+  }
+  if (AddZhangWu(db, kTuiHuoName, FormatMoney(tuiHuan), now, line.wuPin, kZhiChu, 0) < 0)
+    throw TuiHuoRefusal(kTuiHuoError, Field::None, Kind::Failed);
+}
+
+qint64 insertRecord(Db &db, const TuiHuoLine &line, const TuiHuoDone &done, const QString &liYou) {
+  Query insert(db, "Insert Into TuiHuo(KeHu, KeHuID, Pwd, Flag, WuPin, UID, WuPinNum, YuanShuLiang, "
+                   "TuiHuoShuLiang, JinE, TuiHuanJinE, LiYou, GeZi, TuiHuoDt) values(:KeHu, :KeHuID, :Pwd, "
+                   ":Flag, :WuPin, :UID, :WuPinNum, :YuanShuLiang, :TuiHuoShuLiang, :JinE, :TuiHuanJinE, "
+                   ":LiYou, :GeZi, :TuiHuoDt)");
+  insert.bind(":KeHu", line.keHu)
+      .bind(":KeHuID", line.keHuId)
+      .bind(":Pwd", line.pwd)
+      .bind(":Flag", 0)
+      .bind(":WuPin", line.wuPin)
+      .bind(":UID", CurUserUID)
+      .bind(":WuPinNum", line.wuPinNum)
+      .bind(":YuanShuLiang", RoundMoney(line.shuLiang))
+      .bind(":TuiHuoShuLiang", done.shuLiang)
+      .bind(":JinE", RoundMoney(line.jinE))
+      .bind(":TuiHuanJinE", done.tuiHuan)
+      .bind(":LiYou", liYou)
+      .bind(":GeZi", line.geZi)
+      .bind(":TuiHuoDt", done.tuiHuoDt)
+      .exec();
+  return db.lastInsertId();
+}
+
+QString logLine(const TuiHuoLine &line, const TuiHuoDone &done) {
+  return QStringLiteral("有退货，格主姓名：") + line.keHu + QStringLiteral("；物品名称：") + line.wuPin +
+         QStringLiteral("；物品编号：") + line.wuPinNum + QStringLiteral("；退货数量：") +
+         FormatMoney(done.shuLiang) + QStringLiteral("；操作人：") + CurUserUID;
+}
+
+} // namespace
+
+std::optional<TuiHuoLine> ReadTuiHuoLine(Db &db, qint64 sellId) {
+  Query query(db, "Select ID, KeHu, KeHuID, Pwd, WuPin, WuPinNum, GeZi, ShuLiang, JinE, HuiYuanKaHao, "
+                  "ZhiFuShouDuan, JieSuan from Sell where ID = :ID");
+  if (!query.bind(":ID", sellId).next())
+    return std::nullopt;
+  TuiHuoLine line;
+  line.sellId = query.value("ID").toLongLong();
+  line.keHu = query.value("KeHu").toString();
+  line.keHuId = query.value("KeHuID").toLongLong();
+  line.pwd = query.value("Pwd").toString();
+  line.wuPin = query.value("WuPin").toString();
+  line.wuPinNum = query.value("WuPinNum").toString();
+  line.geZi = query.value("GeZi").toString();
+  line.shuLiang = query.value("ShuLiang").toDouble();
+  line.jinE = query.value("JinE").toDouble();
+  line.huiYuanKaHao = query.value("HuiYuanKaHao").toString().trimmed();
+  line.zhiFuShouDuan = query.value("ZhiFuShouDuan").toString();
+  if (line.zhiFuShouDuan.isEmpty())
+    line.zhiFuShouDuan = QStringLiteral("现金");
+  line.jieSuan = query.value("JieSuan").toInt() == 1;
+  return line;
+}
+
+std::optional<QString> TuiHuoRefundFor(const TuiHuoLine &line, const QString &quantityText) {
+  const std::optional<double> quantity = numberOf(quantityText);
+  if (!quantity)
+    return std::nullopt;
+  if (*quantity < line.shuLiang)
+    return FormatMoney(*quantity * line.unitAmount());
+  return FormatMoney(line.jinE);
+}
+
+void CheckTuiHuoInput(const TuiHuoLine &line, const TuiHuoInput &input) {
+  if (HasInvalidChar(input.shuLiang) || HasInvalidChar(input.tuiHuan) || HasInvalidChar(input.liYou))
+    throw TuiHuoRefusal(kTuiHuoInvalidChar);
+  const std::optional<double> shuLiang = numberOf(input.shuLiang);
+  if (!shuLiang || *shuLiang <= 0 || RoundMoney(*shuLiang) > RoundMoney(line.shuLiang))
+    throw TuiHuoRefusal(kTuiHuoShuLiangEmpty, Field::ShuLiang);
+  if (input.tuiHuan.trimmed().isEmpty())
+    throw TuiHuoRefusal(kTuiHuanJinEEmpty, Field::TuiHuan);
+  const std::optional<double> tuiHuan = numberOf(input.tuiHuan);
+  if (!tuiHuan || *tuiHuan < 0 || RoundMoney(*tuiHuan) > RoundMoney(line.jinE))
+    throw TuiHuoRefusal(kTuiHuanJinEWrong, Field::TuiHuan);
+  if (input.liYou.trimmed().isEmpty())
+    throw TuiHuoRefusal(kTuiHuoLiYouEmpty, Field::LiYou);
+}
+
+std::optional<qint64> FindTuiHuoGoods(Db &db, const TuiHuoLine &line) {
+  Query find(db, "Select ID from WuPin where WuPinNum = :WuPinNum and KeHuID = :KeHuID limit 1");
+  if (!find.bind(":WuPinNum", line.wuPinNum).bind(":KeHuID", line.keHuId).next())
+    return std::nullopt;
+  return find.value(0).toLongLong();
+}
+
+TuiHuoDone SaveTuiHuo(Db &db, const TuiHuoLine &line, const TuiHuoInput &input,
+                      std::optional<qint64> goodsId) {
+  CheckTuiHuoInput(line, input);
+  TuiHuoDone done;
+  done.shuLiang = RoundMoney(*numberOf(input.shuLiang));
+  done.tuiHuan = RoundMoney(*numberOf(input.tuiHuan));
+  done.lineDeleted = done.shuLiang == RoundMoney(line.shuLiang);
+  done.tuiHuoDt = Now();
+  try {
+    Transaction transaction(db);
+    requireUnchanged(db, line);
+    if (goodsId) {
+      restoreStock(db, *goodsId, done.shuLiang);
+      done.stockRestored = true;
+    }
+    reduceOrDeleteLine(db, line, done.shuLiang, done.tuiHuan, done.lineDeleted);
+    if (!line.huiYuanKaHao.isEmpty())
+      takeBackPoints(db, line.huiYuanKaHao, done.tuiHuan);
+    refund(db, line, done.tuiHuan, done.tuiHuoDt);
+    done.tuiHuoId = insertRecord(db, line, done, input.liYou);
+    AddRiZhi(db, logLine(line, done));
+    transaction.commit();
+  } catch (const DbError &e) {
+    qWarning() << "saving a return:" << e.what();
+    throw TuiHuoRefusal(kTuiHuoError, Field::None, Kind::Failed);
+  }
+  return done;
+}
+
+QStringList TuiHuoDoneLines(const TuiHuoLine &line, const TuiHuoDone &done) {
+  return {kTuiHuoSuccess, QStringLiteral("格主姓名：") + line.keHu, QStringLiteral("物品名称：") + line.wuPin,
+          QStringLiteral("退货数量：") + FormatMoney(done.shuLiang),
+          QStringLiteral("退还金额：") + FormatMoney(done.tuiHuan)};
+}

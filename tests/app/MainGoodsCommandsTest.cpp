@@ -1,0 +1,105 @@
+// The main window's goods commands: adding goods for a picked owner, and the
+// quick stock-in and withdrawal windows, one of each at a time.
+#include "app/Form_Main.h"
+#include "common/TrayIcon.h"
+#include "common/WindowLookup.h"
+#include "cubbies/Form_SelectGeZhu.h"
+#include "data/Clock.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/MyDataModule.h"
+#include "data/RightsTree.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/WindowTestTools.h"
+#include "till/Form_EditWuPinCount.h"
+#include "till/Form_WuPinEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QTreeWidgetItem *itemNamed(QTreeWidget *tree, const QString &text) {
+  const QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+  return found.isEmpty() ? nullptr : found.first();
+}
+
+class MainGoodsCommands : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetClockForTesting([] { return QDateTime(QDate(2024, 5, 1), QTime(10, 0)); });
+    module = std::make_unique<TMyDataModule>(ResolveAppPath());
+    MyDataModule = module.get();
+    ASSERT_TRUE(module->DataModuleCreate());
+    CurUserName = QStringLiteral("管理员");
+    CurQuanXian = AllRightsString();
+    BianMaMode = 1;
+    window = std::make_unique<TForm_Main>(&tray);
+    window->show();
+  }
+  void TearDown() override {
+    for (QWidget *top : QApplication::topLevelWidgets())
+      if (qobject_cast<TForm_EditWuPinCount *>(top))
+        top->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window.reset();
+    SetClockForTesting(nullptr);
+    CurQuanXian.clear();
+    BianMaMode = 0;
+    MyDataModule = nullptr;
+    module.reset();
+  }
+
+  TestHome home;
+  std::unique_ptr<TMyDataModule> module;
+  ScriptedPrompts prompts;
+  TrayIcon tray;
+  std::unique_ptr<TForm_Main> window;
+};
+
+TEST_F(MainGoodsCommands, QuickStockWindowsOpenOnceEach) {
+  window->command("N_KuaiSuShangHuo")->trigger();
+  window->command("N_KuaiSuShangHuo")->trigger();
+  window->command("N_KuaiSuCheHuo")->trigger();
+  int in = 0, out = 0;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *stock = qobject_cast<TForm_EditWuPinCount *>(top); stock && stock->isVisible())
+      ++(stock->direction() == StockDirection::ShangHuo ? in : out);
+  EXPECT_EQ(in, 1);
+  EXPECT_EQ(out, 1);
+  EXPECT_NE(FindWindowByCaption(QStringLiteral("上货")), nullptr);
+  EXPECT_NE(FindWindowByCaption(QStringLiteral("撤货")), nullptr);
+}
+
+TEST_F(MainGoodsCommands, AddingGoodsPicksTheOwnerFirst) {
+  Query(module->db(), "Insert Into KeHu (Name, Pwd) Values ('李娜', 'K0000001')").exec();
+  Query(module->db(), "Insert Into ZuLin (GeZi, KeHu, KeHuID, Pwd, State, EndDt) "
+                      "Values ('B03', '李娜', 1, 'K0000001', 0, '2024-09-01 00:00:00')")
+      .exec();
+  QString cubbies;
+  OnModal([&](QDialog &dialog) {
+    auto &picker = dynamic_cast<TForm_SelectGeZhu &>(dialog);
+    QTreeWidgetItem *owner = itemNamed(picker.tree(), QStringLiteral("李娜"));
+    ASSERT_NE(owner, nullptr);
+    picker.tree()->setCurrentItem(owner);
+    OnModal([&](QDialog &next) {
+      EXPECT_EQ(next.windowTitle(), QStringLiteral("物品信息"));
+      cubbies = next.findChild<QComboBox *>("ComboBox_GeZi")->itemText(0);
+      EXPECT_EQ(next.findChild<QLineEdit *>("LabeledEdit_BianHao")->text(), "000001");
+      next.reject();
+    });
+    picker.BitBtn_OKClick();
+  });
+  window->command("RzGroup_Common_4")->trigger();
+  EXPECT_EQ(cubbies, "B03");
+}
+
+} // namespace
