@@ -8,8 +8,10 @@
 #include "data/GlobalVar.h"
 #include "members/MailJob.h"
 #include "members/OwnerMailJobs.h"
+#include "members/SmsRecipients.h"
 #include "tests/support/LoopbackSmtpServer.h"
 #include "tests/support/OutsideReaders.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 
 #include <QElapsedTimer>
@@ -220,22 +222,18 @@ TEST_F(MailJobs, APausedJobWaitsWithoutItsConnectionUntilTheFileIsFree) {
   EXPECT_EQ(RegisteredConnectionOwners(), 0);
 }
 
-// Shops keep thousands of members, leases and owners: the lists and the
-// expiry notices find theirs through an index.
+// Shops keep thousands of members, leases and owners: the member lists, the
+// expiry notices and their owners find theirs through an index.
 TEST_F(MailJobs, MessageListsReadThroughIndexes) {
-  const char *lookups[] = {
-      "Select ID, Name, Mobile From HuiYuan Where State = 0 And PID = 3 Order By Name, ID",
-      "Select 格子号, 到期时间, Pwd From V_ZuLin Where State = 0 And 到期时间 <= '2024-05-13' Order By 序号",
-      "Select ID, Name, Email, Sex From KeHu Where Pwd = 'AAAA0001' Order By ID Limit 1",
-  };
-  for (const char *sql : lookups) {
-    Query plan(*db, QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromUtf8(sql));
-    QString detail;
-    while (plan.next())
-      detail += plan.value(plan.columnCount() - 1).toString() + ";";
-    EXPECT_TRUE(detail.contains("USING INDEX") || detail.contains("USING COVERING INDEX"))
-        << sql << " " << detail.toStdString();
-  }
+  StatementRecorder recorder(*db);
+  ReadSmsHuiYuan(*db);
+  ReadSmsShengRiHuiYuan(*db, QDate(2024, 5, 10));
+  ReadMailOwners(*db, {1, 2});
+  QStringList statements = recorder.statements();
+  statements
+      << "Select 格子号, 到期时间, Pwd From V_ZuLin Where State = 0 And 到期时间 <= :EndDt2 Order By 序号"
+      << "Select ID, Name, Email, Sex From KeHu Where Pwd = :Pwd Order By ID Limit 1";
+  EXPECT_EQ(FullScans(*db, statements, {"HuiYuan", "ZuLin", "KeHu"}), QStringList());
 }
 
 TEST(OwnerIDs, AreWholeNumbersEachOnce) {

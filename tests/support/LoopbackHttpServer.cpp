@@ -1,24 +1,12 @@
 #include "tests/support/LoopbackHttpServer.h"
 
 #include "common/Gbk.h"
+#include "tests/support/ByteSplit.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
 
 #include <memory>
-
-namespace {
-
-QByteArray before(const QByteArray &bytes, char separator) {
-  const qsizetype at = bytes.indexOf(separator);
-  return at < 0 ? bytes : bytes.left(at);
-}
-QByteArray after(const QByteArray &bytes, char separator) {
-  const qsizetype at = bytes.indexOf(separator);
-  return at < 0 ? QByteArray() : bytes.mid(at + 1);
-}
-
-} // namespace
 
 LoopbackHttpServer::LoopbackHttpServer() {
   server_.listen(QHostAddress::LocalHost, 0);
@@ -45,7 +33,7 @@ void LoopbackHttpServer::serve(QTcpSocket *socket) {
     if (!request->contains("\r\n\r\n"))
       return;
     const QByteArray firstLine = request->left(request->indexOf("\r\n"));
-    targets_ << before(after(firstLine, ' '), ' ');
+    targets_ << BytesBefore(BytesAfter(firstLine, ' '), ' ');
     request->clear();
     if (silent_)
       return;
@@ -56,9 +44,9 @@ void LoopbackHttpServer::serve(QTcpSocket *socket) {
 }
 
 QString LoopbackHttpServer::gbkQueryValue(const QByteArray &target, const QByteArray &key) {
-  const QByteArray query = after(target, '?');
+  const QByteArray query = BytesAfter(target, '?');
   for (const QByteArray &pair : query.split('&'))
-    if (before(pair, '=') == key)
-      return FromGbk(QByteArray::fromPercentEncoding(after(pair, '=')));
+    if (BytesBefore(pair, '=') == key)
+      return FromGbk(QByteArray::fromPercentEncoding(BytesAfter(pair, '=')));
   return {};
 }

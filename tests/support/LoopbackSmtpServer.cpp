@@ -1,26 +1,12 @@
 #include "tests/support/LoopbackSmtpServer.h"
 
+#include "tests/support/ByteSplit.h"
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
-
-namespace {
-
-// The bytes before the first separator (all of them without one), and those
-// after it (none without one).
-QByteArray before(const QByteArray &bytes, char separator) {
-  const qsizetype at = bytes.indexOf(separator);
-  return at < 0 ? bytes : bytes.left(at);
-}
-QByteArray after(const QByteArray &bytes, char separator) {
-  const qsizetype at = bytes.indexOf(separator);
-  return at < 0 ? QByteArray() : bytes.mid(at + 1);
-}
-
-} // namespace
 
 // One client's conversation, on the server's thread.
 class SmtpSession : public QObject {
@@ -62,8 +48,8 @@ private:
     case Awaiting::Command:
       break;
     }
-    const QByteArray verb = before(line, ' ').toUpper();
-    const QByteArray argument = after(line, ' ');
+    const QByteArray verb = BytesBefore(line, ' ').toUpper();
+    const QByteArray argument = BytesAfter(line, ' ');
     if (verb == "EHLO" || verb == "HELO") {
       say("250-loopback");
       if (mode_ == LoopbackSmtpServer::Mode::OfferStartTls)
@@ -73,7 +59,7 @@ private:
       mail_.askedStartTls = true;
       say("454 4.7.0 TLS not available");
     } else if (verb == "AUTH" && argument.toUpper().startsWith("LOGIN")) {
-      const QByteArray initial = after(argument, ' ');
+      const QByteArray initial = BytesAfter(argument, ' ');
       if (initial.isEmpty()) {
         awaiting_ = Awaiting::LoginUser;
         say("334 VXNlcm5hbWU6");
@@ -83,7 +69,7 @@ private:
         say("334 UGFzc3dvcmQ6");
       }
     } else if (verb == "AUTH" && argument.toUpper().startsWith("PLAIN")) {
-      const QByteArray initial = after(argument, ' ');
+      const QByteArray initial = BytesAfter(argument, ' ');
       if (initial.isEmpty()) {
         awaiting_ = Awaiting::PlainResponse;
         say("334 ");
