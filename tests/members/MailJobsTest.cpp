@@ -9,14 +9,19 @@
 #include "members/MailJob.h"
 #include "members/OwnerMailJobs.h"
 #include "members/SmsRecipients.h"
+#include "members/WorkbookMailJob.h"
 #include "tests/support/LoopbackSmtpServer.h"
 #include "tests/support/OutsideReaders.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -234,6 +239,58 @@ TEST_F(MailJobs, MessageListsReadThroughIndexes) {
       << "Select 格子号, 到期时间, Pwd From V_ZuLin Where State = 0 And 到期时间 <= :EndDt2 Order By 序号"
       << "Select ID, Name, Email, Sex From KeHu Where Pwd = :Pwd Order By ID Limit 1";
   EXPECT_EQ(FullScans(*db, statements, {"HuiYuan", "ZuLin", "KeHu"}), QStringList());
+}
+
+// A workbook job that attaches one file named after an owner, and can be
+// held in the middle of its work.
+class HeldWorkbookJob : public WorkbookMailJob {
+public:
+  HeldWorkbookJob(MailJobSettings settings, const QString &owner, std::atomic<bool> *hold = nullptr)
+      : WorkbookMailJob(std::move(settings)), owner_(owner), hold_(hold) {}
+  QString workbook;
+  std::atomic<bool> prepared = false; // workbook is written and set
+
+protected:
+  void ExecuteWorkbooks() override {
+    workbook = prepareWorkbook(owner_, QStringLiteral("测试"), QStringLiteral("none.xlsx"));
+    QFile file(workbook);
+    file.open(QIODevice::WriteOnly);
+    file.write("book");
+    file.close();
+    prepared = true;
+    while (hold_ && hold_->load())
+      QThread::msleep(10);
+    send(QStringLiteral("owner@example.com"), QStringLiteral("附件"), QStringLiteral("见附件"), {workbook});
+  }
+
+private:
+  QString owner_;
+  std::atomic<bool> *hold_;
+};
+
+TEST_F(MailJobs, WorkbookJobsRunOneAtATimeEachInAFolderOfItsOwn) {
+  LoopbackSmtpServer server;
+  std::atomic<bool> hold = true;
+  auto first = std::make_unique<HeldWorkbookJob>(settingsFor(server), QStringLiteral("../../张三"), &hold);
+  HeldWorkbookJob *a = first.get();
+  auto second = std::make_unique<HeldWorkbookJob>(settingsFor(server), QStringLiteral("李四"));
+  HeldWorkbookJob *b = second.get();
+  StartMailJob(std::move(first));
+  QTRY_VERIFY_WITH_TIMEOUT(a->prepared.load(), 5000);
+  StartMailJob(std::move(second));
+  QTest::qWait(300);
+  EXPECT_TRUE(b->folder().isEmpty()) << "the second waits for the first";
+  EXPECT_TRUE(QFile::exists(a->workbook));
+  EXPECT_TRUE(a->workbook.startsWith(WorkbookJobsFolder(home.path())));
+  EXPECT_EQ(QFileInfo(a->workbook).dir().absolutePath() + '/', a->folder());
+  EXPECT_TRUE(a->workbook.endsWith(QStringLiteral("【_.._张三】测试.xlsx")));
+  const QString firstFolder = a->folder();
+  hold = false;
+  ASSERT_TRUE(WaitForMailJobs(10000));
+  EXPECT_EQ(server.mails().size(), 2);
+  EXPECT_FALSE(QFileInfo::exists(firstFolder)) << "the next workbook job clears the folders before it";
+  QDir temp(WorkbookJobsFolder(home.path()));
+  EXPECT_EQ(temp.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
 TEST(OwnerIDs, AreWholeNumbersEachOnce) {
