@@ -151,7 +151,7 @@ void TForm_HuiYuanManager::buildToolBar() {
   addCommand(ToolBar, "ToolButton_Delete", "删除", &TForm_HuiYuanManager::ToolButton_DeleteClick);
   addCommand(ToolBar, "ToolButton_Refresh", "刷新", &TForm_HuiYuanManager::ToolButton_RefreshClick);
   addCommand(ToolBar, "ToolButton_Print", "打印会员信息", &TForm_HuiYuanManager::ToolButton_PrintClick);
-  // Workbook export comes with its own window.
+  // Workbook export and text messages come with their own windows.
   addCommand(ToolBar, "ToolButton_Excel", "导出到Excel", nullptr)->setEnabled(false);
   addCommand(ToolBar, "ToolButton_SendMsg", "短信群发", &TForm_HuiYuanManager::ToolButton_SendMsgClick);
   addCommand(ToolBar, "ToolButton_ChongZhi", "充值", &TForm_HuiYuanManager::ToolButton_ChongZhiClick);
