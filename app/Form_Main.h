@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class DataGrid;
 class MainMdiArea;
 class NavigationBar;
 class QAction;
@@ -71,17 +72,27 @@ private:
   void fillSkinsMenu();
   void OnSkinClick(QAction *item);
 
-  // Commands (MainCommands.cpp).
+  // Commands (MainCommands.cpp, and one file per area).
   void wireCommands();
-  void wireMembersCommands(); // MainCommands_Members.cpp
+  void wireMembersCommands();    // MainCommands_Members.cpp
   void wireSettlementCommands(); // MainCommands_Settlement.cpp
   void wireMessagingCommands();  // MainCommands_Messaging.cpp
   void wireGoodsCommands(); // MainCommands_Goods.cpp
+  void wireStockCommands(); // MainCommands_Stock.cpp
+  void wireLeasesCommands(); // MainCommands_Leases.cpp
+  void wireBooksCommands();      // MainCommands_Books.cpp
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);
   void ConfigChildGrid();
-  void wireBooksCommands(); // MainCommands_Books.cpp
+  // The list the operator clicked last: in a window beside the list
+  // windows, else in the active list window. Says noListText when no list
+  // window is open and noGridText when its focus is not on a grid.
+  DataGrid *clickedListGrid(const QString &noListText, const QString &noGridText, QWidget **window);
+
+  // Workbook imports, exports and templates (MainCommands_Workbooks.cpp).
+  void wireWorkbookCommands();
+  void ExportChildGrid();
 
   // Life of the window (Form_Main.cpp).
   void FormShow();

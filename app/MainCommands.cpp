@@ -114,6 +114,9 @@ void TForm_Main::wireCommands() {
   wireSettlementCommands();
   wireMessagingCommands();
   wireGoodsCommands();
+  wireStockCommands();
+  wireLeasesCommands();
+  wireWorkbookCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {
@@ -135,21 +138,29 @@ void TForm_Main::closeAllChildren() {
 
 // "配置列表": the column chooser of the list the operator clicked last, in a
 // window beside the list windows or else in the active list window.
-void TForm_Main::ConfigChildGrid() {
-  QWidget *window = openSideListWindow();
-  if (!window) {
+DataGrid *TForm_Main::clickedListGrid(const QString &noListText, const QString &noGridText,
+                                      QWidget **window) {
+  *window = openSideListWindow();
+  if (!*window) {
     QMdiSubWindow *sub = RzBackground_Main->currentSubWindow();
     if (!sub || !sub->widget()) {
-      ShowTiShi(QStringLiteral("没有可配置的列表。"));
-      return;
+      ShowTiShi(noListText);
+      return nullptr;
     }
-    window = sub->widget();
+    *window = sub->widget();
   }
-  DataGrid *grid = focusedGrid(window);
-  if (!grid) {
-    ShowTiShi(QStringLiteral("请【先点击一下】要配置的列表然后再配置。"));
+  DataGrid *grid = focusedGrid(*window);
+  if (!grid)
+    ShowTiShi(noGridText);
+  return grid;
+}
+
+void TForm_Main::ConfigChildGrid() {
+  QWidget *window = nullptr;
+  DataGrid *grid = clickedListGrid(QStringLiteral("没有可配置的列表。"),
+                                   QStringLiteral("请【先点击一下】要配置的列表然后再配置。"), &window);
+  if (!grid)
     return;
-  }
   ConfigGridColumns(window->objectName() + "_" + grid->objectName(), *grid);
   HideCostColumns(*grid);
 }

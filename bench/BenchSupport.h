@@ -103,7 +103,7 @@ inline double readRow(sqlite3_stmt *stmt) {
       touched += sqlite3_column_double(stmt, c);
       break;
     case SQLITE_TEXT:
-      touched += sqlite3_column_bytes(stmt, c);
+      touched += sqlite3_column_text(stmt, c)[0] + sqlite3_column_bytes(stmt, c);
       break;
     default:
       break;
@@ -207,20 +207,39 @@ inline void report(benchmark::State &state, const Figure &figure) {
 }
 
 // The median of the work, its ratio to the floor's, and whether it stays
-// under the target ratio (and, when given, under limitMs).
-inline void printFigure(const char *what, const Figure &figure, double target, double limitMs) {
+// under the target ratio (and, when given, under limitMs). A figure may
+// compare the work with other work than the raw floor: against names it.
+inline void printFigure(const char *what, const Figure &figure, double target, double limitMs,
+                        const char *against = "the raw floor") {
   if (figure.work.empty())
     return;
   const double work = median(figure.work) * 1e3, floor = median(figure.floor) * 1e3;
   const double ratio = work / floor;
   bool met = ratio < target;
-  std::printf("%-40s median %8.3f ms = %5.2fx the raw floor (%.3f ms); target under %.1fx", what, work, ratio,
+  std::printf("%-46s median %8.3f ms = %5.2fx %s (%.3f ms); target under %.2fx", what, work, ratio, against,
               floor, target);
   if (limitMs > 0) {
     std::printf(" and %g ms", limitMs);
     met = met && work < limitMs;
   }
   std::printf(": %s\n", met ? "met" : "MISSED");
+}
+
+// For a figure whose work must be at least target times faster than what it
+// is compared with.
+inline void printSpeedUp(const char *what, const Figure &figure, const char *against, double target) {
+  if (figure.work.empty())
+    return;
+  const double work = median(figure.work) * 1e3, other = median(figure.floor) * 1e3;
+  std::printf("%-46s median %8.3f ms, %s %.3f ms: %.2fx faster; target at least %.1fx: %s\n", what, work,
+              against, other, other / work, target, other / work >= target ? "met" : "MISSED");
+}
+
+// Google Benchmark takes its own arguments (--benchmark_filter...); false
+// when others were given, after saying so.
+inline bool startBenchmarks(int &argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  return !benchmark::ReportUnrecognizedArguments(argc, argv);
 }
 
 } // namespace bench

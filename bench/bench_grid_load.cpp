@@ -5,26 +5,23 @@
 //         every value of every row;
 //   sort: stepping the statement ordered by the amount instead, which is
 //         what sorting in the database would cost.
+#include "bench/BenchSupport.h"
 #include "common/GridModel.h"
 #include "data/Db.h"
 #include "data/Schema.h"
-
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
-#include <string>
 
 namespace {
+
+using namespace bench;
 
 constexpr int kRows = 100000;
 constexpr double kLoadTarget = 2.0;
@@ -42,7 +39,7 @@ struct SalesDatabase {
 
 SalesDatabase *sales = nullptr;
 
-// Sale lines as the till writes them: repeated goods, cubbies, owners and
+// Sale lines as the till writes them, one after the other: repeated goods, cubbies, owners and
 // sellers, amounts at money precision, a member card on some lines.
 void fillSales(Db &db) {
   const QStringList goods = {"手工皂", "卡通水杯", "毛绒玩具熊", "复古明信片", "银饰耳钉",
@@ -62,7 +59,8 @@ void fillSales(Db &db) {
     const int owner = int(random() % owners.size());
     const int quantity = 1 + int(random() % 3);
     const double price = double(random() % 20000) / 100.0 + 1;
-    const int second = int(random() % (360 * 86400));
+    // In the order they were rung up, as the till writes them.
+    const int second = i * (360 * 86400 / kRows) + int(random() % 60);
     insert.bind(":SellNum", i / 3)
         .bind(":ShuLiang", double(quantity))
         .bind(":JinE", std::round(price * quantity * 10) / 10)
@@ -98,132 +96,54 @@ qint64 stepRaw(Db &db, const QString &sql) {
                     int(start.size()), SQLITE_STATIC);
   sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, ":EndDt"), end.constData(),
                     int(end.size()), SQLITE_STATIC);
-  qint64 touched = 0;
-  double sum = 0;
-  const int columns = sqlite3_column_count(statement);
-  while (sqlite3_step(statement) == SQLITE_ROW) {
-    for (int c = 0; c < columns; ++c) {
-      switch (sqlite3_column_type(statement, c)) {
-      case SQLITE_INTEGER:
-        touched += sqlite3_column_int64(statement, c);
-        break;
-      case SQLITE_FLOAT:
-        sum += sqlite3_column_double(statement, c);
-        break;
-      case SQLITE_TEXT:
-        touched += sqlite3_column_bytes(statement, c) + sqlite3_column_text(statement, c)[0];
-        break;
-      default:
-        break;
-      }
-    }
-  }
+  double touched = 0;
+  while (sqlite3_step(statement) == SQLITE_ROW)
+    touched += readRow(statement);
   sqlite3_finalize(statement);
-  benchmark::DoNotOptimize(sum);
-  return touched;
+  return qint64(touched);
 }
 
 const QList<GridModel::Binding> kPeriod = {{":StartDt", kStartDt}, {":EndDt", kEndDt}};
 
-template <typename Work> double secondsOf(Work &&work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Each iteration does the work and its floor one after the other, so a busy
-// machine slows both alike and the ratio holds. The benchmark's time is the
-// grid's alone.
-void reportFloor(benchmark::State &state, double workSeconds, double floorSeconds) {
-  state.counters["floor_ms"] = floorSeconds / double(state.iterations()) * 1e3;
-  state.counters["x_floor"] = workSeconds / floorSeconds;
-  state.SetItemsProcessed(state.iterations() * kRows);
-}
+Figure loadFigure, sortFigure;
 
 void BM_GridLoad(benchmark::State &state) {
   GridModel model;
-  double work = 0, floor = 0;
-  for (auto _ : state) {
-    floor += secondsOf([] { benchmark::DoNotOptimize(stepRaw(sales->db, kSalesSql)); });
-    const double seconds = secondsOf([&] { model.setQuery(sales->db, kSalesSql, kPeriod); });
-    state.SetIterationTime(seconds);
-    work += seconds;
-  }
+  int turn = 0;
+  for (auto _ : state)
+    state.SetIterationTime(timeAlternating(
+        turn++, loadFigure, [] { benchmark::DoNotOptimize(stepRaw(sales->db, kSalesSql)); },
+        [&] { model.setQuery(sales->db, kSalesSql, kPeriod); }));
   if (model.rowCount() != kRows)
     state.SkipWithError("the grid did not load every row");
-  reportFloor(state, work, floor);
+  report(state, loadFigure);
 }
 
+// One sort of the grid against one ordered statement of the database.
 void BM_GridSortByAmount(benchmark::State &state) {
-  constexpr int kSortsPerIteration = 10;
   GridModel model;
   model.setColumns(
       {{.field = "SellNum"}, {.field = "WuPin"}, {.field = "JinE", .kind = GridColumnKind::Money}});
   model.setQuery(sales->db, kSalesSql, kPeriod);
   const int amount = model.columnOfField("JinE");
-  double work = 0, floor = 0;
+  int turn = 0;
   for (auto _ : state) {
-    floor += secondsOf([] { benchmark::DoNotOptimize(stepRaw(sales->db, kSalesByAmountSql)); });
-    const double seconds = secondsOf([&] {
-                             for (int i = 0; i < kSortsPerIteration; ++i)
-                               model.sort(amount, i % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
-                           }) /
-                           kSortsPerIteration;
-    state.SetIterationTime(seconds);
-    work += seconds;
+    const Qt::SortOrder order = turn % 2 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    state.SetIterationTime(timeAlternating(
+        turn++, sortFigure, [] { benchmark::DoNotOptimize(stepRaw(sales->db, kSalesByAmountSql)); },
+        [&] { model.sort(amount, order); }));
   }
-  reportFloor(state, work, floor);
+  report(state, sortFigure);
 }
 
-BENCHMARK(BM_GridLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
-BENCHMARK(BM_GridSortByAmount)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
-
-// The console report, keeping each benchmark's time and floor for the summary.
-class FloorReporter : public benchmark::ConsoleReporter {
-public:
-  struct Figure {
-    double ms = 0;
-    double floorMs = 0;
-    double ratio = 0;
-  };
-
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs) {
-      if (run.run_type != Run::RT_Iteration || !run.counters.count("x_floor"))
-        continue;
-      figures_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.counters.at("floor_ms").value,
-                                              run.counters.at("x_floor").value};
-    }
-  }
-
-  const Figure *figure(const std::string &name) const {
-    const auto found = figures_.find(name);
-    return found == figures_.end() ? nullptr : &found->second;
-  }
-
-private:
-  std::map<std::string, Figure> figures_;
-};
-
-void printFigure(const FloorReporter &report, const char *what, const std::string &name,
-                 const char *floorWork, double target) {
-  const FloorReporter::Figure *figure = report.figure(name);
-  if (!figure)
-    return;
-  std::printf("%-28s %8.1f ms = %5.2fx %s (%.1f ms)", what, figure->ms, figure->ratio, floorWork,
-              figure->floorMs);
-  if (target > 0)
-    std::printf("; target under %.1fx: %s", target, figure->ratio < target ? "met" : "MISSED");
-  std::printf("\n");
-}
+BENCHMARK(BM_GridLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK(BM_GridSortByAmount)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 } // namespace
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+  if (!startBenchmarks(argc, argv))
     return 1;
 
   auto database = std::make_unique<SalesDatabase>();
@@ -232,11 +152,12 @@ int main(int argc, char **argv) {
   fillSales(database->db);
   sales = database.get();
 
-  FloorReporter report;
-  benchmark::RunSpecifiedBenchmarks(&report);
+  benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%d sale lines in an encrypted database, against the raw C API:\n", kRows);
-  printFigure(report, "load into the grid", "BM_GridLoad", "stepping the statement", kLoadTarget);
-  printFigure(report, "sort the grid by amount", "BM_GridSortByAmount", "stepping it ORDER BY JinE", 0);
+  printFigure("load into the grid", loadFigure, kLoadTarget, 0, "stepping the statement");
+  std::printf("%-46s median %8.3f ms = %5.2fx stepping it ORDER BY JinE (%.3f ms)\n",
+              "sort the grid by amount", median(sortFigure.work) * 1e3,
+              median(sortFigure.work) / median(sortFigure.floor), median(sortFigure.floor) * 1e3);
   benchmark::Shutdown();
   sales = nullptr;
   return 0;

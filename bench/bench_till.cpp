@@ -1,147 +1,68 @@
-// The till's two roads a cashier waits on, on a shop of 100,000 goods and
-// 1,000,000 stored sale rows:
+// The till's two roads a cashier waits on, on a shop with five years of data
+// (BenchShop.h):
 //   scan:  a goods number scanned to a sale line (look it up, raise its line
 //          or add one), AddWuPinToSell;
 //   save:  a five-line cash sale stored with its stock, booking and shift
 //          item, SaveSell.
 // Each prints its median and its ratio to the raw floor: the same SQL
 // statements, prepared and stepped through the SQLCipher C API in one
-// transaction. Every iteration runs the work and its floor one after the
-// other (as two operators of the same database), so a busy machine slows
-// both alike.
+// transaction that commits the same way. The save is also timed against the
+// same save on a copy of the shop without shift items: the booking finds the
+// open shift's item among thirty thousand through an index, or the save
+// grows with the shop's age.
 //
-// The database is built once (one transaction, prepared statements) and kept
-// in build-bench/bench-data/; each run works on a copy of it.
+// Work and floor (or the two shops) run one after the other, in turns
+// changing order, so a busy machine slows both alike and neither always
+// finds the caches warmed by the other.
+#include "bench/BenchShop.h"
 #include "bench/BenchSupport.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/Schema.h"
 #include "till/SaleLines.h"
 #include "till/SaleNumbers.h"
 #include "till/SaveSell.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <random>
 
 namespace {
 
 using namespace bench;
 
-constexpr int kGoods = 100000;
-constexpr int kSellRows = 1000000;
 constexpr int kLinesPerSale = 5;
 constexpr double kScanLimitMs = 1.0;
 constexpr double kScanTarget = 2.0;
 constexpr double kSaveTarget = 1.5;
-const QByteArray kKey = "vadrok";
-// Bumped whenever the way the database is filled changes.
-const QString kCacheName = QStringLiteral("till-100k-goods-1m-sales-v2.mdb");
+constexpr double kShiftItemsTarget = 1.10;
 
-QString goodsNum(int i) { return QStringLiteral("tsy-%1").arg(i, 6, 10, QChar('0')); }
-
-// ------------------------------------------------------------ the shop
-
-void fillShop(Db &db) {
-  sqlite3 *raw = db.handle();
-  std::mt19937 random(20240501);
-  Transaction transaction(db);
-  {
-    RawStatement goods(raw,
-                       "INSERT INTO WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, "
-                       "ChengBenJia, DanJia1, DanJia2, UseHuiYuanZheKou, PinYin, LeiBie, CXZheKou) VALUES "
-                       "(:WuPin, :WuPinNum, :GeZi, :KeHu, :KeHuID, :Pwd, :DanJia, 50, :ChengBenJia, "
-                       ":DanJia1, :DanJia2, 1, :PinYin, :LeiBie, 0)");
-    for (int i = 0; i < kGoods; ++i) {
-      const int owner = i % 400;
-      const double price = double(100 + random() % 20000) / 10;
-      goods.text(":WuPin", QStringLiteral("手工商品%1").arg(i).toUtf8())
-          .text(":WuPinNum", goodsNum(i).toUtf8())
-          .text(":GeZi", QStringLiteral("A%1").arg(owner, 3, 10, QChar('0')).toUtf8())
-          .text(":KeHu", QStringLiteral("格主%1").arg(owner).toUtf8())
-          .integer(":KeHuID", owner + 1)
-          .text(":Pwd", QByteArray::number(owner * 7919, 16))
-          .real(":DanJia", price)
-          .real(":ChengBenJia", std::round(price * 6) / 10)
-          .real(":DanJia1", std::round(price * 9) / 10)
-          .real(":DanJia2", std::round(price * 8) / 10)
-          .text(":PinYin", "SGSP")
-          .text(":LeiBie", QStringLiteral("手工").toUtf8())
-          .run();
-    }
-  }
-  {
-    RawStatement sell(
-        raw, "INSERT INTO Sell (SellNum, ShuLiang, JinE, SellDt, BeiZhu, Seller, WuPin, GeZi, KeHu, "
-             "WuPinNum, ZheKou, YuanDanJia, KeHuID, Pwd, Flag, HuiYuanKaHao, ZhiFuShouDuan, ChengBenJia) "
-             "VALUES (:SellNum, 1, :JinE, :SellDt, '', :Seller, :WuPin, :GeZi, :KeHu, :WuPinNum, 10, "
-             ":JinE, :KeHuID, :Pwd, 0, '', :Method, :ChengBenJia)");
-    const QByteArray seller = QStringLiteral("管理员").toUtf8();
-    const QByteArray method = QStringLiteral("现金").toUtf8();
-    const QDateTime start(QDate(2023, 1, 1), QTime(9, 0));
-    for (int i = 0; i < kSellRows; ++i) {
-      const int item = int(random() % kGoods);
-      const int owner = item % 400;
-      const double price = double(100 + random() % 20000) / 10;
-      sell.integer(":SellNum", i / 3 + 1)
-          .real(":JinE", price)
-          .text(":SellDt", start.addSecs(i * 30).toString(kDbDateTimeFormat).toUtf8())
-          .text(":Seller", seller)
-          .text(":WuPin", QStringLiteral("手工商品%1").arg(item).toUtf8())
-          .text(":GeZi", QStringLiteral("A%1").arg(owner, 3, 10, QChar('0')).toUtf8())
-          .text(":KeHu", QStringLiteral("格主%1").arg(owner).toUtf8())
-          .text(":WuPinNum", goodsNum(item).toUtf8())
-          .integer(":KeHuID", owner + 1)
-          .text(":Pwd", QByteArray::number(owner * 7919, 16))
-          .text(":Method", method)
-          .real(":ChengBenJia", std::round(price * 6) / 10)
-          .run();
-    }
-    execRaw(raw, "UPDATE SellNum SET Num = (SELECT max(SellNum) FROM Sell)");
-  }
-  execRaw(raw, "INSERT INTO JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
-               "VALUES ('20240501080000', 'bench', 1, 'LocalHost', 0)");
-  transaction.commit();
-}
-
-// The cached shop, built when missing or incomplete.
-QString cachedShop() {
-  return CachedDatabase(
-      kCacheName, kKey,
-      [](Db &db) { return countOf(db, "WuPin") == kGoods && countOf(db, "Sell") == kSellRows; }, fillShop,
-      "100,000 goods, 1,000,000 sale rows");
-}
-
-struct Shop {
+// The shop the till works on, and a copy of it without shift items.
+struct Shops {
   QTemporaryDir dir;
   Db db;
+  Db withoutShiftItems;
 };
-Shop *shop = nullptr;
+Shops *shop = nullptr;
 
-// A cached database written before the schema carried its indexes gets
-// them here; a fresh one has them already.
-void addMissingIndexes(Db &db) { CreateSchemaIndexes(db); }
-
-// ------------------------------------------------------------ timing
-
-Figure scanFigure, saveFigure;
+Figure scanFigure, saveFigure, shiftItemFigure;
 
 const qint64 kWorkUid = 1;  // the operator the till's operations work for
 const qint64 kFloorUid = 2; // the rows the floor works on
 
-void clearLines(qint64 uid) {
-  Query(shop->db, "DELETE FROM SellTemp WHERE UID = :UID").bind(":UID", uid).exec();
+void clearLines(Db &db, qint64 uid) {
+  Query(db, "DELETE FROM SellTemp WHERE UID = :UID").bind(":UID", uid).exec();
 }
 
 // ------------------------------------------------------------ scan to line
 
+// The work lines commit without waiting for the disk, as the till's do.
 void scanFloor(sqlite3 *db, const QByteArray &num) {
+  execRaw(db, "PRAGMA synchronous=NORMAL");
   execRaw(db, "BEGIN IMMEDIATE");
   {
     RawStatement find(db,
@@ -163,7 +84,10 @@ void scanFloor(sqlite3 *db, const QByteArray &num) {
               ":SellNum, :WuPin, :WuPinNum, 1, :JinE, '', :Seller, :SellDt, :GeZi, :YuanDanJia, 10, "
               "'', '', :ChengBenJia, :UID, :UID, 'LocalHost', 0)");
       sqlite3_stmt *row = find.get();
-      auto column = [&find](int c) { return find.columnText(c); };
+      auto column = [row](int c) {
+        return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(row, c)),
+                          sqlite3_column_bytes(row, c));
+      };
       insert.text(":KeHu", column(3))
           .integer(":KeHuID", sqlite3_column_int64(row, 4))
           .text(":Pwd", column(5))
@@ -181,6 +105,7 @@ void scanFloor(sqlite3 *db, const QByteArray &num) {
     }
   }
   execRaw(db, "COMMIT");
+  execRaw(db, "PRAGMA synchronous=FULL");
 }
 
 void BM_ScanToLine(benchmark::State &state) {
@@ -193,21 +118,21 @@ void BM_ScanToLine(benchmark::State &state) {
   for (auto _ : state) {
     // Every other scan is the same goods again: a new line, then a raise.
     if (scans % 2 == 0)
-      num = goodsNum(int(random() % kGoods)).toUpper();
+      num = ShopGoodsNum(int(random() % kShopGoods)).toUpper();
     if (scans % 20 == 0) {
-      clearLines(kWorkUid);
-      clearLines(kFloorUid);
+      clearLines(shop->db, kWorkUid);
+      clearLines(shop->db, kFloorUid);
     }
     ++scans;
     const QByteArray numUtf8 = num.toUtf8();
-    const double floor = secondsOf([&] { scanFloor(shop->db.handle(), numUtf8); });
-    const double work = secondsOf([&] {
-      if (AddWuPinToSell(shop->db, num, sale) == AddLineResult::NotFound)
-        state.SkipWithError("goods not found");
-    });
-    state.SetIterationTime(work);
-    scanFigure.work.push_back(work);
-    scanFigure.floor.push_back(floor);
+    // The order turns every other scan, so that it does not follow the
+    // turns of new lines and raised ones.
+    state.SetIterationTime(timeAlternating(
+        scans / 2, scanFigure, [&] { scanFloor(shop->db.handle(), numUtf8); },
+        [&] {
+          if (AddWuPinToSell(shop->db, num, sale) == AddLineResult::NotFound)
+            state.SkipWithError("goods not found");
+        }));
   }
   report(state, scanFigure);
 }
@@ -263,7 +188,7 @@ void saveFloor(sqlite3 *db) {
     RawStatement shift(db, "Select JiaoBanNum From JiaoBan Where HostID = :HostID and State = 0 "
                            "Order By ID Desc Limit 1");
     shift.text(":HostID", "LocalHost").step();
-    const QByteArray jiaoBanNum = shift.columnText(0);
+    const QByteArray jiaoBanNum(reinterpret_cast<const char *>(sqlite3_column_text(shift.get(), 0)));
     RawStatement item(db, "Update JiaoBanDetail Set CValue = CValue + :CValue "
                           "Where (JiaoBanNum = :JiaoBanNum and Name = :Name and TypeFlag = :TypeFlag)");
     if (item.real(":CValue", total)
@@ -282,64 +207,88 @@ void saveFloor(sqlite3 *db) {
   execRaw(db, "COMMIT");
 }
 
+// Five lines for the operator on the shop's database, untimed.
+SellDue ringUp(Db &db, TillSale &sale, std::mt19937 &random) {
+  sale.sellNum = GetNextSellNum(db);
+  for (int line = 0; line < kLinesPerSale; ++line)
+    AddWuPinToSell(db, ShopGoodsNum(int(random() % kShopGoods)), sale);
+  return PrepareCheckout(db, sale);
+}
+
 void BM_SaveSale(benchmark::State &state) {
   std::mt19937 random(11);
   TillSale sale;
   sale.seller = "bench";
-  clearLines(kWorkUid);
-  clearLines(kFloorUid);
+  clearLines(shop->db, kWorkUid);
+  clearLines(shop->db, kFloorUid);
+  int turn = 0;
   for (auto _ : state) {
-    // Ring up five lines for each operator, untimed.
-    sale.sellNum = GetNextSellNum(shop->db);
-    for (qint64 uid : {kWorkUid, kFloorUid}) {
-      CurUserID = QString::number(uid);
-      for (int line = 0; line < kLinesPerSale; ++line)
-        AddWuPinToSell(shop->db, goodsNum(int(random() % kGoods)), sale);
-    }
+    CurUserID = QString::number(kFloorUid);
+    ringUp(shop->db, sale, random);
     CurUserID = QString::number(kWorkUid);
-    const SellDue due = PrepareCheckout(shop->db, sale);
+    const SellDue due = ringUp(shop->db, sale, random);
     const SellPayment payment{kZhiFuXianJin, due.total, 0};
-
-    const double floor = secondsOf([] { saveFloor(shop->db.handle()); });
-    const double work = secondsOf([&] { SaveSell(shop->db, sale, due, payment); });
-    state.SetIterationTime(work);
-    saveFigure.work.push_back(work);
-    saveFigure.floor.push_back(floor);
+    state.SetIterationTime(timeAlternating(
+        turn++, saveFigure, [] { saveFloor(shop->db.handle()); },
+        [&] { SaveSell(shop->db, sale, due, payment); }));
   }
   report(state, saveFigure);
 }
 
+void BM_SaveSaleAmongShiftItems(benchmark::State &state) {
+  std::mt19937 random(13);
+  TillSale sale;
+  sale.seller = "bench";
+  CurUserID = QString::number(kWorkUid);
+  clearLines(shop->db, kWorkUid);
+  clearLines(shop->withoutShiftItems, kWorkUid);
+  int turn = 0;
+  for (auto _ : state) {
+    const SellDue due = ringUp(shop->db, sale, random);
+    TillSale other = sale;
+    const SellDue otherDue = ringUp(shop->withoutShiftItems, other, random);
+    state.SetIterationTime(timeAlternating(
+        turn++, shiftItemFigure,
+        [&] {
+          SaveSell(shop->withoutShiftItems, other, otherDue, SellPayment{kZhiFuXianJin, otherDue.total, 0});
+        },
+        [&] {
+          SaveSell(shop->db, sale, due, SellPayment{kZhiFuXianJin, due.total, 0});
+        }));
+  }
+  report(state, shiftItemFigure);
+}
+
 BENCHMARK(BM_ScanToLine)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_SaveSale)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_SaveSaleAmongShiftItems)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(400);
 
 } // namespace
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+  if (!startBenchmarks(argc, argv))
     return 1;
 
-  auto work = std::make_unique<Shop>();
-  const QString copy = work->dir.filePath("TSYData.mdb");
-  if (!QFile::copy(cachedShop(), copy)) {
-    std::fprintf(stderr, "cannot copy the shop database\n");
-    return 1;
-  }
-  work->db.open(copy, kKey, false);
-  addMissingIndexes(work->db);
-  shop = work.get();
+  auto shops = std::make_unique<Shops>();
+  shops->db.open(CopyOfShop(shops->dir.path(), "TSYData.mdb"), kShopKey, false);
+  shops->withoutShiftItems.open(CopyOfShop(shops->dir.path(), "NoShiftItems.mdb"), kShopKey, false);
+  shops->withoutShiftItems.exec("DELETE FROM JiaoBanDetail");
+  shop = shops.get();
   CurUserID = QString::number(kWorkUid);
   CurUserName = "bench";
+  CurHostID = "LocalHost";
   MoneyFormat = "0.#";
   HuiYuanYouHui = 0;
   ZiDongSheLing = false;
 
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("\n%d goods and %d sale rows in an encrypted database, against the raw C API:\n", kGoods,
-              kSellRows);
+  std::printf("\n%d goods, %d sale rows and %d shift items in an encrypted database:\n", kShopGoods,
+              kShopSellRows, kShopShifts * kShopItemsPerShift);
   printFigure("scan to line (AddWuPinToSell)", scanFigure, kScanTarget, kScanLimitMs);
   printFigure("save a five-line cash sale", saveFigure, kSaveTarget, 0);
+  printFigure("save among 30,000 shift items", shiftItemFigure, kShiftItemsTarget, 0,
+              "the save without shift items");
   benchmark::Shutdown();
   shop = nullptr;
   return 0;

@@ -168,35 +168,47 @@ void GridModel::reload() {
     setQuery(*db_, statement_.sql, statement_.bindings);
 }
 
-void GridModel::load(Query &query) {
-  // The rows are read aside first, so a failing statement leaves the list
-  // as it was.
+bool GridModel::load(Query &query, int rowLimit) {
+  // The rows are read into the spare storage first, so a failing statement
+  // leaves the list as it was. The storage of the rows they replace is the
+  // next spare: a reload fills memory that is already in place, instead of
+  // fresh pages the system must first hand out.
   const QStringList fields = query.columnNames();
   const size_t width = size_t(fields.size());
-  GridRows cells;
+  GridRows &cells = spare_;
+  cells.clear();
   // A reload is usually about as big as the list it replaces.
-  cells.reserve(width * std::max<size_t>(order_.size(), 64), std::max<size_t>(cells_.textChars(), 1024));
+  cells.reserve(width * std::max<size_t>(size_t(storedRows_), 64),
+                std::max<size_t>(cells_.textChars(), 1024));
   size_t rows = 0;
+  bool more = false;
   while (query.next()) {
+    if (rowLimit >= 0 && rows == size_t(rowLimit)) {
+      more = true;
+      break;
+    }
     for (size_t f = 0; f < width; ++f)
-      cells.append(query.value(int(f)));
+      cells.append(query, int(f));
     ++rows;
   }
 
   beginResetModel();
   takeFields(fields);
-  cells_ = std::move(cells);
+  std::swap(cells_, spare_);
   storedRows_ = int(rows);
   open_ = true;
   resolveColumns();
   rebuildOrder();
   endResetModel();
   emit footersChanged();
+  return more;
 }
 
 void GridModel::close() {
   beginResetModel();
-  cells_.clear();
+  // A closed list gives its memory back.
+  cells_ = GridRows();
+  spare_ = GridRows();
   order_.clear();
   storedRows_ = 0;
   open_ = false;

@@ -59,8 +59,9 @@ public:
   // Runs the remembered statement again; does nothing without one.
   void reload();
   bool hasStatement() const { return db_ != nullptr; }
-  // Fills the rows from a prepared query, stepping it to its end.
-  void load(Query &query);
+  // Fills the rows from a prepared query, stepping it to its end or, with a
+  // row limit, to that many rows. True when the query had rows beyond them.
+  bool load(Query &query, int rowLimit = -1);
   // Empties the list and forgets the statement.
   void close();
   // Filled by a query, with or without rows.
@@ -150,6 +151,7 @@ private:
   QStringList fields_;
   QHash<QString, int> fieldIndex_; // lower-case name -> index
   GridRows cells_;                 // row-major, in the query's order
+  GridRows spare_;                 // what the next load fills
   std::vector<int> order_;         // shown row -> stored row
   int storedRows_ = 0;
   QList<GridRowCondition> filter_;

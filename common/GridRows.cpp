@@ -1,10 +1,12 @@
 #include "common/GridRows.h"
 
-#include <QString>
+#include "data/Db.h"
+
+#include <QStringDecoder>
 
 void GridRows::clear() {
   cells_.clear();
-  text_.clear();
+  text_.resize(0);
   others_.clear();
 }
 
@@ -34,20 +36,61 @@ GridRows::Cell GridRows::cellOf(const QVariant &value) {
     cell.type = Type::Real;
     cell.real = value.toDouble();
     return cell;
-  case QMetaType::QString: {
-    const auto *string = static_cast<const QString *>(value.constData());
-    cell.type = Type::Text;
-    cell.text = {quint32(text_.size()), quint32(string->size())};
-    const char16_t *chars = reinterpret_cast<const char16_t *>(string->utf16());
-    text_.insert(text_.end(), chars, chars + string->size());
-    return cell;
-  }
+  case QMetaType::QString:
+    return textCell(*static_cast<const QString *>(value.constData()));
   default:
-    cell.type = Type::Other;
-    cell.other = quint32(others_.size());
-    others_.push_back(value);
-    return cell;
+    return otherCell(value);
   }
+}
+
+GridRows::Cell GridRows::textCell(QStringView text) {
+  Cell cell;
+  cell.type = Type::Text;
+  cell.text = {quint32(text_.size()), quint32(text.size())};
+  text_.append(text);
+  return cell;
+}
+
+GridRows::Cell GridRows::otherCell(const QVariant &value) {
+  Cell cell;
+  cell.type = Type::Other;
+  cell.other = quint32(others_.size());
+  others_.push_back(value);
+  return cell;
+}
+
+void GridRows::append(const Query &query, int column) {
+  Cell cell;
+  switch (query.cellType(column)) {
+  case Query::Cell::Null:
+    break;
+  case Query::Cell::Integer:
+    cell.type = Type::Integer;
+    cell.integer = query.integerAt(column);
+    break;
+  case Query::Cell::Real:
+    cell.type = Type::Real;
+    cell.real = query.realAt(column);
+    break;
+  case Query::Cell::Text: {
+    // UTF-8 never takes fewer bytes than UTF-16 takes units, so the bytes'
+    // count is room enough; what the text does not use is given back.
+    thread_local QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QByteArrayView bytes = query.textAt(column);
+    const qsizetype start = text_.size();
+    text_.resize(start + bytes.size());
+    QChar *const first = text_.data() + start;
+    const QChar *const end = utf8.appendToBuffer(first, bytes);
+    text_.resize(start + (end - first));
+    cell.type = Type::Text;
+    cell.text = {quint32(start), quint32(end - first)};
+    break;
+  }
+  case Query::Cell::Blob:
+    cell = otherCell(query.value(column));
+    break;
+  }
+  cells_.push_back(cell);
 }
 
 void GridRows::append(const QVariant &value) { cells_.push_back(cellOf(value)); }

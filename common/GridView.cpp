@@ -33,6 +33,8 @@ public:
     update();
   }
 
+  QColor textColor() const { return text_; }
+
   QSize sizeHint() const override { return QSize(100, fontMetrics().height() + 8); }
   QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -351,6 +353,8 @@ void DataGrid::setFooterVisible(bool visible) {
 void DataGrid::setFooterColors(const QColor &background, const QColor &text, bool bold) {
   footer_->setColors(background, text, bold);
 }
+
+QColor DataGrid::footerTextColor() const { return footer_->textColor(); }
 
 int DataGrid::rowHeight() const { return view_->verticalHeader()->defaultSectionSize(); }
 

@@ -95,6 +95,7 @@ public:
   void setFooterVisible(bool visible);
   QString footerText(int column) const { return model_->footerText(column); }
   void setFooterColors(const QColor &background, const QColor &text, bool bold = false);
+  QColor footerTextColor() const;
 
   // ---- look
   int rowHeight() const;

@@ -38,6 +38,7 @@ QPushButton@k@:disabled, QToolButton@k@:disabled { color: @disabledText@; }
 QLineEdit@k@, QTextEdit@k@, QPlainTextEdit@k@, QAbstractSpinBox@k@, QComboBox@k@ { color: @text@; background: @base@; border: 1px solid @border@; border-radius: 2px; padding: 1px 3px; selection-color: @highlightText@; selection-background-color: @highlight@; }
 QLineEdit@k@:focus, QTextEdit@k@:focus, QPlainTextEdit@k@:focus, QAbstractSpinBox@k@:focus, QComboBox@k@:focus { border-color: @focusBorder@; }
 QLineEdit@k@:disabled, QTextEdit@k@:disabled, QPlainTextEdit@k@:disabled, QAbstractSpinBox@k@:disabled, QComboBox@k@:disabled { color: @disabledText@; }
+QLineEdit@k@[readOnly="true"] { background: @buttonBottom@; }
 QAbstractItemView@k@ { color: @text@; background: @base@; alternate-background-color: @alternate@; selection-color: @highlightText@; selection-background-color: @highlight@; gridline-color: @grid@; border: 1px solid @border@; }
 QComboBox@k@ QAbstractItemView { color: @text@; background: @base@; selection-color: @highlightText@; selection-background-color: @highlight@; border: 1px solid @border@; }
 QAbstractItemView@k@ QHeaderView { background: @headerBottom@; border: none; }

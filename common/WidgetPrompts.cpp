@@ -59,7 +59,9 @@ QString WidgetPrompts::pickFile(const FileDialogRequest &request) {
   case FileDialogRequest::Kind::Open:
     return QFileDialog::getOpenFileName(owner(), request.caption, request.directory, request.filter);
   case FileDialogRequest::Kind::Save:
-    return QFileDialog::getSaveFileName(owner(), request.caption, request.directory, request.filter);
+    return QFileDialog::getSaveFileName(owner(), request.caption, request.directory, request.filter, nullptr,
+                                        request.confirmOverwrite ? QFileDialog::Options()
+                                                                 : QFileDialog::DontConfirmOverwrite);
   case FileDialogRequest::Kind::Directory:
     return QFileDialog::getExistingDirectory(owner(), request.caption, request.directory);
   }

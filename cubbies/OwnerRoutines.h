@@ -10,6 +10,13 @@
 
 class Db;
 
+// An owner as the commands that act for him carry him along.
+struct GeZhu {
+  QString id;   // KeHu.ID as text
+  QString name; // the stored name
+  QString pwd;  // the owner key
+};
+
 // Adds the amount, brought to the money precision first, to the owner's rent
 // debt (QianKuan). An owner that does not exist is left alone.
 void AddGeZhuQianKuan(Db &db, const QString &keHuId, double amount);

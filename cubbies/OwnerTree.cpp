@@ -52,8 +52,7 @@ private:
   QTreeWidgetItem *folder(QTreeWidgetItem *parent, const QString &caption) {
     auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
     node->setText(0, caption);
-    node->setIcon(0, TreeImageIcon(TreeImage_Folder, TreeImage_OpenFolder));
-    node->setData(0, ImageRole, int(TreeImage_Folder));
+    SetTreeNodeImage(node, TreeImage_Folder, TreeImage_OpenFolder);
     if (checkBoxes_) {
       node->setFlags(node->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
       node->setCheckState(0, Qt::Unchecked);
@@ -67,8 +66,7 @@ private:
     for (const GeZhuTreeOwner &one : list) {
       auto *node = new QTreeWidgetItem(group);
       node->setText(0, one.caption);
-      node->setIcon(0, TreeImageIcon(TreeImage_Owner, TreeImage_Owner));
-      node->setData(0, ImageRole, int(TreeImage_Owner));
+      SetTreeNodeImage(node, TreeImage_Owner, TreeImage_Owner);
       node->setData(0, OwnerIdRole, one.id);
       node->setData(0, OwnerNameRole, one.name);
       if (checkBoxes_) {
@@ -97,6 +95,11 @@ QIcon TreeImageIcon(int image, int selectedImage) {
   for (const QSize &size : sizes)
     icon.addPixmap(selected.pixmap(size), QIcon::Selected);
   return icon;
+}
+
+void SetTreeNodeImage(QTreeWidgetItem *node, int image, int selectedImage) {
+  node->setIcon(0, TreeImageIcon(image, selectedImage));
+  node->setData(0, ImageRole, image);
 }
 
 void FillGeZhuTree(Db &db, QTreeWidget *tree) { OwnerTreeBuilder(tree, false).build(db); }

@@ -17,9 +17,11 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // Pictures of tree nodes: 0 a closed folder (its selected form 1, an open
-// one), 2 an owner.
-enum TreeImage { TreeImage_Folder = 0, TreeImage_OpenFolder = 1, TreeImage_Owner = 2 };
+// one), 2 an owner, or a cubby in the trees of cubbies.
+enum TreeImage { TreeImage_Folder = 0, TreeImage_OpenFolder = 1, TreeImage_Owner = 2, TreeImage_GeZi = 2 };
 QIcon TreeImageIcon(int image, int selectedImage);
+// Gives the node its picture, which TreeNodeImage reads back.
+void SetTreeNodeImage(QTreeWidgetItem *node, int image, int selectedImage);
 
 // Clears the tree and builds the owner tree in it, the root expanded. The
 // check tree's nodes get check boxes; ticking a group ticks its owners.

@@ -3,6 +3,8 @@
 // owner's goods, the settlement, the goods import): the operator picks an
 // owner in "选择格主", and the command goes on with his ID, name and key.
 
+#include "cubbies/OwnerRoutines.h"
+
 #include <QString>
 
 #include <optional>
@@ -10,11 +12,7 @@
 class Db;
 class QWidget;
 
-struct PickedOwner {
-  QString id;   // KeHu.ID as text
-  QString name; // the stored name
-  QString pwd;  // the owner key
-};
+using PickedOwner = GeZhu;
 
 // Shows the owner picker modally. Nothing when the operator closes it, or
 // when the picked owner's key cannot be read as exactly one row (the owner

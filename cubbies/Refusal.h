@@ -9,7 +9,7 @@
 
 struct Refusal {
   // The fields a refusal can point at; each window maps them to its own.
-  enum class Field { None, Num, HuoJia, XingHao, ZuJin, Amount };
+  enum class Field { None, Num, HuoJia, XingHao, ZuJin, Amount, Name };
 
   QString text;
   Field field = Field::None;

@@ -26,6 +26,30 @@ DbError::Kind kindOf(int rc) {
   }
 }
 
+// The first read decides whether the key fits the file.
+int firstRead(sqlite3 *db) {
+  return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+// SQLCipher reads a file only with the page size it was written with, and
+// the file cannot tell it (everything after the salt is encrypted): read with
+// the wrong size, it looks like a wrong key. Files of this program have
+// Db::kPageSize (a new file gets it here), those of older versions 1 KB. The
+// sizes are tried in turn on the same connection, which derives the key from
+// the password once, so a 1 KB file costs one failed page read more.
+int firstEncryptedRead(sqlite3 *db) {
+  int rc = SQLITE_NOTADB;
+  for (int size : {Db::kPageSize, Db::kOldPageSize}) {
+    const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(size);
+    rc = sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+      rc = firstRead(db);
+    if ((rc & 0xff) != SQLITE_NOTADB)
+      return rc;
+  }
+  return rc;
+}
+
 QString messageOf(sqlite3 *db, int rc) {
   if (db)
     return QString::fromUtf8(sqlite3_errmsg(db));
@@ -49,12 +73,17 @@ void Db::raise(int rc, const QString &context) const {
 }
 
 void Db::open(const QString &path, const QByteArray &key, bool create) {
+  openWith(path, key, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+}
+
+void Db::openReadOnly(const QString &path, const QByteArray &key) {
+  openWith(path, key, SQLITE_OPEN_READONLY);
+}
+
+void Db::openWith(const QString &path, const QByteArray &key, int flags) {
   close();
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
-  if (create)
-    flags |= SQLITE_OPEN_CREATE;
   sqlite3 *handle = nullptr;
-  int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
+  int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     QString msg = messageOf(handle, rc);
     sqlite3_close(handle);
@@ -68,8 +97,7 @@ void Db::open(const QString &path, const QByteArray &key, bool create) {
       if (rc != SQLITE_OK)
         raise(rc, "key");
     }
-    // The first read decides whether the key fits the file.
-    rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    rc = key.isEmpty() ? firstRead(db_) : firstEncryptedRead(db_);
     if (rc != SQLITE_OK) {
       if ((rc & 0xff) == SQLITE_NOTADB)
         throw DbError(DbError::Kind::WrongKey, rc,
@@ -77,14 +105,29 @@ void Db::open(const QString &path, const QByteArray &key, bool create) {
       raise(rc, path);
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=FULL");
+    exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKb));
+    if (!(flags & SQLITE_OPEN_READONLY)) {
+      exec("PRAGMA journal_mode=WAL");
+      setSynchronous(true);
+    }
     RegisterSqlFunctions(db_);
   } catch (...) {
     close();
     throw;
   }
 }
+
+int Db::pageSize() const {
+  if (!db_)
+    throw DbError(DbError::Kind::Usage, 0, "database is not open");
+  sqlite3_stmt *stmt = nullptr;
+  sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &stmt, nullptr);
+  const int size = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+  sqlite3_finalize(stmt);
+  return size;
+}
+
+void Db::setSynchronous(bool full) { exec(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL"); }
 
 void Db::close() {
   if (db_) {
@@ -231,9 +274,7 @@ void Query::reset() {
 
 int Query::columnCount() const { return sqlite3_column_count(stmt_); }
 
-QString Query::columnName(int index) const {
-  return QString::fromUtf8(sqlite3_column_name(stmt_, index));
-}
+QString Query::columnName(int index) const { return QString::fromUtf8(sqlite3_column_name(stmt_, index)); }
 
 QStringList Query::columnNames() const {
   QStringList names;
@@ -271,16 +312,53 @@ QVariant Query::value(int index) const {
   }
 }
 
+Query::Cell Query::cellType(int index) const {
+  if (!hasRow_)
+    throw DbError(DbError::Kind::Usage, 0, "no current row in " + sql_.left(200));
+  switch (sqlite3_column_type(stmt_, index)) {
+  case SQLITE_INTEGER:
+    return Cell::Integer;
+  case SQLITE_FLOAT:
+    return Cell::Real;
+  case SQLITE_TEXT:
+    return Cell::Text;
+  case SQLITE_BLOB:
+    return Cell::Blob;
+  default:
+    return Cell::Null;
+  }
+}
+
+qint64 Query::integerAt(int index) const { return sqlite3_column_int64(stmt_, index); }
+
+double Query::realAt(int index) const { return sqlite3_column_double(stmt_, index); }
+
+QByteArrayView Query::textAt(int index) const {
+  const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, index));
+  return QByteArrayView(text, sqlite3_column_bytes(stmt_, index));
+}
+
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Db &db) : db_(db) {
+Transaction::Transaction(Db &db, Commit commit) : db_(db) {
   if (db.inTransaction()) {
     savepoint_ = QStringLiteral("sp_%1").arg(++db.savepointSerial_);
     db.exec("SAVEPOINT " + savepoint_);
-  } else {
+    return;
+  }
+  // The engine takes the safety level only between transactions.
+  relaxed_ = commit == Commit::Relaxed;
+  if (relaxed_)
+    db.setSynchronous(false);
+  try {
     // IMMEDIATE takes the write lock now, so a busy database fails here and
     // not halfway through the work.
     db.exec("BEGIN IMMEDIATE");
+  } catch (...) {
+    open_ = false;
+    if (relaxed_)
+      db.setSynchronous(true);
+    throw;
   }
 }
 
@@ -299,7 +377,7 @@ void Transaction::commit() {
   if (!open_)
     throw DbError(DbError::Kind::Usage, 0, "transaction already ended");
   if (savepoint_.isEmpty())
-    db_.exec("COMMIT");
+    end("COMMIT");
   else
     db_.exec("RELEASE " + savepoint_);
   open_ = false;
@@ -311,9 +389,22 @@ void Transaction::rollback() {
   open_ = false;
   if (savepoint_.isEmpty()) {
     if (db_.inTransaction())
-      db_.exec("ROLLBACK");
+      end("ROLLBACK");
   } else {
     db_.exec("ROLLBACK TO " + savepoint_);
     db_.exec("RELEASE " + savepoint_);
   }
+}
+
+// Ends the transaction and puts the connection back to durable commits.
+void Transaction::end(const char *sql) {
+  try {
+    db_.exec(QString::fromLatin1(sql));
+  } catch (...) {
+    if (relaxed_ && !db_.inTransaction())
+      db_.setSynchronous(true);
+    throw;
+  }
+  if (relaxed_)
+    db_.setSynchronous(true);
 }

@@ -3,6 +3,7 @@
 // parameter; SQL text is never assembled from data.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -16,12 +17,12 @@ struct sqlite3_stmt;
 class DbError : public std::runtime_error {
 public:
   enum class Kind {
-    Open,        // the file cannot be opened or created
-    WrongKey,    // the key does not open the file, or it is not a database
-    Busy,        // another connection holds the lock past the busy timeout
-    Constraint,  // a UNIQUE / NOT NULL / CHECK constraint refused the write
-    Sql,         // any other error reported by the engine
-    Usage,       // a programming error: unknown parameter or column, closed database
+    Open,       // the file cannot be opened or created
+    WrongKey,   // the key does not open the file, or it is not a database
+    Busy,       // another connection holds the lock past the busy timeout
+    Constraint, // a UNIQUE / NOT NULL / CHECK constraint refused the write
+    Sql,        // any other error reported by the engine
+    Usage,      // a programming error: unknown parameter or column, closed database
   };
 
   DbError(Kind kind, int code, const QString &message);
@@ -43,10 +44,14 @@ public:
   Db(const Db &) = delete;
   Db &operator=(const Db &) = delete;
 
-  // Opens (and with create, creates) an encrypted database. Applies the key,
-  // WAL, synchronous=FULL, the busy timeout and the program's SQL functions.
-  // Throws DbError::WrongKey when the key does not fit the file.
+  // Opens (and with create, creates) an encrypted database. Applies the key
+  // with the file's page size, WAL, synchronous=FULL, the page cache, the
+  // busy timeout and the program's SQL functions. Throws DbError::WrongKey when the key does
+  // not fit the file.
   void open(const QString &path, const QByteArray &key, bool create = true);
+  // Opens an existing database for reading only: nothing is written to the
+  // file or beside it (a shipped file may lie in a read-only folder).
+  void openReadOnly(const QString &path, const QByteArray &key);
   void close();
   bool isOpen() const { return db_ != nullptr; }
   QString path() const { return path_; }
@@ -63,11 +68,25 @@ public:
 
   sqlite3 *handle() const { return db_; }
 
+  // The encrypted page size of the files this program creates. Files of
+  // older versions have 1 KB pages and open as well; compaction rewrites them
+  // with kPageSize.
+  static constexpr int kPageSize = 4096;
+  static constexpr int kOldPageSize = 1024;
+  // The page size of the open file (PRAGMA page_size).
+  int pageSize() const;
+
   static constexpr int kBusyTimeoutMs = 5000;
+  // The pages a connection keeps decrypted, in KB: a shop's goods fit, so
+  // the till's search list and the lists read them from memory after the
+  // first time. Taken only as pages are read.
+  static constexpr int kCacheKb = 32768;
 
 private:
   friend class Query;
   [[noreturn]] void raise(int rc, const QString &context) const;
+  void openWith(const QString &path, const QByteArray &key, int flags);
+  void setSynchronous(bool full);
 
   sqlite3 *db_ = nullptr;
   QString path_;
@@ -96,6 +115,15 @@ public:
 
   QVariant value(const QString &column) const;
   QVariant value(int index) const;
+
+  // A cell of the current row as stored, without a QVariant, for readers of
+  // many cells (the grids). A text is its stored UTF-8, valid until the next
+  // step.
+  enum class Cell { Null, Integer, Real, Text, Blob };
+  Cell cellType(int index) const;
+  qint64 integerAt(int index) const;
+  double realAt(int index) const;
+  QByteArrayView textAt(int index) const;
   int columnCount() const;
   QString columnName(int index) const;
   QStringList columnNames() const;
@@ -116,9 +144,17 @@ private:
 // A unit of work. Commits only when commit() is called; otherwise rolls back
 // when it goes out of scope. Started inside another transaction it becomes a
 // savepoint of it, so operations compose.
+//
+// A commit waits until the disk holds it, so it survives a power cut. Work
+// that may be lost in one (the lines of a sale being scanned, not the sale)
+// can say Relaxed: its commit waits only for the write-ahead log, and the
+// database stays whole whatever happens. A savepoint follows the
+// transaction around it.
 class Transaction {
 public:
-  explicit Transaction(Db &db);
+  enum class Commit { Durable, Relaxed };
+
+  explicit Transaction(Db &db, Commit commit = Commit::Durable);
   ~Transaction();
   Transaction(const Transaction &) = delete;
   Transaction &operator=(const Transaction &) = delete;
@@ -128,9 +164,12 @@ public:
   bool isSavepoint() const { return !savepoint_.isEmpty(); }
 
 private:
+  void end(const char *sql);
+
   Db &db_;
   QString savepoint_;
   bool open_ = true;
+  bool relaxed_ = false;
 };
 
 // Storage form of dates and times: local time, "yyyy-MM-dd HH:mm:ss".

@@ -92,8 +92,10 @@ private:
   QString path_;
 };
 
-// Copies every page of source's main database into a new file at path.
-void writeOnlineCopy(sqlite3 *source, const QByteArray &key, const QString &path) {
+// Copies every page of source's main database into a new file at path. The
+// copy has the source's page size: the engine copies pages as they are.
+void writeOnlineCopy(Db &sourceDb, const QByteArray &key, const QString &path) {
+  sqlite3 *source = sourceDb.handle();
   sqlite3 *target = nullptr;
   int rc = sqlite3_open_v2(path.toUtf8().constData(), &target,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -108,6 +110,10 @@ void writeOnlineCopy(sqlite3 *source, const QByteArray &key, const QString &path
     fail("cannot create");
   if (!key.isEmpty() && (rc = sqlite3_key(target, key.constData(), key.size())) != SQLITE_OK)
     fail("cannot key");
+  const QByteArray pageSize = "PRAGMA cipher_page_size = " + QByteArray::number(sourceDb.pageSize());
+  if (!key.isEmpty() &&
+      (rc = sqlite3_exec(target, pageSize.constData(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+    fail("cannot set the page size of");
   sqlite3_busy_timeout(target, Db::kBusyTimeoutMs);
 
   sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
@@ -288,9 +294,23 @@ void BackupDatabaseTo(Db &source, const QByteArray &key, const QString &targetPa
   if (IsSameFile(source.path(), targetPath))
     throw DbError(DbError::Kind::Usage, 0, targetPath + ": a database cannot be copied over itself");
   TemporaryFile temporary(TemporaryFileBeside(targetPath));
-  writeOnlineCopy(source.handle(), key, temporary.path());
+  writeOnlineCopy(source, key, temporary.path());
   InstallDatabaseFile(temporary.path(), targetPath);
   temporary.release();
+}
+
+void ExportDatabaseInto(Db &source, const QString &emptyFile, const QByteArray &key, int pageSize) {
+  Query attach(source, "ATTACH DATABASE :File AS exported KEY :Key");
+  attach.bind(":File", emptyFile).bind(":Key", QString::fromUtf8(key)).exec();
+  try {
+    // Set before the first page is written, it is the size of the file.
+    source.exec("PRAGMA exported.cipher_page_size = " + QString::number(pageSize));
+    Query(source, "SELECT sqlcipher_export('exported')").exec();
+  } catch (...) {
+    source.exec("DETACH DATABASE exported");
+    throw;
+  }
+  source.exec("DETACH DATABASE exported");
 }
 
 void CopyDatabaseFile(const QString &sourcePath, const QString &targetPath, const QByteArray &key) {

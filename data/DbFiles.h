@@ -22,6 +22,11 @@ class Db;
 // source file itself.
 void BackupDatabaseTo(Db &source, const QByteArray &key, const QString &targetPath);
 
+// Writes the whole database of source (tables, indexes, views, rows) into
+// emptyFile, an existing file of no bytes, encrypted with key in pages of
+// pageSize, leaving out the free pages. The copy is not checked here.
+void ExportDatabaseInto(Db &source, const QString &emptyFile, const QByteArray &key, int pageSize);
+
 // Copies a closed database file into targetPath through a temporary file
 // and a rename. The source is opened with the key, so a file that the key
 // does not open is refused and what its -wal still holds is part of the copy.

@@ -210,12 +210,11 @@ void exportCompacted(const QString &fileName, const QString &temporary, const QB
     throw DbError(DbError::Kind::Open, 0, temporary + ": " + empty.errorString());
   empty.close();
 
+  // The copy gets the program's page size, so a file of an older version
+  // moves to it here.
   Db source;
   source.open(fileName, password, /*create=*/false);
-  Query attach(source, "ATTACH DATABASE :file AS compacted KEY :key");
-  attach.bind(":file", temporary).bind(":key", QString::fromUtf8(password)).exec();
-  Query(source, "SELECT sqlcipher_export('compacted')").exec();
-  source.exec("DETACH DATABASE compacted");
+  ExportDatabaseInto(source, temporary, password, Db::kPageSize);
   source.close();
 
   // Only a copy that opens with the key and reads whole replaces the file.

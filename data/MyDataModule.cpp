@@ -8,6 +8,7 @@
 #include "data/Schema.h"
 #include "data/SecretProtect.h"
 #include "data/Settings.h"
+#include "data/VersionCheck.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -17,6 +18,18 @@
 namespace {
 
 constexpr const char *kDefaultDbPassword = "vadrok";
+
+// A database made by this version before an index joined the schema gets it
+// now (an older one gets it from the upgrade). Creating one takes a moment
+// once; afterwards this only finds them there. Without an index the program
+// is slower, not wrong, so a failure only goes to the log.
+void addMissingIndexes(Db &db) {
+  try {
+    CreateSchemaIndexes(db, /*skipUnfit=*/true);
+  } catch (const std::exception &e) {
+    qWarning() << "indexes not created:" << e.what();
+  }
+}
 
 } // namespace
 
@@ -74,6 +87,8 @@ void TMyDataModule::OpenLocalDB(const QString &fileName) {
   TakeInstanceLock(fileName);
   if (!HasSchema(db_))
     CreateSchema(db_);
+  else if (CompareDbVersion(db_) == DbVersionState::Same)
+    addMissingIndexes(db_);
 }
 
 Db &TMyDataModule::db() {

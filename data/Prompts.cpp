@@ -65,13 +65,17 @@ int ShowTiShiList(const QStringList &lines, int buttons, int icon) {
 }
 
 QString PickOpenFile(const QString &caption, const QString &directory, const QString &filter) {
-  return handler().pickFile({FileDialogRequest::Kind::Open, caption, directory, filter});
+  return handler().pickFile({FileDialogRequest::Kind::Open, caption, directory, filter, true});
 }
 
 QString PickSaveFile(const QString &caption, const QString &proposed, const QString &filter) {
-  return handler().pickFile({FileDialogRequest::Kind::Save, caption, proposed, filter});
+  return handler().pickFile({FileDialogRequest::Kind::Save, caption, proposed, filter, true});
+}
+
+QString PickSaveFileNoQuestion(const QString &caption, const QString &proposed, const QString &filter) {
+  return handler().pickFile({FileDialogRequest::Kind::Save, caption, proposed, filter, false});
 }
 
 QString PickDirectory(const QString &caption, const QString &directory) {
-  return handler().pickFile({FileDialogRequest::Kind::Directory, caption, directory, {}});
+  return handler().pickFile({FileDialogRequest::Kind::Directory, caption, directory, {}, true});
 }

@@ -20,8 +20,11 @@ struct FileDialogRequest {
   enum class Kind { Open, Save, Directory };
   Kind kind = Kind::Open;
   QString caption;
-  QString directory;  // starting folder or proposed file
-  QString filter;     // e.g. "数据库文件 (*.mdb)"
+  QString directory; // starting folder or proposed file
+  QString filter;    // e.g. "数据库文件 (*.mdb)"
+  // Save: the dialog asks itself before it picks an existing file. Off
+  // where the command asks its own question (or none).
+  bool confirmOverwrite = true;
 };
 
 class PromptHandler {
@@ -52,4 +55,7 @@ int ShowTiShiList(const QStringList &lines, int buttons, int icon);
 
 QString PickOpenFile(const QString &caption, const QString &directory, const QString &filter);
 QString PickSaveFile(const QString &caption, const QString &proposed, const QString &filter);
+// A save dialog that picks an existing file without asking: the command
+// asks its own question about it, or overwrites it as it always has.
+QString PickSaveFileNoQuestion(const QString &caption, const QString &proposed, const QString &filter);
 QString PickDirectory(const QString &caption, const QString &directory);

@@ -3,6 +3,8 @@
 #include "data/Db.h"
 #include "data/RightsTree.h"
 
+#include <QSet>
+
 namespace {
 
 // Conventions of the definitions below:
@@ -527,13 +529,44 @@ void insertSeedRows(Db &db) {
   category.bind(":Name", QStringLiteral("会员分类")).bind(":JiaGeField", QStringLiteral("DanJia")).exec();
 }
 
-// Without these every scan at the till reads all goods, and every new sale
-// number reads all sale rows.
+// The indexes of the tables that grow with the shop's age (a shop keeps
+// years of sales, goods, bookings and shift items): without them a lookup
+// reads the whole table. Each group says which statements need it; a new
+// statement that filters a growing table adds its index here. Every entry is
+// "IF NOT EXISTS": the list is applied to new databases, after an upgrade
+// and whenever a database at the program's version is opened.
 const char *const kIndexes[] = {
+    // Goods by number: the till's scan, lowering the stock of a sale.
     "CREATE INDEX IF NOT EXISTS IX_WuPin_WuPinNum ON WuPin(WuPinNum)",
+    // Sale lines by sale number: the next sale number (max), whether a
+    // number is taken, a sale's lines and sum.
     "CREATE INDEX IF NOT EXISTS IX_Sell_SellNum ON Sell(SellNum)",
+    // Sales of a period: the sales lists and statistics by date.
+    "CREATE INDEX IF NOT EXISTS IX_Sell_SellDt ON Sell(SellDt)",
+    // Sales by owner: an owner's sales and the sums of all owners. JinE makes
+    // it covering, so a sum per owner reads the index alone; an index of
+    // KeHuID alone would make the all-owner sums slower than the table.
+    "CREATE INDEX IF NOT EXISTS IX_Sell_KeHuID_JinE ON Sell(KeHuID, JinE)",
+    // Owner keys: a new key (NewGeZhuPwd) must be in none of the tables
+    // that copy them; renaming an owner rewrites his copies by key.
+    "CREATE INDEX IF NOT EXISTS IX_KeHu_Pwd ON KeHu(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_Pwd ON Sell(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_Pwd ON ShangHuoCheHuo(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_Pwd ON ZuLin(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_Pwd ON WuPin(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_Pwd ON JieSuanXSK(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_TuiHuo_Pwd ON TuiHuo(Pwd)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_Pwd ON Sell_GuaQi(Pwd)",
+    // Held sales by number, the work lines by operator: every line the till
+    // adds, edits, holds, takes up or saves.
     "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_SellNum ON Sell_GuaQi(SellNum)",
     "CREATE INDEX IF NOT EXISTS IX_SellTemp_UID ON SellTemp(UID)",
+    // Shifts: this host's open shift (every booking), a shift by number.
+    "CREATE INDEX IF NOT EXISTS IX_JiaoBan_HostID_State ON JiaoBan(HostID, State)",
+    "CREATE INDEX IF NOT EXISTS IX_JiaoBan_JiaoBanNum ON JiaoBan(JiaoBanNum)",
+    // Shift items of a shift: every booking adds to the item of its name and
+    // kind (AddJiaoBanDetail), the handover lists the items of each kind.
+    "CREATE INDEX IF NOT EXISTS IX_JiaoBanDetail_JiaoBanNum ON JiaoBanDetail(JiaoBanNum, TypeFlag, Name)",
     // Member cards: the card lookups, the card-in-use check over the copies
     // of a card number and a member's purchases. Not unique: older files may
     // hold two members with one card.
@@ -551,37 +584,70 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_WuPin_KeHuID_WuPinNum ON WuPin(KeHuID, WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_KeHuID_WuPinNum ON ShangHuoCheHuo(KeHuID, WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_KeHuID_WuPinNum ON PanDianRecord(KeHuID, WuPinNum)",
-    // Returns and the record lists of sales, shifts and bookkeeping: the
-    // till's sales records by sale time, the return records by return time,
-    // the shifts by handover time and their items by shift (also every
-    // booking's shift item), and the bookkeeping journal by the date of the
-    // event and by name (the editor's list of names).
-    "CREATE INDEX IF NOT EXISTS IX_Sell_SellDt ON Sell(SellDt)",
+    // Returns and the record lists of shifts and bookkeeping (the till's
+    // sales records go by sale time above): the return records by return
+    // time, the shifts by handover time, and the bookkeeping journal by the
+    // date of the event and by name (the editor's list of names).
     "CREATE INDEX IF NOT EXISTS IX_TuiHuo_TuiHuoDt ON TuiHuo(TuiHuoDt)",
     "CREATE INDEX IF NOT EXISTS IX_JiaoBan_JiaoBanDt ON JiaoBan(JiaoBanDt)",
-    "CREATE INDEX IF NOT EXISTS IX_JiaoBanDetail_JiaoBanNum ON JiaoBanDetail(JiaoBanNum)",
     "CREATE INDEX IF NOT EXISTS IX_ZhangWu_FaShengDt ON ZhangWu(FaShengDt)",
     "CREATE INDEX IF NOT EXISTS IX_ZhangWu_Name ON ZhangWu(Name)",
-    // Goods editor: an owner's current cubbies, and renaming an item's copies
-    // (its number in the sales, returns, held sales, stock movements and
-    // stock-take rows; the stock-take records go by the owner's ID above).
-    "CREATE INDEX IF NOT EXISTS IX_ZuLin_Pwd ON ZuLin(Pwd)",
+    // Goods editor: renaming an item's copies (its number in the sales,
+    // returns, held sales, stock movements and stock-take rows; the
+    // stock-take records go by the owner's ID above).
     "CREATE INDEX IF NOT EXISTS IX_Sell_WuPinNum ON Sell(WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_TuiHuo_WuPinNum ON TuiHuo(WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_Sell_GuaQi_WuPinNum ON Sell_GuaQi(WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_WuPinNum ON ShangHuoCheHuo(WuPinNum)",
     "CREATE INDEX IF NOT EXISTS IX_PanDianTemp_WuPinNum ON PanDianTemp(WuPinNum)",
-    // Messages: the members of a category, the active leases by their end
-    // (the expiry notices and reminders) and an owner by his key.
+    // Goods and stock: goods by cubby (the till's goods picker), stock
+    // movements by time (the movement records), the operator's staged rows
+    // and label queue. Goods and movements by owner use the settlement's
+    // indexes that lead with KeHuID.
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_GeZi ON WuPin(GeZi)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_OperateDt ON ShangHuoCheHuo(OperateDt)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuoTemp_UID ON ShangHuoCheHuoTemp(UID)",
+    "CREATE INDEX IF NOT EXISTS IX_TiaoMaTab_UID ON TiaoMaTab(UID)",
+    // Leases and owners: a cubby by number, the free cubbies of a shelf, the
+    // active lease of a cubby (renting, moving, ending a lease; a cubby's
+    // goods use an index above), an owner by name.
+    "CREATE INDEX IF NOT EXISTS IX_GeZi_Num ON GeZi(Num)",
+    "CREATE INDEX IF NOT EXISTS IX_GeZi_HuoJiaID_State ON GeZi(HuoJiaID, State, Num)",
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_GeZi ON ZuLin(GeZi)",
+    "CREATE INDEX IF NOT EXISTS IX_KeHu_Name ON KeHu(Name)",
+    // The workbook imports look up an owner's leases per row (a cubby by
+    // number and a new owner key use the indexes above).
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_KeHuID ON ZuLin(KeHuID)",
+    // Messages: the members of a category and the active leases by their
+    // end (the expiry notices and reminders); an owner by his key uses the
+    // owner-key index above.
     "CREATE INDEX IF NOT EXISTS IX_HuiYuan_PID ON HuiYuan(PID)",
     "CREATE INDEX IF NOT EXISTS IX_ZuLin_State_EndDt ON ZuLin(State, EndDt)",
-    "CREATE INDEX IF NOT EXISTS IX_KeHu_Pwd ON KeHu(Pwd)",
 };
+
+QSet<QString> indexNames(Db &db) {
+  QSet<QString> names;
+  Query indexes(db, "SELECT name FROM sqlite_master WHERE type = 'index'");
+  while (indexes.next())
+    names.insert(indexes.value(0).toString().toLower());
+  return names;
+}
+
+// The name in "CREATE INDEX IF NOT EXISTS <name> ON ...".
+QString indexNameOf(const char *statement) {
+  return QString::fromLatin1(statement).section(QLatin1Char(' '), 5, 5).toLower();
+}
 
 } // namespace
 
 void CreateSchemaIndexes(Db &db, bool skipUnfit) {
+  // Only a missing index costs a write: a database that has them all (any
+  // file opened at the program's version) is only read, and does not wait
+  // for another program's write to end.
+  const QSet<QString> present = indexNames(db);
   for (const char *index : kIndexes) {
+    if (present.contains(indexNameOf(index)))
+      continue;
     Transaction one(db);
     try {
       db.exec(QString::fromLatin1(index));

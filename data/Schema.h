@@ -8,15 +8,16 @@ class Db;
 
 // The program's version, stored in Versions and shown in titles.
 inline constexpr const char *kProgramVersion = "9.43";
-inline constexpr int kProgramVersionScaled = 94300;  // version x 10000
+inline constexpr int kProgramVersionScaled = 94300; // version x 10000
 
 // Creates the full schema with its seed rows on an empty database, in one
 // transaction.
 void CreateSchema(Db &db);
 
 // The indexes the till and the lists look rows up by (goods by number, sale
-// lines by sale number, work lines by operator). Created when missing, so an
-// upgraded database gets them too. With skipUnfit, an index whose table
+// lines by sale number and date, shift items, member cards...). Created when
+// missing, so an upgraded database and one made before an index was added
+// get them too. With skipUnfit, an index whose table
 // lacks the column (a leftover table of an old installation) is left out
 // instead of failing the whole work.
 void CreateSchemaIndexes(Db &db, bool skipUnfit = false);

@@ -67,10 +67,9 @@ void reopen(TMyDataModule &module) {
   }
 }
 
-// What the upgrade takes from the rights file. The file is read before the
-// upgrade's transaction and let go again: SQLite attaches nothing inside a
-// transaction, and one that begins with a file attached would want to write
-// to it, which a shipped file in a read-only folder refuses.
+// What the upgrade takes from the rights file. The file is read on a
+// connection of its own that only reads: a shipped file may lie in a
+// read-only folder, and its pages may be of either size (Db.h).
 struct RightsFileContents {
   bool readable = false;
   struct Right {
@@ -80,34 +79,26 @@ struct RightsFileContents {
   QMap<QString, QByteArray> templates;
 };
 
-RightsFileContents readRightsFile(Db &db, const QString &file, const QByteArray &key) {
+RightsFileContents readRightsFile(const QString &file, const QByteArray &key) {
   RightsFileContents contents;
-  Query(db, "ATTACH DATABASE :File AS qx KEY :Key")
-      .bind(":File", file)
-      .bind(":Key", QString::fromUtf8(key))
-      .exec();
-  try {
-    Query rights(db, "Select ID, PID, QuanXian, Text From qx.QuanXian Order By ID");
-    while (rights.next())
-      contents.rights.push_back({rights.value(0), rights.value(1), rights.value(2), rights.value(3)});
-    Query files(db, "Select CValue From qx.MyFiles Where CName = :CName");
-    for (const QString &name : {kDaoGouTongJiTemplate, kJieSuanTongJiTemplate})
-      if (files.bind(":CName", name).next())
-        contents.templates.insert(name, files.value(0).toByteArray());
-    contents.readable = true;
-  } catch (const std::exception &e) {
-    qWarning() << "the rights file cannot be read:" << e.what();
-    contents = {};
-  }
-  db.exec("DETACH DATABASE qx");
+  Db rightsFile;
+  rightsFile.openReadOnly(file, key);
+  Query rights(rightsFile, "Select ID, PID, QuanXian, Text From QuanXian Order By ID");
+  while (rights.next())
+    contents.rights.push_back({rights.value(0), rights.value(1), rights.value(2), rights.value(3)});
+  Query files(rightsFile, "Select CValue From MyFiles Where CName = :CName");
+  for (const QString &name : {kDaoGouTongJiTemplate, kJieSuanTongJiTemplate})
+    if (files.bind(":CName", name).next())
+      contents.templates.insert(name, files.value(0).toByteArray());
+  contents.readable = true;
   return contents;
 }
 
-RightsFileContents rightsFileContents(Db &db, const QString &file, const QByteArray &key) {
+RightsFileContents rightsFileContents(const QString &file, const QByteArray &key) {
   if (!QFileInfo::exists(file))
-    return {}; // an attach would create it
+    return {};
   try {
-    return readRightsFile(db, file, key);
+    return readRightsFile(file, key);
   } catch (const std::exception &e) {
     qWarning() << "the rights file cannot be read:" << e.what();
     return {};
@@ -172,7 +163,7 @@ void rekey(Db &db, const QByteArray &key) {
 // number: one transaction, so a file is never left half upgraded.
 void upgradeToCurrent(Db &db, int stored, int mode, const UpgradeHooks &hooks, const QByteArray &key) {
   const QString rightsFile = AppPath + kRightsFileName;
-  const RightsFileContents rights = rightsFileContents(db, rightsFile, key);
+  const RightsFileContents rights = rightsFileContents(rightsFile, key);
 
   UpgradeContext context(db);
   context.fromVersion = stored;

@@ -81,13 +81,8 @@ void step82(UpgradeContext &c) {
 
 // ---------------------------------------------------------------- 8.3
 
-// Version 8.3 started booking every sale as income. Sales rung up before it
-// get their entry now, once per sale, dated when the sale was made. Only a
-// file at exactly 8.2 needs it: older files never had the bookkeeping screens
-// these entries feed.
-void step83(UpgradeContext &c) {
-  if (c.fromVersion != 82000)
-    return;
+// One income entry per sale not yet booked, dated when the sale was made.
+void bookOldSales(UpgradeContext &c) {
   Query sales(c.db, "Select SellNum, SellDt from Sell Where SellDt > :SellDt and "
                     "ZhiFuShouDuan <> :ZhiFuShouDuan1 and ZhiFuShouDuan <> :ZhiFuShouDuan2 Order By ID");
   sales.bind(":SellDt", QDateTime(QDate(2009, 12, 31), QTime(0, 0)))
@@ -104,6 +99,23 @@ void step83(UpgradeContext &c) {
                      kShouRu) != 1)
       throw DbError(DbError::Kind::Sql, 0, "the entry of sale " + sellNum.toString() + " was not written");
   }
+}
+
+// Version 8.3 started booking every sale as income. Sales rung up before it
+// get their entry now, once per sale, dated when the sale was made. Only a
+// file at exactly 8.2 needs it: older files never had the bookkeeping screens
+// these entries feed.
+void step83(UpgradeContext &c) {
+  if (c.fromVersion != 82000)
+    return;
+  // Each sale line looks its entry up by remark and each sale sums its lines:
+  // both through an index, or a file of years of sales takes days. The
+  // schema's indexes come now (the sale number's among them); the one on the
+  // remarks serves this step only.
+  CreateSchemaIndexes(c.db, /*skipUnfit=*/true);
+  c.db.exec("CREATE INDEX IX_ZhangWu_BeiZhu_Upgrade ON ZhangWu(BeiZhu)");
+  bookOldSales(c);
+  c.db.exec("DROP INDEX IX_ZhangWu_BeiZhu_Upgrade");
 }
 
 // ---------------------------------------------------------------- 8.4

@@ -4,9 +4,9 @@
 #include "exchange/ReportGrid.h"
 #include "exchange/ReportTemplate.h"
 #include "exchange/WorkbookCell.h"
+#include "exchange/XlsxWorkbook.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
@@ -20,17 +20,6 @@ constexpr double kPointsPerMillimetre = 72.0 / 25.4;
 // default font.
 constexpr double kMillimetresPerCharacter = 1.9;
 constexpr size_t kMaxPageBreaks = 1023;
-
-QString sheetName(const QString &name) {
-  static const QRegularExpression forbidden(QStringLiteral(R"([\[\]:*?/\\])"));
-  QString sheet = QString(name).remove(forbidden).trimmed();
-  while (sheet.startsWith('\''))
-    sheet.remove(0, 1);
-  while (sheet.endsWith('\''))
-    sheet.chop(1);
-  sheet.truncate(31);
-  return sheet.isEmpty() ? QStringLiteral("Sheet1") : sheet;
-}
 
 WorkbookStyle styleOf(const ReportItem &item, const QString &fontFamily) {
   WorkbookStyle style;
@@ -60,7 +49,7 @@ public:
     if (!workbook_)
       throw WorkbookError(QStringLiteral("不能创建工作簿 %1").arg(path));
     cells_.emplace(workbook_);
-    sheet_ = workbook_add_worksheet(workbook_, sheetName(document.name).toUtf8().constData());
+    sheet_ = workbook_add_worksheet(workbook_, SafeSheetName(document.name).toUtf8().constData());
     if (!sheet_)
       sheet_ = workbook_add_worksheet(workbook_, nullptr);
   }
@@ -95,18 +84,13 @@ public:
   }
 
   void close(const QString &path) {
-    const lxw_error error = workbook_close(workbook_);
+    lxw_workbook *workbook = workbook_;
     workbook_ = nullptr;
-    if (error != LXW_NO_ERROR)
-      throw WorkbookError(
-          QStringLiteral("不能写入工作簿 %1：%2").arg(path, QString::fromUtf8(lxw_strerror(error))));
+    CloseWorkbookFile(workbook, path);
   }
 
 private:
-  static void check(lxw_error error) {
-    if (error != LXW_NO_ERROR)
-      throw WorkbookError(QStringLiteral("不能写入工作簿：%1").arg(QString::fromUtf8(lxw_strerror(error))));
-  }
+  static void check(lxw_error error) { CheckWorkbookCall(error); }
 
   void writeCell(lxw_row_t row, const ReportGridCell &cell) {
     const WorkbookStyle style = styleOf(*cell.style, document_.fontFamily);

@@ -231,6 +231,18 @@ void WorkbookCellWriter::write(lxw_worksheet *sheet, std::uint32_t row, std::uin
     break;
   }
   }
+  CheckWorkbookCall(error);
+}
+
+void CheckWorkbookCall(int error) {
   if (error != LXW_NO_ERROR)
-    throw WorkbookError(QStringLiteral("不能写入工作簿：%1").arg(QString::fromUtf8(lxw_strerror(error))));
+    throw WorkbookError(
+        QStringLiteral("不能写入工作簿：%1").arg(QString::fromUtf8(lxw_strerror(lxw_error(error)))));
+}
+
+void CloseWorkbookFile(lxw_workbook *workbook, const QString &path) {
+  const lxw_error error = workbook_close(workbook);
+  if (error != LXW_NO_ERROR)
+    throw WorkbookError(
+        QStringLiteral("不能写入工作簿 %1：%2").arg(path, QString::fromUtf8(lxw_strerror(error))));
 }

@@ -94,6 +94,12 @@ private:
   QString text_;
 };
 
+// Throws WorkbookError for a libxlsxwriter call that failed (an lxw_error).
+void CheckWorkbookCall(int error);
+// Writes the workbook's file and frees it; throws WorkbookError naming the
+// path when the file could not be written.
+void CloseWorkbookFile(lxw_workbook *workbook, const QString &path);
+
 // Writes typed cells into the sheets of one libxlsxwriter workbook, making
 // each combination of look and number format once. Lives no longer than the
 // workbook.

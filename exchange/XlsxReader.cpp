@@ -9,6 +9,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -357,13 +358,15 @@ namespace {
 
 struct SheetCells {
   QHash<quint64, QVariant> cells;
+  QHash<quint64, int> styles;
   int rows = 0;
   int columns = 0;
 };
 
-SheetCells readSheet(const Package &package, const QString &part, const WorkbookContext &context) {
+SheetCells readSheet(const Package &package, const QString &part, const QByteArray &contents,
+                     const WorkbookContext &context) {
   SheetCells sheet;
-  QXmlStreamReader xml(package.read(part));
+  QXmlStreamReader xml(contents);
   int row = 0;
   int column = 0;
   while (!xml.atEnd()) {
@@ -402,6 +405,8 @@ SheetCells readSheet(const Package &package, const QString &part, const Workbook
         }
       }
       const QVariant value = cellValue(cell, context);
+      if (cell.style > 0 && row >= 1 && row <= kMaxRows && column >= 1 && column <= kMaxColumns)
+        sheet.styles.insert(cellKey(row, column), cell.style);
       if (value.isValid() && row >= 1 && row <= kMaxRows && column >= 1 && column <= kMaxColumns) {
         sheet.cells.insert(cellKey(row, column), value);
         sheet.rows = std::max(sheet.rows, row);
@@ -429,9 +434,19 @@ XlsxReader::XlsxReader(const QString &path) {
   WorkbookContext context;
   context.sharedStrings =
       readSharedStrings(package, targetOfType(relationships, QStringLiteral("/sharedStrings")));
-  context.numberShapes = readNumberShapes(package, targetOfType(relationships, QStringLiteral("/styles")));
+  const QString stylesPart = targetOfType(relationships, QStringLiteral("/styles"));
+  context.numberShapes = readNumberShapes(package, stylesPart);
+  if (!stylesPart.isEmpty() && package.has(stylesPart))
+    styles_ = ParseXlsxCellStyles(package.read(stylesPart));
 
-  QList<QPair<QString, QString>> sheetParts; // name, part
+  struct SheetPart {
+    QString name;
+    QString part;
+    bool hidden;
+  };
+  QList<SheetPart> sheetParts;
+  int activeTab = -1; // counts every sheet, chart sheets too
+  int tabsSeen = 0;
   QXmlStreamReader xml(package.read(workbookPart));
   while (!xml.atEnd()) {
     xml.readNext();
@@ -440,6 +455,9 @@ XlsxReader::XlsxReader(const QString &path) {
     if (xml.name() == QLatin1String("workbookPr")) {
       const QString date1904 = xml.attributes().value("date1904").toString();
       context.date1904 = date1904 == QLatin1String("1") || date1904 == QLatin1String("true");
+    } else if (xml.name() == QLatin1String("workbookView")) {
+      if (activeTab < 0)
+        activeTab = xml.attributes().value("activeTab").toInt();
     } else if (xml.name() == QLatin1String("sheet")) {
       const auto attributes = xml.attributes();
       QString id = attributes.value(kRelationshipsNs, "id").toString();
@@ -447,17 +465,27 @@ XlsxReader::XlsxReader(const QString &path) {
         id = attributes.value("r:id").toString();
       const Relationship relationship = relationships.value(id);
       // Chart sheets and dialog sheets hold no cells.
-      if (relationship.type.endsWith(QLatin1String("/worksheet")))
-        sheetParts.append({attributes.value("name").toString(), relationship.target});
+      if (relationship.type.endsWith(QLatin1String("/worksheet"))) {
+        if (tabsSeen == activeTab)
+          activeSheet_ = int(sheetParts.size());
+        const QStringView state = attributes.value("state");
+        sheetParts.append({attributes.value("name").toString(), relationship.target,
+                           state == QLatin1String("hidden") || state == QLatin1String("veryHidden")});
+      }
+      ++tabsSeen;
     }
   }
   failOnXmlError(xml, package, workbookPart);
 
-  for (const auto &[name, part] : sheetParts) {
-    SheetCells cells = readSheet(package, part, context);
+  for (const SheetPart &part : sheetParts) {
+    const QByteArray contents = package.read(part.part);
+    SheetCells cells = readSheet(package, part.part, contents, context);
     XlsxSheet sheet;
-    sheet.name_ = name;
+    sheet.name_ = part.name;
     sheet.cells_ = std::move(cells.cells);
+    sheet.styles_ = std::move(cells.styles);
+    sheet.layout_ = ParseXlsxSheetLayout(contents);
+    sheet.hidden_ = part.hidden;
     sheet.rows_ = cells.rows;
     sheet.columns_ = cells.columns;
     sheets_.append(sheet);
@@ -479,6 +507,21 @@ const XlsxSheet *XlsxReader::sheet(const QString &name) const {
 }
 
 QVariant XlsxSheet::value(int row, int column) const { return cells_.value(cellKey(row, column)); }
+
+int XlsxSheet::styleIndex(int row, int column) const { return styles_.value(cellKey(row, column)); }
+
+QList<QPair<int, int>> XlsxSheet::cellPositions() const {
+  QList<quint64> keys = cells_.keys();
+  for (auto it = styles_.cbegin(); it != styles_.cend(); ++it)
+    if (!cells_.contains(it.key()))
+      keys.append(it.key());
+  std::sort(keys.begin(), keys.end());
+  QList<QPair<int, int>> positions;
+  positions.reserve(keys.size());
+  for (const quint64 key : keys)
+    positions.append({int(key >> 32), int(key & 0xFFFFFFFFu)});
+  return positions;
+}
 
 QString XlsxSheet::text(int row, int column) const {
   const QVariant value = this->value(row, column);

@@ -4,6 +4,8 @@
 // and time, under a format that shows only a time, a time of day. Formulas are not computed; their last
 // stored result is read. Older .xls files are not read.
 
+#include "exchange/XlsxLayout.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -37,11 +39,23 @@ public:
   int rowCount() const { return rows_; }
   int columnCount() const { return columns_; }
 
+  // ---- what it shows besides its values, to write it again
+  // The cell's style index in XlsxReader::styles(); 0 (the default look)
+  // for a cell without one.
+  int styleIndex(int row, int column) const;
+  // Every cell that holds a value or a look of its own, by row, then column.
+  QList<QPair<int, int>> cellPositions() const;
+  const XlsxSheetLayout &layout() const { return layout_; }
+  bool isHidden() const { return hidden_; }
+
 private:
   friend class XlsxReader;
 
   QString name_;
   QHash<quint64, QVariant> cells_;
+  QHash<quint64, int> styles_;
+  XlsxSheetLayout layout_;
+  bool hidden_ = false;
   int rows_ = 0;
   int columns_ = 0;
 };
@@ -56,9 +70,16 @@ public:
   const XlsxSheet &sheet(int index) const { return sheets_.at(index); }
   // The sheet of that name, or null.
   const XlsxSheet *sheet(const QString &name) const;
+  // The sheet the workbook opens on (its active tab); 0 when it names none.
+  int activeSheet() const { return activeSheet_; }
+  // The cell styles the sheets' style indexes point at.
+  const QList<XlsxCellStyle> &styles() const { return styles_; }
+  XlsxCellStyle style(int index) const { return styles_.value(index); }
 
 private:
   QList<XlsxSheet> sheets_;
+  QList<XlsxCellStyle> styles_;
+  int activeSheet_ = 0;
 };
 
 // "B3" -> row 3, column 2; false for anything else.

@@ -9,6 +9,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "till/Form_SelectShangPin.h"
 #include "till/PoleDisplay.h"
 #include "till/PosLists.h"
 #include "till/PosSearchList.h"
@@ -242,6 +243,8 @@ void TForm_Pos::updateClock() {
 }
 
 // ---------------------------------------------------------------- window events
+
+void TForm_Pos::BitBtn_ChaZhaoClick() { (new TForm_SelectShangPin(this, this))->show(); }
 
 void TForm_Pos::customEvent(QEvent *event) {
   const WindowMessageEvent *message = AsWindowMessage(event, WM_ADDSELLWUPIN);

@@ -75,6 +75,7 @@ public:
   void BitBtn_QianXiangClick(); // "开钱箱(F5)"
   void BitBtn_DeleteClick();    // "删除(Del)"
   void BitBtn_ZengPinClick();   // "置为赠品"
+  void BitBtn_ChaZhaoClick();   // "查找(Home)": the goods picker beside the till
   // Members (PosMembers.cpp).
   void BitBtn_ShuaKaClick();   // "刷卡(F6)"
   void BitBtn_FaXinKaClick();  // "发新卡"

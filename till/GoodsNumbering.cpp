@@ -34,6 +34,18 @@ std::optional<qint64> ownerCounter(Db &db, qint64 keHuID) {
 // The first candidate after the counter that no goods item carries. The
 // candidates grow strictly, and only finitely many items exist, so the
 // search ends.
+// The value of a non-empty run of digits that fits a counter.
+std::optional<qint64> digitsValue(const QString &text) {
+  if (text.isEmpty())
+    return std::nullopt;
+  for (const QChar c : text)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+      return std::nullopt;
+  bool ok = false;
+  const qint64 value = text.toLongLong(&ok);
+  return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
 template <typename Format> QString firstFree(Db &db, qint64 counter, Format format) {
   for (qint64 step = 1;; ++step) {
     const QString candidate = format(counter + step);
@@ -75,4 +87,24 @@ QString OwnerWuPinNumPrefix(const QString &keHuName) {
 
 QString OwnerWuPinNum(const QString &keHuName, qint64 value) {
   return OwnerWuPinNumPrefix(keHuName) + padded(value, 3);
+}
+
+void AdvanceWuPinNumCounter(Db &db, int bianMaMode, const QString &keHuName, qint64 keHuID,
+                            const QString &number) {
+  if (bianMaMode == kBianMaShopWide) {
+    if (const auto value = digitsValue(number)) {
+      Query set(db, QStringLiteral("UPDATE WuPinNum SET MaxNum = :MaxNum"));
+      set.bind(QStringLiteral(":MaxNum"), *value).exec();
+    } else {
+      Query(db, QStringLiteral("UPDATE WuPinNum SET MaxNum = MaxNum + 1")).exec();
+    }
+    return;
+  }
+  QString rest = number;
+  rest.remove(GetPYStr(keHuName), Qt::CaseInsensitive).remove(QLatin1Char('-'));
+  const auto value = digitsValue(rest);
+  if (!value)
+    return;
+  Query set(db, QStringLiteral("UPDATE KeHu SET Num = :Num WHERE ID = :KeHuID"));
+  set.bind(QStringLiteral(":Num"), *value).bind(QStringLiteral(":KeHuID"), keHuID).exec();
 }

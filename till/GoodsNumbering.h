@@ -39,3 +39,12 @@ QString OwnerWuPinNumPrefix(const QString &keHuName);
 // An owner's number: the prefix, then the value with at least three digits,
 // "WW-008".
 QString OwnerWuPinNum(const QString &keHuName, qint64 value);
+
+// Moves the scheme's counter past a drawn number once an item has been
+// saved with it: under the shop-wide scheme MaxNum becomes the number when
+// it is all digits, else it goes up by one; under the per-owner scheme the
+// owner's counter becomes what is left of the number without the initials
+// of his name and "-", when that is a non-empty run of digits. Counters carry
+// no sync flag.
+void AdvanceWuPinNumCounter(Db &db, int bianMaMode, const QString &keHuName, qint64 keHuID,
+                            const QString &number);

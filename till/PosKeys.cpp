@@ -127,7 +127,8 @@ bool TForm_Pos::escapePressed(QWidget *target) {
     focusScanBox();
     return true;
   }
-  if (Panel_WuPinList->isVisible()) {
+  // A search still waiting for the typing to pause counts as an open list.
+  if (Panel_WuPinList->isVisible() || Panel_WuPinList->searchWaiting()) {
     hideSearchList();
     focusScanBox();
     return true;
@@ -142,6 +143,7 @@ bool TForm_Pos::escapePressed(QWidget *target) {
 
 bool TForm_Pos::scanBoxKey(const QKeyEvent *key) {
   if (isEnter(key->key())) {
+    hideSearchList(); // a scan ends with Enter before its search would run
     const QString number = Edit_TiaoMa->text().trimmed().toUpper();
     if (number.isEmpty())
       BitBtn_JieZhangClick();
@@ -150,7 +152,7 @@ bool TForm_Pos::scanBoxKey(const QKeyEvent *key) {
     return true;
   }
   if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-    DataGrid *to = Panel_WuPinList->isVisible() ? Panel_WuPinList->grid() : DBGridEh_Sell;
+    DataGrid *to = Panel_WuPinList->searchNow() ? Panel_WuPinList->grid() : DBGridEh_Sell;
     to->view()->setFocus(Qt::OtherFocusReason);
     if (to->currentRow() < 0 && to->rowCount() > 0)
       to->setCurrentRow(0);
@@ -160,22 +162,13 @@ bool TForm_Pos::scanBoxKey(const QKeyEvent *key) {
 }
 
 void TForm_Pos::scanTextChanged(const QString &text) {
-  const QString keyword = text.trimmed();
-  if (!QueryOnChange || keyword.isEmpty()) {
+  if (QueryOnChange)
+    Panel_WuPinList->textTyped(text);
+  else
     hideSearchList();
-    return;
-  }
-  try {
-    Panel_WuPinList->QueryWuPinList(keyword);
-  } catch (const std::exception &error) {
-    showFailure(error);
-    return;
-  }
-  Panel_WuPinList->placeAbove(Edit_TiaoMa, DBGridEh_Sell);
-  Panel_WuPinList->show();
 }
 
-void TForm_Pos::hideSearchList() { Panel_WuPinList->hide(); }
+void TForm_Pos::hideSearchList() { Panel_WuPinList->dismiss(); }
 
 void TForm_Pos::focusScanBox() {
   Edit_TiaoMa->setFocus(Qt::OtherFocusReason);

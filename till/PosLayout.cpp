@@ -99,6 +99,8 @@ void TForm_Pos::buildLayout() {
   // The search list floats over the sale grid, so it is the window's own.
   Panel_WuPinList = new PosSearchList(this);
   LoadGridLayout(*Panel_WuPinList->grid(), layoutSection(this, Panel_WuPinList->grid()));
+  Panel_WuPinList->attach(Edit_TiaoMa, DBGridEh_Sell,
+                          [this](const std::exception &error) { showFailure(error); });
   connect(Panel_WuPinList, &PosSearchList::wuPinChosen, this,
           [this](const QString &wuPinNum) { AddWuPinToSell(wuPinNum); });
 }
@@ -176,8 +178,8 @@ QWidget *TForm_Pos::buildButtonPanel() {
     void (TForm_Pos::*handler)();
     bool live;
   };
-  // The goods-picker and settings windows are not part of this program yet;
-  // their buttons stay disabled.
+  // The settings window is not part of this program yet; its button stays
+  // disabled.
   const Command commands[] = {
       {"BitBtn_JieZhang", "结账(Enter)", &TForm_Pos::BitBtn_JieZhangClick, true},
       {"BitBtn_GuaDan", "挂单(F2)", &TForm_Pos::GuaQiSell, true},
@@ -191,7 +193,7 @@ QWidget *TForm_Pos::buildButtonPanel() {
       {"BitBtn_ChongZhi", "会员充值", &TForm_Pos::BitBtn_ChongZhiClick, true},
       {"BitBtn_JiFen", "积分兑换", &TForm_Pos::BitBtn_JiFenClick, true},
       {"BitBtn_TuiHuo", "销售退货", &TForm_Pos::BitBtn_TuiHuoClick, true},
-      {"BitBtn_ChaZhao", "查找(Home)", nullptr, false},
+      {"BitBtn_ChaZhao", "查找(Home)", &TForm_Pos::BitBtn_ChaZhaoClick, true},
       {"BitBtn_JiaoBan", "交班", &TForm_Pos::BitBtn_JiaoBanClick, true},
       {"BitBtn_SheZhi", "设置", nullptr, false},
       {"BitBtn_LiKai", "离开(F11)", &TForm_Pos::BitBtn_LiKaiClick, true},

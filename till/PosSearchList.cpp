@@ -6,6 +6,9 @@
 #include "data/MyDataModule.h"
 #include "till/PosLists.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,9 +52,23 @@ PosSearchList::PosSearchList(QWidget *parent) : QFrame(parent) {
   DBGridEh_WuPin->model().setRowColorRule([](const GridModel &model, int row) {
     return model.value(row, QStringLiteral("ShuLiang")).toDouble() <= 0 ? WarnColor() : QColor();
   });
+  Label_More =
+      new QLabel(QStringLiteral("只列出了前%1件商品，还有更多，请多输入几个字缩小范围").arg(kMaxRows), this);
+  Label_More->setObjectName(QStringLiteral("Label_More"));
+  Label_More->setStyleSheet(
+      QStringLiteral("QLabel { color: #c00000; background: palette(base); padding: 2px 4px; }"));
+  Label_More->hide();
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(1, 1, 1, 1);
+  layout->setSpacing(0);
   layout->addWidget(DBGridEh_WuPin);
+  layout->addWidget(Label_More);
+
+  typingPause_ = new QTimer(this);
+  typingPause_->setSingleShot(true);
+  typingPause_->setTimerType(Qt::PreciseTimer);
+  typingPause_->setInterval(kTypingPauseMs);
+  connect(typingPause_, &QTimer::timeout, this, &PosSearchList::showMatches);
 
   connect(DBGridEh_WuPin, &DataGrid::rowActivated, this, [this] {
     const QString number = currentWuPinNum();
@@ -61,10 +78,61 @@ PosSearchList::PosSearchList(QWidget *parent) : QFrame(parent) {
   hide();
 }
 
+void PosSearchList::attach(QLineEdit *scanBox, QWidget *sellGrid,
+                           std::function<void(const std::exception &)> onFailure) {
+  scanBox_ = scanBox;
+  sellGrid_ = sellGrid;
+  onFailure_ = std::move(onFailure);
+}
+
+void PosSearchList::textTyped(const QString &text) {
+  // Every key starts the pause again, so keys that come closer together
+  // than the pause (a scanner's) never search.
+  if (!IsGoodsSearchKeyword(text.trimmed())) {
+    dismiss();
+    return;
+  }
+  typingPause_->start();
+}
+
+bool PosSearchList::searchWaiting() const { return typingPause_->isActive(); }
+
+bool PosSearchList::searchNow() {
+  if (searchWaiting())
+    showMatches();
+  return isVisible();
+}
+
+void PosSearchList::dismiss() {
+  typingPause_->stop();
+  hide();
+}
+
+void PosSearchList::showMatches() {
+  typingPause_->stop();
+  if (!scanBox_)
+    return;
+  try {
+    QueryWuPinList(scanBox_->text().trimmed());
+  } catch (const std::exception &error) {
+    hide();
+    if (onFailure_)
+      onFailure_(error);
+    return;
+  }
+  placeAbove(scanBox_, sellGrid_);
+  show();
+}
+
 void PosSearchList::QueryWuPinList(const QString &keyword) {
   const GridStatement statement = GoodsSearchStatement(keyword, ShowKuCun0);
-  DBGridEh_WuPin->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
+  Query query(MyDataModule->db(), statement.sql);
+  for (const auto &[name, value] : statement.bindings)
+    query.bind(name, value);
+  Label_More->setVisible(DBGridEh_WuPin->model().load(query, kMaxRows));
 }
+
+bool PosSearchList::hasMore() const { return !Label_More->isHidden(); }
 
 void PosSearchList::placeAbove(const QWidget *scanBox, const QWidget *sellGrid) {
   QWidget *window = parentWidget();

@@ -13,6 +13,18 @@ namespace {
 
 qint64 operatorId() { return CurUserID.toLongLong(); }
 
+// The work lines are the sale being rung up, written at every scan: a power
+// cut may take the last of them, so their commits do not wait for the disk.
+// Saving the sale does (SaveSell.h); the lines it clears go with it.
+constexpr auto kWorkLines = Transaction::Commit::Relaxed;
+
+// One statement on the work lines in a transaction of its own.
+void runOnWorkLines(Db &db, Query &statement) {
+  Transaction transaction(db, kWorkLines);
+  statement.exec();
+  transaction.commit();
+}
+
 const char *kGoodsColumns = "ID, WuPinNum, WuPin, KeHu, KeHuID, Pwd, GeZi, ChengBenJia, DanJia, DanJia1, "
                             "DanJia2, DanJia3, DanJia4, UseHuiYuanZheKou, CXZheKou, CXEndDt";
 
@@ -116,13 +128,14 @@ void updateLine(Db &db, qint64 lineId, const QString &assignments,
   Query update(db, "Update SellTemp Set " + assignments + " Where ID = :ID and UID = :UID");
   for (const auto &[name, value] : values)
     update.bind(name, value);
-  update.bind(":ID", lineId).bind(":UID", operatorId()).exec();
+  update.bind(":ID", lineId).bind(":UID", operatorId());
+  runOnWorkLines(db, update);
 }
 
 } // namespace
 
 AddLineResult AddWuPinToSell(Db &db, const QString &wuPinNum, const TillSale &sale) {
-  Transaction transaction(db);
+  Transaction transaction(db, kWorkLines);
   Query find(db,
              QStringLiteral("Select %1 from WuPin Where WuPinNum = :WuPinNum limit 1").arg(kGoodsColumns));
   find.bind(":WuPinNum", wuPinNum.trimmed());
@@ -132,7 +145,7 @@ AddLineResult AddWuPinToSell(Db &db, const QString &wuPinNum, const TillSale &sa
 }
 
 AddLineResult AddWuPinIdToSell(Db &db, qint64 wuPinId, const TillSale &sale) {
-  Transaction transaction(db);
+  Transaction transaction(db, kWorkLines);
   Query find(db, QStringLiteral("Select %1 from WuPin Where ID = :ID").arg(kGoodsColumns));
   find.bind(":ID", wuPinId);
   const AddLineResult result = addGoods(db, find, sale);
@@ -174,7 +187,9 @@ SaleTotals SumSellLines(const QList<SaleLine> &lines, const SaleMember &member) 
 }
 
 void ClearSellTemp(Db &db) {
-  Query(db, "Delete from SellTemp Where UID = :UID").bind(":UID", operatorId()).exec();
+  Query clear(db, "Delete from SellTemp Where UID = :UID");
+  clear.bind(":UID", operatorId());
+  runOnWorkLines(db, clear);
 }
 
 void SetSellField(Db &db, SellField field, const QString &value) {
@@ -182,7 +197,8 @@ void SetSellField(Db &db, SellField field, const QString &value) {
                        : field == SellField::Seller     ? "Seller"
                                                         : "BeiZhu";
   Query update(db, QStringLiteral("Update SellTemp Set %1 = :CValue Where UID = :UID").arg(column));
-  update.bind(":CValue", value).bind(":UID", operatorId()).exec();
+  update.bind(":CValue", value).bind(":UID", operatorId());
+  runOnWorkLines(db, update);
 }
 
 double CheckLineNumber(const QString &text) {
@@ -204,7 +220,7 @@ double CheckLineNumber(const QString &text) {
 
 void EditLineQuantity(Db &db, qint64 lineId, const QString &text) {
   const double shuLiang = RoundMoney(CheckLineNumber(text));
-  Transaction transaction(db);
+  Transaction transaction(db, kWorkLines);
   const LineFigures line = lineFigures(db, lineId);
   if (line.gift || !line.complete)
     updateLine(db, lineId, "ShuLiang = :ShuLiang", {{":ShuLiang", shuLiang}});
@@ -216,7 +232,7 @@ void EditLineQuantity(Db &db, qint64 lineId, const QString &text) {
 
 void EditLineDiscount(Db &db, qint64 lineId, const QString &text) {
   const double zheKou = CheckLineNumber(text);
-  Transaction transaction(db);
+  Transaction transaction(db, kWorkLines);
   const LineFigures line = lineFigures(db, lineId);
   if (line.gift || !line.complete)
     updateLine(db, lineId, "ZheKou = :ZheKou", {{":ZheKou", zheKou}});
@@ -228,7 +244,7 @@ void EditLineDiscount(Db &db, qint64 lineId, const QString &text) {
 
 void EditLineAmount(Db &db, qint64 lineId, const QString &text) {
   const double jinE = RoundMoney(CheckLineNumber(text));
-  Transaction transaction(db);
+  Transaction transaction(db, kWorkLines);
   const LineFigures line = lineFigures(db, lineId);
   if (line.gift || !line.complete) {
     updateLine(db, lineId, "JinE = :JinE", {{":JinE", jinE}});
@@ -244,7 +260,7 @@ void EditLineAmount(Db &db, qint64 lineId, const QString &text) {
 
 void SetUniformDiscount(Db &db, const QString &text) {
   const double zheKou = CheckLineNumber(text);
-  Transaction transaction(db);
+  Transaction transaction(db, kWorkLines);
   // A gift stays free whatever discount the rest of the sale gets.
   Query lines(db,
               "Select ID, YuanDanJia, ShuLiang from SellTemp "
@@ -269,10 +285,9 @@ void SetLineNote(Db &db, qint64 lineId, const QString &note) {
 }
 
 void DeleteSellLine(Db &db, qint64 lineId) {
-  Query(db, "Delete from SellTemp Where ID = :ID and UID = :UID")
-      .bind(":ID", lineId)
-      .bind(":UID", operatorId())
-      .exec();
+  Query remove(db, "Delete from SellTemp Where ID = :ID and UID = :UID");
+  remove.bind(":ID", lineId).bind(":UID", operatorId());
+  runOnWorkLines(db, remove);
 }
 
 void MakeGift(Db &db, qint64 lineId) {

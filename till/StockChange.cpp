@@ -68,7 +68,7 @@ std::optional<StockGoods> LoadStockGoods(Db &db, qint64 id) {
 }
 
 QString OperateText(StockDirection direction) {
-  return direction == StockDirection::ShangHuo ? QStringLiteral("上货") : QStringLiteral("撤货");
+  return direction == StockDirection::ShangHuo ? kShangHuo : kCheHuo;
 }
 
 double CheHuoCap(double quantity, double stock) {

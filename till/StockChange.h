@@ -29,7 +29,11 @@ class Db;
 
 enum class StockDirection { ShangHuo, CheHuo };
 
-// The movement's Operate text: "上货" or "撤货".
+// The movement's Operate texts.
+inline const QString kShangHuo = QStringLiteral("上货");
+inline const QString kCheHuo = QStringLiteral("撤货");
+
+// The movement's Operate text: kShangHuo or kCheHuo.
 QString OperateText(StockDirection direction);
 
 // The largest quantity a single movement takes.

@@ -210,6 +210,7 @@ TEST_F(UpgradeTest, EveryOlderVersionReachesTheProgramSchema) {
     ScriptedPrompts prompts;
     Shop shop;
     shop.oldFile(version).reset();
+    UseOldPageSize(shop.home.dbFile(), TestHome::defaultKey()); // as older versions wrote it
     shop.start();
     progress.clear();
 
@@ -495,7 +496,7 @@ TEST_F(UpgradeTest, RestoredCurrentFileIsStillStampedAndTheProgramRestarts) {
 }
 
 TEST_F(UpgradeTest, RightsFileDecidesTheRightsAndTheReportTemplates) {
-  enum RightsFile { None, Present, PresentTemplateFolderBlocked, OtherKey };
+  enum RightsFile { None, Present, PresentWithOldPages, PresentTemplateFolderBlocked, OtherKey };
   struct Case {
     RightsFile file;
     bool imported;
@@ -503,6 +504,7 @@ TEST_F(UpgradeTest, RightsFileDecidesTheRightsAndTheReportTemplates) {
   } cases[] = {
       {None, false, {}},
       {Present, true, {}},
+      {PresentWithOldPages, true, {}},
       {PresentTemplateFolderBlocked, true, {kTemplateFailedText}},
       // An unreadable file is met at each template.
       {OtherKey, false, {kTemplateFailedText, kTemplateFailedText}},
@@ -517,6 +519,8 @@ TEST_F(UpgradeTest, RightsFileDecidesTheRightsAndTheReportTemplates) {
     if (c.file != None)
       WriteRightsFile(rightsFile, c.file == OtherKey ? QByteArray("another") : TestHome::defaultKey(),
                       {{kDaoGouTongJiTemplate, report}});
+    if (c.file == PresentWithOldPages)
+      UseOldPageSize(rightsFile, TestHome::defaultKey());
     if (c.file == PresentTemplateFolderBlocked) {
       QDir().mkpath(shop.home.path() + "Files");
       QFile blocker(shop.home.path() + "Files/baobiao");
@@ -533,7 +537,7 @@ TEST_F(UpgradeTest, RightsFileDecidesTheRightsAndTheReportTemplates) {
     EXPECT_EQ(shop.scalar("SELECT count(*) FROM QuanXian").toInt(),
               c.imported ? static_cast<int>(ProgramRightsTree().size()) : 2);
     const QString templates = shop.home.path() + "Files/baobiao/";
-    if (c.file == Present) {
+    if (c.file == Present || c.file == PresentWithOldPages) {
       EXPECT_EQ(bytesOf(templates + kDaoGouTongJiTemplate), report);
     } else {
       EXPECT_FALSE(QFileInfo(templates + kDaoGouTongJiTemplate).isFile());

@@ -10,6 +10,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "tests/support/DataChangedCounter.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -27,17 +28,6 @@
 #include <memory>
 
 namespace {
-
-// Stands in for the main window: counts the messages posted to it.
-class MessageCounter : public QObject {
-public:
-  bool event(QEvent *e) override {
-    if (AsWindowMessage(e, WM_DATACHANGED))
-      ++dataChanged;
-    return QObject::event(e);
-  }
-  int dataChanged = 0;
-};
 
 class CubbyWindows : public ::testing::Test {
 protected:
@@ -100,7 +90,7 @@ protected:
   TestHome home;
   ScriptedPrompts prompts;
   std::unique_ptr<TMyDataModule> module;
-  MessageCounter mainWindow;
+  DataChangedCounter mainWindow;
   qint64 shelfA = 0, shelfB = 0, model = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 
 #include <QRegularExpression>
@@ -140,6 +141,14 @@ TEST_F(OwnerRoutinesTest, NewKeySkipsEveryKeyStillInUse) {
   const QString fresh = NewGeZhuPwd(*db, [&] { return guids.value(drawn++); });
   EXPECT_EQ(fresh, key("{D}"));
   EXPECT_EQ(drawn, 4);
+}
+
+TEST_F(OwnerRoutinesTest, NewKeyFindsTheKeysInUseThroughIndexes) {
+  StatementRecorder recorder(*db);
+  NewGeZhuPwd(*db);
+  EXPECT_EQ(recorder.statements().size(), 6) << "one statement per table that copies keys";
+  EXPECT_TRUE(NoneReadsALargeTableWhole(*db, recorder.statements()));
+  EXPECT_EQ(FullScans(*db, recorder.statements(), {"KeHu", "ZuLin", "JieSuanXSK"}), QStringList());
 }
 
 TEST_F(OwnerRoutinesTest, NewKeyIsEightHexDigitsOrEmptyWithoutGuid) {

@@ -38,14 +38,15 @@ TEST_F(ModuleFixture, FreshFolderGetsEncryptedDatabaseWithSchema) {
   EXPECT_EQ(DBFileName, home.file("data/TSYData.mdb"));
   ASSERT_TRUE(QFile::exists(DBFileName));
   EXPECT_TRUE(prompts.shown().isEmpty());
-  EXPECT_EQ(MainTitle, "OrvaneTessaly经营管理系统");  // settings loaded
+  EXPECT_EQ(MainTitle, "OrvaneTessaly经营管理系统"); // settings loaded
 
   QFile raw(DBFileName);
   ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
   EXPECT_FALSE(raw.read(16).startsWith("SQLite format 3"));
   raw.close();
 
-  // The sqlcipher command opens it with the key and sees the schema.
+  // The sqlcipher command opens it with the key and the program's page size
+  // and sees the schema.
   const QString cli = QStandardPaths::findExecutable("sqlcipher");
   if (cli.isEmpty())
     GTEST_SKIP() << "sqlcipher command not installed";
@@ -53,9 +54,12 @@ TEST_F(ModuleFixture, FreshFolderGetsEncryptedDatabaseWithSchema) {
   auto run = [&](const QString &key) {
     QProcess p;
     p.start(cli, {DBFileName});
-    p.write(QStringLiteral("PRAGMA key = '%1';\nSELECT type, count(*) FROM sqlite_master "
-                           "WHERE name NOT LIKE 'sqlite_%' AND type IN ('table','view') GROUP BY type;\n")
-                .arg(key).toUtf8());
+    p.write(
+        QStringLiteral(
+            "PRAGMA key = '%1';\nPRAGMA cipher_page_size = 4096;\nSELECT type, count(*) FROM sqlite_master "
+            "WHERE name NOT LIKE 'sqlite_%' AND type IN ('table','view') GROUP BY type;\n")
+            .arg(key)
+            .toUtf8());
     p.closeWriteChannel();
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
@@ -97,7 +101,7 @@ TEST_F(ModuleFixture, RuntimeConfigFollowsPrecisionAndServerChoice) {
   MoneyFormat = "0.#";
   SetConfigStr("ComboBox_JingDu", "1");
   LoadGlobalConfig();
-  EXPECT_EQ(MoneyFormat, "0.#");  // only the runtime settings change it
+  EXPECT_EQ(MoneyFormat, "0.#"); // only the runtime settings change it
   module->ApplyRuntimeConfig();
   EXPECT_EQ(MoneyFormat, "0.##");
   EXPECT_EQ(MoneyDisplayFormat, "￥0.##");
@@ -119,7 +123,10 @@ TEST_F(ModuleFixture, RuntimeConfigFollowsPrecisionAndServerChoice) {
 }
 
 TEST(SerialPorts, NamesMapToDevices) {
-  struct Case { const char *name; const char *device; } cases[] = {
+  struct Case {
+    const char *name;
+    const char *device;
+  } cases[] = {
       {"COM1", "/dev/ttyS0"}, {"com3", "/dev/ttyS2"}, {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"COM0", "COM0"}};
   for (const auto &c : cases)
     EXPECT_EQ(SerialDeviceName(c.name), c.device) << c.name;

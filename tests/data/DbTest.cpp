@@ -33,7 +33,7 @@ TEST_F(DbTest, BindsNamedValuesAndReadsThemBackTyped) {
   Query q(db, "SELECT Name, V FROM T ORDER BY ID");
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value("Name").toString(), "O'Brien; DROP TABLE T");
-  EXPECT_DOUBLE_EQ(q.value("v").toDouble(), 2.5);  // column names ignore case
+  EXPECT_DOUBLE_EQ(q.value("v").toDouble(), 2.5); // column names ignore case
   ASSERT_TRUE(q.next());
   EXPECT_TRUE(q.value("Name").isNull());
   EXPECT_FALSE(q.next());
@@ -65,7 +65,7 @@ TEST_F(DbTest, UsageErrorsAreTyped) {
   Query insert(db, "INSERT INTO T(Name) VALUES(:Name)");
   insert.bind(":Name", "a").exec();
   try {
-    insert.bind(":Name", "A").exec();  // NOCASE unique
+    insert.bind(":Name", "A").exec(); // NOCASE unique
     FAIL();
   } catch (const DbError &e) {
     EXPECT_EQ(e.kind(), DbError::Kind::Constraint);
@@ -94,7 +94,7 @@ TEST_F(DbTest, FailedSavepointLeavesOuterTransactionUsable) {
     Transaction inner(db);
     EXPECT_TRUE(inner.isSavepoint());
     db.exec("INSERT INTO T(Name) VALUES('undone')");
-    db.exec("INSERT INTO T(Name) VALUES('KEPT')");  // violates the unique name
+    db.exec("INSERT INTO T(Name) VALUES('KEPT')"); // violates the unique name
     inner.commit();
     FAIL();
   } catch (const DbError &) {
@@ -107,6 +107,37 @@ TEST_F(DbTest, FailedSavepointLeavesOuterTransactionUsable) {
   EXPECT_EQ(q.value(0).toString(), "kept,after");
 }
 
+TEST_F(DbTest, RelaxedCommitsWaitOnlyForTheLogAndOnlyForTheirTransaction) {
+  auto synchronous = [this] {
+    Query q(db, "PRAGMA synchronous");
+    q.next();
+    return q.value(0).toInt();
+  };
+  constexpr int kNormal = 1, kFull = 2;
+  {
+    Transaction relaxed(db, Transaction::Commit::Relaxed);
+    EXPECT_EQ(synchronous(), kNormal);
+    db.exec("INSERT INTO T(Name) VALUES('scanned')");
+    relaxed.commit();
+  }
+  EXPECT_EQ(synchronous(), kFull);
+  {
+    Transaction relaxed(db, Transaction::Commit::Relaxed); // rolled back
+    db.exec("INSERT INTO T(Name) VALUES('dropped')");
+  }
+  EXPECT_EQ(synchronous(), kFull);
+  {
+    // Inside a durable transaction a relaxed part is only a savepoint of it.
+    Transaction sale(db);
+    Transaction line(db, Transaction::Commit::Relaxed);
+    EXPECT_EQ(synchronous(), kFull);
+    line.commit();
+    sale.commit();
+  }
+  EXPECT_EQ(synchronous(), kFull);
+  EXPECT_EQ(count(), 1);
+}
+
 TEST_F(DbTest, SecondConnectionReadsWhileFirstWrites) {
   db.exec("INSERT INTO T(Name) VALUES('committed')");
   Db reader;
@@ -114,7 +145,7 @@ TEST_F(DbTest, SecondConnectionReadsWhileFirstWrites) {
 
   Transaction t(db);
   db.exec("INSERT INTO T(Name) VALUES('pending')");
-  Query q(reader, "SELECT count(*) FROM T");  // WAL: the reader is not blocked
+  Query q(reader, "SELECT count(*) FROM T"); // WAL: the reader is not blocked
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toInt(), 1);
   t.commit();
@@ -127,8 +158,9 @@ TEST_F(DbTest, ConnectionUsesWalFullSyncAndProgramFunctions) {
     return q.value(0).toString();
   };
   EXPECT_EQ(scalar("PRAGMA journal_mode"), "wal");
-  EXPECT_EQ(scalar("PRAGMA synchronous"), "2");  // FULL
+  EXPECT_EQ(scalar("PRAGMA synchronous"), "2"); // FULL
   EXPECT_EQ(scalar("PRAGMA busy_timeout"), QString::number(Db::kBusyTimeoutMs));
+  EXPECT_EQ(scalar("PRAGMA cache_size"), QString::number(-Db::kCacheKb));
   EXPECT_EQ(scalar("SELECT iif(1, 'yes', 'no') || iif(0, 'yes', 'no') || iif(NULL, 'yes', 'no')"), "yesnono");
   EXPECT_EQ(scalar("SELECT iif(0, 0, -1)"), "-1");
 }

@@ -598,6 +598,21 @@ TEST(SchemaRightsTree, TokenTestNeedsBothUnderscores) {
 
 } // namespace
 
+namespace {
+
+template <size_t N> void expectEveryLookupUsesAnIndex(Db &db, const char *const (&lookups)[N]) {
+  for (const char *sql : lookups) {
+    Query plan(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    QString detail;
+    while (plan.next())
+      detail += plan.value(plan.columnCount() - 1).toString() + ";";
+    EXPECT_TRUE(detail.contains("USING INDEX") || detail.contains("USING COVERING INDEX"))
+        << sql << " " << detail.toStdString();
+  }
+}
+
+} // namespace
+
 // The till looks goods up by number and sales by sale number on every scan
 // and every sale: those lookups must not read whole tables.
 TEST(SchemaIndexes, TillLookupsUseAnIndex) {
@@ -609,12 +624,25 @@ TEST(SchemaIndexes, TillLookupsUseAnIndex) {
       "SELECT ID FROM Sell_GuaQi WHERE SellNum = 7",
       "SELECT ID FROM SellTemp WHERE UID = 1",
   };
-  for (const char *sql : lookups) {
-    Query plan(*db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-    QString detail;
-    while (plan.next())
-      detail += plan.value(plan.columnCount() - 1).toString() + ";";
-    EXPECT_TRUE(detail.contains("USING INDEX") || detail.contains("USING COVERING INDEX")) << sql << " "
-                                                                                          << detail.toStdString();
-  }
+  expectEveryLookupUsesAnIndex(*db, lookups);
+}
+
+// The workbook imports look up one card, one owner's goods, one cubby
+// number and a new owner key per row; a shop has a million sales.
+TEST(SchemaIndexes, WorkbookImportLookupsUseAnIndex) {
+  TestHome home;
+  auto db = home.createDatabase();
+  const char *lookups[] = {
+      "SELECT ID FROM HuiYuan WHERE CID = 'A1'",
+      "SELECT * FROM WuPin WHERE KeHuID = 7 ORDER BY ShuLiang",
+      "SELECT ID FROM GeZi WHERE Num = 'A01'",
+      "SELECT GeZi FROM ZuLin WHERE State = 0 AND KeHuID = 7",
+      "SELECT count(ID) FROM KeHu WHERE Pwd = 'ABCD1234'",
+      "SELECT count(ID) FROM Sell WHERE Pwd = 'ABCD1234'",
+      "SELECT count(ID) FROM ShangHuoCheHuo WHERE Pwd = 'ABCD1234'",
+      "SELECT count(ID) FROM ZuLin WHERE Pwd = 'ABCD1234'",
+      "SELECT count(ID) FROM WuPin WHERE Pwd = 'ABCD1234'",
+      "SELECT count(ID) FROM JieSuanXSK WHERE Pwd = 'ABCD1234'",
+  };
+  expectEveryLookupUsesAnIndex(*db, lookups);
 }

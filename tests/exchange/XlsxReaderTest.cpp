@@ -255,3 +255,105 @@ TEST(XlsxReader, CellReferences) {
     }
   }
 }
+
+// A workbook the program changes is written again as the user left it, so
+// the reader keeps the looks, the widths, the drop-downs and the active and
+// hidden sheets.
+TEST(XlsxReader, KeepsWhatTheSheetsShowBesidesTheirValues) {
+  QTemporaryDir dir;
+  const QByteArray path = QFile::encodeName(dir.filePath("模板.xlsx"));
+  lxw_workbook *workbook = workbook_new(path.constData());
+  lxw_worksheet *first = workbook_add_worksheet(workbook, "说明");
+  lxw_worksheet *cubbies = workbook_add_worksheet(workbook, "格子信息");
+  lxw_worksheet *lists = workbook_add_worksheet(workbook, "列表");
+  lxw_format *heading = workbook_add_format(workbook);
+  format_set_bold(heading);
+  format_set_font_color(heading, 0xFF0000);
+  format_set_bg_color(heading, 0xC0C0C0);
+  format_set_border(heading, LXW_BORDER_THIN);
+  format_set_align(heading, LXW_ALIGN_CENTER);
+  lxw_format *money = workbook_add_format(workbook);
+  format_set_num_format(money, "\"￥\"0.0");
+  worksheet_write_string(first, 0, 0, "请填写第二页", nullptr);
+  worksheet_write_string(cubbies, 0, 0, "货架", heading);
+  worksheet_write_blank(cubbies, 0, 3, heading);
+  worksheet_write_number(cubbies, 1, 5, 120, money);
+  worksheet_set_column(cubbies, 0, 1, 20, nullptr);
+  worksheet_set_row(cubbies, 0, 30, nullptr);
+  lxw_data_validation inlineList{};
+  inlineList.validate = LXW_VALIDATION_TYPE_LIST;
+  char up[] = "上货", down[] = "撤货";
+  char *items[] = {up, down, nullptr};
+  inlineList.value_list = items;
+  worksheet_data_validation_range(cubbies, 1, 6, 100, 6, &inlineList);
+  lxw_data_validation sheetList{};
+  sheetList.validate = LXW_VALIDATION_TYPE_LIST_FORMULA;
+  char range[] = "=列表!$A$1:$A$3";
+  sheetList.value_formula = range;
+  worksheet_data_validation_range(cubbies, 1, 0, 100, 0, &sheetList);
+  worksheet_hide(lists);
+  worksheet_activate(cubbies);
+  ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+
+  const XlsxReader reader(dir.filePath("模板.xlsx"));
+  EXPECT_EQ(reader.activeSheet(), 1);
+  EXPECT_FALSE(reader.sheet(0).isHidden());
+  EXPECT_TRUE(reader.sheet(2).isHidden());
+  const XlsxSheet &sheet = reader.sheet(1);
+  EXPECT_TRUE(sheet.layout().tabSelected);
+
+  const XlsxCellStyle title = reader.style(sheet.styleIndex(1, 1));
+  EXPECT_TRUE(title.bold);
+  EXPECT_EQ(title.fontColor, QColor(255, 0, 0));
+  EXPECT_EQ(title.fillColor, QColor(192, 192, 192));
+  EXPECT_EQ(title.borders,
+            XlsxCellStyle::Left | XlsxCellStyle::Right | XlsxCellStyle::Top | XlsxCellStyle::Bottom);
+  EXPECT_EQ(title.align, Qt::AlignHCenter);
+  EXPECT_EQ(reader.style(sheet.styleIndex(1, 4)), title) << "a blank cell keeps its look";
+  EXPECT_EQ(reader.style(sheet.styleIndex(2, 6)).numberFormat, "\"￥\"0.0");
+  EXPECT_EQ(sheet.styleIndex(3, 3), 0) << "cells without a look of their own";
+  EXPECT_FALSE(reader.style(0).bold);
+  EXPECT_EQ(sheet.cellPositions(), (QList<QPair<int, int>>{{1, 1}, {1, 4}, {2, 6}}));
+
+  ASSERT_EQ(sheet.layout().columns.size(), 1);
+  EXPECT_EQ(sheet.layout().columns[0].first, 1);
+  EXPECT_EQ(sheet.layout().columns[0].last, 2);
+  EXPECT_NEAR(sheet.layout().columns[0].width, 20, 1);
+  EXPECT_EQ(sheet.layout().rowHeights.value(1), 30);
+  ASSERT_EQ(sheet.layout().validations.size(), 2);
+  EXPECT_EQ(sheet.layout().validations[0].type, "list");
+  EXPECT_EQ(sheet.layout().validations[0].cells, "G2:G101");
+  EXPECT_EQ(sheet.layout().validations[0].formula, "\"上货,撤货\"");
+  EXPECT_EQ(sheet.layout().validations[1].cells, "A2:A101");
+  EXPECT_EQ(sheet.layout().validations[1].formula, "列表!$A$1:$A$3");
+}
+
+TEST(XlsxReader, ReadsPaletteAndThemeColours) {
+  EXPECT_EQ(ExcelColorIndex(6), QColor(255, 255, 0));
+  EXPECT_EQ(ExcelColorIndex(15), QColor(192, 192, 192));
+  EXPECT_FALSE(ExcelColorIndex(0).isValid());
+  const QList<XlsxCellStyle> styles = ParseXlsxCellStyles(R"(<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="1"><numFmt numFmtId="164" formatCode="0.0&quot;件&quot;"/></numFmts>
+<fonts count="2"><font><sz val="11"/></font><font><b val="0"/><i/><color theme="1"/></font></fonts>
+<fills count="4"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>
+<fill><patternFill patternType="solid"><fgColor indexed="22"/><bgColor indexed="64"/></patternFill></fill>
+<fill><patternFill patternType="solid"><fgColor theme="4" tint="0.5"/></patternFill></fill></fills>
+<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>
+<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="2" borderId="0"/></cellStyleXfs>
+<cellXfs count="3"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/>
+<xf numFmtId="164" fontId="1" fillId="2" borderId="0"><alignment horizontal="right" wrapText="1"/></xf>
+<xf numFmtId="14" fontId="0" fillId="3" borderId="0"/></cellXfs>
+</styleSheet>)");
+  ASSERT_EQ(styles.size(), 3);
+  EXPECT_EQ(styles[0], XlsxCellStyle());
+  EXPECT_EQ(styles[1].numberFormat, "0.0\"件\"");
+  EXPECT_FALSE(styles[1].bold);
+  EXPECT_TRUE(styles[1].italic);
+  EXPECT_EQ(styles[1].fontColor, QColor(0, 0, 0));
+  EXPECT_EQ(styles[1].fillColor, QColor(192, 192, 192)) << "indexed 22 is ColorIndex 15";
+  EXPECT_EQ(styles[1].align, Qt::AlignRight);
+  EXPECT_TRUE(styles[1].wrap);
+  EXPECT_EQ(styles[2].numberFormat, "yyyy-m-d");
+  EXPECT_GT(styles[2].fillColor.lightness(), QColor(0x4F81BD).lightness()) << "a positive tint lightens";
+}

@@ -14,9 +14,8 @@
 #include "settlement/Shift.h"
 #include "settlement/UndoSettlement.h"
 #include "tests/settlement/SettlementShop.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
-
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -407,17 +406,8 @@ TEST_F(OwnerSettlement, StatementsReadThroughAnIndex) {
        ":I)",
        {{":KeHuID", zhang}, {":D", "2024-05-09 23:59:00"}, {":I", 5}}},
   };
-  const QRegularExpression fullScan("SCAN TABLE (Sell|WuPin|ShangHuoCheHuo|PanDianRecord|JieSuanXSK)\\b");
-  for (const SettlementStatement &statement : statements) {
-    Query plan(*db, "EXPLAIN QUERY PLAN " + statement.sql);
-    for (const auto &[name, value] : statement.bindings)
-      plan.bind(name, value);
-    QString detail;
-    while (plan.next())
-      detail += plan.value(plan.columnCount() - 1).toString() + "; ";
-    EXPECT_FALSE(detail.contains(fullScan)) << statement.sql.simplified().toStdString() << "\n"
-                                            << detail.toStdString();
-  }
+  for (const SettlementStatement &statement : statements)
+    EXPECT_TRUE(ReadsNoLargeTableWhole(*db, statement.sql));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "settlement/ShiftPrintout.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,17 @@ TEST_F(ShiftTest, HandoverClosesTheShiftAndRefusesWithoutOne) {
   EXPECT_EQ(q.value(2).toString(), "留言");
   EXPECT_FALSE(CurrentOpenShift(*db));
   EXPECT_THROW(HandOverShift(*db, num, "50", "150", ""), std::runtime_error);
+}
+
+TEST_F(ShiftTest, AShiftFromOpeningToHandoverReadsNoGrowingTableWhole) {
+  StatementRecorder recorder(*db);
+  const QString num = OpenShift(*db, "200", "200", "");
+  ASSERT_EQ(AddZhangWu(*db, "销售款(现金)", "50", Now(), "", kShouRu, 0), 1);
+  ASSERT_EQ(AddManualShiftItem(*db, "买水", 5, false), 1);
+  DeleteShiftItem(*db, ShiftItems(*db, num, 0).last().id);
+  ShiftItems(*db, num, 1);
+  HandOverShift(*db, num, "50", "150", "");
+  EXPECT_TRUE(NoneReadsALargeTableWhole(*db, recorder.statements()));
 }
 
 TEST_F(ShiftTest, PrintoutLinesByteForByte) {

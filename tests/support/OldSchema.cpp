@@ -1,8 +1,11 @@
 #include "tests/support/OldSchema.h"
 
 #include "data/Db.h"
+#include "data/DbFiles.h"
 #include "data/UpgradeSteps.h"
 #include "data/VersionCheck.h"
+
+#include <QFile>
 
 #include <stdexcept>
 
@@ -337,4 +340,23 @@ std::unique_ptr<Db> CreateOldDatabase(const QString &path, const QString &versio
   Query(*db, "UPDATE Versions SET Versions = :V").bind(":V", version).exec();
   transaction.commit();
   return db;
+}
+
+void UseOldPageSize(const QString &path, const QByteArray &key) {
+  const QString copy = path + QStringLiteral(".1k");
+  QFile::remove(copy);
+  {
+    QFile empty(copy);
+    if (!empty.open(QIODevice::WriteOnly))
+      throw std::runtime_error("cannot create " + copy.toStdString());
+  }
+  {
+    Db source;
+    source.open(path, key, /*create=*/false);
+    ExportDatabaseInto(source, copy, key, Db::kOldPageSize);
+  }
+  RemoveDatabaseSideFiles(path);
+  QFile::remove(path);
+  if (!QFile::rename(copy, path))
+    throw std::runtime_error("cannot replace " + path.toStdString());
 }

@@ -25,3 +25,8 @@ std::unique_ptr<Db> CreateOldDatabase(const QString &path, const QString &versio
 
 // The administrator's rights string in these files.
 inline constexpr const char *kOldAdminRights = "_1_2_";
+
+// Rewrites the closed database file with the 1 KB pages that the files of
+// older versions have (the program writes Db::kPageSize), through a copy
+// renamed over it.
+void UseOldPageSize(const QString &path, const QByteArray &key);

@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -22,25 +24,41 @@ const char *const kReadScript = R"py(
 import datetime, json, sys
 import openpyxl
 book = openpyxl.load_workbook(sys.argv[1])
-cells = []
-for row in book.worksheets[0].iter_rows():
-    for cell in row:
-        value = cell.value
-        if value is None:
-            continue
-        if isinstance(value, bool):
-            kind = "bool"
-        elif isinstance(value, (int, float)):
-            kind = "number"
-        elif isinstance(value, datetime.datetime):
-            kind, value = "datetime", value.isoformat()
-        elif isinstance(value, datetime.time):
-            kind, value = "time", value.isoformat()
-        else:
-            kind, value = "text", str(value)
-        cells.append({"row": cell.row, "column": cell.column, "type": kind, "value": value,
-                      "format": cell.number_format})
-print(json.dumps({"sheets": book.sheetnames, "cells": cells}, ensure_ascii=False))
+def fill_of(cell):
+    fill = cell.fill
+    if fill is not None and fill.fill_type == "solid" and isinstance(fill.fgColor.rgb, str):
+        return fill.fgColor.rgb[-6:]
+    return None
+sheets = []
+for ws in book.worksheets:
+    cells = []
+    for row in ws.iter_rows():
+        for cell in row:
+            value = cell.value
+            if value is None:
+                continue
+            if isinstance(value, bool):
+                kind = "bool"
+            elif isinstance(value, (int, float)):
+                kind = "number"
+            elif isinstance(value, datetime.datetime):
+                kind, value = "datetime", value.isoformat()
+            elif isinstance(value, datetime.time):
+                kind, value = "time", value.isoformat()
+            else:
+                kind, value = "text", str(value)
+            cells.append({"row": cell.row, "column": cell.column, "type": kind, "value": value,
+                          "format": cell.number_format, "bold": bool(cell.font.b), "fill": fill_of(cell)})
+    validations = [[str(v.sqref), v.formula1 or ""] for v in ws.data_validations.dataValidation]
+    widths = {}
+    for key, dimension in ws.column_dimensions.items():
+        if dimension.width and dimension.customWidth:
+            first = dimension.min or openpyxl.utils.column_index_from_string(key)
+            for column in range(first, (dimension.max or first) + 1):
+                widths[column] = dimension.width
+    sheets.append({"name": ws.title, "state": ws.sheet_state, "cells": cells,
+                   "validations": validations, "widths": widths})
+print(json.dumps({"sheets": sheets, "active": book.index(book.active)}, ensure_ascii=False))
 )py";
 
 const char *const kWriteScript = R"py(
@@ -109,11 +127,76 @@ QString PdfText(const QString &path, int firstPage, int lastPage) {
   return text ? QString::fromUtf8(*text) : QString();
 }
 
-OpenpyxlCell OpenpyxlWorkbook::cell(int row, int column) const {
+namespace {
+
+OpenpyxlCell cellAt(const QList<OpenpyxlCell> &cells, int row, int column) {
   for (const OpenpyxlCell &c : cells)
     if (c.row == row && c.column == column)
       return c;
-  return {row, column, {}, {}, {}};
+  return {row, column, {}, {}, {}, false, {}};
+}
+
+OpenpyxlCell readCell(const QJsonObject &c) {
+  OpenpyxlCell cell{c.value("row").toInt(),
+                    c.value("column").toInt(),
+                    c.value("type").toString(),
+                    {},
+                    c.value("format").toString(),
+                    false,
+                    {}};
+  const QJsonValue value = c.value("value");
+  if (cell.type == "number")
+    cell.value = value.toDouble();
+  else if (cell.type == "bool")
+    cell.value = value.toBool();
+  else if (cell.type == "datetime")
+    cell.value = QDateTime::fromString(value.toString(), Qt::ISODate);
+  else if (cell.type == "time")
+    cell.value = QTime::fromString(value.toString(), Qt::ISODate);
+  else
+    cell.value = value.toString();
+  cell.bold = c.value("bold").toBool();
+  if (c.value("fill").isString())
+    cell.fill = QColor("#" + c.value("fill").toString());
+  return cell;
+}
+
+OpenpyxlSheet readSheet(const QJsonObject &s) {
+  OpenpyxlSheet sheet;
+  sheet.name = s.value("name").toString();
+  sheet.state = s.value("state").toString();
+  for (const QJsonValue &item : s.value("cells").toArray())
+    sheet.cells.append(readCell(item.toObject()));
+  for (const QJsonValue &v : s.value("validations").toArray())
+    sheet.validations.append({v.toArray().at(0).toString(), v.toArray().at(1).toString()});
+  const QJsonObject widths = s.value("widths").toObject();
+  for (auto it = widths.begin(); it != widths.end(); ++it)
+    sheet.columnWidths.insert(it.key().toInt(), it.value().toDouble());
+  return sheet;
+}
+
+} // namespace
+
+OpenpyxlCell OpenpyxlWorkbook::cell(int row, int column) const { return cellAt(cells, row, column); }
+
+OpenpyxlCell OpenpyxlSheet::cell(int row, int column) const { return cellAt(cells, row, column); }
+
+QString OpenpyxlSheet::text(int row, int column) const {
+  const QVariant value = cell(row, column).value;
+  if (value.typeId() == QMetaType::Double) {
+    const double number = value.toDouble();
+    if (number == std::trunc(number) && std::fabs(number) < 1e15)
+      return QString::number(qint64(number));
+    return QString::number(number, 'g', 15);
+  }
+  return value.toString();
+}
+
+int OpenpyxlSheet::lastRow() const {
+  int row = 0;
+  for (const OpenpyxlCell &c : cells)
+    row = std::max(row, c.row);
+  return row;
 }
 
 QList<OpenpyxlCell> OpenpyxlWorkbook::rowWith(const QString &text) const {
@@ -130,6 +213,13 @@ QList<OpenpyxlCell> OpenpyxlWorkbook::rowWith(const QString &text) const {
   return found;
 }
 
+const OpenpyxlSheet *OpenpyxlWorkbook::sheet(const QString &name) const {
+  for (const OpenpyxlSheet &s : sheets)
+    if (s.name == name)
+      return &s;
+  return nullptr;
+}
+
 OpenpyxlWorkbook ReadWithOpenpyxl(const QString &path) {
   if (!hasOpenpyxl()) {
     ADD_FAILURE() << "Python's openpyxl is missing: install python3-openpyxl (scripts/install-deps does)";
@@ -140,28 +230,13 @@ OpenpyxlWorkbook ReadWithOpenpyxl(const QString &path) {
     return {};
   const QJsonObject root = QJsonDocument::fromJson(*output).object();
   OpenpyxlWorkbook workbook;
-  for (const QJsonValue &name : root.value("sheets").toArray())
-    workbook.sheetNames.append(name.toString());
-  for (const QJsonValue &item : root.value("cells").toArray()) {
-    const QJsonObject c = item.toObject();
-    OpenpyxlCell cell{c.value("row").toInt(),
-                      c.value("column").toInt(),
-                      c.value("type").toString(),
-                      {},
-                      c.value("format").toString()};
-    const QJsonValue value = c.value("value");
-    if (cell.type == "number")
-      cell.value = value.toDouble();
-    else if (cell.type == "bool")
-      cell.value = value.toBool();
-    else if (cell.type == "datetime")
-      cell.value = QDateTime::fromString(value.toString(), Qt::ISODate);
-    else if (cell.type == "time")
-      cell.value = QTime::fromString(value.toString(), Qt::ISODate);
-    else
-      cell.value = value.toString();
-    workbook.cells.append(cell);
+  for (const QJsonValue &item : root.value("sheets").toArray()) {
+    workbook.sheets.append(readSheet(item.toObject()));
+    workbook.sheetNames.append(workbook.sheets.last().name);
   }
+  if (!workbook.sheets.isEmpty())
+    workbook.cells = workbook.sheets.first().cells;
+  workbook.active = root.value("active").toInt();
   return workbook;
 }
 

@@ -5,7 +5,10 @@
 // (poppler-utils, python3-openpyxl); a test that needs a missing one fails and names the package, it is never
 // skipped.
 
+#include <QColor>
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,16 +25,36 @@ struct OpenpyxlCell {
   QString type;   // "number", "text", "datetime", "time", "bool"
   QVariant value; // double, QString, QDateTime, QTime, bool
   QString numberFormat;
+  bool bold = false;
+  QColor fill; // a solid fill; invalid for none
+};
+
+struct OpenpyxlSheet {
+  QString name;
+  QString state;                              // "visible", "hidden"
+  QList<OpenpyxlCell> cells;                  // the cells holding a value, row by row
+  QList<QPair<QString, QString>> validations; // the cells and the first formula of each
+  QMap<int, double> columnWidths;             // column (from 1) -> width
+
+  // The cell at that place; a cell without a type when it is empty.
+  OpenpyxlCell cell(int row, int column) const;
+  // The value as text, whole numbers without ".0"; empty for an empty cell.
+  QString text(int row, int column) const;
+  int lastRow() const;
 };
 
 struct OpenpyxlWorkbook {
   QStringList sheetNames;
-  QList<OpenpyxlCell> cells; // of the first sheet, the cells holding a value, row by row
+  QList<OpenpyxlCell> cells;   // of the first sheet, the cells holding a value, row by row
+  QList<OpenpyxlSheet> sheets; // every sheet, in order
+  int active = 0;              // the sheet the workbook opens on
 
   // The cell at that place; a cell without a type when it is empty.
   OpenpyxlCell cell(int row, int column) const;
   // The cells of the first row holding a text that contains this one.
   QList<OpenpyxlCell> rowWith(const QString &text) const;
+  // The sheet of that name, or null.
+  const OpenpyxlSheet *sheet(const QString &name) const;
 };
 
 // Reads the workbook with openpyxl. A failure of the test and nothing when it

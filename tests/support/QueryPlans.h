@@ -1,15 +1,26 @@
 #pragma once
-// Guards against statements that read a whole large table. A recorder
-// notes every statement the work under test runs on a connection (the SQL as
-// the program prepared it, parameters unbound); FullScans asks the engine
-// for each one's plan and names those that scan one of the given tables
-// instead of searching it through an index.
+// Guards against statements that read a whole large table, for the tests of
+// the hot statements of a shop with years of data. A recorder notes every
+// statement the work under test runs on a connection (the SQL as the program
+// prepared it, parameters unbound); the checks ask the engine for each one's
+// plan (EXPLAIN QUERY PLAN) and name those that scan a growing table instead
+// of searching it through an index.
 //
 //   StatementRecorder recorder(db);
-//   AddWuPin(db, ...);
+//   SaveSell(db, sale, due, payment);
+//   EXPECT_TRUE(NoneReadsALargeTableWhole(db, recorder.statements()));
+//
+//   EXPECT_TRUE(ReadsNoLargeTableWhole(db, "Select * from Sell where SellNum = :SellNum"));
 //   EXPECT_EQ(FullScans(db, recorder.statements(), {"Sell", "WuPin"}), QStringList());
+//
+// The plan does not depend on the values of the parameters; nor on the rows,
+// since the program never runs ANALYZE. A small test database therefore gets
+// the plan of a shop's.
 
+#include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 class Db;
 
@@ -29,6 +40,26 @@ private:
   QStringList statements_;
 };
 
-// "statement → plan line" for every statement whose plan scans one of the
-// tables (a scan of a covering index counts: it still reads every row).
-QStringList FullScans(Db &db, const QStringList &statements, const QStringList &tables);
+// The tables that grow with the shop's age: sale rows, goods, bookings,
+// shift items, members, stock movements, settlements and stock-takes.
+QStringList LargeTables();
+
+// The detail lines of the statement's plan, e.g.
+// "SEARCH TABLE Sell USING INDEX IX_Sell_SellNum (SellNum=?)".
+QStringList QueryPlan(Db &db, const QString &sql);
+
+// Whether a scan of a whole covering index counts as reading the table
+// whole. It still reads every row, but a sum over every owner must; it reads
+// them from the index.
+enum class CoveringScan { Refused, Allowed };
+
+// "statement → plan line" for every statement (of those that read or write
+// rows) whose plan scans one of the tables.
+QStringList FullScans(Db &db, const QStringList &statements, const QStringList &tables = LargeTables(),
+                      CoveringScan covering = CoveringScan::Refused);
+
+// Fails with the statement and its plan when it reads a large table whole.
+::testing::AssertionResult ReadsNoLargeTableWhole(Db &db, const QString &sql,
+                                                  CoveringScan covering = CoveringScan::Refused);
+// The same for every statement of a list.
+::testing::AssertionResult NoneReadsALargeTableWhole(Db &db, const QStringList &statements);

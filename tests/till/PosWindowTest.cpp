@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -50,6 +51,21 @@ inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << tex
 namespace {
 
 const QDateTime kNow(QDate(2024, 5, 1), QTime(10, 30, 0)); // a Wednesday
+
+// Chinese comes from the input method, committed whole.
+void commitText(QLineEdit *field, const QString &text) {
+  QInputMethodEvent event;
+  event.setCommitString(text);
+  QApplication::sendEvent(field, &event);
+}
+
+// Waits for the search list to show after the typing pause.
+bool shownAfterPause(PosSearchList *list) {
+  const QDeadlineTimer deadline(PosSearchList::kTypingPauseMs * 8);
+  while (!list->isVisible() && !deadline.hasExpired())
+    QTest::qWait(10);
+  return list->isVisible();
+}
 
 struct SellLine {
   QString wuPin;
@@ -281,20 +297,22 @@ TEST_F(PosWindow, TheGoodsPickerAddsByGoodsId) {
 
 // ------------------------------------------------------------ search list
 
-TEST_F(PosWindow, TheSearchListRisesWhileTypingAndAddsTheChosenRow) {
+TEST_F(PosWindow, TheSearchListRisesWhenTypingPausesAndAddsTheChosenRow) {
   struct Case {
     bool showOutOfStock;
     int rows;
   } cases[] = {{false, 1}, {true, 2}};
   QueryOnChange = true;
   open();
+  PosSearchList *list = till->searchList();
   for (const Case &c : cases) {
     ShowKuCun0 = c.showOutOfStock;
     till->scanBox()->clear();
     QTest::keyClicks(till->scanBox(), "a0"); // the cubbies A01 and A03
-    PosSearchList *list = till->searchList();
-    ASSERT_TRUE(list->isVisible());
+    EXPECT_FALSE(list->isVisible()) << "the list waits for a pause in the typing";
+    ASSERT_TRUE(shownAfterPause(list));
     EXPECT_EQ(list->grid()->rowCount(), c.rows) << "out of stock shown: " << c.showOutOfStock;
+    EXPECT_FALSE(list->hasMore());
     EXPECT_EQ(list->geometry().left(), till->scanBox()->mapTo(till, QPoint(0, 0)).x() - 1);
     EXPECT_EQ(list->width(), till->scanBox()->width());
 
@@ -302,15 +320,50 @@ TEST_F(PosWindow, TheSearchListRisesWhileTypingAndAddsTheChosenRow) {
     EXPECT_FALSE(list->isVisible());
   }
   ShowKuCun0 = false;
+
+  // One letter finds too much to be worth a search; one Chinese character is
+  // a word of its own.
+  till->scanBox()->clear();
+  QTest::keyClicks(till->scanBox(), "a");
+  EXPECT_FALSE(list->searchWaiting());
+  till->scanBox()->clear();
+  commitText(till->scanBox(), QStringLiteral("红"));
+  ASSERT_TRUE(shownAfterPause(list));
+  EXPECT_EQ(list->grid()->rowCount(), 1);
+  QTest::keyClick(till->scanBox(), Qt::Key_Escape);
+
+  // Down steps into the list at once, without waiting for the pause.
   till->scanBox()->clear();
   QTest::keyClicks(till->scanBox(), "B02");
   QTest::keyClick(till->scanBox(), Qt::Key_Down);
-  EXPECT_EQ(QApplication::focusWidget(), till->searchList()->grid()->view());
-  QTest::keyClick(till->searchList()->grid()->view(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), list->grid()->view());
+  QTest::keyClick(list->grid()->view(), Qt::Key_Return);
   ASSERT_EQ(lines().size(), 1);
   EXPECT_EQ(lines()[0].wuPinNum, "TSY002");
-  EXPECT_FALSE(till->searchList()->isVisible());
+  EXPECT_FALSE(list->isVisible());
   EXPECT_EQ(QApplication::focusWidget(), till->scanBox());
+}
+
+TEST_F(PosWindow, AScannedNumberNeverSearchesAndAWideSearchShowsItHasMore) {
+  QueryOnChange = true;
+  open();
+  PosSearchList *list = till->searchList();
+  // A scanner: the keys, then Enter, all before the typing pause.
+  scan("TSY001");
+  EXPECT_EQ(lines().size(), 1);
+  EXPECT_FALSE(list->searchWaiting());
+  QTest::qWait(PosSearchList::kTypingPauseMs + 50);
+  EXPECT_FALSE(list->isVisible());
+
+  for (int i = 0; i < PosSearchList::kMaxRows + 5; ++i)
+    addGoods(QStringLiteral("XL%1").arg(i, 4, 10, QChar('0')), QStringLiteral("毛线"), "C01", 5, 1);
+  till->scanBox()->clear();
+  commitText(till->scanBox(), QStringLiteral("毛线"));
+  ASSERT_TRUE(shownAfterPause(list));
+  EXPECT_EQ(list->grid()->rowCount(), PosSearchList::kMaxRows);
+  EXPECT_TRUE(list->hasMore());
+  EXPECT_EQ(list->grid()->footerText(list->grid()->columnOfField("WuPin")),
+            QStringLiteral("累计：%1条").arg(PosSearchList::kMaxRows));
 }
 
 // ------------------------------------------------------------ line edits
@@ -514,9 +567,14 @@ TEST_F(PosWindow, EscapeStepsBackToTheScanBoxAndThenAsksToClose) {
   EXPECT_EQ(QApplication::focusWidget(), till->scanBox());
 
   QTest::keyClicks(till->scanBox(), "TSY");
-  ASSERT_TRUE(till->searchList()->isVisible());
+  ASSERT_TRUE(shownAfterPause(till->searchList()));
   QTest::keyClick(till->scanBox(), Qt::Key_Escape);
   EXPECT_FALSE(till->searchList()->isVisible());
+  // A search still waiting for the pause goes as well, without closing the till.
+  QTest::keyClicks(till->scanBox(), "SY");
+  ASSERT_TRUE(till->searchList()->searchWaiting());
+  QTest::keyClick(till->scanBox(), Qt::Key_Escape);
+  EXPECT_FALSE(till->searchList()->searchWaiting());
   EXPECT_TRUE(prompts.shown().isEmpty());
 
   prompts.answer(TiShi_No);
@@ -617,11 +675,11 @@ TEST_F(PosWindow, MemberCommandsTestTheirRights) {
     (till.data()->*c.command)();
     EXPECT_EQ(prompts.shown().last().text, c.refusal) << c.button;
   }
-  for (const char *name : {"BitBtn_ChaZhao", "BitBtn_SheZhi"})
-    EXPECT_FALSE(till->button(name)->isEnabled()) << name;
+  EXPECT_FALSE(till->button("BitBtn_SheZhi")->isEnabled()) << "its window is not there yet";
   for (const char *name :
        {"BitBtn_JieZhang", "BitBtn_GuaDan", "BitBtn_QuDan", "BitBtn_QuXiao", "BitBtn_QianXiang",
-        "BitBtn_ShuaKa", "BitBtn_TuiHuo", "BitBtn_JiaoBan", "BitBtn_LiKai", "BitBtn_TuiChu"})
+        "BitBtn_ShuaKa", "BitBtn_TuiHuo", "BitBtn_ChaZhao", "BitBtn_JiaoBan", "BitBtn_LiKai",
+        "BitBtn_TuiChu"})
     EXPECT_TRUE(till->button(name)->isEnabled()) << name;
 }
 

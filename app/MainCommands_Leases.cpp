@@ -1,0 +1,46 @@
+// The main window's commands of owners and leases: adding owners and
+// renting cubbies to the owner picked first.
+#include "app/Form_Main.h"
+#include "cubbies/Form_KeHuEdit.h"
+#include "cubbies/Form_ZuGeZi.h"
+#include "cubbies/PickOwner.h"
+#include "data/Db.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
+
+#include <QAction>
+#include <QDebug>
+
+namespace {
+
+// A window that cannot read its data says so; the program goes on.
+template <typename Command> void runShowingDbErrors(Command command) {
+  try {
+    command();
+  } catch (const DbError &e) {
+    qWarning() << "lease command:" << e.what();
+    ShowTiShiIcon(e.text(), TiShi_IconError);
+  }
+}
+
+} // namespace
+
+void TForm_Main::wireLeasesCommands() {
+  // "添加格主": the owner editor in add mode.
+  connectCommand("RzGroup_Common_2", [this] {
+    runShowingDbErrors([this] {
+      TForm_KeHuEdit editor(QString(), false, this);
+      editor.exec();
+    });
+  });
+  // "办理租格": the owner picker, then renting to the picked owner.
+  connectCommand("RzGroup_Common_3", [this] {
+    runShowingDbErrors([this] {
+      const auto owner = PickOwner(MyDataModule->db(), this);
+      if (!owner)
+        return;
+      TForm_ZuGeZi renting(*owner, QString(), this);
+      renting.exec();
+    });
+  });
+}

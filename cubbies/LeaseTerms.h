@@ -1,0 +1,52 @@
+#pragma once
+// The arithmetic of leases, shared by renting, renewing and changing a
+// lease: where a term ends, how many days its management fee covers, and
+// the rent and fee as the dialogs show and store them (money format).
+//
+// A new lease counts its first day: one month from 2010-1-15 ends on
+// 2010-2-14 and its fee covers 31 days; ten bonus days end it on 2010-2-24.
+// A renewal runs from the day after the old end: one month after 2010-2-14
+// ends on 2010-3-14 and its fee covers 28 days; its bonus days are added
+// whole (five more: 2010-3-19, 33 days).
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// The date-time moved by whole months to the same day of the month, the
+// last day of a shorter month instead; the time of day is kept.
+QDateTime IncMonth(const QDateTime &at, int months);
+
+// The end of a new lease: IncMonth(start, months) plus bonusDays − 1 days,
+// at the start's time of day.
+QDateTime ZuGeZiEndDt(const QDateTime &start, int months, int bonusDays);
+// The days a new lease's fee covers: its start date through its end date.
+qint64 ZuGeZiFeeDays(const QDateTime &start, const QDateTime &end);
+
+// The end of a renewed lease: IncMonth(currentEnd, months) plus bonusDays
+// days; a renewed lease ends at midnight of that date.
+QDate XuZuEndDate(const QDateTime &currentEnd, int months, int bonusDays);
+// The days a renewal's fee covers: the day after the old end through the
+// new end.
+qint64 XuZuFeeDays(const QDateTime &currentEnd, const QDate &newEnd);
+
+// Monthly rent × months × discount (in tenths) / 10, in the money format.
+QString LeaseRent(double monthlyRent, int months, double zheKou);
+// Days × fee per day, in the money format.
+QString LeaseGuanLiFei(qint64 days, double feePerDay);
+// The fee per day of its setting ("LabeledEdit_GuanLiFei") brought to the
+// money format; 0 for a setting that is not a number.
+double GuanLiFeePerDay(const QString &setting);
+
+// "舍去零头": the whole part; "四舍五入": half up (RoundEx). Both in the money
+// format.
+QString SheQuLingTou(double amount);
+QString SiSheWuRu(double amount);
+
+// A number as typed into a money, discount or rent field: nothing for a
+// text that is not one (empty, a lone ".", "abc").
+std::optional<double> ReadAmount(const QString &text);
+// A whole number as typed into a months or days field.
+std::optional<int> ReadCount(const QString &text);

@@ -1,0 +1,54 @@
+#include "cubbies/OwnerWorkbooks.h"
+
+#include "cubbies/OwnerRoutines.h"
+#include "data/Clock.h"
+#include "data/Db.h"
+#include "exchange/XlsxReader.h"
+
+namespace {
+
+constexpr int kResultColumn = 9;
+// The picture an owner gets in the owner tree.
+constexpr int kOwnerIcon = 66;
+
+bool importOwner(Db &db, const XlsxSheet &sheet, int row) {
+  const QString key = NewGeZhuPwd(db);
+  if (key.isEmpty())
+    return false;
+  auto trimmed = [&](int column) { return sheet.text(row, column).trimmed(); };
+  Query insert(
+      db, "INSERT INTO KeHu (Name, Sex, Phone, QQ, MSN, Email, ShenFenZheng, BeiZhu, Pwd, ICOIndex, PIC, "
+          "Flag, CreateDt) VALUES (:Name, :Sex, :Phone, :QQ, :MSN, :Email, :ShenFenZheng, :BeiZhu, :Pwd, "
+          ":ICOIndex, '', 0, :CreateDt)");
+  insert.bind(":Name", trimmed(1))
+      .bind(":Sex", trimmed(2))
+      .bind(":Phone", trimmed(3))
+      .bind(":QQ", trimmed(4))
+      .bind(":MSN", trimmed(5))
+      .bind(":Email", trimmed(6))
+      .bind(":ShenFenZheng", sheet.text(row, 7))
+      .bind(":BeiZhu", trimmed(8))
+      .bind(":Pwd", key)
+      .bind(":ICOIndex", kOwnerIcon)
+      .bind(":CreateDt", Now());
+  return insert.exec() == 1;
+}
+
+} // namespace
+
+WorkbookTemplate KeHuWorkbookTemplate() {
+  return {QStringLiteral("格主信息导入模板.xlsx"),
+          {{QStringLiteral("格主信息"),
+            {TemplateColumn(QStringLiteral("姓名"), 12),
+             TemplateListColumn(QStringLiteral("性别"), 6, {QStringLiteral("男"), QStringLiteral("女")}),
+             TemplateTextColumn(QStringLiteral("电话"), 16), TemplateTextColumn(QStringLiteral("QQ"), 14),
+             TemplateColumn(QStringLiteral("MSN"), 20), TemplateColumn(QStringLiteral("电子邮件"), 24),
+             TemplateTextColumn(QStringLiteral("身份证号"), 22), TemplateColumn(QStringLiteral("备注"), 24),
+             TemplateColumn(kImportResultHeading, 10)}}}};
+}
+
+WorkbookImportResult ImportKeHuExcel(Db &db, const QString &file) {
+  return RunWorkbookImport(
+      db, file, {.sheet = QString(), .endColumn = 1, .resultColumn = kResultColumn},
+      [&db](const XlsxSheet &sheet, int row) { return importOwner(db, sheet, row); }, kKeHuImportError);
+}

@@ -1,0 +1,93 @@
+// The main window's owner and lease commands open their dialogs: "添加格主"
+// the owner editor, "办理租格" the owner picker and then renting to the
+// picked owner.
+#include "app/Form_Main.h"
+#include "cubbies/Form_KeHuEdit.h"
+#include "cubbies/Form_SelectGeZhu.h"
+#include "cubbies/Form_ZuGeZi.h"
+#include "data/Clock.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/MyDataModule.h"
+#include "data/RightsTree.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/WindowTestTools.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class LeaseCommands : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetClockForTesting([] { return QDateTime(QDate(2010, 1, 15), QTime(10, 30)); });
+    module = std::make_unique<TMyDataModule>(ResolveAppPath());
+    MyDataModule = module.get();
+    ASSERT_TRUE(module->DataModuleCreate());
+    CurUserName = QStringLiteral("收银员");
+    CurQuanXian = AllRightsString();
+    UseNetQuery = false;
+    window = std::make_unique<TForm_Main>();
+    window->show();
+  }
+  void TearDown() override {
+    window.reset();
+    SetClockForTesting(nullptr);
+    CurQuanXian.clear();
+    MyDataModule = nullptr;
+    module.reset();
+  }
+
+  TestHome home;
+  ScriptedPrompts prompts;
+  std::unique_ptr<TMyDataModule> module;
+  std::unique_ptr<TForm_Main> window;
+};
+
+TEST_F(LeaseCommands, AddingAnOwnerOpensTheEditorInAddMode) {
+  QAction *command = window->command("RzGroup_Common_2");
+  ASSERT_TRUE(command);
+  EXPECT_TRUE(command->isEnabled());
+  bool addMode = false;
+  OnModal([&](QDialog &modal) {
+    auto *editor = qobject_cast<TForm_KeHuEdit *>(&modal);
+    modal.reject();
+    ASSERT_TRUE(editor);
+    addMode = editor->addMode();
+  });
+  command->trigger();
+  EXPECT_TRUE(addMode);
+}
+
+TEST_F(LeaseCommands, RentingAsksForTheOwnerFirst) {
+  Query(module->db(), "Insert into KeHu(Name, Pwd) values('张三', '0A1B2C3D')").exec();
+  QString caption;
+  OnModal([&](QDialog &modal) {
+    auto *picker = qobject_cast<TForm_SelectGeZhu *>(&modal);
+    if (!picker)
+      modal.reject();
+    ASSERT_TRUE(picker);
+    const auto owners = picker->tree()->findItems("张三", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(owners.isEmpty());
+    picker->tree()->setCurrentItem(owners.first());
+    OnModal([&](QDialog &next) {
+      caption = next.windowTitle();
+      next.reject();
+      EXPECT_TRUE(qobject_cast<TForm_ZuGeZi *>(&next));
+    });
+    picker->okButton()->click();
+  });
+  window->command("RzGroup_Common_3")->trigger();
+  EXPECT_EQ(caption, "选择格子 【租格人：张三】");
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+// The main window's workbook commands with the operator's answers scripted,
+// and the template workbooks the build ships.
+#include "app/Form_Main.h"
+#include "app/ShippedWorkbookTemplates.h"
+#include "cubbies/CubbyWorkbooks.h"
+#include "data/Clock.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/MyDataModule.h"
+#include "data/RightsTree.h"
+#include "exchange/WorkbookImport.h"
+#include "tests/support/OpenedFiles.h"
+#include "tests/support/OutsideReaders.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestWorkbook.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class WorkbookCommandsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetClockForTesting([] { return QDateTime(QDate(2024, 6, 1), QTime(10, 0)); });
+    module = std::make_unique<TMyDataModule>(ResolveAppPath());
+    MyDataModule = module.get();
+    ASSERT_TRUE(module->DataModuleCreate());
+    CurUserName = CurUserUID = QStringLiteral("管理员");
+    CurQuanXian = AllRightsString();
+    UseNetQuery = false;
+    window = std::make_unique<TForm_Main>();
+  }
+  void TearDown() override {
+    window.reset();
+    SetClockForTesting(nullptr);
+    CurQuanXian.clear();
+    MyDataModule = nullptr;
+    module.reset();
+  }
+
+  void trigger(const char *command) { window->command(QString::fromLatin1(command))->trigger(); }
+  void exec(const char *sql) { Query(module->db(), QString::fromUtf8(sql)).exec(); }
+  QVariant scalar(const char *sql) {
+    Query q(module->db(), QString::fromUtf8(sql));
+    return q.next() ? q.value(0) : QVariant();
+  }
+  void installTemplates() {
+    QDir(home.path()).mkpath("Files/Excel");
+    for (const WorkbookTemplate &shipped : ShippedWorkbookTemplates())
+      MakeWorkbookTemplate(shipped).save(home.file("Files/Excel/" + shipped.fileName));
+  }
+
+  TestHome home;
+  std::unique_ptr<TMyDataModule> module;
+  std::unique_ptr<TForm_Main> window;
+  ScriptedPrompts prompts;
+  OpenedFiles files;
+};
+
+TEST_F(WorkbookCommandsTest, AnImportSaysHowItWentAndShowsTheMarksWhenRowsFailed) {
+  const QString path = home.file("格主.xlsx");
+  WriteTestWorkbook(path, {{"格主信息", {{"姓名"}, {"王五"}}}});
+  prompts.answerFile(path);
+  trigger("N_DaoRuGeZhu");
+  EXPECT_EQ(prompts.texts(), QStringList({"导入格主信息成功！"}));
+  EXPECT_EQ(prompts.fileRequests.value(0).caption, "导入格主信息");
+  EXPECT_TRUE(files.opened.isEmpty());
+
+  exec("INSERT INTO GeZi (Num) VALUES ('A01')");
+  WriteTestWorkbook(path, {{kGeZiSheet, {{"货架"}, {"[1]A区", "A01"}}}});
+  prompts.answerFile(path);
+  trigger("N_DaoRuGeZi");
+  EXPECT_EQ(prompts.texts().last(), "导入格子信息失败！");
+  EXPECT_EQ(files.opened, QStringList({path}));
+
+  QFile text(home.file("文本.xlsx"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("不是工作簿");
+  text.close();
+  prompts.answerFile(text.fileName());
+  trigger("N_DaoRuHuiYuan");
+  EXPECT_EQ(prompts.texts().mid(2), QStringList({kWorkbookOpenFailed, "导入会员信息失败！"}));
+}
+
+TEST_F(WorkbookCommandsTest, ATemplateIsCopiedFilledAndOpened) {
+  installTemplates();
+  prompts.answer(TiShi_No);
+  trigger("N_GeZiMoBan");
+  EXPECT_EQ(prompts.texts(), QStringList({"最好先初始化货架号、格子型号等基本信息然后再导出模版。"}));
+  EXPECT_TRUE(prompts.fileRequests.isEmpty());
+
+  exec("INSERT INTO HuoJia (Text) VALUES ('A区')");
+  exec("INSERT INTO XingHao (Text) VALUES ('大号')");
+  const QString path = home.file("我的格子模板.xlsx");
+  prompts.answerFile(home.file("我的格子模板"));
+  trigger("N_GeZiMoBan");
+  EXPECT_EQ(prompts.texts().last(), "格子模版导出成功！");
+  EXPECT_EQ(prompts.fileRequests.last().caption, "导出格子模版");
+  EXPECT_FALSE(prompts.fileRequests.last().confirmOverwrite);
+  EXPECT_EQ(files.opened, QStringList({path}));
+  EXPECT_EQ(ReadWithOpenpyxl(path).sheets.value(0).validations.value(0).second, "\"[1]A区\"");
+
+  QFile::remove(home.file("Files/Excel/会员信息导入模板.xlsx"));
+  prompts.answerFile(home.file("会员.xlsx"));
+  trigger("N_HuiYuanMoBan");
+  EXPECT_EQ(prompts.texts().last(), "文件拷贝出错！");
+}
+
+TEST_F(WorkbookCommandsTest, TheOwnerListIsExportedAndLogged) {
+  exec("INSERT INTO KeHu (Name, Phone, CreateDt) VALUES ('王五', '0571', '2024-03-05 08:00:00')");
+  const QString path = home.file("格主信息.xlsx");
+  prompts.answerFile(path);
+  trigger("N_DaoChuKeHuInfo");
+  EXPECT_EQ(prompts.texts(), QStringList({"格主信息导出完成！"}));
+  EXPECT_EQ(scalar("SELECT MiaoShu FROM RiZhi ORDER BY ID DESC LIMIT 1").toString(),
+            "导出格主信息到Excel 操作员：管理员");
+  const OpenpyxlWorkbook book = ReadWithOpenpyxl(path);
+  EXPECT_EQ(book.sheetNames, QStringList({"格主信息"}));
+  EXPECT_EQ(book.sheets.value(0).text(2, 2), "王五");
+  EXPECT_EQ(book.sheets.value(0).text(2, 4), "0571");
+}
+
+TEST_F(WorkbookCommandsTest, ExportingDataWithoutAListSaysSo) {
+  trigger("RzGroup_Common_16");
+  EXPECT_EQ(prompts.texts(), QStringList({"没有可导出数据的列表。"}));
+}
+
+// The imports write their results where the templates put "导入结果".
+TEST(ShippedWorkbookTemplates, TheBuildShipsThemAndTheirResultColumnsFitTheImports) {
+  const QMap<QString, int> resultColumns = {
+      {"格主信息", 9}, {"格子信息", 8}, {"会员信息", 12}, {"新物品", 9}, {"上货撤货", 10}};
+  for (const WorkbookTemplate &shipped : ShippedWorkbookTemplates()) {
+    const QString built = QCoreApplication::applicationDirPath() + "/Files/Excel/" + shipped.fileName;
+    ASSERT_TRUE(QFile::exists(built)) << built.toStdString();
+    const OpenpyxlWorkbook book = ReadWithOpenpyxl(built);
+    for (const OpenpyxlSheet &sheet : book.sheets)
+      if (resultColumns.contains(sheet.name))
+        EXPECT_EQ(sheet.text(1, resultColumns[sheet.name]), "导入结果") << sheet.name.toStdString();
+  }
+}
+
+} // namespace

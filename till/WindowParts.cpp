@@ -1,0 +1,36 @@
+#include "till/WindowParts.h"
+
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+QPushButton *NamedButton(QWidget *parent, const QString &name, const QString &caption) {
+  auto *button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QSplitter *SideBySide(QWidget *window, QWidget *left, QWidget *right, int leftWidth, int rightWidth) {
+  auto *splitter = new QSplitter(window);
+  splitter->addWidget(left);
+  splitter->addWidget(right);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({leftWidth, rightWidth});
+  return splitter;
+}
+
+QTreeWidget *ChoiceTree(QWidget *parent, const QString &name, std::function<void(QTreeWidgetItem *)> chosen) {
+  auto *tree = new QTreeWidget(parent);
+  tree->setObjectName(name);
+  tree->setHeaderHidden(true);
+  tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+                   [chosen](QTreeWidgetItem *current) { chosen(current); });
+  QObject::connect(tree, &QTreeWidget::itemClicked, tree, [chosen](QTreeWidgetItem *node) { chosen(node); });
+  QObject::connect(tree, &QWidget::customContextMenuRequested, tree, [tree](const QPoint &at) {
+    if (QTreeWidgetItem *node = tree->itemAt(at))
+      tree->setCurrentItem(node);
+  });
+  return tree;
+}
