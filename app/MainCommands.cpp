@@ -115,6 +115,7 @@ void TForm_Main::wireCommands() {
   wireMessagingCommands();
   wireGoodsCommands();
   wireStockCommands();
+  wirePricesCommands();
   wireLeasesCommands();
   wireWorkbookCommands();
 }

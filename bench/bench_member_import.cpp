@@ -27,6 +27,7 @@
 
 namespace {
 
+using namespace bench;
 
 constexpr int kMembers = 5000;
 constexpr double kTargetRowsPerSecond = 2000;

@@ -91,6 +91,9 @@ void Db::openWith(const QString &path, const QByteArray &key, int flags) {
   }
   db_ = handle;
   path_ = path;
+  // Before the first read: a program opening the file while another one
+  // recovers the journal of a killed till waits for it like any other lock.
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   try {
     if (!key.isEmpty()) {
       rc = sqlite3_key(db_, key.constData(), key.size());
@@ -104,7 +107,6 @@ void Db::openWith(const QString &path, const QByteArray &key, int flags) {
                       path + ": the database key is wrong or the file is not a database");
       raise(rc, path);
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKb));
     if (!(flags & SQLITE_OPEN_READONLY)) {
       exec("PRAGMA journal_mode=WAL");

@@ -10,6 +10,7 @@
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "till/GoodsDiscounts.h"
 #include "till/GoodsNumbering.h"
 
 #include <QCheckBox>
@@ -30,11 +31,6 @@ namespace {
 
 Db &db() { return MyDataModule->db(); }
 
-// The promotion's end before one is chosen: the start of today less one
-// minute, so no promotion runs until a day is picked, and a picked day
-// lasts to its 23:59.
-QDateTime noPromotionEnd() { return QDateTime(Now().date(), QTime(0, 0)).addSecs(-60); }
-
 } // namespace
 
 TForm_WuPinEdit::TForm_WuPinEdit(QWidget *parent) : TForm_DialogTemplate(parent) {
@@ -43,7 +39,9 @@ TForm_WuPinEdit::TForm_WuPinEdit(QWidget *parent) : TForm_DialogTemplate(parent)
   setModal(true);
   buildLayout();
   setCancelButton(BitBtn_Close);
-  DateTimePicker_ZheKouEndDt->setDateTime(noPromotionEnd());
+  // No promotion runs until a day is picked, and a picked day lasts to its
+  // 23:59.
+  DateTimePicker_ZheKouEndDt->setDateTime(PromotionPickerStart());
   zeroFigures();
   layOutForBenefitMode(HuiYuanYouHui);
 

@@ -1,6 +1,8 @@
-// The main window's goods commands: adding goods for a picked owner, and the
-// quick stock-in and withdrawal windows, one of each at a time.
+// The main window's goods commands: adding goods for a picked owner, his goods
+// window, the member price levels, and the quick stock-in and withdrawal
+// windows, one of each at a time.
 #include "app/Form_Main.h"
+#include "common/GridView.h"
 #include "common/TrayIcon.h"
 #include "common/WindowLookup.h"
 #include "cubbies/Form_SelectGeZhu.h"
@@ -13,6 +15,8 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/WindowTestTools.h"
 #include "till/Form_EditWuPinCount.h"
+#include "till/Form_GeZhuWuPin.h"
+#include "till/Form_JiaGeManager.h"
 #include "till/Form_WuPinEdit.h"
 
 #include <QAction>
@@ -47,7 +51,7 @@ protected:
   }
   void TearDown() override {
     for (QWidget *top : QApplication::topLevelWidgets())
-      if (qobject_cast<TForm_EditWuPinCount *>(top))
+      if (qobject_cast<TForm_EditWuPinCount *>(top) || qobject_cast<TForm_GeZhuWuPin *>(top))
         top->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     window.reset();
@@ -100,6 +104,34 @@ TEST_F(MainGoodsCommands, AddingGoodsPicksTheOwnerFirst) {
   });
   window->command("RzGroup_Common_4")->trigger();
   EXPECT_EQ(cubbies, "B03");
+}
+
+TEST_F(MainGoodsCommands, TheOwnersGoodsOpenForThePickedOwnerBesideTheOtherWindows) {
+  Query(module->db(), "Insert Into KeHu (Name, Pwd) Values ('李娜', 'K0000001')").exec();
+  Query(module->db(), "Insert Into WuPin (WuPin, WuPinNum, KeHu, KeHuID, Pwd, DanJia, ShuLiang) "
+                      "Values ('香皂', 'N1', '李娜', 1, 'K0000001', 12, 3)")
+      .exec();
+  OnModal([&](QDialog &dialog) {
+    auto &picker = dynamic_cast<TForm_SelectGeZhu &>(dialog);
+    picker.tree()->setCurrentItem(itemNamed(picker.tree(), QStringLiteral("李娜")));
+    picker.BitBtn_OKClick();
+  });
+  window->command("RzGroup_Common_7")->trigger();
+  auto *goods = qobject_cast<TForm_GeZhuWuPin *>(FindWindowByCaption(QStringLiteral("李娜库存信息")));
+  ASSERT_NE(goods, nullptr);
+  EXPECT_FALSE(goods->isModal());
+  EXPECT_EQ(goods->owner().pwd, "K0000001");
+  EXPECT_EQ(goods->DBGridEh_WuPin->rowCount(), 1);
+}
+
+TEST_F(MainGoodsCommands, MemberPricesOpenModally) {
+  bool opened = false;
+  OnModal([&](QDialog &dialog) {
+    opened = qobject_cast<TForm_JiaGeManager *>(&dialog) != nullptr;
+    dialog.reject();
+  });
+  window->command("N_JiaGeSheZhi")->trigger();
+  EXPECT_TRUE(opened);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "tests/support/LoopbackSmtpServer.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/WindowTestTools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,18 +56,6 @@ const QSet<QString> kUnguardedCommands = {
     "N_CloseAll",  "N_HomePage",     "N_Help",        "N_AboutSoft",
 };
 const QSet<QString> kUnguardedItems = {"0/7", "0/9", "1/0", "1/1", "1/4", "1/5", "2/0", "2/1", "2/2", "2/3"};
-
-// A list window that counts the WM_DATACHANGED it receives.
-class CountingList : public QWidget {
-public:
-  int received = 0;
-
-protected:
-  void customEvent(QEvent *event) override {
-    if (AsWindowMessage(event, WM_DATACHANGED))
-      ++received;
-  }
-};
 
 QList<TForm_TiXing *> openPopups() {
   QList<TForm_TiXing *> popups;

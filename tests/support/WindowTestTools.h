@@ -2,6 +2,8 @@
 // Small tools for the tests that drive windows: a child by its design name,
 // typing over a field as an operator would, and working the modal dialog
 // that opens next from inside its own loop.
+#include "common/WindowMessages.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -45,3 +47,15 @@ inline void OnModal(std::function<void(QDialog &)> action, int turnsLeft = 200) 
       ADD_FAILURE() << "no dialog opened";
   });
 }
+
+// A window that counts the WM_DATACHANGED it receives.
+class CountingList : public QWidget {
+public:
+  int received = 0;
+
+protected:
+  void customEvent(QEvent *event) override {
+    if (AsWindowMessage(event, WM_DATACHANGED))
+      ++received;
+  }
+};

@@ -53,18 +53,6 @@ void click(QWidget *window, const char *button) {
   QTest::mouseClick(Child<QPushButton>(window, button), Qt::LeftButton);
 }
 
-// A window that counts the WM_DATACHANGED it receives.
-class CountingList : public QWidget {
-public:
-  int received = 0;
-
-protected:
-  void customEvent(QEvent *event) override {
-    if (AsWindowMessage(event, WM_DATACHANGED))
-      ++received;
-  }
-};
-
 // Accepts the checkout dialog's proposed cash payment once it is open.
 void payInCashWhenAsked(int turnsLeft = 200) {
   QTimer::singleShot(0, qApp, [turnsLeft] {
