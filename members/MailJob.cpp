@@ -92,6 +92,10 @@ void MailJob::report(const QString &text) {
   SetSyncStateText(text);
 }
 
+QString MailJob::mailStatus(int result, const QString &who, const QString &what, const QString &sent) {
+  return QStringLiteral("发送给") + who + what + (result == kMailSent ? sent : QStringLiteral("发送失败~"));
+}
+
 void MailJob::checkPoint() const {
   if (stop_)
     throw JobStopped();

@@ -69,6 +69,12 @@ protected:
            const QStringList &attachments = {});
   // The main window's status text.
   void report(const QString &text);
+  // "发送给" + who + what + sent ("发送成功~" unless given) for a mail sent,
+  // + "发送失败~" for one that was not.
+  static QString mailStatus(int result, const QString &who, const QString &what,
+                            const QString &sent = QStringLiteral("发送成功~"));
+  // The end of a job of many mails: "邮件发送完成~".
+  void reportAllSent() { report(QStringLiteral("邮件发送完成~")); }
   // Ends the job here when it has been asked to stop.
   void checkPoint() const;
 

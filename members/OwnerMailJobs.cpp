@@ -8,16 +8,6 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
-
-const QString kAllSent = QStringLiteral("邮件发送完成~");
-
-QString sentOrFailed(int result, const QString &who, const QString &what, const QString &sent) {
-  return QStringLiteral("发送给") + who + what + (result == kMailSent ? sent : QStringLiteral("发送失败~"));
-}
-
-} // namespace
-
 QList<qint64> ParseOwnerIDs(const QString &list) {
   QList<qint64> ids;
   for (const QString &item : list.split(',', Qt::SkipEmptyParts)) {
@@ -58,7 +48,7 @@ void TThreadDanFa::Execute() {
   if (address_.isEmpty())
     return;
   const int result = send(address_, subject_, name_ + QStringLiteral("你好：") + body_);
-  report(sentOrFailed(result, name_, QStringLiteral("的邮件"), QStringLiteral("发送完成~")));
+  report(mailStatus(result, name_, QStringLiteral("的邮件"), QStringLiteral("发送完成~")));
 }
 
 // ---- many owners
@@ -74,13 +64,13 @@ void TThreadQunFa::Execute() {
     if (owner.email.isEmpty())
       continue;
     const int result = send(owner.email, subject_, owner.name + QStringLiteral("你好：") + body_);
-    report(sentOrFailed(result, owner.name, QStringLiteral("的邮件"), QStringLiteral("发送成功~")));
+    report(mailStatus(result, owner.name, QStringLiteral("的邮件")));
   }
   if (!extraAddress_.isEmpty()) {
     const int result = send(extraAddress_, subject_, QStringLiteral("你好：") + body_);
-    report(sentOrFailed(result, extraAddress_, QStringLiteral("的邮件"), QStringLiteral("发送完成~")));
+    report(mailStatus(result, extraAddress_, QStringLiteral("的邮件"), QStringLiteral("发送完成~")));
   }
-  report(kAllSent);
+  reportAllSent();
 }
 
 // ---- expiry notices
@@ -132,10 +122,9 @@ void TThreadQDaoQi::Execute() {
                          QStringLiteral(" 到期，特此通知。祝您身体健康,万事如意!");
     const int result =
         send(owner->email, QStringLiteral("来自 ") + shop + QStringLiteral(" 的租赁到期通知"), body);
-    report(
-        sentOrFailed(result, owner->name, QStringLiteral("的租赁到期提醒邮件"), QStringLiteral("发送成功~")));
+    report(mailStatus(result, owner->name, QStringLiteral("的租赁到期提醒邮件")));
   }
-  report(kAllSent);
+  reportAllSent();
 }
 
 void StartExpiryNotices() {

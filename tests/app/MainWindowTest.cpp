@@ -480,7 +480,8 @@ TEST_F(MainWindowTest, WindowMenuActsOnEveryListWindow) {
 
 TEST_F(MainWindowTest, MessagingCommandsOpenTheirWindows) {
   open(AllRightsString());
-  for (const char *name : {"RzGroup_Tools_0", "RzGroup_Tools_1", "N_SendEmail", "RzGroup_Tools_4"})
+  for (const char *name :
+       {"RzGroup_Tools_0", "RzGroup_Tools_1", "N_SendEmail", "RzGroup_Tools_3", "RzGroup_Tools_4"})
     EXPECT_TRUE(window->command(name)->isEnabled()) << name;
   window->command("RzGroup_Tools_4")->trigger();
   window->command("RzGroup_Tools_4")->trigger();

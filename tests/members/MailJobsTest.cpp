@@ -2,14 +2,17 @@
 // file: what each sends to whom, its status texts, and how it stops and
 // pauses.
 #include "common/SyncState.h"
+#include "cubbies/StockWorkbook.h"
 #include "data/Clock.h"
 #include "data/ConnectionPause.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "members/HuiYuanWorkbooks.h"
 #include "members/MailJob.h"
 #include "members/OwnerMailJobs.h"
 #include "members/SmsRecipients.h"
 #include "members/WorkbookMailJob.h"
+#include "members/WorkbookMailJobs.h"
 #include "tests/support/LoopbackSmtpServer.h"
 #include "tests/support/OutsideReaders.h"
 #include "tests/support/QueryPlans.h"
@@ -90,19 +93,25 @@ protected:
   struct Read {
     QList<QByteArray> rcpt;
     QString subject, body;
+    QStringList attachments, savedFiles;
   };
   QList<Read> readAll(const LoopbackSmtpServer &server) {
     QList<Read> all;
-    QTemporaryDir folder;
     for (const ReceivedMail &mail : server.mails()) {
-      const PythonMail read = ReadMailWithPython(mail.data, folder.path());
-      all.append({mail.rcpt, read.subject, read.body.trimmed()});
+      const PythonMail read = ReadMailWithPython(mail.data, attachmentFolder.path());
+      all.append({mail.rcpt, read.subject, read.body.trimmed(), read.attachments, read.savedFiles});
     }
     return all;
   }
 
+  void installTemplate(const WorkbookTemplate &shipped) {
+    QDir(home.path()).mkpath(QStringLiteral("Files/Excel"));
+    MakeWorkbookTemplate(shipped).save(home.file(QStringLiteral("Files/Excel/") + shipped.fileName));
+  }
+
   TestHome home;
   std::unique_ptr<Db> db;
+  QTemporaryDir attachmentFolder;
 };
 
 TEST_F(MailJobs, OneOwnerGetsTheTextWithHisName) {
@@ -291,6 +300,67 @@ TEST_F(MailJobs, WorkbookJobsRunOneAtATimeEachInAFolderOfItsOwn) {
   EXPECT_FALSE(QFileInfo::exists(firstFolder)) << "the next workbook job clears the folders before it";
   QDir temp(WorkbookJobsFolder(home.path()));
   EXPECT_EQ(temp.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+TEST_F(MailJobs, RestockNoticesAttachEachOwnersStockWorkbook) {
+  const qint64 zhang = addOwner(QStringLiteral("张三"), QStringLiteral("zhang@example.com"));
+  const qint64 li = addOwner(QStringLiteral("李四"), QString());
+  Query(*db, "Insert Into WuPin (WuPin, WuPinNum, KeHuID, ShuLiang) Values ('茶杯', '000010', :K, 3)")
+      .bind(":K", zhang)
+      .exec();
+  installTemplate(ShangHuoWorkbookTemplate());
+  LoopbackSmtpServer server;
+  const QString ids = QStringLiteral("%1,%2").arg(li).arg(zhang);
+  EXPECT_EQ(
+      run(std::make_unique<TThreadShangHuo>(settingsFor(server), ids)),
+      (QStringList{QStringLiteral("发送给张三的补货提醒邮件发送成功~"), QStringLiteral("邮件发送完成~")}));
+  QList<Read> mails = readAll(server);
+  ASSERT_EQ(mails.size(), 1);
+  EXPECT_EQ(mails[0].rcpt, QList<QByteArray>{"zhang@example.com"});
+  EXPECT_EQ(mails[0].subject, QStringLiteral("来自 小店 的上货通知"));
+  EXPECT_EQ(mails[0].body,
+            QStringLiteral("张三你好，您在 小店 寄售的物品需要补货，请尽快补货！待补货物品列表在附件里面。"
+                           "特此通知。祝您身体健康,万事如意!"));
+  ASSERT_EQ(mails[0].attachments, QStringList{QStringLiteral("【张三】上货模板.xlsx")});
+  const OpenpyxlWorkbook book = ReadWithOpenpyxl(mails[0].savedFiles[0]);
+  const OpenpyxlSheet *goods = book.sheet(QStringLiteral("上货撤货"));
+  ASSERT_TRUE(goods);
+  EXPECT_EQ(goods->text(2, 2), QStringLiteral("茶杯"));
+
+  // Without the template there is nothing to fill: the notice goes without it.
+  QFile::remove(home.file(QStringLiteral("Files/Excel/上货撤货模版.xlsx")));
+  LoopbackSmtpServer second;
+  run(std::make_unique<TThreadShangHuo>(settingsFor(second), QString::number(zhang)));
+  mails = readAll(second);
+  ASSERT_EQ(mails.size(), 1);
+  EXPECT_TRUE(mails[0].attachments.isEmpty());
+}
+
+TEST_F(MailJobs, SalesReportsAttachEachOwnersFiguresUpToNow) {
+  const qint64 zhang = addOwner(QStringLiteral("张三"), QStringLiteral("zhang@example.com"));
+  addOwner(QStringLiteral("李四"), QStringLiteral("li@example.com"));
+  Query(*db, "Insert Into Sell (KeHuID, WuPin, WuPinNum, ShuLiang, JinE, SellDt) "
+             "Values (:K, '茶杯', '000010', 2, 24.5, '2024-05-09 12:00:00')")
+      .bind(":K", zhang)
+      .exec();
+  installTemplate(JinXiaoCunWorkbookTemplate());
+  LoopbackSmtpServer server;
+  EXPECT_EQ(run(std::make_unique<TThreadJinXiaoCun>(settingsFor(server), QString::number(zhang))),
+            (QStringList{QStringLiteral("发送给张三的销售邮件发送成功~"), QStringLiteral("邮件发送完成~")}));
+  const QList<Read> mails = readAll(server);
+  ASSERT_EQ(mails.size(), 1);
+  EXPECT_EQ(mails[0].subject, QStringLiteral("来自 小店 销售数据"));
+  EXPECT_EQ(mails[0].body, QStringLiteral("张三你好，您在 小店 寄售的物品的销售数据在附件里面。截止日期为："
+                                          "2024-5-10 10:00:00  特此通知。祝您身体健康,万事如意!"));
+  ASSERT_EQ(mails[0].attachments, QStringList{QStringLiteral("【张三】进销存统计信息.xlsx")});
+  const OpenpyxlWorkbook book = ReadWithOpenpyxl(mails[0].savedFiles[0]);
+  const OpenpyxlSheet *report = book.sheet(QStringLiteral("进销存统计信息"));
+  ASSERT_TRUE(report);
+  const QList<OpenpyxlCell> goods = book.rowWith(QStringLiteral("茶杯"));
+  ASSERT_FALSE(goods.isEmpty());
+  const int row = goods[0].row;
+  EXPECT_EQ(report->text(row, 2), QStringLiteral("000010"));
+  EXPECT_EQ(report->text(row, 5), QStringLiteral("24.5"));
 }
 
 TEST(OwnerIDs, AreWholeNumbersEachOnce) {

@@ -11,6 +11,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "members/Form_FaSongFuJian.h"
 #include "members/Form_P2PEmail.h"
 #include "members/Form_QQList.h"
 #include "members/Form_SendEmail.h"
@@ -304,6 +305,45 @@ TEST_F(MessagingWindows, AGroupMailGoesToTheTickedOwnersAfterOneQuestion) {
   ASSERT_TRUE(WaitForMailJobs(10000));
   ASSERT_EQ(smtp.mails().size(), 1);
   EXPECT_EQ(smtp.mails()[0].rcpt, QList<QByteArray>{"zhang@example.com"});
+}
+
+TEST_F(MessagingWindows, TheWorkbookMailsGoToTheTickedOwnersAfterOneQuestion) {
+  addOwner(QStringLiteral("张三"), {}, QStringLiteral("zhang@example.com"));
+  addOwner(QStringLiteral("李四"), {}, QStringLiteral("li@example.com"));
+  struct Case {
+    const char *button;
+    QString question, sent;
+  };
+  for (const Case &c :
+       {Case{"shangHuo", QStringLiteral("确定要发送上货通知邮件？"), QStringLiteral("来自 小店 的上货通知")},
+        Case{"jinXiaoCun", QStringLiteral("确定要发送销售通知邮件？"),
+             QStringLiteral("来自 小店 销售数据")}}) {
+    SCOPED_TRACE(c.button);
+    QPointer<TForm_FaSongFuJian> window = new TForm_FaSongFuJian;
+    window->show();
+    QPushButton *button =
+        QByteArray(c.button) == "shangHuo" ? window->shangHuoButton() : window->jinXiaoCunButton();
+    ScriptedPrompts prompts;
+    button->click();
+    QTreeWidgetItem *li = find(window->tree(), QStringLiteral("李四"));
+    ASSERT_TRUE(li);
+    li->setCheckState(0, Qt::Checked);
+    prompts.answer(TiShi_No);
+    button->click();
+    EXPECT_EQ(prompts.texts(), (QStringList{QStringLiteral("请选择格主！"), c.question}));
+    EXPECT_EQ(RunningMailJobs(), 0);
+
+    const qsizetype before = smtp.mails().size();
+    prompts.answer(TiShi_Yes);
+    button->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    ASSERT_TRUE(WaitForMailJobs(10000));
+    ASSERT_EQ(smtp.mails().size(), before + 1);
+    EXPECT_EQ(smtp.mails().last().rcpt, QList<QByteArray>{"li@example.com"});
+    QTemporaryDir folder;
+    EXPECT_EQ(ReadMailWithPython(smtp.mails().last().data, folder.path()).subject, c.sent);
+  }
 }
 
 // ---- QQ
