@@ -20,6 +20,7 @@ TForm_FaSongFuJian::TForm_FaSongFuJian(QWidget *parent) : TForm_DialogTemplate(p
   RzCheckTree_GeZhuList = new QTreeWidget(this);
   RzCheckTree_GeZhuList->setObjectName(QStringLiteral("RzCheckTree_GeZhuList"));
   RzCheckTree_GeZhuList->setHeaderHidden(true);
+  RzCheckTree_GeZhuList->setProperty("keepLook", true);
   BitBtn_ShangHuo = new QPushButton(QStringLiteral("发送上货通知邮件"), this);
   BitBtn_JinXiaoCun = new QPushButton(QStringLiteral("发送进销存邮件"), this);
   for (QPushButton *button : {BitBtn_ShangHuo, BitBtn_JinXiaoCun})

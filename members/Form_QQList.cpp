@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -92,6 +93,10 @@ TForm_QQList::TForm_QQList(QWidget *parent) : QWidget(parent, Qt::Window | Qt::W
   RzTreeView_GeZhuList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   RzTreeView_GeZhuList->setExpandsOnDoubleClick(true);
   RzTreeView_GeZhuList->setProperty("keepLook", true);
+  // The window is narrow: a long caption ("name(25.5元)") scrolls rather
+  // than losing its amount.
+  RzTreeView_GeZhuList->header()->setStretchLastSection(false);
+  RzTreeView_GeZhuList->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(RzTreeView_GeZhuList);
