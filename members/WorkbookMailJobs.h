@@ -5,31 +5,40 @@
 // connection, attaches it when the file is there (filled or not) and sends;
 // every mail gives its status text and the job ends with "邮件发送完成~".
 
+#include "members/OwnerMailJobs.h"
 #include "members/WorkbookMailJob.h"
 
 #include <QList>
 #include <QString>
 
-// "发送上货通知邮件": the stock workbook ("上货撤货模版") of each owner.
-class TThreadShangHuo : public WorkbookMailJob {
+// The owners of an ID list ("12,40") in turn, those with an address only.
+class OwnerWorkbookMailJob : public WorkbookMailJob {
 public:
-  TThreadShangHuo(MailJobSettings settings, const QString &ownerIds);
+  OwnerWorkbookMailJob(MailJobSettings settings, const QString &ownerIds);
 
 protected:
-  void ExecuteWorkbooks() override;
+  void ExecuteWorkbooks() final;
+  // Fills the owner's workbook, sends it and reports.
+  virtual void mailOwner(const MailOwner &owner) = 0;
 
 private:
   QList<qint64> ownerIds_;
 };
 
-// "发送进销存邮件": each owner's sales and stock report (OwnerSalesReport).
-class TThreadJinXiaoCun : public WorkbookMailJob {
+// "发送上货通知邮件": the stock workbook ("上货撤货模版") of each owner.
+class TThreadShangHuo : public OwnerWorkbookMailJob {
 public:
-  TThreadJinXiaoCun(MailJobSettings settings, const QString &ownerIds);
+  using OwnerWorkbookMailJob::OwnerWorkbookMailJob;
 
 protected:
-  void ExecuteWorkbooks() override;
+  void mailOwner(const MailOwner &owner) override;
+};
 
-private:
-  QList<qint64> ownerIds_;
+// "发送进销存邮件": each owner's sales and stock report (OwnerSalesReport).
+class TThreadJinXiaoCun : public OwnerWorkbookMailJob {
+public:
+  using OwnerWorkbookMailJob::OwnerWorkbookMailJob;
+
+protected:
+  void mailOwner(const MailOwner &owner) override;
 };
