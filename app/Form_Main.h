@@ -81,6 +81,7 @@ private:
   void wireStockCommands(); // MainCommands_Stock.cpp
   void wireLeasesCommands(); // MainCommands_Leases.cpp
   void wireBooksCommands();      // MainCommands_Books.cpp
+  void wireSalesCommands();      // MainCommands_Sales.cpp
   void wirePricesCommands();     // MainCommands_Prices.cpp
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();

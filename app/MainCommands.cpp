@@ -118,6 +118,7 @@ void TForm_Main::wireCommands() {
   wirePricesCommands();
   wireLeasesCommands();
   wireWorkbookCommands();
+  wireSalesCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {

@@ -14,6 +14,7 @@
 //
 // The database is built once and kept in build-bench/bench-data/; each run
 // works on a copy of it.
+#include "bench/SettledShop.h"
 #include "bench/BenchSupport.h"
 #include "common/GridView.h"
 #include "data/Clock.h"
@@ -26,9 +27,6 @@
 #include "settlement/SettlementLists.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -44,9 +42,6 @@ namespace {
 
 using namespace bench;
 
-constexpr int kOwners = 2000;
-constexpr int kGoods = 100000;
-constexpr int kSellRows = 1000000;
 constexpr double kOpenLimitMs = 300;
 constexpr double kOpenTarget = 2.0;
 constexpr double kSaveTarget = 2.0;
@@ -59,9 +54,11 @@ const QDateTime kNow(QDate(2025, 1, 2), QTime(10, 0));
 const QDateTime kCutOff(QDate(2025, 1, 1), QTime(23, 59));
 const QDate kLastSettledMonth(2024, 11, 1);
 
-QString goodsNum(int i) { return QStringLiteral("tsy-%1").arg(i, 6, 10, QChar('0')); }
-QString ownerName(int owner) { return QStringLiteral("格主%1").arg(owner); }
-QString ownerKey(int owner) { return QStringLiteral("%1").arg(owner * 7919 + 0x10000000, 8, 16).toUpper(); }
+// Two years of sales, every owner settled at the end of each month up to the
+// last one.
+const ShopShape kShape{.salesStart = kSalesStart,
+                       .salesEnd = QDateTime(QDate(2024, 12, 31), QTime(21, 0)),
+                       .lastSettledMonth = kLastSettledMonth};
 
 double runStatement(sqlite3 *db, const SettlementStatement &statement) {
   RawStatement query(db, statement.sql);
@@ -72,114 +69,12 @@ double runStatement(sqlite3 *db, const SettlementStatement &statement) {
 
 // ------------------------------------------------------------ the shop
 
-void fillShop(Db &db) {
-  sqlite3 *raw = db.handle();
-  std::mt19937 random(20250102);
-  Transaction transaction(db);
-  {
-    RawStatement owner(raw, "INSERT INTO KeHu (Name, Pwd, QianKuan) VALUES (:Name, :Pwd, 30)");
-    for (int o = 1; o <= kOwners; ++o)
-      owner.bind(":Name", ownerName(o)).bind(":Pwd", ownerKey(o)).run();
-  }
-  {
-    RawStatement goods(raw,
-                       "INSERT INTO WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, "
-                       "ChengBenJia) VALUES (:WuPin, :WuPinNum, :GeZi, :KeHu, :KeHuID, :Pwd, :DanJia, 20, "
-                       ":ChengBenJia)");
-    RawStatement moved(
-        raw, "INSERT INTO ShangHuoCheHuo (KeHu, KeHuID, Pwd, WuPin, WuPinNum, ShuLiang, GeZi, Operate, "
-             "OperateDt, DanJia) VALUES (:KeHu, :KeHuID, :Pwd, :WuPin, :WuPinNum, 30, :GeZi, '上货', "
-             "'2023-01-01 08:00:00', :DanJia)");
-    RawStatement counted(
-        raw, "INSERT INTO PanDianRecord (WuPin, WuPinNum, KeHuID, KeHu, GeZi, ShuLiang, "
-             "PanDianShuLiang, YingKui, CreateDt) VALUES (:WuPin, :WuPinNum, :KeHuID, :KeHu, :GeZi, "
-             "21, 20, -1, '2024-06-30 20:00:00')");
-    for (int i = 0; i < kGoods; ++i) {
-      const int o = i % kOwners + 1;
-      const double price = double(100 + random() % 20000) / 10;
-      const QString name = QStringLiteral("手工商品%1").arg(i);
-      const QString cubby = QStringLiteral("A%1").arg(o, 4, 10, QChar('0'));
-      goods.bind(":WuPin", name)
-          .bind(":WuPinNum", goodsNum(i))
-          .bind(":GeZi", cubby)
-          .bind(":KeHu", ownerName(o))
-          .bind(":KeHuID", o)
-          .bind(":Pwd", ownerKey(o))
-          .bind(":DanJia", price)
-          .bind(":ChengBenJia", std::round(price * 6) / 10)
-          .run();
-      moved.bind(":KeHu", ownerName(o))
-          .bind(":KeHuID", o)
-          .bind(":Pwd", ownerKey(o))
-          .bind(":WuPin", name)
-          .bind(":WuPinNum", goodsNum(i))
-          .bind(":GeZi", cubby)
-          .bind(":DanJia", price)
-          .run();
-      if (i % 20 == 0)
-        counted.bind(":WuPin", name)
-            .bind(":WuPinNum", goodsNum(i))
-            .bind(":KeHuID", o)
-            .bind(":KeHu", ownerName(o))
-            .bind(":GeZi", cubby)
-            .run();
-    }
-  }
-  {
-    RawStatement sell(
-        raw, "INSERT INTO Sell (SellNum, ShuLiang, JinE, SellDt, BeiZhu, Seller, WuPin, GeZi, KeHu, "
-             "WuPinNum, ZheKou, YuanDanJia, KeHuID, Pwd, Flag, HuiYuanKaHao, ZhiFuShouDuan, ChengBenJia) "
-             "VALUES (:SellNum, 1, :JinE, :SellDt, '', '管理员', :WuPin, :GeZi, :KeHu, :WuPinNum, 10, "
-             ":JinE, :KeHuID, :Pwd, 0, '', '现金', :ChengBenJia)");
-    const qint64 span = kSalesStart.secsTo(QDateTime(QDate(2024, 12, 31), QTime(21, 0)));
-    for (int i = 0; i < kSellRows; ++i) {
-      const int item = int(random() % kGoods);
-      const int o = item % kOwners + 1;
-      const double price = double(100 + random() % 20000) / 10;
-      sell.bind(":SellNum", i / 3 + 1)
-          .bind(":JinE", price)
-          .bind(":SellDt", kSalesStart.addSecs(span * i / kSellRows).toString(kDbDateTimeFormat))
-          .bind(":WuPin", QStringLiteral("手工商品%1").arg(item))
-          .bind(":GeZi", QStringLiteral("A%1").arg(o, 4, 10, QChar('0')))
-          .bind(":KeHu", ownerName(o))
-          .bind(":WuPinNum", goodsNum(item))
-          .bind(":KeHuID", o)
-          .bind(":Pwd", ownerKey(o))
-          .bind(":ChengBenJia", std::round(price * 6) / 10)
-          .run();
-    }
-  }
-  {
-    // Every owner settled at the end of each month up to the last one.
-    RawStatement settled(
-        raw, "INSERT INTO JieSuanXSK (KeHuID, UID, JinE, TiCheng, CreateDt, LastSellID, BeiZhu, "
-             "KeHuName, Pwd, Flag, JieZhiDt, UName) VALUES (:KeHuID, 1, 1000, 5, :CreateDt, 0, '', "
-             ":KeHuName, :Pwd, 0, :JieZhiDt, '管理员')");
-    for (QDate month = kSalesStart.date(); month <= kLastSettledMonth; month = month.addMonths(1)) {
-      const QDateTime cutOff(month.addMonths(1).addDays(-1), QTime(23, 59));
-      for (int o = 1; o <= kOwners; ++o)
-        settled.bind(":KeHuID", o)
-            .bind(":CreateDt", cutOff.addSecs(36000).toString(kDbDateTimeFormat))
-            .bind(":KeHuName", ownerName(o))
-            .bind(":Pwd", ownerKey(o))
-            .bind(":JieZhiDt", cutOff.toString(kDbDateTimeFormat))
-            .run();
-    }
-    execRaw(raw, "UPDATE Sell SET JieSuan = 1 WHERE SellDt <= '2024-11-30 23:59:00'");
-    execRaw(raw, "UPDATE JieSuanXSK SET LastSellID = (SELECT max(ID) FROM Sell WHERE Sell.KeHuID = "
-                 "JieSuanXSK.KeHuID AND Sell.SellDt <= JieSuanXSK.JieZhiDt)");
-  }
-  execRaw(raw, "INSERT INTO JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
-               "VALUES ('20250102080000', 'bench', 1, 'LocalHost', 0)");
-  transaction.commit();
-}
-
 // The cached shop, built when missing or incomplete.
 QString cachedShop() {
   return CachedDatabase(
       kCacheName, kKey,
-      [](Db &db) { return countOf(db, "KeHu") == kOwners && countOf(db, "Sell") == kSellRows; }, fillShop,
-      "2,000 owners, 100,000 goods, 1,000,000 sale rows");
+      [](Db &db) { return countOf(db, "KeHu") == kOwners && countOf(db, "Sell") == kSellRows; },
+      [](Db &db) { FillShop(db, kShape); }, "2,000 owners, 100,000 goods, 1,000,000 sale rows");
 }
 
 // ------------------------------------------------------------ timing
@@ -369,22 +264,9 @@ int main(int argc, char **argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
 
-  QTemporaryDir home;
-  QDir().mkpath(home.filePath("data"));
-  if (!QFile::copy(cachedShop(), home.filePath("data/TSYData.mdb"))) {
-    std::fprintf(stderr, "cannot copy the shop database\n");
+  ShopSession session;
+  if (!session.open(cachedShop(), kNow, QStringLiteral("_19_75_76_")))
     return 1;
-  }
-  SetClockForTesting([] { return kNow; });
-  auto module = std::make_unique<TMyDataModule>(home.path() + "/");
-  MyDataModule = module.get();
-  if (!module->DataModuleCreate())
-    return 1;
-  CreateSchemaIndexes(module->db());
-  CurUserID = QStringLiteral("1");
-  CurUserName = QStringLiteral("bench");
-  CurQuanXian = QStringLiteral("_19_75_76_");
-  MoneyFormat = QStringLiteral("0.#");
 
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%d owners, %d goods and %d sale rows in an encrypted database, against the raw C API:\n",
@@ -393,8 +275,5 @@ int main(int argc, char **argv) {
   printFigure("save a settlement (结算)", saveFigure, kSaveTarget, 0);
   benchmark::Shutdown();
   closeWindows();
-  MyDataModule = nullptr;
-  module.reset();
-  SetClockForTesting(nullptr);
   return 0;
 }

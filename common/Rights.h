@@ -37,10 +37,10 @@
   X(MoveGoodsToCubby, 20, "moving selected goods to another cubby")                                          \
   X(ChangeLease, 21, "changing a lease's data")                                                              \
   X(Return, 22, "returns of sold goods")                                                                     \
-  X(SalesQuery, 23, "sales management: its second page")                                                     \
+  X(SalesQuery, 23, "sales management: the page of the sales list")                                          \
   X(ClearSales, 24, "sales management: clearing the sales records")                                          \
-  X(SalesStatistics, 25, "sales management: its third and fourth pages")                                     \
-  X(SalesTrend, 26, "sales management: its fifth page")                                                      \
+  X(SalesStatistics, 25, "sales management: both statistics pages")                                          \
+  X(SalesTrend, 26, "sales management: the trend page")                                                      \
   X(StockInOut, 27, "stock-in and withdrawal, batch and web imports included")                               \
   X(DeleteGoods, 28, "deleting goods")                                                                       \
   X(NewGoods, 29, "adding goods")                                                                            \

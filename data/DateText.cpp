@@ -76,6 +76,10 @@ QString ToDisplayDateTime(const QDateTime &value) {
   return value.toLocalTime().toString(kDisplayDateTimeFormat);
 }
 
+QString ToTitleDateTime(const QDateTime &value) {
+  return ToDisplayDateTime(value).replace(u':', QStringLiteral("："));
+}
+
 QString ToDisplayDate(const QDate &value) {
   if (!value.isValid())
     return {};

@@ -9,11 +9,14 @@
 #include <QVariant>
 
 QString ToStorageText(const QDateTime &value);
-QString ToStorageText(const QDate &value);  // "yyyy-MM-dd 00:00:00"
+QString ToStorageText(const QDate &value); // "yyyy-MM-dd 00:00:00"
 // Reads the storage form, also a date alone ("yyyy-MM-dd"), and the display
 // forms; an invalid QDateTime for anything else.
 QDateTime FromStorageText(const QString &text);
 QDateTime FromStorageValue(const QVariant &value);
 
-QString ToDisplayDateTime(const QDateTime &value);  // "yyyy-M-d H:mm:ss"
-QString ToDisplayDate(const QDate &value);          // "yyyy-M-d"
+QString ToDisplayDateTime(const QDateTime &value); // "yyyy-M-d H:mm:ss"
+// The display form with full-width colons, which can stand in a file name
+// ("2024-5-1 10：30：00"): the time stamps of export titles.
+QString ToTitleDateTime(const QDateTime &value);
+QString ToDisplayDate(const QDate &value); // "yyyy-M-d"

@@ -623,6 +623,14 @@ const char *const kIndexes[] = {
     // owner-key index above.
     "CREATE INDEX IF NOT EXISTS IX_HuiYuan_PID ON HuiYuan(PID)",
     "CREATE INDEX IF NOT EXISTS IX_ZuLin_State_EndDt ON ZuLin(State, EndDt)",
+    // Sales management: a cubby's sales by time (its list, its statistics
+    // and its report), and the statistics of every unsettled or settled line
+    // per owner and per goods item. Those two hold what they sum, in the
+    // order they group by: the settled lines are nearly every sale, which
+    // the table itself could only give in a read of all of it.
+    "CREATE INDEX IF NOT EXISTS IX_Sell_GeZi_SellDt ON Sell(GeZi, SellDt)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_JieSuan_KeHu ON Sell(JieSuan, KeHu, ShuLiang, JinE)",
+    "CREATE INDEX IF NOT EXISTS IX_Sell_JieSuan_WuPin ON Sell(JieSuan, WuPin, WuPinNum, ShuLiang, JinE)",
 };
 
 QSet<QString> indexNames(Db &db) {

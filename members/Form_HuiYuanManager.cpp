@@ -151,8 +151,7 @@ void TForm_HuiYuanManager::buildToolBar() {
   addCommand(ToolBar, "ToolButton_Delete", "删除", &TForm_HuiYuanManager::ToolButton_DeleteClick);
   addCommand(ToolBar, "ToolButton_Refresh", "刷新", &TForm_HuiYuanManager::ToolButton_RefreshClick);
   addCommand(ToolBar, "ToolButton_Print", "打印会员信息", &TForm_HuiYuanManager::ToolButton_PrintClick);
-  // Workbook export and text messages come with their own windows.
-  addCommand(ToolBar, "ToolButton_Excel", "导出到Excel", nullptr)->setEnabled(false);
+  addCommand(ToolBar, "ToolButton_Excel", "导出到Excel", &TForm_HuiYuanManager::N_ExportExcelClick);
   addCommand(ToolBar, "ToolButton_SendMsg", "短信群发", &TForm_HuiYuanManager::ToolButton_SendMsgClick);
   addCommand(ToolBar, "ToolButton_ChongZhi", "充值", &TForm_HuiYuanManager::ToolButton_ChongZhiClick);
   QAction *quit = addCommand(ToolBar, "ToolButton_Quit", "退出", nullptr);
@@ -209,7 +208,7 @@ QMenu *TForm_HuiYuanManager::buildMemberMenu() {
   addCommand(menu, "N_ClearChuZhi", "储值清零", &TForm_HuiYuanManager::N_ClearChuZhiClick);
   addCommand(menu, "N_State", "停用、启用", &TForm_HuiYuanManager::N_StateClick);
   addCommand(menu, "N_Print", "打印会员信息", &TForm_HuiYuanManager::ToolButton_PrintClick);
-  addCommand(menu, "N_Excel", "导出到Excel", nullptr)->setEnabled(false);
+  addCommand(menu, "N_Excel", "导出到Excel", &TForm_HuiYuanManager::N_ExportExcelClick);
   addCommand(menu, "N_Html", "导出到网页", &TForm_HuiYuanManager::N_ExportHtmlClick);
   connect(menu, &QMenu::aboutToShow, this, &TForm_HuiYuanManager::updateStateCaption);
   return menu;

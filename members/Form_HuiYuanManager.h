@@ -52,6 +52,7 @@ public:
   void N_ClearJiFenClick();        // "积分清零"
   void N_ClearChuZhiClick();       // "储值清零"
   void N_StateClick();             // "停用、启用"
+  void N_ExportExcelClick();       // "导出到Excel"
   void N_ExportHtmlClick();        // "导出到网页"
   void N_AddFenLeiClick();         // "添加会员分类"
   void N_EditFenLeiClick();        // "编辑分类信息"

@@ -9,6 +9,7 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "exchange/GridExcelExport.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
 #include "members/Categories.h"
@@ -32,10 +33,7 @@ Db &db() { return MyDataModule->db(); }
 
 // "会员信息【2024-5-1 10：30：00】": the colons of the time cannot stand in
 // a file name.
-QString exportName() {
-  return QStringLiteral("会员信息【") +
-         ToDisplayDateTime(Now()).replace(QLatin1Char(':'), QStringLiteral("：")) + QStringLiteral("】");
-}
+QString exportName() { return QStringLiteral("会员信息【") + ToTitleDateTime(Now()) + QStringLiteral("】"); }
 
 bool tryRun(const std::function<void()> &work) {
   try {
@@ -151,6 +149,8 @@ void TForm_HuiYuanManager::ToolButton_PrintClick() {
   if (loadMemberReport())
     PrintBaoBiao(this);
 }
+
+void TForm_HuiYuanManager::N_ExportExcelClick() { ExportGridToExcel(exportName(), *DBGridEh_HuiYuan); }
 
 void TForm_HuiYuanManager::N_ExportHtmlClick() {
   if (!loadMemberReport())

@@ -11,8 +11,8 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "settlement/Form_TuiHuo.h"
 #include "settlement/ReturnRecords.h"
+#include "settlement/ReturnStart.h"
 
 #include <QAction>
 #include <QDebug>
@@ -27,10 +27,6 @@ namespace {
 const QString kGridSection = QStringLiteral("Form_SellRecord_DBGridEh_Sell");
 
 const QString kNoReturnRight = QStringLiteral("您没有退货的权限，请联系管理员分配！");
-const QString kQueryFirst = QStringLiteral("请先查询要操作的记录！");
-const QString kNoRows = QStringLiteral("没有记录可以操作！");
-const QString kAskSettled = QStringLiteral("该销售记录已经跟格主结算过了，确定要继续退货？");
-const QString kAskTuiHuo = QStringLiteral("确定要退货？");
 
 QList<GridColumn> sellColumns() {
   const GridFooterKind none = GridFooterKind::None;
@@ -172,32 +168,11 @@ void TForm_SellRecord::BitBtn_TuiHuoClick() {
     ShowTiShi(kNoReturnRight);
     return;
   }
-  DataGrid &grid = *DBGridEh_Sell;
-  if (!grid.isOpen()) {
-    ShowTiShi(kQueryFirst);
+  if (!StartTuiHuo(*DBGridEh_Sell, QStringLiteral("ID"), this))
     return;
-  }
-  if (grid.rowCount() == 0 || grid.currentRow() < 0) {
-    ShowTiShi(kNoRows);
-    return;
-  }
   try {
-    // The line as stored now: the list may be older than a return made since.
-    const std::optional<TuiHuoLine> line =
-        ReadTuiHuoLine(MyDataModule->db(), grid.currentValue("ID").toLongLong());
-    if (!line) {
-      ShowTiShi(kTuiHuoLineChanged);
-      RefreshQueryKeepPos(grid);
-      return;
-    }
-    if (line->jieSuan && AskTiShi(kAskSettled, TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes)
-      return;
-    if (AskTiShi(kAskTuiHuo, TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes)
-      return;
-    TForm_TuiHuo dialog(*line, this);
-    if (dialog.exec() == QDialog::Accepted)
-      RefreshQueryKeepPos(grid);
+    RefreshQueryKeepPos(*DBGridEh_Sell);
   } catch (const DbError &e) {
-    qWarning() << "starting a return:" << e.what();
+    qWarning() << "querying the sales records again:" << e.what();
   }
 }

@@ -12,8 +12,10 @@
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "exchange/GridExcelExport.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
+#include "settlement/ListWindowParts.h"
 #include "settlement/SettlementPrintouts.h"
 #include "settlement/SettlementRefusal.h"
 #include "settlement/SettlementReports.h"
@@ -22,7 +24,6 @@
 
 #include <QAction>
 #include <QDateEdit>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -91,9 +92,8 @@ TForm_XiaoShouKuan::TForm_XiaoShouKuan(const SettlementOwner &owner, QWidget *pa
   connect(N_PosPrint, &QAction::triggered, this, &TForm_XiaoShouKuan::N_PosPrintClick);
   connect(DBGridEh_LiShiJieSuanJiLu, &DataGrid::currentRowChanged, this,
           &TForm_XiaoShouKuan::DBGridEh_LiShiJieSuanJiLuCellClick);
-  // The workbook export of the lines comes with the workbook routines.
-  BitBtn_ToExcel->setEnabled(false);
-  N_ToExcel->setEnabled(false);
+  connect(BitBtn_ToExcel, &QPushButton::clicked, this, &TForm_XiaoShouKuan::N_ToExcelClick);
+  connect(N_ToExcel, &QAction::triggered, this, &TForm_XiaoShouKuan::N_ToExcelClick);
 }
 
 TForm_XiaoShouKuan::~TForm_XiaoShouKuan() { FormDestroy(); }
@@ -461,13 +461,16 @@ void TForm_XiaoShouKuan::N_PosPrintClick() {
   }
 }
 
+SettlementReportFacts TForm_XiaoShouKuan::reportFacts() const {
+  return {owner_.name, draft_.beginDt().date(), draft_.cutOff.date(), amounts_, Now()};
+}
+
 bool TForm_XiaoShouKuan::fillReport(SettlementReportKind kind, const QString &emptyMessage) {
   if (DBGridEh_MingXi->rowCount() == 0 || DBGridEh_TongJi->rowCount() == 0) {
     ShowTiShi(emptyMessage);
     return false;
   }
-  const SettlementReportFacts facts{owner_.name, draft_.beginDt().date(), draft_.cutOff.date(), amounts_,
-                                    Now()};
+  const SettlementReportFacts facts = reportFacts();
   Report &report = frxReport_BaoBiao();
   if (!FillSettlementReport(report, kind, facts, DBGridEh_MingXi->model(), DBGridEh_TongJi->model())) {
     ShowTiShiIcon(report.errorText(), TiShi_IconError);
@@ -489,14 +492,11 @@ void TForm_XiaoShouKuan::N_PrintJieSuanDetailClick() {
 void TForm_XiaoShouKuan::N_ToWebClick() {
   if (!fillReport(SettlementReportKind::WebPage, kNothingToExport))
     return;
-  QString path = PickSaveFile(QStringLiteral("导出成网页"), frxReport_BaoBiao().exportFileName() + ".htm",
-                              QStringLiteral("html (*.htm)"));
-  if (path.isEmpty())
-    return;
-  if (QFileInfo(path).suffix().isEmpty())
-    path += QStringLiteral(".htm");
-  if (ExportBaoBiao(path, true))
-    ShowTiShi(QStringLiteral("导出完成！"));
+  ExportBaoBiaoAsWebPage(QStringLiteral("导出成网页"));
+}
+
+void TForm_XiaoShouKuan::N_ToExcelClick() {
+  ExportGridToExcel(SettlementWorkbookTitle(reportFacts()), *DBGridEh_MingXi);
 }
 
 void TForm_XiaoShouKuan::N_GridConfigClick() {

@@ -20,6 +20,7 @@ class QSplitter;
 class QTabWidget;
 class QTimeEdit;
 enum class SettlementReportKind;
+struct SettlementReportFacts;
 
 class TForm_XiaoShouKuan : public TForm_DialogTemplate {
   Q_OBJECT
@@ -67,6 +68,7 @@ public slots:
   void BitBtn_JSPrintClick();
   void N_PrintJieSuanDetailClick();
   void N_ToWebClick();
+  void N_ToExcelClick();
   void N_GridConfigClick();
   void DBGridEh_LiShiJieSuanJiLuCellClick();
 
@@ -86,6 +88,7 @@ private:
   void LoadAllJinXiaoCun();
   void LoadJieSuanHistory();
   void showAmounts(const SettlementAmounts &amounts);
+  SettlementReportFacts reportFacts() const;
   bool fillReport(SettlementReportKind kind, const QString &emptyMessage);
 
   SettlementOwner owner_;

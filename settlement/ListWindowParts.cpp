@@ -2,8 +2,12 @@
 
 #include "common/GridView.h"
 #include "common/TimeRangeBox.h"
+#include "data/Prompts.h"
+#include "exchange/Report.h"
+#include "exchange/ReportBaoBiao.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,10 +46,22 @@ QTabWidget *MakeQueryPage(QWidget *window, const QString &title, TimeRangeBox *r
   return pages;
 }
 
-QList<qint64> ListedIds(const DataGrid &grid) {
+QList<qint64> ListedIds(const DataGrid &grid, const QString &field) {
   QList<qint64> ids;
   const GridModel &model = grid.model();
+  const int column = model.fieldIndex(field);
   for (int row = 0; row < model.rowCount(); ++row)
-    ids << model.value(row, QStringLiteral("ID")).toLongLong();
+    ids << model.value(row, column).toLongLong();
   return ids;
+}
+
+void ExportBaoBiaoAsWebPage(const QString &caption) {
+  QString path = PickSaveFile(caption, frxReport_BaoBiao().exportFileName() + QStringLiteral(".htm"),
+                              QStringLiteral("html (*.htm)"));
+  if (path.isEmpty())
+    return;
+  if (QFileInfo(path).suffix().isEmpty())
+    path += QStringLiteral(".htm");
+  if (ExportBaoBiao(path, true))
+    ShowTiShi(QStringLiteral("导出完成！"));
 }

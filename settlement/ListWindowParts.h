@@ -32,5 +32,11 @@ QToolBar *MakeListToolBar(QWidget *window, const std::vector<ListToolItem> &item
 QTabWidget *MakeQueryPage(QWidget *window, const QString &title, TimeRangeBox *range, QLineEdit *keyword,
                           QPushButton *query);
 
-// The IDs of the rows the list shows, in their order (a row filter counts).
-QList<qint64> ListedIds(const DataGrid &grid);
+// Offers a save dialog with the caption for the shared report as a web page
+// (the report's export name, ".htm"), exports it and says "导出完成！".
+// Nothing when the operator cancels; a failure is shown by the export.
+void ExportBaoBiaoAsWebPage(const QString &caption);
+
+// The IDs (the field, "ID" unless named) of the rows the list shows, in their
+// order (a row filter counts).
+QList<qint64> ListedIds(const DataGrid &grid, const QString &field = QStringLiteral("ID"));

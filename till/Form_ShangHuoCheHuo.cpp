@@ -8,6 +8,7 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "exchange/GridExcelExport.h"
 #include "exchange/LabelPrinter.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
@@ -24,9 +25,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -222,9 +223,9 @@ void TForm_ShangHuoCheHuo::buildRecordMenu() {
   connect(addLabels, &QAction::triggered, this, &TForm_ShangHuoCheHuo::N_AddToTiaoMaListClick);
   HideWithoutRight(addLabels, Right::Print);
   PopupMenu_Records->addSeparator();
-  // The workbook export of a list is not part of this program yet.
   N_ExportExcel = PopupMenu_Records->addAction(QStringLiteral("导出到Excel"));
-  N_ExportExcel->setEnabled(false);
+  connect(N_ExportExcel, &QAction::triggered, this,
+          [this] { ExportGridToExcel(title(), *DBGridEh_ShangHuoCheHuo); });
   QAction *html = PopupMenu_Records->addAction(QStringLiteral("导出成网页"));
   connect(html, &QAction::triggered, this, &TForm_ShangHuoCheHuo::N_ExportHtmlClick);
 

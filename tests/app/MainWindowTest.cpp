@@ -236,6 +236,24 @@ TEST_F(MainWindowTest, RecordListsOfTheBooksOpenOnceEach) {
     sub->close();
 }
 
+TEST_F(MainWindowTest, TheSalesWindowsOpenOnceEachAndSalesManagementMaximised) {
+  open(AllRightsString());
+  QMdiArea *area = window->mdiArea();
+  window->command("ToolButton_Sell")->trigger();
+  window->command("ToolButton_Sell")->trigger();
+  ASSERT_EQ(area->subWindowList().size(), 1);
+  EXPECT_TRUE(area->subWindowList().constFirst()->isMaximized());
+  window->command("N_DaoGouTongJi")->trigger();
+  window->command("N_DaoGouTongJi")->trigger();
+  QStringList titles;
+  for (QMdiSubWindow *sub : area->subWindowList())
+    titles << sub->widget()->windowTitle();
+  titles.sort();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("导购销售统计"), QStringLiteral("销售管理")}));
+  for (QMdiSubWindow *sub : area->subWindowList())
+    sub->close();
+}
+
 // ---- window messages
 
 TEST_F(MainWindowTest, NetStateFollowsTheSecondParameterOnly) {

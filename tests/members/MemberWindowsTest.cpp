@@ -13,6 +13,7 @@
 #include "members/Form_HuiYuanManager.h"
 #include "members/Form_JiFenDuiHuan.h"
 #include "tests/members/MemberWindowFixture.h"
+#include "tests/support/OpenedFiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -416,7 +417,7 @@ TEST_F(MemberWindows, ManagerDeletesCategoriesAndClearsBalancesAfterAsking) {
   EXPECT_EQ(prompts.unexpected(), 0);
 }
 
-TEST_F(MemberWindows, ManagerExportsTheListAsAWebPage) {
+TEST_F(MemberWindows, ManagerExportsTheListAsAWebPageAndAWorkbook) {
   addMember("1001", 1, 10, 5, 0, QStringLiteral("张三"));
   QDir(home.path()).mkpath("Files/baobiao");
   ASSERT_TRUE(
@@ -433,6 +434,13 @@ TEST_F(MemberWindows, ManagerExportsTheListAsAWebPage) {
   const QString html = QString::fromUtf8(page.readAll());
   EXPECT_TRUE(html.contains(QStringLiteral("张三")));
   EXPECT_TRUE(html.contains(QStringLiteral("会员信息")));
+
+  OpenedFiles opened;
+  prompts.answerFile(file);
+  manager.command("ToolButton_Excel")->trigger();
+  ASSERT_EQ(prompts.fileRequests.size(), 2);
+  EXPECT_EQ(prompts.fileRequests[1].directory, QStringLiteral("会员信息【2024-5-1 10：30：00】.xlsx"));
+  EXPECT_EQ(opened.opened, QStringList{file + ".xlsx"});
 }
 
 TEST_F(MemberWindows, ManagerHidesWhatTheOperatorMayNotDo) {

@@ -10,6 +10,7 @@
 #include "common/GridModel.h"
 #include "data/Journals.h"
 #include "tests/settlement/ReturnShop.h"
+#include "tests/settlement/StatementRows.h"
 
 #include <QRegularExpression>
 
@@ -24,13 +25,7 @@ TimeRange rangeOf(TimeRangeMode mode) { return {.mode = mode, .start = kStart, .
 
 // The values of one column of a statement's rows, in their order.
 QStringList column(Db &db, const GridStatement &statement, const QString &field) {
-  Query query(db, statement.sql);
-  for (const auto &[name, value] : statement.bindings)
-    query.bind(name, value);
-  QStringList values;
-  while (query.next())
-    values << query.value(field).toString();
-  return values;
+  return StatementRows(db, statement, {field});
 }
 
 void failJournal(Db &db) {
@@ -252,12 +247,7 @@ TEST_F(Books, ListsAndReturnsFilterThroughAnIndex) {
   const QRegularExpression fullScan(QStringLiteral(
       "^SCAN (TABLE )?(Sell|ZhangWu|JiaoBan|JiaoBanDetail|WuPin|HuiYuan|TuiHuo)\\b(?!.*INDEX)"));
   for (const GridStatement &statement : statements) {
-    Query plan(db(), QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql);
-    for (const auto &[name, value] : statement.bindings)
-      plan.bind(name, value);
-    QStringList details;
-    while (plan.next())
-      details << plan.value(plan.columnCount() - 1).toString();
+    const QStringList details = StatementPlan(db(), statement);
     for (const QString &detail : details)
       EXPECT_FALSE(fullScan.match(detail).hasMatch())
           << statement.sql.toStdString() << "\n  " << details.join("; ").toStdString();

@@ -82,19 +82,28 @@ protected:
     int jieSuan = 0;
     QString sellDt = QStringLiteral("2024-05-01 09:00:00");
     int zengSong = 0;
+    QString seller = QStringLiteral("小王");
+    QString geZi = QStringLiteral("A01");
+    QString keHu = QStringLiteral("张晓梅");
+    qint64 keHuId = 3;
+    qint64 sellNum = 7;
   };
 
   qint64 addSale(const Sale &s) {
     Query(db(),
           "Insert Into Sell (SellNum, ShuLiang, JinE, SellDt, Seller, WuPin, GeZi, KeHu, WuPinNum, ZheKou, "
           "YuanDanJia, KeHuID, Pwd, JieSuan, HuiYuanKaHao, ZhiFuShouDuan, ChengBenJia, ZengSongFlag) "
-          "Values (7, :ShuLiang, :JinE, :SellDt, '小王', :WuPin, 'A01', :KeHu, :WuPinNum, 10, 10, 3, 'K3', "
-          ":JieSuan, :Card, :Method, 4, :ZengSong)")
+          "Values (:SellNum, :ShuLiang, :JinE, :SellDt, :Seller, :WuPin, :GeZi, :KeHu, :WuPinNum, 10, 10, "
+          ":KeHuID, 'K3', :JieSuan, :Card, :Method, 4, :ZengSong)")
+        .bind(":SellNum", s.sellNum)
+        .bind(":Seller", s.seller)
+        .bind(":GeZi", s.geZi)
+        .bind(":KeHuID", s.keHuId)
         .bind(":ShuLiang", s.shuLiang)
         .bind(":JinE", s.jinE)
         .bind(":SellDt", s.sellDt)
         .bind(":WuPin", s.wuPin)
-        .bind(":KeHu", QStringLiteral("张晓梅"))
+        .bind(":KeHu", s.keHu)
         .bind(":WuPinNum", s.wuPinNum)
         .bind(":JieSuan", s.jieSuan)
         .bind(":Card", s.card)

@@ -13,6 +13,7 @@
 #include "settlement/SettlementRefusal.h"
 #include "settlement/UndoSettlement.h"
 #include "tests/settlement/SettlementShop.h"
+#include "tests/support/OpenedFiles.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -199,10 +200,9 @@ TEST_F(SettlementWindows, CostColumnsStayHiddenWithoutTheRight) {
   window = openSettlement();
   EXPECT_EQ(costShown(window->linesGrid()), 3);
   EXPECT_FALSE(window->gridConfigAction()->isVisible()) << "the chooser needs its own right";
-  EXPECT_FALSE(window->excelButton()->isEnabled());
 }
 
-TEST_F(SettlementWindows, WebPageOfTheLines) {
+TEST_F(SettlementWindows, WebPageAndWorkbookOfTheLines) {
   // The shipped template, as the program folder holds it.
   QDir().mkpath(home.file("Files/baobiao"));
   ASSERT_TRUE(QFile::copy(TSY_RESOURCES_DIR "Files/baobiao/XiaoShouJieSuanMingXi.fr3",
@@ -219,6 +219,13 @@ TEST_F(SettlementWindows, WebPageOfTheLines) {
   const QString html = QString::fromUtf8(page.readAll());
   EXPECT_TRUE(html.contains("张三 销售款"));
   EXPECT_TRUE(html.contains("实际应付客户：920元"));
+
+  OpenedFiles opened;
+  prompts.answerFile(home.file("张三"));
+  window->excelButton()->click();
+  ASSERT_EQ(prompts.fileRequests.size(), 2);
+  EXPECT_EQ(prompts.fileRequests[1].directory, "张三 销售款结算【2024-5-2 - 2024-5-9】.xlsx");
+  EXPECT_EQ(opened.opened, QStringList{home.file("张三.xlsx")});
 }
 
 // ------------------------------------------------------------ settlement records

@@ -13,6 +13,7 @@
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
 #include "exchange/LabelPrinter.h"
+#include "tests/support/OpenedFiles.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "till/BatchStock.h"
@@ -384,7 +385,7 @@ TEST_F(RecordsWindow, LabelsComeOnlyForTheSelectedStockIns) {
   EXPECT_EQ(labelWindows[0]->DBGridEh_TiaoMa->rowCount(), 1);
 }
 
-TEST_F(RecordsWindow, PrintAndWebPageNeedRowsAndRights) {
+TEST_F(RecordsWindow, PrintAndExportsNeedRowsAndRights) {
   QDir().mkpath(home.file("Files/baobiao"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(TSY_RESOURCES_DIR) + "Files/baobiao/ShangHuoCheHuoChaXun.fr3",
                           home.file("Files/baobiao/ShangHuoCheHuoChaXun.fr3")));
@@ -397,6 +398,12 @@ TEST_F(RecordsWindow, PrintAndWebPageNeedRowsAndRights) {
   EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains("2024-5-1 至 2024-5-20 的上货撤货记录"));
   ASSERT_EQ(prompts.fileRequests.size(), 1);
   EXPECT_EQ(prompts.fileRequests[0].directory, "2024-5-1 至 2024-5-20 的上货撤货记录.htm");
+  OpenedFiles opened;
+  prompts.answerFile(home.file("records"));
+  records->N_ExportExcel->trigger();
+  ASSERT_EQ(prompts.fileRequests.size(), 2);
+  EXPECT_EQ(prompts.fileRequests[1].directory, "2024-5-1 至 2024-5-20 的上货撤货记录.xlsx");
+  EXPECT_EQ(opened.opened, QStringList{home.file("records.xlsx")});
 
   records->Edit_Key->setText("没有的词");
   records->runKeywordQuery();
@@ -404,7 +411,6 @@ TEST_F(RecordsWindow, PrintAndWebPageNeedRowsAndRights) {
   EXPECT_EQ(prompts.texts().last(), "没有记录需要打印！");
   EXPECT_FALSE(records->ToolButton_Print->isHidden());
   ASSERT_NE(records->PopupMenu_Records, nullptr);
-  EXPECT_FALSE(records->N_ExportExcel->isEnabled()) << "the workbook export is not there yet";
 
   area.closeAllSubWindows();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

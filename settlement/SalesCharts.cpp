@@ -1,0 +1,139 @@
+#include "settlement/SalesCharts.h"
+
+#include "data/DateText.h"
+#include "data/Db.h"
+#include "data/MoneyFormat.h"
+#include "settlement/RecordPeriod.h"
+
+#include <QDate>
+#include <QPair>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+// The columns behind kPieFields, in its order.
+const char *const kPieColumns[] = {"GeZi", "WuPin", "KeHu", "Seller"};
+
+QList<ChartPoint> rowsOf(Db &db, const GridStatement &statement) {
+  Query query(db, statement.sql);
+  for (const auto &[name, value] : statement.bindings)
+    query.bind(name, value);
+  QList<ChartPoint> points;
+  while (query.next())
+    points.append({query.value(0).toString(), query.value(1).toDouble()});
+  return points;
+}
+
+QString sliceLabel(const QString &name, double amount, double total) {
+  return name + QStringLiteral("  ") + ChartNumber(amount) + QStringLiteral("元  ") +
+         ChartNumber(amount / total * 100) + QStringLiteral(" %");
+}
+
+// The first day of the trend's period and the first day after it.
+QPair<QDate, QDate> trendPeriod(const TrendRequest &request) {
+  if (request.month == 0) {
+    const QDate begin(request.year, 1, 1);
+    return {begin, begin.addYears(1)};
+  }
+  const QDate begin(request.year, request.month, 1);
+  return {begin, begin.addMonths(1)};
+}
+
+} // namespace
+
+QString ChartNumber(double value) { return FormatMoneyAs(value, QStringLiteral("0.##")); }
+
+std::optional<GridStatement> PieStatement(const TimeRange &range, int field) {
+  if (field < 0 || field >= int(kPieFields.size()))
+    return std::nullopt;
+  const QString column = QString::fromLatin1(kPieColumns[field]);
+  const TimeRangeCondition time = SmallPeriod(range, QStringLiteral("SellDt"));
+  return GridStatement{"select " + column + " as " + kPieFields[field] +
+                           ", sum(JinE) as 总金额, sum(ShuLiang) as 总数量 from Sell where " + time.sql +
+                           " group by " + column,
+                       time.bindings};
+}
+
+PieData LoadPie(Db &db, const TimeRange &range, int field) {
+  PieData pie;
+  const std::optional<GridStatement> statement = PieStatement(range, field);
+  if (!statement)
+    return pie;
+  pie.title = range.periodText() + QStringLiteral(" ") + kPieStartTitle + QStringLiteral("（按") +
+              kPieFields[field] + QStringLiteral("）");
+  // A slice cannot show a period whose returns outweigh its sales.
+  QList<ChartPoint> values = rowsOf(db, *statement);
+  values.removeIf([](const ChartPoint &p) { return p.value <= 0; });
+  std::stable_sort(values.begin(), values.end(),
+                   [](const ChartPoint &a, const ChartPoint &b) { return a.value > b.value; });
+  double total = 0;
+  for (const ChartPoint &p : values)
+    total += p.value;
+  double other = 0;
+  for (const ChartPoint &p : values) {
+    if (p.value < total * kPieOtherShare)
+      other += p.value;
+    else
+      pie.slices.append({sliceLabel(p.label, p.value, total), p.value});
+  }
+  if (other > 0)
+    pie.slices.append({sliceLabel(QStringLiteral("其他"), other, total), other});
+  return pie;
+}
+
+GridStatement SalesYearsStatement() {
+  // The sale-time index gives each year's newest sale in one step, so the
+  // years cost a step each, not a read of every sale. The prefix goes down
+  // with every step, whatever the text holds, so the walk ends.
+  return {"WITH RECURSIVE Years(Prefix) AS (SELECT substr(max(SellDt), 1, 4) FROM Sell "
+          "UNION ALL SELECT (SELECT substr(max(SellDt), 1, 4) FROM Sell WHERE SellDt < Years.Prefix) "
+          "FROM Years WHERE Years.Prefix IS NOT NULL) "
+          "SELECT Prefix FROM Years WHERE Prefix IS NOT NULL",
+          {}};
+}
+
+QList<int> SalesYears(Db &db) {
+  Query query(db, SalesYearsStatement().sql);
+  static const QRegularExpression year(QStringLiteral("^[0-9]{4}$"));
+  QList<int> years;
+  while (query.next()) {
+    const QString prefix = query.value(0).toString();
+    if (year.match(prefix).hasMatch() && prefix.toInt() > 0)
+      years << prefix.toInt();
+  }
+  return years;
+}
+
+GridStatement TrendStatement(const TrendRequest &request) {
+  const auto [begin, end] = trendPeriod(request);
+  const QString part = request.month == 0 ? QStringLiteral("CAST(substr(SellDt, 6, 2) AS INTEGER) as 月")
+                                          : QStringLiteral("CAST(substr(SellDt, 9, 2) AS INTEGER) as 日");
+  GridStatement statement{
+      "select " + part + ", sum(JinE) as 总金额 from Sell where ",
+      {{QStringLiteral(":BeginDt"), ToStorageText(begin)}, {QStringLiteral(":EndDt"), ToStorageText(end)}}};
+  if (request.keHuId) {
+    statement.sql += "KeHuID = :KeHuID and ";
+    statement.bindings.append({QStringLiteral(":KeHuID"), *request.keHuId});
+  }
+  statement.sql += QStringLiteral("SellDt >= :BeginDt and SellDt < :EndDt group by 1 order by 1");
+  return statement;
+}
+
+QString TrendTitle(const TrendRequest &request) {
+  QString title = QString::number(request.year) + QStringLiteral("年");
+  if (request.month == 0)
+    title += QStringLiteral("销售趋势图");
+  else
+    title += QString::number(request.month) + QStringLiteral("月分销售趋势图");
+  return request.keHuId ? request.keHuName + title : title;
+}
+
+TrendData LoadTrend(Db &db, const TrendRequest &request) {
+  TrendData trend{TrendTitle(request), rowsOf(db, TrendStatement(request))};
+  const QString unit = request.month == 0 ? QStringLiteral("月") : QStringLiteral("号");
+  for (ChartPoint &bar : trend.bars)
+    bar.label += unit;
+  return trend;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The statistics page of the sales management window: sums of the sale lines
+// (Sell) per goods item, owner, cubby or shop assistant, over a period of the
+// sale time (both ends included) or over every unsettled or settled line.
+// Each yields the grouping columns with the sums ShuLiang and JinE.
+//
+// The statements of a period read the period through the index on the sale
+// time, or on the cubby or owner and the sale time; the all-time ones read the
+// settled or unsettled lines through the index on the settlement flag.
+
+#include "common/TimeRange.h"
+#include "till/PosLists.h"
+
+#include <QString>
+
+#include <optional>
+
+// "时间段分格子销售统计": per goods item (WuPin, WuPinNum), of one cubby
+// when one is given (empty: all).
+GridStatement ItemSalesByGeZiStatement(const TimeRange &range, const QString &geZi);
+// "时间段分格主销售统计": per goods item, of one owner when one is given.
+GridStatement ItemSalesByKeHuStatement(const TimeRange &range, std::optional<qint64> keHuId);
+// "时间段销售排名": per owner (KeHu) and per cubby (GeZi), largest amount
+// first.
+GridStatement OwnerRankingStatement(const TimeRange &range);
+GridStatement GeZiRankingStatement(const TimeRange &range);
+// "时间段导购统计": per shop assistant (Seller), largest amount first.
+GridStatement SellerStatement(const TimeRange &range);
+
+// "全部未结算统计" (settled false) and "全部已结算统计" (true): every line
+// with JieSuan 0, or with JieSuan 1, per owner (KeHu) and per goods item.
+GridStatement SettlementOwnersStatement(bool settled);
+GridStatement SettlementItemsStatement(bool settled);

@@ -1,0 +1,34 @@
+#pragma once
+// What a list's statement yields and how SQLite means to run it, for the
+// tests of the record lists and statistics.
+#include "data/Db.h"
+#include "till/PosLists.h"
+
+#include <QStringList>
+
+// The rows the statement yields in their order, each the named columns'
+// values joined by "|".
+inline QStringList StatementRows(Db &db, const GridStatement &statement, const QStringList &fields) {
+  Query query(db, statement.sql);
+  for (const auto &[name, value] : statement.bindings)
+    query.bind(name, value);
+  QStringList found;
+  while (query.next()) {
+    QStringList cells;
+    for (const QString &field : fields)
+      cells << query.value(field).toString();
+    found << cells.join('|');
+  }
+  return found;
+}
+
+// The detail lines of the statement's query plan.
+inline QStringList StatementPlan(Db &db, const GridStatement &statement) {
+  Query plan(db, QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql);
+  for (const auto &[name, value] : statement.bindings)
+    plan.bind(name, value);
+  QStringList details;
+  while (plan.next())
+    details << plan.value(plan.columnCount() - 1).toString();
+  return details;
+}
