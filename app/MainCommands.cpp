@@ -18,6 +18,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "settlement/Form_JiaoBan.h"
+#include "till/CashDrawer.h"
 #include "till/Form_Pos.h"
 
 #include <QAction>
@@ -85,6 +86,7 @@ void TForm_Main::wireCommands() {
 
   // ---- network, tools, windows, help
   connectCommand("N_NetQuery", [] { OpenWebPage(QueryPage); });
+  connectCommand("N_OpenQianXiang", [] { OpenQianXiang(); });
   connectCommand("N_Pad", [] { StartTextEditor(); });
   connectCommand("N_JiSuanQi", [] { StartCalculator(); });
   connectCommand("N_ExeSQL", [] { N_ExeSQLClick(*MyDataModule); });

@@ -1,6 +1,6 @@
 // The main window's goods and stock commands open their windows: the label
 // list once (found by its caption), the movement records as one list window,
-// and the batch stock window in its direction.
+// and the batch stock window in its direction; "打开钱箱" kicks the drawer.
 #include "app/Form_Main.h"
 #include "common/TrayIcon.h"
 #include "common/WindowLookup.h"
@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -67,6 +68,18 @@ protected:
   std::unique_ptr<TrayIcon> tray;
   std::unique_ptr<TForm_Main> window;
 };
+
+TEST_F(StockCommands, OpenTheDrawerKicksItThroughTheReceiptPrinter) {
+  const QString device = home.file("lp0");
+  QFile port(device);
+  ASSERT_TRUE(port.open(QIODevice::WriteOnly));
+  port.close();
+  module->ini().setValue("Config/XiaoPiaoLPTDevice", device);
+  XiaoPiaoPrinterName = QStringLiteral("并口小票打印机");
+  window->command("N_OpenQianXiang")->trigger();
+  ASSERT_TRUE(port.open(QIODevice::ReadOnly));
+  EXPECT_EQ(port.readAll().toHex(), QByteArray("1b70003cff"));
+}
 
 TEST_F(StockCommands, TheLabelCommandOpensOneLabelWindow) {
   QAction *labels = window->command("N_DaYinTiaoMa");
