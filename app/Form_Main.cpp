@@ -16,6 +16,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/Schema.h"
+#include "members/MailJob.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +32,14 @@
 #include <QStatusBar>
 
 #include <algorithm>
+
+namespace {
+
+// How long closing waits for the mail jobs: a send under way is broken off
+// within about a second.
+constexpr int kMailJobsStopLimitMs = 5000;
+
+} // namespace
 
 TForm_Main::TForm_Main(TrayIcon *tray, QWidget *parent)
     : QMainWindow(parent), tray_(tray), SyncThread(std::make_unique<SyncThreadControl>()) {
@@ -183,6 +192,7 @@ void TForm_Main::FormDestroy() {
   }
   // Before the data module closes the connections.
   SyncThread->stopAndJoin();
+  StopMailJobs(kMailJobsStopLimitMs);
 }
 
 // ---- window messages

@@ -76,6 +76,7 @@ private:
   void wireCommands();
   void wireMembersCommands();    // MainCommands_Members.cpp
   void wireSettlementCommands(); // MainCommands_Settlement.cpp
+  void wireMessagingCommands();  // MainCommands_Messaging.cpp
   void wireGoodsCommands(); // MainCommands_Goods.cpp
   void wireStockCommands(); // MainCommands_Stock.cpp
   void wireLeasesCommands(); // MainCommands_Leases.cpp

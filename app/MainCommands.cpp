@@ -114,6 +114,7 @@ void TForm_Main::wireCommands() {
 
   wireMembersCommands();
   wireSettlementCommands();
+  wireMessagingCommands();
   wireGoodsCommands();
   wireStockCommands();
   wirePricesCommands();

@@ -1,30 +1,21 @@
 #include "app/Reminders.h"
 
 #include "cubbies/Form_TiXing.h"
-#include "cubbies/LunarCalendar.h"
-#include "data/DateText.h"
 #include "data/Db.h"
+#include "members/Form_SendMsg.h"
+#include "members/SmsRecipients.h"
 
 int CountBirthdaysToday(Db &db, const QDate &today) {
-  const LunarDate lunar = SolarToLunar(today);
-  // The dates are compared here rather than in SQL, so a birthday kept in
-  // any of the program's date forms is found.
+  const BirthdayMatcher birthdayToday(today);
   Query members(db, "Select HBirthday, RiLi From HuiYuan Where TiXing = :TiXing And State = 0 "
                     "And RiLi In (:RiLi1, :RiLi2)");
   members.bind(":TiXing", QStringLiteral("是"))
       .bind(":RiLi1", QStringLiteral("阳历"))
       .bind(":RiLi2", QStringLiteral("农历"));
   int count = 0;
-  while (members.next()) {
-    const QDate birthday = FromStorageValue(members.value("HBirthday")).date();
-    if (!birthday.isValid())
-      continue;
-    const bool solar = members.value("RiLi").toString() == QStringLiteral("阳历");
-    const int month = solar ? today.month() : lunar.month;
-    const int day = solar ? today.day() : lunar.day;
-    if (birthday.month() == month && birthday.day() == day)
+  while (members.next())
+    if (birthdayToday.matches(members.value("HBirthday"), members.value("RiLi").toString()))
       ++count;
-  }
   return count;
 }
 
@@ -45,6 +36,7 @@ TForm_TiXing *ShowDailyReminders(Db &db, const QDateTime &now) {
     popup->setBirthdayCount(QString::number(birthdays));
   if (expired > 0)
     popup->setExpiredCount(QString::number(expired));
+  popup->setBirthdayMessageOpener([] { TForm_SendMsg::Execute(SmsList_ShengRiHuiYuan); });
   popup->show();
   popup->raise();
   return popup;

@@ -88,13 +88,16 @@ void TForm_DialogTemplate::keyPressEvent(QKeyEvent *event) {
   if (event->matches(QKeySequence::Cancel)) {
     if (cancelButton_ && cancelButton_->isVisible() && cancelButton_->isEnabled())
       cancelButton_->click();
+    else if (!cancelButton_ && escapeCloses_)
+      reject();
     event->accept();
     return;
   }
   QDialog::keyPressEvent(event);
 }
 
-QHBoxLayout *TForm_DialogTemplate::addOkCancelRow(QPushButton *&ok, QPushButton *&cancel, const QString &cancelText) {
+QHBoxLayout *TForm_DialogTemplate::addOkCancelRow(QPushButton *&ok, QPushButton *&cancel,
+                                                  const QString &cancelText) {
   ok = new QPushButton(QStringLiteral("确定"), this);
   ok->setObjectName(QStringLiteral("BitBtn_OK"));
   cancel = new QPushButton(cancelText, this);

@@ -27,6 +27,8 @@ public:
   // connects nothing to it: the button's own handler closes the dialog.
   void setCancelButton(QAbstractButton *button);
   QAbstractButton *cancelButton() const;
+  // For a dialog without a cancel button that Esc still closes.
+  void setEscapeCloses(bool closes) { escapeCloses_ = closes; }
 
 protected:
   // Makes the dialog's "确定" button and its cancel button ("取消" or the text
@@ -48,4 +50,5 @@ private:
   void moveOnFrom(QWidget *field);
 
   QPointer<QAbstractButton> cancelButton_;
+  bool escapeCloses_ = false;
 };

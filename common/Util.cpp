@@ -134,6 +134,23 @@ bool ClearDir(const QString &folder) {
   return clearContents(info.absoluteFilePath());
 }
 
+QString SafeFileBaseName(const QString &text) {
+  QString name;
+  for (const QChar c : text) {
+    const bool refused =
+        c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("/\\:*?\"<>|").contains(c);
+    name += refused ? QChar('_') : c;
+  }
+  name = name.trimmed();
+  while (name.startsWith('.'))
+    name.remove(0, 1);
+  name = name.left(80);
+  if (!name.isEmpty() && name.back().isHighSurrogate())
+    name.chop(1);
+  name = name.trimmed();
+  return name.isEmpty() ? QStringLiteral("未命名") : name;
+}
+
 bool IsFileInUse(const QString &fileName) {
   if (fileName.isEmpty() || !QFileInfo::exists(fileName))
     return false;

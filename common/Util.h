@@ -40,6 +40,11 @@ bool HasInvalidChar(const QString &text);
 // exists and is now empty.
 bool ClearDir(const QString &folder);
 
+// A text made fit to be a file's base name: no folder separators, no
+// characters that file systems or archives refuse, no control characters,
+// no leading dots, at most 80 characters; "未命名" for what is left empty.
+QString SafeFileBaseName(const QString &text);
+
 // False when the file does not exist; otherwise true when it cannot be opened
 // for reading and writing, or another open of it holds a lock (a process
 // writing it, the database engine).

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -117,3 +118,12 @@ QString GeZhuNodeName(const QTreeWidgetItem *node) {
 }
 
 int TreeNodeImage(const QTreeWidgetItem *node) { return node ? node->data(0, ImageRole).toInt() : -1; }
+
+QString CheckedGeZhuIDs(const QTreeWidget *tree) {
+  QStringList ids;
+  for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
+    if ((*it)->checkState(0) == Qt::Checked)
+      if (const auto id = GeZhuNodeID(*it))
+        ids << QString::number(*id);
+  return ids.join(',');
+}

@@ -33,5 +33,9 @@ void FillGeZhuCheckTree(Db &db, QTreeWidget *tree);
 std::optional<qint64> GeZhuNodeID(const QTreeWidgetItem *node);
 // The owner's stored name: a debt node's caption also shows the debt.
 QString GeZhuNodeName(const QTreeWidgetItem *node);
+// The IDs of the ticked owner nodes in tree order, joined with ",": an
+// owner ticked in two groups comes twice.
+QString CheckedGeZhuIDs(const QTreeWidget *tree);
+
 // The node's picture (TreeImage); -1 for a null node.
 int TreeNodeImage(const QTreeWidgetItem *node);

@@ -13,6 +13,7 @@ struct GeZhuTreeOwner {
   qint64 id = 0;
   QString name;    // the stored name
   QString caption; // the node's text: the name, with the debt in "欠款格主"
+  QString qq;      // the owner's QQ number, as stored
 };
 
 struct GeZhuTreeGroups {

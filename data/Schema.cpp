@@ -618,6 +618,11 @@ const char *const kIndexes[] = {
     // The workbook imports look up an owner's leases per row (a cubby by
     // number and a new owner key use the indexes above).
     "CREATE INDEX IF NOT EXISTS IX_ZuLin_KeHuID ON ZuLin(KeHuID)",
+    // Messages: the members of a category and the active leases by their
+    // end (the expiry notices and reminders); an owner by his key uses the
+    // owner-key index above.
+    "CREATE INDEX IF NOT EXISTS IX_HuiYuan_PID ON HuiYuan(PID)",
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_State_EndDt ON ZuLin(State, EndDt)",
     // Sales management: a cubby's sales by time (its list, its statistics
     // and its report), and the statistics of every unsettled or settled line
     // per owner and per goods item. Those two hold what they sum, in the

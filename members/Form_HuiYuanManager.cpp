@@ -152,8 +152,7 @@ void TForm_HuiYuanManager::buildToolBar() {
   addCommand(ToolBar, "ToolButton_Refresh", "刷新", &TForm_HuiYuanManager::ToolButton_RefreshClick);
   addCommand(ToolBar, "ToolButton_Print", "打印会员信息", &TForm_HuiYuanManager::ToolButton_PrintClick);
   addCommand(ToolBar, "ToolButton_Excel", "导出到Excel", &TForm_HuiYuanManager::N_ExportExcelClick);
-  // Text messages come with their own window.
-  addCommand(ToolBar, "ToolButton_SendMsg", "短信群发", nullptr)->setEnabled(false);
+  addCommand(ToolBar, "ToolButton_SendMsg", "短信群发", &TForm_HuiYuanManager::ToolButton_SendMsgClick);
   addCommand(ToolBar, "ToolButton_ChongZhi", "充值", &TForm_HuiYuanManager::ToolButton_ChongZhiClick);
   QAction *quit = addCommand(ToolBar, "ToolButton_Quit", "退出", nullptr);
   connect(quit, &QAction::triggered, this, &QWidget::close);

@@ -47,6 +47,7 @@ public:
   void ToolButton_RefreshClick();  // "刷新"
   void ToolButton_PrintClick();    // "打印会员信息"
   void ToolButton_ChongZhiClick(); // "充值"
+  void ToolButton_SendMsgClick();  // "短信群发"
   void N_SelectFenLeiClick();      // "选择分类"
   void N_ClearJiFenClick();        // "积分清零"
   void N_ClearChuZhiClick();       // "储值清零"

@@ -17,8 +17,10 @@
 #include "members/Form_FaXinKa.h"
 #include "members/Form_FenLei.h"
 #include "members/Form_HuiYuanFenLeiEdit.h"
+#include "members/Form_SendMsg.h"
 #include "members/MemberRefusal.h"
 #include "members/MemberUpkeep.h"
+#include "members/SmsRecipients.h"
 
 #include <QDebug>
 #include <QTreeWidget>
@@ -198,3 +200,7 @@ void TForm_HuiYuanManager::N_DeleteFenLeiClick() {
 }
 
 void TForm_HuiYuanManager::N_RefreshFenLeiClick() { loadTree(); }
+
+void TForm_HuiYuanManager::ToolButton_SendMsgClick() {
+  TForm_SendMsg::Execute(SmsList_HuiYuan, {}, {}, this);
+}

@@ -14,7 +14,11 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "members/Form_QQList.h"
+#include "members/MailJob.h"
+#include "members/OwnerMailJobs.h"
 #include "settlement/Form_JieSuanQuery.h"
+#include "tests/support/LoopbackSmtpServer.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/WindowTestTools.h"
@@ -27,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -489,6 +494,39 @@ TEST_F(MainWindowTest, WindowMenuActsOnEveryListWindow) {
   window->command("N_CloseAll")->trigger();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindowTest, MessagingCommandsOpenTheirWindows) {
+  open(AllRightsString());
+  for (const char *name :
+       {"RzGroup_Tools_0", "RzGroup_Tools_1", "N_SendEmail", "RzGroup_Tools_3", "RzGroup_Tools_4"})
+    EXPECT_TRUE(window->command(name)->isEnabled()) << name;
+  window->command("RzGroup_Tools_4")->trigger();
+  window->command("RzGroup_Tools_4")->trigger();
+  QList<TForm_QQList *> lists;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *list = qobject_cast<TForm_QQList *>(top); list && list->isVisible())
+      lists << list;
+  EXPECT_EQ(lists.size(), 2) << "联系格主 opens a new list each time";
+  for (TForm_QQList *list : lists)
+    list->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(MainWindowTest, ClosingStopsTheMailJobsBeforeTheDatabaseCloses) {
+  open(AllRightsString());
+  LoopbackSmtpServer silent(LoopbackSmtpServer::Mode::Silent);
+  MailJobSettings settings = CurrentMailJobSettings();
+  settings.smtp.host = silent.hostText();
+  settings.smtp.user = QStringLiteral("shop");
+  settings.smtp.sender = QStringLiteral("shop@example.com");
+  settings.smtp.responseTimeoutSeconds = 120;
+  StartMailJob(std::make_unique<TThreadDanFa>(settings, QStringLiteral("张三"),
+                                              QStringLiteral("a@example.com"), QStringLiteral("x"),
+                                              QStringLiteral("y")));
+  QTRY_COMPARE_WITH_TIMEOUT(silent.connections(), 1, 5000);
+  window.reset();
+  EXPECT_EQ(RunningMailJobs(), 0);
 }
 
 // The member manager and the top-up records are list windows of their own:

@@ -137,6 +137,23 @@ TEST(UtilTest, HasInvalidChar) {
 
 // ---- folders and files
 
+// Owner names become file names of mail attachments.
+TEST(UtilTest, SafeFileBaseNameKeepsNamesInsideTheirFolder) {
+  const struct {
+    QString text, name;
+  } cases[] = {
+      {QStringLiteral("张三"), QStringLiteral("张三")},
+      {QStringLiteral("../../etc/passwd"), QStringLiteral("_.._etc_passwd")},
+      {QStringLiteral("a\\b:c*d?e\"f<g>h|i"), QStringLiteral("a_b_c_d_e_f_g_h_i")},
+      {QStringLiteral(" 李\n四 "), QStringLiteral("李_四")},
+      {QStringLiteral("..."), QStringLiteral("未命名")},
+      {QString(), QStringLiteral("未命名")},
+      {QString(100, QChar(0x738B)), QString(80, QChar(0x738B))},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(SafeFileBaseName(c.text), c.name) << c.text.toStdString();
+}
+
 TEST(UtilTest, ClearDirEmptiesTheFolderAndKeepsIt) {
   QTemporaryDir root;
   const QString folder = root.filePath("Files");

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,24 @@ book = openpyxl.Workbook()
 ws = book.active
 exec(sys.argv[2])
 book.save(sys.argv[1])
+)py";
+
+const char *const kMailScript = R"py(
+import email, email.policy, json, os, sys
+with open(sys.argv[1], "rb") as f:
+    mail = email.message_from_binary_file(f, policy=email.policy.default)
+body = mail.get_body(("plain",))
+names, saved = [], []
+for part in mail.iter_attachments():
+    name = part.get_filename()
+    path = os.path.join(sys.argv[2], "%d-%s" % (len(saved), os.path.basename(name)))
+    with open(path, "wb") as out:
+        out.write(part.get_content())
+    names.append(name)
+    saved.append(path)
+print(json.dumps({"from": str(mail["from"]), "to": str(mail["to"]), "subject": str(mail["subject"]),
+                  "body": body.get_content() if body else "", "attachments": names, "saved": saved},
+                 ensure_ascii=False))
 )py";
 
 // Runs a reader; its standard output, or a test failure and nothing.
@@ -227,4 +246,27 @@ bool WriteWithOpenpyxl(const QString &path, const QString &statements) {
     return false;
   }
   return run(kPython, {"-c", kWriteScript, path, statements}, "python3-openpyxl").has_value();
+}
+
+PythonMail ReadMailWithPython(const QByteArray &message, const QString &attachmentFolder) {
+  QTemporaryFile file;
+  if (!file.open() || file.write(message) != message.size() || !file.flush()) {
+    ADD_FAILURE() << "the mail could not be written for Python";
+    return {};
+  }
+  const auto output = run(kPython, {"-c", kMailScript, file.fileName(), attachmentFolder}, "python3");
+  if (!output)
+    return {};
+  const QJsonObject root = QJsonDocument::fromJson(*output).object();
+  PythonMail mail{root.value("from").toString(),
+                  root.value("to").toString(),
+                  root.value("subject").toString(),
+                  root.value("body").toString(),
+                  {},
+                  {}};
+  for (const QJsonValue &name : root.value("attachments").toArray())
+    mail.attachments << name.toString();
+  for (const QJsonValue &path : root.value("saved").toArray())
+    mail.savedFiles << path.toString();
+  return mail;
 }

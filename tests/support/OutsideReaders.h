@@ -1,9 +1,9 @@
 #pragma once
 // Readers of the program's output files that are not the program: poppler's
-// pdftotext for PDF files and Python's openpyxl for workbooks, each run as a
-// program of its own. scripts/install-deps installs both (poppler-utils,
-// python3-openpyxl); a test that needs a missing one fails and names the
-// package, it is never skipped.
+// pdftotext for PDF files, Python's openpyxl for workbooks and Python's
+// email package for mails, each run as a program of its own. scripts/install-deps installs both
+// (poppler-utils, python3-openpyxl); a test that needs a missing one fails and names the package, it is never
+// skipped.
 
 #include <QColor>
 #include <QList>
@@ -65,3 +65,16 @@ OpenpyxlWorkbook ReadWithOpenpyxl(const QString &path);
 // (the modules datetime and openpyxl are imported). False, and a failure of
 // the test, when it could not be written.
 bool WriteWithOpenpyxl(const QString &path, const QString &statements);
+
+// A mail as Python's email package reads it.
+struct PythonMail {
+  QString from, to, subject;
+  QString body;            // the plain text part, decoded
+  QStringList attachments; // the attachments' file names as a mail reader shows them
+  QStringList savedFiles;  // where each was saved, in the same order
+};
+
+// Reads the raw message (as the SMTP server received it) and saves its
+// attachments into the folder. A failure of the test and nothing when it
+// cannot be read.
+PythonMail ReadMailWithPython(const QByteArray &message, const QString &attachmentFolder);

@@ -1,0 +1,204 @@
+// Text messages: the batches, the gateway's requests and answers against an
+// HTTP server on loopback, and who can be written to.
+#include "common/Gbk.h"
+#include "cubbies/LunarCalendar.h"
+#include "data/Db.h"
+#include "members/SmsGateway.h"
+#include "members/SmsGatewayClient.h"
+#include "members/SmsRecipients.h"
+#include "tests/members/MemberFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QStringList numbersIn(const QString &batch) { return batch.split(';', Qt::SkipEmptyParts); }
+
+QStringList mobiles(int count, int from = 0) {
+  QStringList list;
+  for (int i = from; i < from + count; ++i)
+    list << QStringLiteral("1380000%1").arg(i, 4, 10, QLatin1Char('0'));
+  return list;
+}
+
+TEST(SmsBatches, HoldOneHundredAndOneNumbersEach) {
+  const QStringList batches = SmsBatches(mobiles(250), QStringLiteral("13911112222;13933334444"));
+  ASSERT_EQ(batches.size(), 3);
+  EXPECT_EQ(numbersIn(batches[0]).size(), 101);
+  EXPECT_EQ(numbersIn(batches[1]).size(), 101);
+  EXPECT_EQ(numbersIn(batches[2]).size(), 48 + 2);
+  EXPECT_TRUE(batches[2].endsWith(QStringLiteral("13800000249;13911112222;13933334444;")));
+}
+
+TEST(SmsBatches, LeaveOutWhatIsNoMobileNumberOrIsThereAlready) {
+  struct Case {
+    QStringList numbers;
+    QString monitor;
+    QStringList batches;
+  } cases[] = {
+      {{" 13800001111", "13800001111", "", "  ", "02112345678", "13800002222"},
+       {},
+       {"13800001111;13800002222;"}},
+      {{}, "13911112222", {"13911112222;"}},
+      {{"0571123"}, "  ", {}},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(SmsBatches(c.numbers, c.monitor), c.batches);
+  // A number that closed a batch may come again in the next one.
+  QStringList twice = mobiles(101);
+  twice << twice.first();
+  EXPECT_EQ(SmsBatches(twice, {}).last(), QStringLiteral("13800000000;"));
+}
+
+TEST(SmsCounter, CountsGbkBytes) {
+  EXPECT_EQ(SmsByteCountText(QString(70, QChar(0x4E2D))), QStringLiteral("字数统计： 140 字节"));
+  EXPECT_EQ(SmsByteCountText(QStringLiteral("ab中")), QStringLiteral("字数统计： 4 字节"));
+}
+
+TEST(SmsAnswers, SayWhatTheGatewayAnswered) {
+  struct Case {
+    QByteArray page, type;
+    QString shown;
+  } cases[] = {
+      {ToGbk(QStringLiteral("<html><body>errid=0&amp;帐号余额=123&amp;企业简称=小店</body></html>")),
+       "text/html", QStringLiteral("当前帐户剩余123条可用短信")},
+      {QStringLiteral("<HTML><BODY bgcolor=white>errid=0&帐号余额=7&企业简称=x</BODY></HTML>").toUtf8(),
+       "text/html; charset=utf-8", QStringLiteral("当前帐户剩余7条可用短信")},
+      {ToGbk(QStringLiteral("errid=1")), "text/plain", QStringLiteral("查询失败，用户名或密码错误！")},
+      {ToGbk(QStringLiteral("<html><body>发送成功 ok</body></html>")), "text/html",
+       QStringLiteral("发送成功 OK")},
+      {ToGbk(QStringLiteral("<html><body>余额不足</body></html>")), "text/html", QString()},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(SmsAnswerText(c.page, c.type), c.shown);
+}
+
+TEST(SmsRequests, OnlyWebAddressesMakeRequests) {
+  EXPECT_FALSE(SmsBalanceUrl(QStringLiteral("file:///etc/"), "u", "p").isValid());
+  EXPECT_FALSE(SmsBalanceUrl(QString(), "u", "p").isValid());
+  EXPECT_EQ(SmsBalanceUrl(QStringLiteral("http://gw.example.com/sms"), " u ", "p").toString(),
+            QStringLiteral("http://gw.example.com/sms/QueryAccInfos.asp?username=u&password=p"));
+}
+
+class SmsGatewayTest : public ::testing::Test {
+protected:
+  LoopbackHttpServer gateway;
+  SmsGatewayClient client;
+};
+
+TEST_F(SmsGatewayTest, BatchesGoOutAPauseApartWithTheirValuesInGbk) {
+  gateway.setAnswer(ToGbk(QStringLiteral("<html><body>发送成功</body></html>")));
+  client.pauseMs = 50;
+  QSignalSpy answers(&client, &SmsGatewayClient::answered);
+  QSignalSpy busy(&client, &SmsGatewayClient::busyChanged);
+  const QString content = QStringLiteral("店庆&优惠=8折 #1");
+  QList<QUrl> requests;
+  for (const QString &batch : SmsBatches(mobiles(150), QStringLiteral("13911112222")))
+    requests << SmsSendUrl(gateway.baseUrl(), QStringLiteral(" 账号 "), QStringLiteral("密&码"), batch,
+                           content);
+  ASSERT_TRUE(client.start(requests));
+  EXPECT_FALSE(client.start(requests)); // one run at a time
+  QTRY_COMPARE_WITH_TIMEOUT(busy.size(), 2, 10000);
+  EXPECT_FALSE(client.isBusy());
+
+  ASSERT_EQ(gateway.targets().size(), 2);
+  const QByteArray second = gateway.targets()[1];
+  EXPECT_TRUE(second.startsWith("/sms/sendSmsadv.asp?"));
+  EXPECT_EQ(LoopbackHttpServer::gbkQueryValue(second, "username"), QStringLiteral("账号"));
+  EXPECT_EQ(LoopbackHttpServer::gbkQueryValue(second, "password"), QStringLiteral("密&码"));
+  EXPECT_EQ(LoopbackHttpServer::gbkQueryValue(second, "content"), content);
+  EXPECT_EQ(numbersIn(LoopbackHttpServer::gbkQueryValue(second, "destaddr")).size(), 49 + 1);
+  ASSERT_FALSE(answers.isEmpty());
+  EXPECT_EQ(answers.last().at(0).toString(), QStringLiteral("发送成功"));
+}
+
+TEST_F(SmsGatewayTest, AGatewayThatDoesNotAnswerEndsTheRunAtItsTimeLimit) {
+  gateway.setSilent(true);
+  client.timeoutMs = 300;
+  QSignalSpy answers(&client, &SmsGatewayClient::answered);
+  ASSERT_TRUE(client.start({SmsBalanceUrl(gateway.baseUrl(), "u", "p")}));
+  QTRY_VERIFY_WITH_TIMEOUT(!client.isBusy(), 5000);
+  ASSERT_EQ(answers.size(), 1);
+  EXPECT_EQ(answers[0].at(0).toString(), QString());
+  EXPECT_FALSE(answers[0].at(2).toBool());
+}
+
+class SmsRecipientsTest : public MemberFixture {
+protected:
+  void addOwner(const QString &name, const QString &phone) {
+    Query(*db, "Insert Into KeHu (Name, Phone, Sex) Values (:Name, :Phone, '男')")
+        .bind(":Name", name)
+        .bind(":Phone", phone)
+        .exec();
+  }
+  qint64 addBirthdayMember(const QString &name, qint64 category, const QString &birthday, const QString &riLi,
+                           const QString &tiXing = QStringLiteral("是"), int state = 0) {
+    Query(*db, "Insert Into HuiYuan (Name, PID, Mobile, HBirthday, RiLi, TiXing, State) "
+               "Values (:Name, :PID, '13900001111', :HBirthday, :RiLi, :TiXing, :State)")
+        .bind(":Name", name)
+        .bind(":PID", category)
+        .bind(":HBirthday", birthday)
+        .bind(":RiLi", riLi)
+        .bind(":TiXing", tiXing)
+        .bind(":State", state)
+        .exec();
+    return db->lastInsertId();
+  }
+  static QStringList names(const QList<SmsRecipient> &list) {
+    QStringList texts;
+    for (const SmsRecipient &one : list)
+      texts << one.name;
+    return texts;
+  }
+};
+
+TEST_F(SmsRecipientsTest, OwnersAndActiveMembersByCategory) {
+  addOwner(QStringLiteral("王五"), QStringLiteral("13700000001"));
+  addOwner(QStringLiteral("李四"), QString());
+  const QList<SmsRecipient> owners = ReadSmsGeZhu(*db);
+  EXPECT_EQ(names(owners), (QStringList{QStringLiteral("李四"), QStringLiteral("王五")}));
+  EXPECT_EQ(owners[1].number, QStringLiteral("13700000001"));
+
+  const qint64 gold = addCategory(QStringLiteral("金卡"));
+  addCategory(QStringLiteral("银卡"));
+  addMember({.card = "C1", .name = QStringLiteral("赵六"), .category = gold});
+  addMember({.card = "C2", .name = QStringLiteral("钱七"), .category = gold, .state = 1});
+  const QList<SmsRecipientGroup> groups = ReadSmsHuiYuan(*db);
+  ASSERT_EQ(groups.size(), 2);
+  EXPECT_EQ(groups[0].name, QStringLiteral("金卡"));
+  EXPECT_EQ(names(groups[0].recipients), QStringList{QStringLiteral("赵六")});
+  EXPECT_EQ(groups[0].recipients[0].number, QStringLiteral("13900001111"));
+  EXPECT_TRUE(groups[1].recipients.isEmpty());
+
+  const auto person = ReadSmsPerson(*db, SmsList_GeZhu, owners[1].id);
+  ASSERT_TRUE(person);
+  EXPECT_TRUE(person->male);
+  EXPECT_FALSE(ReadSmsPerson(*db, SmsList_HuiYuan, groups[0].recipients[0].id + 1)); // the stopped one
+}
+
+TEST_F(SmsRecipientsTest, BirthdayMembersBySolarOrLunarCalendar) {
+  const LunarDate today = SolarToLunar(kMemberNow.date());
+  ASSERT_TRUE(today.month != 5 || today.day != 1);
+  const QString lunarBirthday = QStringLiteral("1985-%1-%2 00:00:00")
+                                    .arg(today.month, 2, 10, QLatin1Char('0'))
+                                    .arg(today.day, 2, 10, QLatin1Char('0'));
+  const qint64 gold = addCategory(QStringLiteral("金卡"));
+  const qint64 silver = addCategory(QStringLiteral("银卡"));
+  addBirthdayMember(QStringLiteral("阳历生日"), gold, "1990-05-01", QStringLiteral("阳历"));
+  addBirthdayMember(QStringLiteral("农历生日"), gold, lunarBirthday, QStringLiteral("农历"));
+  addBirthdayMember(QStringLiteral("农历非今天"), gold, "1985-05-01", QStringLiteral("农历"));
+  addBirthdayMember(QStringLiteral("不提醒"), gold, "1990-05-01", QStringLiteral("阳历"),
+                    QStringLiteral("否"));
+  addBirthdayMember(QStringLiteral("已停用"), gold, "1990-05-01", QStringLiteral("阳历"),
+                    QStringLiteral("是"), 1);
+  const QList<SmsRecipientGroup> groups = ReadSmsShengRiHuiYuan(*db, kMemberNow.date());
+  ASSERT_EQ(groups.size(), 2);
+  EXPECT_EQ(names(groups[0].recipients),
+            (QStringList{QStringLiteral("农历生日"), QStringLiteral("阳历生日")}));
+  EXPECT_TRUE(groups[1].recipients.isEmpty());
+  Q_UNUSED(silver);
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// A small HTTP server on 127.0.0.1, on the test's own thread (the program's
+// requests there are asynchronous): it keeps the target of every GET and
+// answers each with the same page.
+//
+//   LoopbackHttpServer gateway;
+//   gateway.setAnswer(ToGbk("<html><body>errid=0&帐号余额=123&企业简称=小店</body></html>"));
+//   ... request gateway.baseUrl() + "QueryAccInfos.asp?..." ...
+//   QTRY_COMPARE(gateway.targets().size(), 1);
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTcpServer>
+
+class LoopbackHttpServer : public QObject {
+public:
+  LoopbackHttpServer();
+
+  QString baseUrl() const; // "http://127.0.0.1:port/sms/"
+
+  void setAnswer(const QByteArray &body, const QByteArray &contentType = "text/html");
+  // Answers nothing to the requests from now on (a gateway that hangs).
+  void setSilent(bool silent) { silent_ = silent; }
+
+  // The request targets, path and query as sent ("/sms/sendSmsadv.asp?...").
+  const QList<QByteArray> &targets() const { return targets_; }
+
+  // The values of one key in a target's query, percent-decoded and read as
+  // GBK.
+  static QString gbkQueryValue(const QByteArray &target, const QByteArray &key);
+
+private:
+  void serve(QTcpSocket *socket);
+
+  QTcpServer server_;
+  QByteArray body_;
+  QByteArray contentType_ = "text/html";
+  bool silent_ = false;
+  QList<QByteArray> targets_;
+};
