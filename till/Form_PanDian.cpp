@@ -19,8 +19,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSplitter>
 #include <QMenu>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -98,9 +98,7 @@ QWidget *TForm_PanDian::buildToolBar() {
   add("Button_XiuGai", "修改实际库存", &TForm_PanDian::Button_XiuGaiClick);
   add("Button_QingKong", "清空盘点结果", &TForm_PanDian::Button_QingKongClick);
   add("Button_Print", "打印盘点结果", &TForm_PanDian::Button_PrintClick);
-  // The workbook export of a list is not part of this program yet.
-  Button_ExportExcel = add("Button_ExportExcel", "导出到Excel", nullptr);
-  Button_ExportExcel->setEnabled(false);
+  Button_ExportExcel = add("Button_ExportExcel", "导出到Excel", &TForm_PanDian::Button_ExportExcelClick);
   add("Button_ExportWeb", "导出到Web", &TForm_PanDian::Button_ExportWebClick);
   row->addStretch();
   QToolButton *close = add("Button_Close", "关闭", nullptr);
@@ -153,8 +151,7 @@ void TForm_PanDian::buildPopupMenu() {
   add("清空盘点记录", &TForm_PanDian::Button_QingKongClick);
   PopupMenu_WuPin->addSeparator();
   add("打印报表", &TForm_PanDian::Button_PrintClick);
-  N_ExportExcel = add("导出到Excel", nullptr);
-  N_ExportExcel->setEnabled(false);
+  N_ExportExcel = add("导出到Excel", &TForm_PanDian::Button_ExportExcelClick);
   add("导出到Web", &TForm_PanDian::Button_ExportWebClick);
   PopupMenu_WuPin->addSeparator();
   connect(add("退出", nullptr), &QAction::triggered, this, &TForm_PanDian::reject);
@@ -387,6 +384,11 @@ void TForm_PanDian::Button_QingKongClick() {
 void TForm_PanDian::Button_PrintClick() {
   if (needsComputed())
     PrintStockTakeReport(kReport, *DBGridEh_WuPin, this);
+}
+
+void TForm_PanDian::Button_ExportExcelClick() {
+  if (needsComputed())
+    ExportStockTakeWorkbook(*DBGridEh_WuPin);
 }
 
 void TForm_PanDian::Button_ExportWebClick() {

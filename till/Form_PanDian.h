@@ -40,6 +40,7 @@ public:
   void Button_XiuGaiClick();      // "修改实际库存"
   void Button_QingKongClick();    // "清空盘点结果" / "清空盘点记录"
   void Button_PrintClick();       // "打印盘点结果" / "打印报表"
+  void Button_ExportExcelClick(); // "导出到Excel"
   void Button_ExportWebClick();   // "导出到Web"
 
   QTabWidget *PageControl_Left = nullptr;

@@ -14,8 +14,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSplitter>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -67,7 +67,9 @@ TForm_PanDianQuery::TForm_PanDianQuery(QWidget *parent) : TForm_ChildFormTemplat
 
 TForm_PanDianQuery::~TForm_PanDianQuery() { SaveGridLayout(*DBGridEh_PanDian, layoutSection()); }
 
-QString TForm_PanDianQuery::layoutSection() const { return objectName() + "_" + DBGridEh_PanDian->objectName(); }
+QString TForm_PanDianQuery::layoutSection() const {
+  return objectName() + "_" + DBGridEh_PanDian->objectName();
+}
 
 QWidget *TForm_PanDianQuery::buildToolBar() {
   auto *bar = new QWidget;
@@ -75,9 +77,10 @@ QWidget *TForm_PanDianQuery::buildToolBar() {
   row->setContentsMargins(0, 0, 0, 0);
   QToolButton *print = TextToolButton(bar, QStringLiteral("Button_Print"), QStringLiteral("打印盘点结果"));
   connect(print, &QToolButton::clicked, this, &TForm_PanDianQuery::Button_PrintClick);
-  // The workbook export of a list is not part of this program yet.
-  Button_ExportExcel = TextToolButton(bar, QStringLiteral("Button_ExportExcel"), QStringLiteral("导出到Excel"));
-  Button_ExportExcel->setEnabled(false);
+  Button_ExportExcel =
+      TextToolButton(bar, QStringLiteral("Button_ExportExcel"), QStringLiteral("导出到Excel"));
+  connect(Button_ExportExcel, &QToolButton::clicked, this,
+          [this] { ExportStockTakeWorkbook(*DBGridEh_PanDian); });
   QToolButton *web = TextToolButton(bar, QStringLiteral("Button_ExportWeb"), QStringLiteral("导出到Web"));
   connect(web, &QToolButton::clicked, this, &TForm_PanDianQuery::Button_ExportWebClick);
   for (QToolButton *button : {print, Button_ExportExcel, web})
@@ -137,8 +140,8 @@ void TForm_PanDianQuery::showEvent(QShowEvent *event) {
 void TForm_PanDianQuery::batchChosen(QTreeWidgetItem *node) {
   if (!node)
     return;
-  openGrid(*DBGridEh_PanDian, StockTakeRecordsStatement(node->parent() ? std::optional(node->text(0))
-                                                                       : std::nullopt));
+  openGrid(*DBGridEh_PanDian,
+           StockTakeRecordsStatement(node->parent() ? std::optional(node->text(0)) : std::nullopt));
 }
 
 void TForm_PanDianQuery::search(bool exact) {

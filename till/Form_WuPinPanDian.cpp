@@ -15,6 +15,7 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "exchange/GridExcelExport.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
 #include "till/Form_WuPinEdit.h"
@@ -57,7 +58,8 @@ QPushButton *queryButton(QWidget *parent, const QString &name) {
 
 // Enter in a field moves on to the next control.
 void moveOnWithEnter(QLineEdit *field) {
-  QObject::connect(field, &QLineEdit::returnPressed, field, [field] { field->nextInFocusChain()->setFocus(); });
+  QObject::connect(field, &QLineEdit::returnPressed, field,
+                   [field] { field->nextInFocusChain()->setFocus(); });
 }
 
 } // namespace
@@ -103,7 +105,9 @@ TForm_WuPinPanDian::~TForm_WuPinPanDian() {
     SetConfigInt(kPanelWidthKey, splitter->sizes().value(0, kPanelWidth));
 }
 
-QString TForm_WuPinPanDian::layoutSection() const { return objectName() + "_" + DBGridEh_WuPin->objectName(); }
+QString TForm_WuPinPanDian::layoutSection() const {
+  return objectName() + "_" + DBGridEh_WuPin->objectName();
+}
 
 QWidget *TForm_WuPinPanDian::buildToolBar() {
   auto *bar = new QWidget;
@@ -224,11 +228,19 @@ void TForm_WuPinPanDian::buildGrid() {
   for (int level = 1; level <= 4; ++level)
     columns.append({.field = QStringLiteral("DanJia%1").arg(level), .kind = GridColumnKind::Money});
   columns.append({
-      {.field = "ShuLiang", .title = QStringLiteral("数量"), .kind = GridColumnKind::Quantity,
+      {.field = "ShuLiang",
+       .title = QStringLiteral("数量"),
+       .kind = GridColumnKind::Quantity,
        .footer = GridFooterKind::Sum},
-      {.field = "KuCunChengBen", .title = QStringLiteral("库存成本"), .kind = GridColumnKind::Money,
-       .footer = GridFooterKind::Sum, .width = 90},
-      {.field = "CreateDt", .title = QStringLiteral("创建时间"), .kind = GridColumnKind::DateTime, .width = 140},
+      {.field = "KuCunChengBen",
+       .title = QStringLiteral("库存成本"),
+       .kind = GridColumnKind::Money,
+       .footer = GridFooterKind::Sum,
+       .width = 90},
+      {.field = "CreateDt",
+       .title = QStringLiteral("创建时间"),
+       .kind = GridColumnKind::DateTime,
+       .width = 140},
       {.field = "BeiZhu", .title = QStringLiteral("备注"), .width = 150},
   });
   DBGridEh_WuPin->setColumns(columns);
@@ -249,9 +261,11 @@ void TForm_WuPinPanDian::buildPopupMenu() {
   PopupMenu_WuPin = new QMenu(this);
   QAction *html = PopupMenu_WuPin->addAction(QStringLiteral("导出成网页"));
   connect(html, &QAction::triggered, this, &TForm_WuPinPanDian::N_ExportHtmlClick);
-  // The workbook export of a list is not part of this program yet.
   N_ExportExcel = PopupMenu_WuPin->addAction(QStringLiteral("导出到Excel"));
-  N_ExportExcel->setEnabled(false);
+  connect(N_ExportExcel, &QAction::triggered, this, [this] {
+    ExportGridToExcel(QStringLiteral("物品导出【") + ToTitleDateTime(Now()) + QStringLiteral("】"),
+                      *DBGridEh_WuPin);
+  });
   PopupMenu_WuPin->addSeparator();
   N_ConfigColumns = PopupMenu_WuPin->addAction(QStringLiteral("配置当前客户显示内容"));
   connect(N_ConfigColumns, &QAction::triggered, this, &TForm_WuPinPanDian::N_ConfigColumnsClick);
@@ -274,7 +288,9 @@ void TForm_WuPinPanDian::fillCategories() {
   root->setExpanded(true);
 }
 
-void TForm_WuPinPanDian::fillPie() { ShowCategoryPie(*DBChart_WuPin, CategoryPieSlices(CategoryStockTotals(db()))); }
+void TForm_WuPinPanDian::fillPie() {
+  ShowCategoryPie(*DBChart_WuPin, CategoryPieSlices(CategoryStockTotals(db())));
+}
 
 void TForm_WuPinPanDian::showEvent(QShowEvent *event) {
   TForm_ChildFormTemplate::showEvent(event);
@@ -338,9 +354,9 @@ void TForm_WuPinPanDian::runValueQuery() {
     ShowTiShiIcon(kInventoryValueKeys, TiShi_IconError);
     return;
   }
-  openList(InventoryValueStatement(static_cast<InventoryValueField>(qMax(0, ComboBox_Field->currentIndex())),
-                                   static_cast<InventoryComparison>(qMax(0, ComboBox_Compare->currentIndex())),
-                                   value));
+  openList(InventoryValueStatement(
+      static_cast<InventoryValueField>(qMax(0, ComboBox_Field->currentIndex())),
+      static_cast<InventoryComparison>(qMax(0, ComboBox_Compare->currentIndex())), value));
 }
 
 void TForm_WuPinPanDian::runCreatedQuery() { openList(InventoryCreatedStatement(timeRange->range())); }
@@ -360,7 +376,8 @@ void TForm_WuPinPanDian::ToolButton_RefreshClick() {
   }
   if (!onCategories || chosen.isEmpty())
     return;
-  const QList<QTreeWidgetItem *> found = TreeView_LeiBie->findItems(chosen, Qt::MatchExactly | Qt::MatchRecursive);
+  const QList<QTreeWidgetItem *> found =
+      TreeView_LeiBie->findItems(chosen, Qt::MatchExactly | Qt::MatchRecursive);
   if (!found.isEmpty()) {
     TreeView_LeiBie->setCurrentItem(found.first());
     categoryChosen(found.first());

@@ -5,6 +5,7 @@
 #include "data/DateText.h"
 #include "data/GlobalVar.h"
 #include "data/Prompts.h"
+#include "exchange/GridExcelExport.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
 
@@ -87,4 +88,8 @@ void ExportStockTakeHtml(const StockTakeReport &report, const DataGrid &grid) {
   loadReport(report, QStringLiteral("打印人："), grid);
   if (ExportBaoBiao(file, true))
     ShowTiShi(QStringLiteral("导出完成！"));
+}
+
+void ExportStockTakeWorkbook(DataGrid &grid) {
+  ExportGridToExcel(QStringLiteral("盘点记录导出【") + ToTitleDateTime(Now()) + QStringLiteral("】"), grid);
 }

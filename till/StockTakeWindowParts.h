@@ -1,7 +1,7 @@
 #pragma once
 // What the stock-take dialog and the stock-take records share: the columns
 // of their grids with the colours of losses and gains, and the print-out and
-// web page of what a grid lists.
+// web page and workbook of what a grid lists.
 
 #include "common/GridColumn.h"
 
@@ -33,3 +33,5 @@ void PrintStockTakeReport(const StockTakeReport &report, const DataGrid &grid, Q
 // and writes the report there as a web page ("打印人：" as who), then
 // "导出完成！".
 void ExportStockTakeHtml(const StockTakeReport &report, const DataGrid &grid);
+// "导出到Excel": the grid as a workbook titled "盘点记录导出【" + now + "】".
+void ExportStockTakeWorkbook(DataGrid &grid);

@@ -12,6 +12,7 @@
 #include "data/RightsTree.h"
 #include "exchange/Report.h"
 #include "exchange/ReportPresenter.h"
+#include "tests/support/OpenedFiles.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/WindowTestTools.h"
@@ -238,7 +239,13 @@ TEST_F(StockTakeWindows, TheWorksheetIsPrintedAndExportedOnceComputed) {
   QFile page(home.file("worksheet.htm"));
   ASSERT_TRUE(page.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains(QStringLiteral("打印人：管理员")));
-  EXPECT_FALSE(dialog->Button_ExportExcel->isEnabled()) << "the workbook export is not there yet";
+
+  OpenedFiles opened;
+  prompts.answerFile(home.file("worksheet"));
+  dialog->Button_ExportExcel->click();
+  ASSERT_EQ(prompts.fileRequests.size(), 2);
+  EXPECT_EQ(prompts.fileRequests[1].directory, QStringLiteral("盘点记录导出【2024-5-20 10：30：00】.xlsx"));
+  EXPECT_EQ(opened.opened, QStringList{home.file("worksheet.xlsx")});
 }
 
 TEST_F(StockTakeWindows, TheRecordsAreListedByBatchAndBySearch) {
@@ -346,7 +353,7 @@ TEST_F(StockTakeWindows, WithoutTheCostRightTheCostStaysHiddenAndNoGoodsEditorOp
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST_F(StockTakeWindows, TheListIsPrintedWithItsDate) {
+TEST_F(StockTakeWindows, TheListIsPrintedAndExportedWithItsDate) {
   copyTemplate("TongJiKuCun.fr3");
   RecordingPresenter presenter;
   auto *statistics = ShowChildForm<TForm_WuPinPanDian>(&area);
@@ -365,6 +372,13 @@ TEST_F(StockTakeWindows, TheListIsPrintedWithItsDate) {
   ASSERT_EQ(prompts.fileRequests.size(), 1);
   EXPECT_EQ(prompts.fileRequests[0].directory, QStringLiteral("物品盘点导出[2024-5-20 10：30：00].htm"));
   EXPECT_TRUE(QFile::exists(home.file("goods.htm")));
+
+  OpenedFiles opened;
+  prompts.answerFile(home.file("goods"));
+  statistics->N_ExportExcel->trigger();
+  ASSERT_EQ(prompts.fileRequests.size(), 2);
+  EXPECT_EQ(prompts.fileRequests[1].directory, QStringLiteral("物品导出【2024-5-20 10：30：00】.xlsx"));
+  EXPECT_EQ(opened.opened, QStringList{home.file("goods.xlsx")});
 }
 
 } // namespace
