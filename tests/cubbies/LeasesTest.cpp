@@ -6,7 +6,9 @@
 #include "cubbies/LeaseLookups.h"
 #include "cubbies/LeaseTerms.h"
 #include "cubbies/OwnerEdit.h"
+#include "cubbies/OwnerTreeRows.h"
 #include "cubbies/Renting.h"
+#include "cubbies/WorkbookLists.h"
 #include "data/DateText.h"
 #include "data/Db.h"
 #include "tests/cubbies/LeaseFixture.h"
@@ -431,11 +433,19 @@ TEST_F(Leases, LeaseStatementsUseAnIndex) {
   AddKeHu(*db, NewGeZhuPwd(*db), in);
   LoadKeHu(*db, owner.pwd);
   UpdateKeHu(*db, owner.pwd, in);
+  ReadGeZhuTreeGroups(*db);
+  GetZuLinGeZiItems(*db, owner.id);
 
   const QStringList large = {"Sell",  "WuPin",      "ShangHuoCheHuo", "TuiHuo", "Sell_GuaQi",
                              "ZuLin", "JieSuanXSK", "GeZi",           "KeHu",   "JiaoBanDetail"};
   EXPECT_GT(recorder.statements().size(), 25);
   EXPECT_EQ(FullScans(*db, recorder.statements(), large), QStringList());
+  // The active lease of a cubby or an owner is one search, never a walk
+  // through every active lease.
+  for (const QString &sql : recorder.statements())
+    for (const QString &line : QueryPlan(*db, sql))
+      EXPECT_FALSE(line.contains("ZuLin") && line.endsWith("(State=?)"))
+          << sql.toStdString() << "\n  " << line.toStdString();
 }
 
 } // namespace
