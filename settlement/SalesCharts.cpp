@@ -1,9 +1,9 @@
 #include "settlement/SalesCharts.h"
 
+#include "settlement/RecordPeriod.h"
 #include "data/DateText.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
-#include "settlement/RecordPeriod.h"
 
 #include <QDate>
 #include <QPair>
@@ -50,9 +50,11 @@ std::optional<GridStatement> PieStatement(const TimeRange &range, int field) {
     return std::nullopt;
   const QString column = QString::fromLatin1(kPieColumns[field]);
   const TimeRangeCondition time = SmallPeriod(range, QStringLiteral("SellDt"));
+  // "+column": the period's sales are searched by time and grouped after,
+  // never read by walking a whole cubby index in its order.
   return GridStatement{"select " + column + " as " + kPieFields[field] +
                            ", sum(JinE) as 总金额, sum(ShuLiang) as 总数量 from Sell where " + time.sql +
-                           " group by " + column,
+                           " group by +" + column,
                        time.bindings};
 }
 

@@ -16,8 +16,11 @@ GridStatement perItem(GridStatement statement) {
   return statement;
 }
 
+// The unary plus keeps the engine from walking a whole index of the column
+// (cubby and time) in its order instead of searching the period's sales; the
+// groups and their collation stay the column's.
 GridStatement ranked(GridStatement statement, const QString &column) {
-  statement.sql += " group by " + column + " order by JinE desc";
+  statement.sql += " group by +" + column + " order by JinE desc";
   return statement;
 }
 

@@ -1,12 +1,12 @@
 #include "settlement/SellList.h"
 
+#include "settlement/RecordPeriod.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/LikePattern.h"
 #include "exchange/Report.h"
 #include "settlement/JournaledDeletion.h"
-#include "settlement/RecordPeriod.h"
 
 namespace {
 
@@ -109,7 +109,9 @@ GridStatement SellReportOwnersStatement(const TimeRange &range, const SellReport
   const TimeRangeCondition time = SmallPeriod(range, QStringLiteral("SellDt"));
   GridStatement statement{"select KeHuID, min(KeHu) as 客户姓名 from Sell where " + time.sql, time.bindings};
   restrictTo(statement, scope);
-  statement.sql += " group by KeHuID order by 客户姓名, KeHuID";
+  // "+KeHuID": grouped after a search of the period, not by walking the
+  // whole owner index in its order.
+  statement.sql += " group by +KeHuID order by 客户姓名, KeHuID";
   return statement;
 }
 

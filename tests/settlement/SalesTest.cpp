@@ -14,10 +14,10 @@
 #include "exchange/Report.h"
 #include "tests/settlement/ReturnShop.h"
 #include "tests/settlement/StatementRows.h"
+#include "tests/support/QueryPlans.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 namespace {
 
@@ -215,6 +215,12 @@ TEST_F(Sales, StatisticsSumTheirPeriodPerItemOwnerCubbyAndAssistant) {
             (QStringList{"B02|1", "A01|3"}));
   EXPECT_EQ(StatementRows(db(), SellerStatement(range), {"Seller", "JinE"}),
             (QStringList{QStringLiteral("小王|70"), QStringLiteral("小李|10")}));
+
+  // A cubby's number in other letter case is the same cubby.
+  addSale({.shuLiang = 1, .jinE = 30, .sellDt = "2024-03-06 00:00:00", .geZi = "a01"});
+  EXPECT_EQ(StatementRows(db(), GeZiRankingStatement(range), {"ShuLiang", "JinE"}),
+            (QStringList{"4|60", "1|50"}));
+  EXPECT_EQ(sorted(StatementRows(db(), *PieStatement(range, 0), {"总数量"})), (QStringList{"1", "4"}));
 }
 
 TEST_F(Sales, TheSettlementStatisticsTakeEveryLineOfTheirFlag) {
@@ -312,46 +318,54 @@ TEST_F(Sales, TheCommissionIsTheAmountTimesTheRateAndARateMustBeANumber) {
 
 // ------------------------------------------------------------ indexes
 
-QString planOf(Db &db, const GridStatement &statement) { return StatementPlan(db, statement).join("; "); }
-
-TEST_F(Sales, NoStatementOfABoundedPeriodReadsTheWholeSalesTable) {
-  const TimeRange month = rangeOf(TimeRangeMode::Between);
-  const TrendRequest ownerMonth{.year = 2024, .month = 3, .keHuId = 3};
-  std::vector<GridStatement> statements = {
-      SellListByGeZi(month, ""),
-      SellListByGeZi(month, "A01"),
-      SellListByKeHu(month, std::nullopt),
-      SellListByKeHu(month, 3),
-      SellListByKeyword(month, "牙刷"),
-      SellReportOwnersStatement(month, {.byGeZi = true, .geZi = "A01"}),
-      SellReportLinesStatement(month, {.byGeZi = false, .keHuId = 3}),
-      ItemSalesByGeZiStatement(month, ""),
-      ItemSalesByGeZiStatement(month, "A01"),
-      ItemSalesByKeHuStatement(month, std::nullopt),
-      ItemSalesByKeHuStatement(month, 3),
-      OwnerRankingStatement(month),
-      GeZiRankingStatement(month),
-      SellerStatement(month),
-      *PieStatement(month, 1),
-      TrendStatement({.year = 2024}),
-      TrendStatement(ownerMonth),
-      DaoGouStatement(month, 3),
-      // Not of a period: every unsettled or settled line, read from the
-      // indexes that hold what they sum.
-      SettlementOwnersStatement(false),
-      SettlementItemsStatement(false),
-      SettlementOwnersStatement(true),
-      SettlementItemsStatement(true),
-      SellReprintStatement(9),
-      // The years walk the sale-time index a step per year.
-      SalesYearsStatement(),
-  };
-  const QRegularExpression fullScan(QStringLiteral("\\bSCAN (TABLE )?Sell\\b(?! USING (COVERING )?INDEX)"));
-  for (const GridStatement &statement : statements) {
-    const QString plan = planOf(db(), statement);
-    EXPECT_FALSE(fullScan.match(plan).hasMatch())
-        << statement.sql.toStdString() << "\n  " << plan.toStdString();
+TEST_F(Sales, NoStatementOfAPeriodReadsTheWholeSalesTable) {
+  // A one-sided period walks the time index too: grouping must not make the
+  // engine read a whole owner or cubby index in its order instead.
+  for (TimeRangeMode mode : {TimeRangeMode::Before, TimeRangeMode::After, TimeRangeMode::Between}) {
+    const TimeRange period = rangeOf(mode);
+    const std::vector<GridStatement> statements = {
+        SellListByGeZi(period, ""),
+        SellListByGeZi(period, "A01"),
+        SellListByKeHu(period, std::nullopt),
+        SellListByKeHu(period, 3),
+        SellListByKeyword(period, "牙刷"),
+        SellReportOwnersStatement(period, {.byGeZi = true, .geZi = "A01"}),
+        SellReportOwnersStatement(period, {.byGeZi = true}),
+        SellReportOwnersStatement(period, {.byGeZi = false}),
+        SellReportOwnersStatement(period, {.byGeZi = false, .keHuId = 3}),
+        SellReportLinesStatement(period, {.byGeZi = false, .keHuId = 3}),
+        ItemSalesByGeZiStatement(period, ""),
+        ItemSalesByGeZiStatement(period, "A01"),
+        ItemSalesByKeHuStatement(period, std::nullopt),
+        ItemSalesByKeHuStatement(period, 3),
+        OwnerRankingStatement(period),
+        GeZiRankingStatement(period),
+        SellerStatement(period),
+        DaoGouStatement(period, 3),
+    };
+    for (const GridStatement &statement : statements)
+      EXPECT_TRUE(ReadsNoLargeTableWhole(db(), statement.sql)) << int(mode);
+    for (int field = 0; field < 4; ++field)
+      EXPECT_TRUE(ReadsNoLargeTableWhole(db(), PieStatement(period, field)->sql)) << int(mode);
+    // Grouped by owner: the period by time, a cubby's by cubby and time.
+    const QString plan = QueryPlan(db(), SellReportOwnersStatement(period, {.byGeZi = true}).sql).join("; ");
+    EXPECT_TRUE(plan.contains("USING INDEX IX_Sell_SellDt (SellDt")) << plan.toStdString();
+    const QString cubbyPlan =
+        QueryPlan(db(), SellReportOwnersStatement(period, {.byGeZi = true, .geZi = "A01"}).sql).join("; ");
+    EXPECT_TRUE(cubbyPlan.contains("USING INDEX IX_Sell_GeZi_SellDt (GeZi=? AND SellDt"))
+        << cubbyPlan.toStdString();
   }
+  const TrendRequest ownerMonth{.year = 2024, .month = 3, .keHuId = 3};
+  EXPECT_TRUE(ReadsNoLargeTableWhole(db(), TrendStatement({.year = 2024}).sql));
+  EXPECT_TRUE(ReadsNoLargeTableWhole(db(), TrendStatement(ownerMonth).sql));
+  EXPECT_TRUE(ReadsNoLargeTableWhole(db(), SellReprintStatement(9).sql));
+  // Not of a period: every unsettled or settled line, read from the indexes
+  // that hold what they sum; the years walk the sale-time index a step per
+  // year.
+  for (const GridStatement &statement :
+       {SettlementOwnersStatement(false), SettlementItemsStatement(false), SettlementOwnersStatement(true),
+        SettlementItemsStatement(true), SalesYearsStatement()})
+    EXPECT_TRUE(ReadsNoLargeTableWhole(db(), statement.sql, CoveringScan::Allowed));
 }
 
 } // namespace
