@@ -29,6 +29,18 @@ QString TimeRange::periodText() const {
   return ToDisplayDate(start.date()) + QStringLiteral(" 至 ") + ToDisplayDate(end.date());
 }
 
+TimeRangeCondition SmallPeriod(const TimeRange &range, const QString &column) {
+  TimeRangeCondition condition = range.condition(column);
+  condition.sql = "likelihood(" + condition.sql + ", 0.05)";
+  return condition;
+}
+
+TimeRangeCondition RecordPeriod(const TimeRange &range, const QString &column) {
+  TimeRange strict = range;
+  strict.bounds = TimeRangeBounds::Strict;
+  return SmallPeriod(strict, column);
+}
+
 QDateTime DefaultRangeStart() {
   const QDate today = Now().date();
   return QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0));

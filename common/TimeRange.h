@@ -35,6 +35,17 @@ struct TimeRange {
   QString periodText() const;
 };
 
+// The condition on the time column under the range's own bounds. The lists
+// show the newest row first and the statistics group their rows; without a
+// word on how few rows a period holds, SQLite would rather walk a whole table
+// in the order asked for than the time index, so the condition tells it that
+// a period is a small part of the table.
+TimeRangeCondition SmallPeriod(const TimeRange &range, const QString &column);
+
+// SmallPeriod with before and after strict: the record lists of the till's
+// sales, shifts and bookkeeping.
+TimeRangeCondition RecordPeriod(const TimeRange &range, const QString &column);
+
 // Where the pickers open: the first day of the current month at 00:00, and
 // today at endTime (23:00:00 in most lists).
 QDateTime DefaultRangeStart();

@@ -646,6 +646,9 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_WuPin_DanJia ON WuPin(DanJia)",
     "CREATE INDEX IF NOT EXISTS IX_WuPin_ShuLiang ON WuPin(ShuLiang)",
     "CREATE INDEX IF NOT EXISTS IX_WuPin_CreateDt ON WuPin(CreateDt)",
+    // Top-up records by the time they were made: the records list of a
+    // period, opened with the members window.
+    "CREATE INDEX IF NOT EXISTS IX_ChongZhiRecord_CreateDt ON ChongZhiRecord(CreateDt)",
 };
 
 QSet<QString> indexNames(Db &db) {

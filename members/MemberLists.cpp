@@ -46,7 +46,8 @@ MemberListStatement DuiHuanRecordStatement(const QString &card) {
 }
 
 MemberListStatement ChongZhiRecordStatement(const TimeRange &period, const QString &keyword) {
-  const TimeRangeCondition time = period.condition(QStringLiteral("CreateDt"));
+  // A small period, so that a one-sided one searches the time index too.
+  const TimeRangeCondition time = SmallPeriod(period, QStringLiteral("CreateDt"));
   MemberListStatement statement{QStringLiteral("Select * from ChongZhiRecord where ") + time.sql,
                                 time.bindings};
   if (const QString key = keyword.trimmed(); !key.isEmpty()) {

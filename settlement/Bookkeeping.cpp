@@ -1,5 +1,6 @@
 #include "settlement/Bookkeeping.h"
 
+#include "common/TimeRange.h"
 #include "common/Util.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
@@ -9,7 +10,6 @@
 #include "data/LikePattern.h"
 #include "data/MoneyFormat.h"
 #include "settlement/JournaledDeletion.h"
-#include "settlement/RecordPeriod.h"
 
 #include <cmath>
 

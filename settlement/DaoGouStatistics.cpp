@@ -1,10 +1,10 @@
 #include "settlement/DaoGouStatistics.h"
 
+#include "common/TimeRange.h"
 #include "common/Util.h"
 #include "data/DateText.h"
 #include "data/GlobalVar.h"
 #include "exchange/Report.h"
-#include "settlement/RecordPeriod.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #include "settlement/ReturnRecords.h"
 
+#include "common/TimeRange.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/LikePattern.h"
 #include "data/MoneyFormat.h"
 #include "settlement/JournaledDeletion.h"
-#include "settlement/RecordPeriod.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "settlement/SalesCharts.h"
 
-#include "settlement/RecordPeriod.h"
+#include "common/TimeRange.h"
 #include "data/DateText.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"

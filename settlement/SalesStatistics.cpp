@@ -1,6 +1,6 @@
 #include "settlement/SalesStatistics.h"
 
-#include "settlement/RecordPeriod.h"
+#include "common/TimeRange.h"
 
 namespace {
 

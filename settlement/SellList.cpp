@@ -1,6 +1,6 @@
 #include "settlement/SellList.h"
 
-#include "settlement/RecordPeriod.h"
+#include "common/TimeRange.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Journals.h"

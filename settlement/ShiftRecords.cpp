@@ -1,7 +1,7 @@
 #include "settlement/ShiftRecords.h"
 
+#include "common/TimeRange.h"
 #include "data/Db.h"
-#include "settlement/RecordPeriod.h"
 
 GridStatement JiaoBanListStatement(const TimeRange &range) {
   const TimeRangeCondition time = RecordPeriod(range, QStringLiteral("JiaoBanDt"));

@@ -5,6 +5,7 @@
 #include "members/Cards.h"
 #include "members/MemberLists.h"
 #include "tests/members/MemberFixture.h"
+#include "tests/support/QueryPlans.h"
 
 namespace {
 
@@ -151,6 +152,17 @@ TEST_F(MemberUpkeep, RankingSumsThePeriodsSalesLargestFirst) {
   EXPECT_TRUE(detail.contains("SEARCH Sell USING INDEX IX_Sell_HuiYuanKaHao") ||
               detail.contains("SEARCH TABLE Sell USING INDEX IX_Sell_HuiYuanKaHao"))
       << detail.toStdString();
+}
+
+// The top-up records open with the members window: a period of them is
+// searched by time, whichever side of the start it lies.
+TEST_F(MemberUpkeep, TopUpRecordsOfAPeriodAreSearchedByTime) {
+  for (TimeRangeMode mode : {TimeRangeMode::Before, TimeRangeMode::After, TimeRangeMode::Between})
+    for (const QString &keyword : {QString(), QStringLiteral("1001")})
+      EXPECT_EQ(FullScans(*db, {ChongZhiRecordStatement(range(mode, start, end), keyword).sql},
+                          {QStringLiteral("ChongZhiRecord")}),
+                QStringList())
+          << int(mode);
 }
 
 } // namespace
