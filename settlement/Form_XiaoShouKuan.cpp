@@ -35,6 +35,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -76,8 +77,13 @@ TForm_XiaoShouKuan::TForm_XiaoShouKuan(const SettlementOwner &owner, QWidget *pa
   DateTimePicker_EndDate->setDate(cutOff.date());
   DateTimePicker_EndTime->setTime(cutOff.time());
 
-  connect(DateTimePicker_EndDate, &QDateEdit::dateChanged, this, &TForm_XiaoShouKuan::BitBtn_QueryClick);
-  connect(DateTimePicker_EndTime, &QTimeEdit::timeChanged, this, &TForm_XiaoShouKuan::BitBtn_QueryClick);
+  cutOffTimer_ = new QTimer(this);
+  cutOffTimer_->setSingleShot(true);
+  cutOffTimer_->setInterval(300);
+  connect(cutOffTimer_, &QTimer::timeout, this, &TForm_XiaoShouKuan::BitBtn_QueryClick);
+  const auto queryAfterTyping = [this] { cutOffTimer_->start(); };
+  connect(DateTimePicker_EndDate, &QDateEdit::dateChanged, this, queryAfterTyping);
+  connect(DateTimePicker_EndTime, &QTimeEdit::timeChanged, this, queryAfterTyping);
   connect(BitBtn_SetEndDt, &QPushButton::clicked, this, &TForm_XiaoShouKuan::BitBtn_SetEndDtClick);
   connect(BitBtn_Query, &QPushButton::clicked, this, &TForm_XiaoShouKuan::BitBtn_QueryClick);
   connect(BitBtn_PosPrint, &QPushButton::clicked, this, &TForm_XiaoShouKuan::BitBtn_PosPrintClick);
@@ -404,6 +410,11 @@ void TForm_XiaoShouKuan::showAmounts(const SettlementAmounts &amounts) {
 }
 
 void TForm_XiaoShouKuan::BitBtn_OKClick() {
+  // A cut-off still being typed: settle what the boxes show.
+  if (cutOffTimer_->isActive()) {
+    cutOffTimer_->stop();
+    BitBtn_QueryClick();
+  }
   draft_.rate = LabeledEdit_TiCheng->text();
   draft_.beiZhu = Memo_BeiZhu->toPlainText();
   try {

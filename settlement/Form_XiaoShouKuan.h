@@ -19,6 +19,7 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QTimeEdit;
+class QTimer;
 enum class SettlementReportKind;
 struct SettlementReportFacts;
 
@@ -95,6 +96,8 @@ private:
   SettlementDraft draft_;
   SettlementAmounts amounts_; // as the fields show them
   bool shown_ = false;
+  // Typing a cut-off queries once the typing pauses, not at every keystroke.
+  QTimer *cutOffTimer_;
 
   QLabel *Label_LastDt;
   QDateEdit *DateTimePicker_EndDate;
