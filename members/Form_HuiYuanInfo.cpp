@@ -39,10 +39,15 @@ TForm_HuiYuanInfo::TForm_HuiYuanInfo(const QString &card, QWidget *parent) : TFo
   connect(BitBtn_Cancel, &QPushButton::clicked, this, &TForm_HuiYuanInfo::BitBtn_CancelClick);
   connect(BitBtn_Close, &QPushButton::clicked, this, &TForm_HuiYuanInfo::reject);
   connect(Edit_Key, &QLineEdit::textChanged, this, &TForm_HuiYuanInfo::search);
+  // The members are read when the search page is first shown: the till opens
+  // the dialog to look up a card.
+  connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) {
+    if (page == 1 && !searched_)
+      search(Edit_Key->text());
+  });
   connect(DBGridEh_HuiYuan, &DataGrid::rowActivated, this, &TForm_HuiYuanInfo::lookUpCurrentRow);
 
   LoadGridLayout(*DBGridEh_HuiYuan, kGridSection);
-  search(QString());
   clearMember();
   if (!card.trimmed().isEmpty())
     LookUpCard(card);
@@ -187,6 +192,7 @@ bool TForm_HuiYuanInfo::enterPressed(QWidget *field) {
 }
 
 void TForm_HuiYuanInfo::search(const QString &keyword) {
+  searched_ = true;
   const MemberListStatement statement = HuiYuanSearchStatement(keyword);
   try {
     DBGridEh_HuiYuan->setQuery(MyDataModule->db(), statement.sql, statement.bindings);

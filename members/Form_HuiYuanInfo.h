@@ -72,6 +72,7 @@ private:
   void lookUpCurrentRow();
 
   HuiYuanInfoMember member_;
+  bool searched_ = false; // the search page's grid has been filled
 
   QTabWidget *PageControl;
   QLineEdit *Edit_Name;

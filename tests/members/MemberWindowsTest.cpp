@@ -298,6 +298,7 @@ TEST_F(MemberWindows, MemberLookupSearchPageAndItsResults) {
   {
     TForm_HuiYuanInfo dialog;
     dialog.show();
+    EXPECT_EQ(dialog.grid()->rowCount(), 0) << "no member read before the search page is shown";
     dialog.pages()->setCurrentIndex(1);
     EXPECT_EQ(dialog.grid()->rowCount(), 2);
     EXPECT_EQ(dialog.grid()->footerText(0), QStringLiteral("累计：2人"));
