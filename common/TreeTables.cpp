@@ -24,31 +24,36 @@ qint64 TreeRowId(const QString &id) {
   return value;
 }
 
-void DeleteTree(Db &db, const QString &nodeId, const QString &table) {
-  const QString name = TreeTableName(table);
-  const qint64 start = TreeRowId(nodeId);
-
-  Transaction transaction(db);
-  Query children(db, "SELECT ID FROM " + name + " WHERE PID = :PID");
-  // Rows with PID 0 are the tree's tops; they stay whichever way they are
-  // reached.
-  Query remove(db, "DELETE FROM " + name + " WHERE ID = :ID AND PID <> 0");
-
-  QSet<qint64> met{start};
+QList<qint64> TreeSubtreeIds(Db &db, qint64 id, const QString &table) {
+  Query children(db, "SELECT ID FROM " + TreeTableName(table) + " WHERE PID = :PID");
+  QList<qint64> ids{id};
+  QSet<qint64> met{id};
   QQueue<qint64> pending;
-  pending.enqueue(start);
+  pending.enqueue(id);
   while (!pending.isEmpty()) {
-    const qint64 id = pending.dequeue();
     std::vector<qint64> below;
-    children.bind(":PID", id);
+    children.bind(":PID", pending.dequeue());
     while (children.next())
       below.push_back(children.value("ID").toLongLong());
     for (qint64 child : below)
       if (!met.contains(child)) {
         met.insert(child);
+        ids << child;
         pending.enqueue(child);
       }
-    remove.bind(":ID", id).exec();
   }
+  return ids;
+}
+
+void DeleteTree(Db &db, const QString &nodeId, const QString &table) {
+  const QString name = TreeTableName(table);
+  const qint64 start = TreeRowId(nodeId);
+
+  Transaction transaction(db);
+  // Rows with PID 0 are the tree's tops; they stay whichever way they are
+  // reached.
+  Query remove(db, "DELETE FROM " + name + " WHERE ID = :ID AND PID <> 0");
+  for (qint64 id : TreeSubtreeIds(db, start, name))
+    remove.bind(":ID", id).exec();
   transaction.commit();
 }

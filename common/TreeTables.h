@@ -3,6 +3,7 @@
 // the top), as rows: the checks a tree's table name and IDs pass, and the
 // deletion of a subtree. Shown as a tree by common/Tree.h.
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -18,6 +19,10 @@ inline constexpr std::array<const char *, 1> kTreeTables = {"HuiYuanFenLei"};
 QString TreeTableName(const QString &table);
 // A row ID given as text; throws DbError (Usage) when it is not a whole number.
 qint64 TreeRowId(const QString &id);
+
+// The row id and every row below it, the row first and then level by level,
+// each once even where the table holds a cycle. Throws as TreeTableName does.
+QList<qint64> TreeSubtreeIds(Db &db, qint64 id, const QString &table);
 
 // Deletes the row nodeId and every row below it, in one transaction. A
 // top-level row (PID 0) is never deleted, only what lies below it. Stops at

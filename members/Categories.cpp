@@ -1,13 +1,11 @@
 #include "members/Categories.h"
 
+#include "common/TreeTables.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "members/Cards.h"
 #include "members/DeletionJournal.h"
 #include "members/MemberRefusal.h"
-
-#include <QQueue>
-#include <QSet>
 
 namespace {
 
@@ -29,23 +27,6 @@ QString checkedJiaGeField(const HuiYuanFenLeiInput &input) {
   if (field.isEmpty())
     throw MemberRefusal(kChooseJiaGeField);
   return field;
-}
-
-// The category and every category below it, each once even where the
-// table holds a cycle.
-QList<qint64> subtreeOf(Db &db, qint64 id) {
-  QList<qint64> ids{id};
-  QSet<qint64> met{id};
-  QQueue<qint64> pending;
-  pending.enqueue(id);
-  while (!pending.isEmpty())
-    for (qint64 child : IdsOf(db, "Select ID from HuiYuanFenLei where PID = :PID", ":PID", pending.dequeue()))
-      if (!met.contains(child)) {
-        met.insert(child);
-        ids << child;
-        pending.enqueue(child);
-      }
-  return ids;
 }
 
 } // namespace
@@ -125,7 +106,7 @@ FenLeiDeletion DeleteHuiYuanFenLei(Db &db, qint64 id) {
     throw MemberRefusal(kChooseFenLeiToDelete);
 
   FenLeiDeletion deleted;
-  deleted.categories = subtreeOf(db, id);
+  deleted.categories = TreeSubtreeIds(db, id, QStringLiteral("HuiYuanFenLei"));
   Query members(db, "Select ID from HuiYuan where PID = :PID");
   Query removeMembers(db, "Delete From HuiYuan where PID = :PID");
   Query removeCategory(db, "Delete From HuiYuanFenLei where ID = :ID");
