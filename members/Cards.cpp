@@ -102,6 +102,17 @@ std::optional<HuiYuanRecord> FindHuiYuanByCard(Db &db, const QString &card) {
   return recordOf(query);
 }
 
+QList<HuiYuanRecord> ActiveMembersWithCard(Db &db, const QString &card) {
+  QList<HuiYuanRecord> members;
+  if (card.isEmpty())
+    return members;
+  Query query(db, "Select * from HuiYuan where State = 0 and CID = :CID order by ID limit 2");
+  query.bind(":CID", card);
+  while (query.next())
+    members << recordOf(query);
+  return members;
+}
+
 std::optional<HuiYuanRecord> LoadHuiYuan(Db &db, qint64 id) {
   Query query(db, "Select * from HuiYuan where ID = :ID");
   query.bind(":ID", id);

@@ -13,6 +13,7 @@
 // dialog checks its fields, and DbError when the database fails.
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -66,6 +67,11 @@ int CheckKaHaoUsed(Db &db, const QString &card, qint64 memberId, const QString &
 // The active member (State 0) with the card (trimmed), the oldest when
 // several share it; empty for a blank card, a stopped card or none.
 std::optional<HuiYuanRecord> FindHuiYuanByCard(Db &db, const QString &card);
+
+// The active members (State 0) with the card as given, the oldest first and
+// at most two: a payment, top-up or refund needs the one member, and a
+// second says the card is shared. Empty for an empty card or none.
+QList<HuiYuanRecord> ActiveMembersWithCard(Db &db, const QString &card);
 
 // The member with that ID, active or not.
 std::optional<HuiYuanRecord> LoadHuiYuan(Db &db, qint64 id);

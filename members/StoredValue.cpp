@@ -24,23 +24,14 @@ std::optional<double> moneyOf(const QString &typed) {
   return value;
 }
 
-struct ActiveMember {
-  QString name;
-  double chuZhi = 0;
-  double jiFen = 0;
-};
-
 // The one active member with the card; refuses none and several.
-ActiveMember onlyActiveMember(Db &db, const QString &card) {
-  Query query(db, "Select Name, ChuZhi, JiFen from HuiYuan where State = 0 and CID = :CID");
-  query.bind(":CID", card);
-  if (!query.next())
+HuiYuanRecord onlyActiveMember(Db &db, const QString &card) {
+  const QList<HuiYuanRecord> members = ActiveMembersWithCard(db, card);
+  if (members.isEmpty())
     throw MemberRefusal(kNoActiveMember, MemberRefusal::Field::Card);
-  ActiveMember member{query.value("Name").toString(), query.value("ChuZhi").toDouble(),
-                      query.value("JiFen").toDouble()};
-  if (query.next())
+  if (members.size() > 1)
     throw MemberRefusal(kCardShared, MemberRefusal::Field::Card, 2);
-  return member;
+  return members.first();
 }
 
 } // namespace
@@ -66,7 +57,7 @@ ChongZhiDone ChongZhi(Db &db, const QString &card, const QString &amount, const 
   const QDateTime now = Now();
 
   Transaction transaction(db);
-  const ActiveMember member = onlyActiveMember(db, cid);
+  const HuiYuanRecord member = onlyActiveMember(db, cid);
   Query credit(db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), ChuZhi = ChuZhi + :ChongZhi + :ZengSong "
                    "where State = 0 and CID = :CID");
   if (credit.bind(":ChongZhi", *paid).bind(":ZengSong", *given).bind(":CID", cid).exec() != 1)
@@ -112,7 +103,7 @@ DuiHuanDone DuiHuanJiFen(Db &db, const QString &card, const QString &shownPoints
     throw MemberRefusal(kJiFenNotEnough, MemberRefusal::Field::Points);
 
   Transaction transaction(db);
-  const ActiveMember member = onlyActiveMember(db, cid);
+  const HuiYuanRecord member = onlyActiveMember(db, cid);
   DuiHuanDone done;
   done.before = FormatMoney(member.jiFen).toDouble();
   done.used = *points;

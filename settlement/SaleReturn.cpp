@@ -6,6 +6,7 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "members/Cards.h"
 #include "settlement/JournaledDeletion.h"
 #include "till/Pricing.h"
 
@@ -71,13 +72,10 @@ void takeBackPoints(Db &db, const QString &card, double tuiHuan) {
 // The refund goes onto exactly one active member's card, or the return is
 // not saved: money must never vanish nor land on two cards.
 void refundToCard(Db &db, const QString &card, double tuiHuan) {
-  Query find(db, "Select ID from HuiYuan where State = 0 and CID = :CID limit 2");
-  find.bind(":CID", card);
-  if (card.isEmpty() || !find.next())
+  const QList<HuiYuanRecord> members = ActiveMembersWithCard(db, card);
+  if (members.size() != 1)
     throw TuiHuoRefusal(kTuiHuoCardUnusable, Field::None, Kind::Failed);
-  const qint64 id = find.value(0).toLongLong();
-  if (find.next())
-    throw TuiHuoRefusal(kTuiHuoCardUnusable, Field::None, Kind::Failed);
+  const qint64 id = members.first().id;
   Query(db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), ChuZhi = ChuZhi + :TuiHuan where ID = :ID")
       .bind(":TuiHuan", tuiHuan)
       .bind(":ID", id)
