@@ -54,8 +54,8 @@ void TForm_ChongZhi::buildLayout() {
     InstallAmountFilter(amount, kNotANumberPlain);
     amount->setText(QStringLiteral("0"));
   }
-  BitBtn_ChongZhi = NewDialogButton(this, "BitBtn_ChongZhi", QStringLiteral("充值"));
-  BitBtn_Close = NewDialogButton(this, "BitBtn_Close", QStringLiteral("关闭"));
+  BitBtn_ChongZhi = NamedButton(this, "BitBtn_ChongZhi", QStringLiteral("充值"));
+  BitBtn_Close = NamedButton(this, "BitBtn_Close", QStringLiteral("关闭"));
 
   QGridLayout *fields = NewCaptionedGrid(this, {{0, 0, "客户姓名：", LabeledEdit_Name},
                                                 {0, 1, "电话：", LabeledEdit_Phone},

@@ -69,9 +69,9 @@ void TForm_FaXinKa::buildLayout() {
   LabeledEdit_ChuZhi = Named(new QLineEdit(this), "LabeledEdit_ChuZhi");
   LabeledEdit_ChuZhi->setReadOnly(true);
   Memo_BeiZhu = Named(new QPlainTextEdit(this), "Memo_BeiZhu");
-  BitBtn_HuanKa = NewDialogButton(this, "BitBtn_HuanKa", QStringLiteral("换新卡"));
-  BitBtn_OK = NewDialogButton(this, "BitBtn_OK", QStringLiteral("确定"));
-  BitBtn_Close = NewDialogButton(this, "BitBtn_Close", QStringLiteral("关闭"));
+  BitBtn_HuanKa = NamedButton(this, "BitBtn_HuanKa", QStringLiteral("换新卡"));
+  BitBtn_OK = NamedButton(this, "BitBtn_OK", QStringLiteral("确定"));
+  BitBtn_Close = NamedButton(this, "BitBtn_Close", QStringLiteral("关闭"));
 
   DateTimePicker_BirthDay->setCalendarPopup(true);
   DateTimePicker_BirthDay->setDisplayFormat(QStringLiteral("yyyy-M-d"));

@@ -43,8 +43,8 @@ void TForm_JiFenDuiHuan::buildLayout() {
   LabeledEdit_JiFen = NewMemberField(this, "LabeledEdit_JiFen", true);
   sex_ = NewSexButtons(this, false);
   InstallNumberKeys(LabeledEdit_ShiYong, QStringLiteral("0123456789."), kNotANumberFull, TiShi_IconError);
-  BitBtn_DuiHuan = NewDialogButton(this, "BitBtn_DuiHuan", QStringLiteral("兑换"));
-  BitBtn_Close = NewDialogButton(this, "BitBtn_Close", QStringLiteral("关闭(&C)"));
+  BitBtn_DuiHuan = NamedButton(this, "BitBtn_DuiHuan", QStringLiteral("兑换"));
+  BitBtn_Close = NamedButton(this, "BitBtn_Close", QStringLiteral("关闭(&C)"));
 
   QGridLayout *fields = NewCaptionedGrid(this, {{0, 0, "客户姓名：", LabeledEdit_Name},
                                                 {0, 1, "电话：", LabeledEdit_Phone},

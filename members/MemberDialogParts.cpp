@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -23,12 +22,6 @@ QLineEdit *NewMemberField(QWidget *parent, const char *name, bool readOnly) {
   if (readOnly)
     field->setFocusPolicy(Qt::NoFocus);
   return field;
-}
-
-QPushButton *NewDialogButton(QWidget *parent, const char *name, const QString &caption) {
-  auto *button = Named(new QPushButton(caption, parent), name);
-  button->setAutoDefault(false);
-  return button;
 }
 
 QLabel *NewCaption(QWidget *parent, const char *text) {

@@ -2,6 +2,8 @@
 // Pieces the member dialogs share: named fields and buttons, the read-only
 // member fields, the sex buttons, and the category trees' right click.
 
+#include "common/NamedButton.h"
+
 #include <QString>
 
 #include <initializer_list>
@@ -26,9 +28,6 @@ template <class W> W *Named(W *widget, const char *name) {
 // A line edit; a read-only one shows what was looked up and takes no focus,
 // so Enter walks past it.
 QLineEdit *NewMemberField(QWidget *parent, const char *name, bool readOnly);
-
-// A push button that Enter in another field never presses.
-QPushButton *NewDialogButton(QWidget *parent, const char *name, const QString &caption);
 
 // A right-aligned caption.
 QLabel *NewCaption(QWidget *parent, const char *text);

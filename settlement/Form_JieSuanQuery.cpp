@@ -46,8 +46,8 @@ TForm_JieSuanQuery::TForm_JieSuanQuery(QWidget *parent) : TForm_DialogTemplate(p
   ComboBox_GeZhu = new QComboBox(this);
   ComboBox_GeZhu->setObjectName(QStringLiteral("ComboBox_GeZhu"));
   ComboBox_GeZhu->setMinimumWidth(160);
-  BitBtn_Query = NewButton(this, QStringLiteral("BitBtn_Query"), QStringLiteral("查询"));
-  BitBtn_Close = NewButton(this, QStringLiteral("BitBtn_Close"), QStringLiteral("关闭"));
+  BitBtn_Query = NamedButton(this, QStringLiteral("BitBtn_Query"), QStringLiteral("查询"));
+  BitBtn_Close = NamedButton(this, QStringLiteral("BitBtn_Close"), QStringLiteral("关闭"));
   DBGridEh_Sell = NewGrid(this, QStringLiteral("DBGridEh_Sell"));
   DBGridEh_Sell->setColumns(
       SettlementRowColumns(QStringLiteral("累计：") + MoneyFormat + QStringLiteral("笔"), true));

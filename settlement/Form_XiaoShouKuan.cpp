@@ -126,10 +126,11 @@ void TForm_XiaoShouKuan::buildLayout() {
   DateTimePicker_EndTime = new QTimeEdit(this);
   DateTimePicker_EndTime->setObjectName(QStringLiteral("DateTimePicker_EndTime"));
   DateTimePicker_EndTime->setDisplayFormat(QStringLiteral("H:mm:ss"));
-  BitBtn_SetEndDt = NewButton(this, QStringLiteral("BitBtn_SetEndDt"), QStringLiteral("截止当前"));
-  BitBtn_Query = NewButton(this, QStringLiteral("BitBtn_Query"), QStringLiteral("查询"));
-  BitBtn_PosPrint = NewButton(this, QStringLiteral("BitBtn_PosPrint"), QStringLiteral("小票机打印结算信息"));
-  BitBtn_Cancel = NewButton(this, QStringLiteral("BitBtn_Cancel"), QStringLiteral("关闭"));
+  BitBtn_SetEndDt = NamedButton(this, QStringLiteral("BitBtn_SetEndDt"), QStringLiteral("截止当前"));
+  BitBtn_Query = NamedButton(this, QStringLiteral("BitBtn_Query"), QStringLiteral("查询"));
+  BitBtn_PosPrint =
+      NamedButton(this, QStringLiteral("BitBtn_PosPrint"), QStringLiteral("小票机打印结算信息"));
+  BitBtn_Cancel = NamedButton(this, QStringLiteral("BitBtn_Cancel"), QStringLiteral("关闭"));
 
   auto *bar = new QHBoxLayout;
   auto *label = new QLabel(QStringLiteral("截止时间："), this);
@@ -168,10 +169,10 @@ QWidget *TForm_XiaoShouKuan::buildStatisticsPage() {
   Memo_BeiZhu->setObjectName(QStringLiteral("Memo_BeiZhu"));
   Memo_BeiZhu->setTabChangesFocus(true);
   Memo_BeiZhu->setMaximumHeight(60);
-  BitBtn_OK = NewButton(page, QStringLiteral("BitBtn_OK"), QStringLiteral("结算"));
-  BitBtn_JSPrint = NewButton(page, QStringLiteral("BitBtn_JSPrint"), QStringLiteral("打印结算报表"));
-  BitBtn_ToExcel = NewButton(page, QStringLiteral("BitBtn_ToExcel"), QStringLiteral("导出到Excel"));
-  BitBtn_ToWeb = NewButton(page, QStringLiteral("BitBtn_ToWeb"), QStringLiteral("导出到Web"));
+  BitBtn_OK = NamedButton(page, QStringLiteral("BitBtn_OK"), QStringLiteral("结算"));
+  BitBtn_JSPrint = NamedButton(page, QStringLiteral("BitBtn_JSPrint"), QStringLiteral("打印结算报表"));
+  BitBtn_ToExcel = NamedButton(page, QStringLiteral("BitBtn_ToExcel"), QStringLiteral("导出到Excel"));
+  BitBtn_ToWeb = NamedButton(page, QStringLiteral("BitBtn_ToWeb"), QStringLiteral("导出到Web"));
 
   auto *fields = new QGridLayout;
   int column = 0;

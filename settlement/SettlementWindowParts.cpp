@@ -3,14 +3,6 @@
 #include "common/GridView.h"
 
 #include <QAction>
-#include <QPushButton>
-
-QPushButton *NewButton(QWidget *parent, const QString &name, const QString &caption) {
-  auto *button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
-}
 
 DataGrid *NewGrid(QWidget *parent, const QString &name) {
   auto *grid = new DataGrid(parent);

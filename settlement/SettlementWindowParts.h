@@ -3,6 +3,7 @@
 // columns of their lists, their buttons, grids and the grids' pop-up items.
 
 #include "common/GridColumn.h"
+#include "common/NamedButton.h"
 
 #include <QList>
 #include <QString>
@@ -12,8 +13,6 @@ class QAction;
 class QPushButton;
 class QWidget;
 
-// A named button that Enter never presses from another field.
-QPushButton *NewButton(QWidget *parent, const QString &name, const QString &caption);
 DataGrid *NewGrid(QWidget *parent, const QString &name);
 // An item of the grid's pop-up menu.
 QAction *AddGridMenuItem(DataGrid *grid, const QString &name, const QString &caption);

@@ -5,13 +5,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-QPushButton *NamedButton(QWidget *parent, const QString &name, const QString &caption) {
-  auto *button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
-}
-
 QToolButton *TextToolButton(QWidget *parent, const QString &name, const QString &caption) {
   auto *button = new QToolButton(parent);
   button->setObjectName(name);

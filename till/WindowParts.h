@@ -4,6 +4,8 @@
 // side under a splitter, and a tree whose nodes are chosen by a click, the
 // keys or a right click.
 
+#include "common/NamedButton.h"
+
 #include <QPushButton>
 #include <QString>
 
@@ -18,9 +20,7 @@ class QWidget;
 // A flat tool-bar button showing its caption only.
 QToolButton *TextToolButton(QWidget *parent, const QString &name, const QString &caption);
 
-// A button that never becomes the default one (Enter moves on in the
-// program's windows); clicking it runs the window's handler.
-QPushButton *NamedButton(QWidget *parent, const QString &name, const QString &caption);
+// A NamedButton; clicking it runs the window's handler.
 template <class Window>
 QPushButton *AddButton(Window *window, const QString &name, const QString &caption,
                        void (Window::*handler)()) {
