@@ -91,7 +91,7 @@ int main(int argc, char **argv) {
     return 1;
 
   auto work = std::make_unique<Shop>();
-  work->db.open(CopyOfShop(work->dir.path(), "TSYData.mdb"), kShopKey, false);
+  OpenShopCopy(work->dir.path(), work->db);
   shop = work.get();
   CurUserName = "bench";
   MoneyFormat = "0.#";
