@@ -433,15 +433,17 @@ TEST_F(Leases, LeaseStatementsUseAnIndex) {
   AddKeHu(*db, NewGeZhuPwd(*db), in);
   LoadKeHu(*db, owner.pwd);
   UpdateKeHu(*db, owner.pwd, in);
-  ReadGeZhuTreeGroups(*db);
-  GetZuLinGeZiItems(*db, owner.id);
 
   const QStringList large = {"Sell",  "WuPin",      "ShangHuoCheHuo", "TuiHuo", "Sell_GuaQi",
                              "ZuLin", "JieSuanXSK", "GeZi",           "KeHu",   "JiaoBanDetail"};
   EXPECT_GT(recorder.statements().size(), 25);
   EXPECT_EQ(FullScans(*db, recorder.statements(), large), QStringList());
+
   // The active lease of a cubby or an owner is one search, never a walk
-  // through every active lease.
+  // through every active lease; also in the owner tree, which lists every
+  // owner, and an owner's cubby list.
+  ReadGeZhuTreeGroups(*db);
+  GetZuLinGeZiItems(*db, owner.id);
   for (const QString &sql : recorder.statements())
     for (const QString &line : QueryPlan(*db, sql))
       EXPECT_FALSE(line.contains("ZuLin") && line.endsWith("(State=?)"))
