@@ -269,6 +269,8 @@ TEST_F(GoodsPickerWindow, AChoiceSentThreeTimesIsOneTillLineOfThree) {
   picker->Edit_Key->setText("帽子");
   EXPECT_EQ(grid->rowCount(), 1);
   EXPECT_EQ(grid->currentValue("WuPinNum").toString(), "TSY003");
+  picker->Edit_Key->setText("T");
+  EXPECT_EQ(grid->rowCount(), 1) << "one letter matches most goods and searches nothing";
 
   delete till.data();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
