@@ -12,9 +12,9 @@
 namespace {
 
 // The columns a worksheet row copies from the goods item.
-const QString kWorksheetInsert =
-    QStringLiteral("Insert InTo PanDianTemp(ID, UID, KeHuID, KeHu, WuPin, WuPinNum, GeZi, ShuLiang, "
-                   "PanDianShuLiang, YingKui) Select ID, :UID, KeHuID, KeHu, WuPin, WuPinNum, GeZi, ShuLiang, ");
+const QString kWorksheetInsert = QStringLiteral(
+    "Insert InTo PanDianTemp(ID, UID, KeHuID, KeHu, WuPin, WuPinNum, GeZi, ShuLiang, "
+    "PanDianShuLiang, YingKui) Select ID, :UID, KeHuID, KeHu, WuPin, WuPinNum, GeZi, ShuLiang, ");
 
 double money(double value) { return FormatMoney(value).toDouble(); }
 
@@ -47,9 +47,9 @@ QList<WorksheetRow> readWorksheet(Db &db, const QString &uid) {
   q.bind(":UID", uid);
   QList<WorksheetRow> rows;
   while (q.next())
-    rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toLongLong(),
-                 q.value(4).toString(), q.value(5).toString(), q.value(6).toDouble(), q.value(7).toDouble(),
-                 q.value(8).toDouble()});
+    rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                 q.value(3).toLongLong(), q.value(4).toString(), q.value(5).toString(), q.value(6).toDouble(),
+                 q.value(7).toDouble(), q.value(8).toDouble()});
   return rows;
 }
 
@@ -60,8 +60,8 @@ void removeWorksheetRow(Db &db, const QString &uid, qint64 id) {
       .exec();
 }
 
-// One differing row in a transaction of its own; false when its goods item
-// is gone or the database refused, and nothing of it stays.
+// One differing row in a savepoint of its own; false when its goods item is
+// gone or the database refused, and nothing of it stays.
 bool applyRow(Db &db, const StockTakeRun &run, const WorksheetRow &row) {
   try {
     Transaction transaction(db);
@@ -72,10 +72,11 @@ bool applyRow(Db &db, const StockTakeRun &run, const WorksheetRow &row) {
                             .exec();
     if (changed == 0)
       return false;
-    Query(db, QStringLiteral("Insert Into PanDianRecord(PiHao, UID, WuPinID, WuPin, WuPinNum, KeHuID, KeHu, "
-                             "GeZi, ShuLiang, PanDianShuLiang, YingKui, CreateDt)values(:PiHao, :UID, :WuPinID, "
-                             ":WuPin, :WuPinNum, :KeHuID, :KeHu, :GeZi, :ShuLiang, :PanDianShuLiang, :YingKui, "
-                             ":CreateDt)"))
+    Query(db,
+          QStringLiteral("Insert Into PanDianRecord(PiHao, UID, WuPinID, WuPin, WuPinNum, KeHuID, KeHu, "
+                         "GeZi, ShuLiang, PanDianShuLiang, YingKui, CreateDt)values(:PiHao, :UID, :WuPinID, "
+                         ":WuPin, :WuPinNum, :KeHuID, :KeHu, :GeZi, :ShuLiang, :PanDianShuLiang, :YingKui, "
+                         ":CreateDt)"))
         .bind(":PiHao", run.piHao)
         .bind(":UID", run.uid)
         .bind(":WuPinID", row.id)
@@ -148,7 +149,9 @@ void SetWorksheetCount(Db &db, const QString &uid, qint64 wuPinId, double count)
 }
 
 void ZeroWorksheetCounts(Db &db, const QString &uid) {
-  Query(db, QStringLiteral("Update PanDianTemp Set PanDianShuLiang = 0 where UID = :UID")).bind(":UID", uid).exec();
+  Query(db, QStringLiteral("Update PanDianTemp Set PanDianShuLiang = 0 where UID = :UID"))
+      .bind(":UID", uid)
+      .exec();
 }
 
 void ComputeYingKui(Db &db, const QString &uid) {
@@ -157,7 +160,10 @@ void ComputeYingKui(Db &db, const QString &uid) {
   Transaction transaction(db);
   Query update(db, QStringLiteral("Update PanDianTemp Set YingKui = :YingKui where UID = :UID and ID = :ID"));
   for (const WorksheetRow &row : readWorksheet(db, uid))
-    update.bind(":YingKui", money(row.panDianShuLiang - row.shuLiang)).bind(":UID", uid).bind(":ID", row.id).exec();
+    update.bind(":YingKui", money(row.panDianShuLiang - row.shuLiang))
+        .bind(":UID", uid)
+        .bind(":ID", row.id)
+        .exec();
   transaction.commit();
 }
 
@@ -166,6 +172,9 @@ void ClearWorksheet(Db &db, const QString &uid) {
 }
 
 StockTakeApplied ApplyStockTake(Db &db, const StockTakeRun &run) {
+  // One commit for the whole count; a row the database refuses rolls back
+  // alone and stays in the worksheet.
+  Transaction transaction(db);
   ComputeYingKui(db, run.uid);
   StockTakeApplied result;
   for (const WorksheetRow &row : readWorksheet(db, run.uid)) {
@@ -177,14 +186,17 @@ StockTakeApplied ApplyStockTake(Db &db, const StockTakeRun &run) {
       result.failed.append({row.id, row.wuPin, row.wuPinNum});
   }
   try {
+    Transaction tidying(db);
     Query(db, QStringLiteral("Delete from PanDianTemp where UID = :UID and YingKui = 0"))
         .bind(":UID", run.uid)
         .exec();
     AddRiZhi(db, run.userName + QStringLiteral(" 库存盘点，操作时间：") + ToDisplayDateTime(run.at));
+    tidying.commit();
   } catch (const DbError &error) {
-    // The corrections are committed; the tidying and the log line can wait.
+    // The corrections matter; the tidying and the log line can wait.
     qWarning() << "stock-take: after applying:" << error.what();
   }
+  transaction.commit();
   return result;
 }
 
