@@ -9,6 +9,7 @@
 #include "exchange/WorkbookListItems.h"
 #include "exchange/XlsxReader.h"
 #include "till/GoodsNumbering.h"
+#include "till/Pricing.h"
 
 #include <cmath>
 #include <optional>
@@ -52,8 +53,6 @@ std::optional<qint64> cellWholeNumber(const XlsxSheet &sheet, int row, int colum
 }
 
 // Stored as the shop shows money: 12.34 under "0.#" is 12.3.
-double money(double value) { return FormatMoney(value).toDouble(); }
-
 bool endOfData(const XlsxSheet &sheet, int row) { return cellText(sheet, row, 1).trimmed().isEmpty(); }
 
 // ---------------------------------------------------------------- staging
@@ -100,11 +99,11 @@ bool stageNewGoods(Db &db, const XlsxSheet &sheet, int row, const ImportOwner &o
       .bind(":UID", uid)
       .bind(":LeiBie", category->text)
       .bind(":LeiBieID", category->id)
-      .bind(":DanJia", money(*price))
+      .bind(":DanJia", RoundMoney(*price))
       .bind(":CreateDt", Now())
-      .bind(":ShuLiang", money(*quantity))
+      .bind(":ShuLiang", RoundMoney(*quantity))
       .bind(":BeiZhu", cellText(sheet, row, 8))
-      .bind(":ChengBenJia", money(*cost));
+      .bind(":ChengBenJia", RoundMoney(*cost));
   return insert.exec() == 1;
 }
 
@@ -123,7 +122,7 @@ MovementRow stageMovement(Db &db, const XlsxSheet &sheet, int row, const ImportO
   if (!goodsId || !quantity || !price || !cost)
     return MovementRow::Failed;
   const QString operate = cellText(sheet, row, 7);
-  const double amount = money(std::fabs(*quantity));
+  const double amount = RoundMoney(std::fabs(*quantity));
   Query insert(db,
                "INSERT INTO ShangHuoCheHuoTemp (KeHuID, KeHu, WuPin, WuPinNum, GeZi, KuCun, ShuLiang, "
                "Operate, Pwd, WuPinID, DanJia, ChengBenJia, UID, OperateDt, Flag) VALUES (:KeHuID, :KeHu, "
@@ -138,8 +137,8 @@ MovementRow stageMovement(Db &db, const XlsxSheet &sheet, int row, const ImportO
       .bind(":Operate", operate)
       .bind(":Pwd", owner.pwd)
       .bind(":WuPinID", *goodsId)
-      .bind(":DanJia", money(*price))
-      .bind(":ChengBenJia", money(*cost))
+      .bind(":DanJia", RoundMoney(*price))
+      .bind(":ChengBenJia", RoundMoney(*cost))
       .bind(":UID", uid)
       .bind(":OperateDt", Now());
   return insert.exec() == 1 ? MovementRow::Staged : MovementRow::Failed;

@@ -4,6 +4,7 @@
 #include "data/Db.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "till/Pricing.h"
 #include "till/SaleLines.h"
 
 #include <QDebug>
@@ -15,8 +16,6 @@ namespace {
 const QString kWorksheetInsert = QStringLiteral(
     "Insert InTo PanDianTemp(ID, UID, KeHuID, KeHu, WuPin, WuPinNum, GeZi, ShuLiang, "
     "PanDianShuLiang, YingKui) Select ID, :UID, KeHuID, KeHu, WuPin, WuPinNum, GeZi, ShuLiang, ");
-
-double money(double value) { return FormatMoney(value).toDouble(); }
 
 void loadWorksheet(Db &db, const QString &uid, const QString &condition, const QString &name,
                    const QVariant &value) {
@@ -137,12 +136,12 @@ bool ScanStockTake(Db &db, const QString &uid, const QString &wuPinNum) {
   return changed > 0;
 }
 
-double CheckStockTakeCount(const QString &text) { return money(CheckLineNumber(text)); }
+double CheckStockTakeCount(const QString &text) { return RoundMoney(CheckLineNumber(text)); }
 
 void SetWorksheetCount(Db &db, const QString &uid, qint64 wuPinId, double count) {
   Query(db, QStringLiteral("Update PanDianTemp Set PanDianShuLiang = :PanDianShuLiang where UID = :UID and "
                            "ID = :ID"))
-      .bind(":PanDianShuLiang", money(count))
+      .bind(":PanDianShuLiang", RoundMoney(count))
       .bind(":UID", uid)
       .bind(":ID", wuPinId)
       .exec();
@@ -155,16 +154,12 @@ void ZeroWorksheetCounts(Db &db, const QString &uid) {
 }
 
 void ComputeYingKui(Db &db, const QString &uid) {
-  // Worked out here rather than in SQL, so each gain or loss is rounded as
-  // money is and a difference never carries binary noise into the records.
-  Transaction transaction(db);
-  Query update(db, QStringLiteral("Update PanDianTemp Set YingKui = :YingKui where UID = :UID and ID = :ID"));
-  for (const WorksheetRow &row : readWorksheet(db, uid))
-    update.bind(":YingKui", money(row.panDianShuLiang - row.shuLiang))
-        .bind(":UID", uid)
-        .bind(":ID", row.id)
-        .exec();
-  transaction.commit();
+  // Each gain or loss is rounded as money is, so a difference never carries
+  // binary noise into the records; a missing quantity counts as nothing.
+  Query(db, QStringLiteral("Update PanDianTemp Set YingKui = RoundMoney(ifnull(PanDianShuLiang, 0) - "
+                           "ifnull(ShuLiang, 0)) where UID = :UID"))
+      .bind(":UID", uid)
+      .exec();
 }
 
 void ClearWorksheet(Db &db, const QString &uid) {
