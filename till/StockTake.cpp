@@ -8,7 +8,6 @@
 #include "till/SaleLines.h"
 
 #include <QDebug>
-#include <QHash>
 
 namespace {
 
@@ -203,30 +202,4 @@ QStringList StockTakeDoneLines(const StockTakeApplied &applied) {
   for (const StockTakeFailure &failure : applied.failed)
     lines << failure.wuPin + QStringLiteral("（") + failure.wuPinNum + QStringLiteral("）");
   return lines;
-}
-
-QList<StockTakeOwner> StockTakeOwners(Db &db) {
-  QList<StockTakeOwner> owners;
-  Query q(db, QStringLiteral("Select ID, Name from KeHu Order By Name Asc"));
-  while (q.next())
-    owners.append({q.value(0).toLongLong(), q.value(1).toString()});
-  return owners;
-}
-
-QList<StockTakeShelf> StockTakeShelves(Db &db) {
-  QList<StockTakeShelf> shelves;
-  QHash<qint64, int> indexOf;
-  Query shelf(db, QStringLiteral("Select ID, Text from HuoJia Order By ID"));
-  while (shelf.next()) {
-    indexOf.insert(shelf.value(0).toLongLong(), int(shelves.size()));
-    shelves.append({shelf.value(0).toLongLong(), shelf.value(1).toString(), {}});
-  }
-  // The rented cubbies in one pass, each under its shelf.
-  Query cubby(db, QStringLiteral("Select HuoJiaID, Num from GeZi where State = 1 Order By Num Asc"));
-  while (cubby.next()) {
-    const auto found = indexOf.constFind(cubby.value(0).toLongLong());
-    if (found != indexOf.constEnd())
-      shelves[*found].geZi.append(cubby.value(1).toString());
-  }
-  return shelves;
 }

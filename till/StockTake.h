@@ -102,18 +102,3 @@ StockTakeApplied ApplyStockTake(Db &db, const StockTakeRun &run);
 // What the operator is told after an apply: " 盘点完成！ ", and the goods
 // that stay in the worksheet when some could not be applied.
 QStringList StockTakeDoneLines(const StockTakeApplied &applied);
-
-// The trees of the dialog: the owners by name, and the shelves with their
-// rented cubbies by number.
-struct StockTakeOwner {
-  qint64 id = 0;
-  QString name;
-};
-QList<StockTakeOwner> StockTakeOwners(Db &db);
-
-struct StockTakeShelf {
-  qint64 id = 0;
-  QString text;
-  QStringList geZi; // rented cubbies, by number
-};
-QList<StockTakeShelf> StockTakeShelves(Db &db);
