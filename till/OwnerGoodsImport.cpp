@@ -10,6 +10,7 @@
 #include "exchange/XlsxReader.h"
 #include "till/GoodsNumbering.h"
 #include "till/Pricing.h"
+#include "till/StockChange.h"
 
 #include <cmath>
 #include <optional>
@@ -205,25 +206,19 @@ struct Movement {
 };
 
 void recordMovement(Db &db, const Movement &m, const ImportOwner &owner, const QString &uid) {
-  Query insert(db,
-               "INSERT INTO ShangHuoCheHuo (WuPinID, DanJia, WuPin, KeHu, KeHuID, Pwd, Flag, GeZi, "
-               "WuPinNum, ShuLiang, Operate, UID, OperateDt, ChengBenJia) VALUES (:WuPinID, :DanJia, "
-               ":WuPin, :KeHu, :KeHuID, :Pwd, 0, :GeZi, :WuPinNum, :ShuLiang, :Operate, :UID, :OperateDt, "
-               ":ChengBenJia)");
-  insert.bind(":WuPinID", m.goodsId)
-      .bind(":DanJia", m.price)
-      .bind(":WuPin", m.name)
-      .bind(":KeHu", owner.name)
-      .bind(":KeHuID", owner.id)
-      .bind(":Pwd", owner.pwd)
-      .bind(":GeZi", m.cubby)
-      .bind(":WuPinNum", m.number)
-      .bind(":ShuLiang", m.quantity)
-      .bind(":Operate", m.operate)
-      .bind(":UID", uid)
-      .bind(":OperateDt", Now())
-      .bind(":ChengBenJia", m.cost)
-      .exec();
+  InsertStockMovement(db, {.wuPinID = m.goodsId,
+                           .danJia = m.price,
+                           .chengBenJia = m.cost,
+                           .wuPin = m.name,
+                           .keHu = owner.name,
+                           .keHuID = owner.id,
+                           .pwd = owner.pwd,
+                           .geZi = m.cubby,
+                           .wuPinNum = m.number,
+                           .shuLiang = m.quantity,
+                           .operate = m.operate,
+                           .uid = uid,
+                           .operateDt = Now()});
 }
 
 void queueLabels(Db &db, const Movement &m) {
