@@ -506,6 +506,20 @@ TEST_F(BatchWindow, ScansEditsPrintsAndCommitsAStockIn) {
   EXPECT_EQ(prompts.unexpected(), 0) << prompts.texts().join(" | ").toStdString();
 }
 
+TEST_F(BatchWindow, ACommitTheDatabaseRefusesIsShownAndKeepsTheStagedRows) {
+  open(QStringLiteral("上货"));
+  scan("TSY001");
+  Query(db(), "CREATE TRIGGER refuse_stock_in BEFORE INSERT ON ShangHuoCheHuo BEGIN SELECT RAISE(ABORT, "
+              "'locked'); END")
+      .exec();
+  prompts.answer(TiShi_Yes).answer(TiShi_No).answer(TiShi_No); // commit; no list; no labels
+  batch->Button_TiJiaoClick();
+  EXPECT_TRUE(prompts.sawText(QStringLiteral("上货撤货失败，请重新提交！")));
+  EXPECT_EQ(stock("TSY001"), 10);
+  EXPECT_EQ(batch->DBGridEh_ShangHuoCheHuo->rowCount(), 1);
+  EXPECT_EQ(prompts.unexpected(), 0) << prompts.texts().join(" | ").toStdString();
+}
+
 TEST_F(BatchWindow, AWithdrawalAboveTheStockIsRefusedInTheGridAndLeavingAsksFirst) {
   open(QStringLiteral("撤货"));
   scan("TSY002");
