@@ -157,7 +157,7 @@ QString CopyOfShop(const QString &folder, const QString &name) {
   return copy;
 }
 
-void OpenShopCopy(const QString &folder, Db &db) {
-  db.open(CopyOfShop(folder, QStringLiteral("TSYData.mdb")), kShopKey, false);
+void OpenShopCopy(const QString &folder, Db &db, const QString &name) {
+  db.open(CopyOfShop(folder, name), kShopKey, false);
   CreateSchemaIndexes(db);
 }

@@ -25,6 +25,6 @@ QString CachedShop();
 QString CachedShopWithOldPages();
 // A copy of the cached shop in folder, as "name".
 QString CopyOfShop(const QString &folder, const QString &name);
-// Opens a copy of the cached shop in folder with the schema's current
-// indexes (a cache written before an index was added gets it here).
-void OpenShopCopy(const QString &folder, Db &db);
+// Opens a copy of the cached shop in folder, as "name", with the schema's
+// current indexes (a cache written before an index was added gets it here).
+void OpenShopCopy(const QString &folder, Db &db, const QString &name = QStringLiteral("TSYData.mdb"));

@@ -60,6 +60,16 @@ void BM_RecomputeMemberPrice(benchmark::State &state) {
     // A different discount each time, so every row really changes.
     const double zheKou = 9 - (iteration % 5) * 0.1;
     const ZheKou typed{zheKou, QString::number(zheKou)};
+    // SQLite's own round() as a second floor, before the work on odd turns
+    // and after it on even ones.
+    const auto plainRound = [&] {
+      return secondsOf([&] {
+        recomputeFloor(shop->db.handle(), "Update WuPin Set DanJia2 = round(DanJia * :ZheKou / 10, 1)",
+                       zheKou);
+      });
+    };
+    if (iteration % 2)
+      plainRoundFigure.floor.push_back(plainRound());
     double work = timeAlternating(
         iteration, sameSqlFigure,
         [&] {
@@ -71,9 +81,8 @@ void BM_RecomputeMemberPrice(benchmark::State &state) {
             state.SkipWithError("not every goods item was recomputed");
         });
     plainRoundFigure.work.push_back(work);
-    plainRoundFigure.floor.push_back(secondsOf([&] {
-      recomputeFloor(shop->db.handle(), "Update WuPin Set DanJia2 = round(DanJia * :ZheKou / 10, 1)", zheKou);
-    }));
+    if (iteration % 2 == 0)
+      plainRoundFigure.floor.push_back(plainRound());
     state.SetIterationTime(work);
     ++iteration;
   }
@@ -91,7 +100,7 @@ int main(int argc, char **argv) {
     return 1;
 
   auto work = std::make_unique<Shop>();
-  work->db.open(CopyOfShop(work->dir.path(), "TSYData.mdb"), kShopKey, false);
+  OpenShopCopy(work->dir.path(), work->db);
   shop = work.get();
   CurUserName = "bench";
   MoneyFormat = "0.#";

@@ -271,8 +271,8 @@ int main(int argc, char **argv) {
     return 1;
 
   auto shops = std::make_unique<Shops>();
-  shops->db.open(CopyOfShop(shops->dir.path(), "TSYData.mdb"), kShopKey, false);
-  shops->withoutShiftItems.open(CopyOfShop(shops->dir.path(), "NoShiftItems.mdb"), kShopKey, false);
+  OpenShopCopy(shops->dir.path(), shops->db);
+  OpenShopCopy(shops->dir.path(), shops->withoutShiftItems, QStringLiteral("NoShiftItems.mdb"));
   shops->withoutShiftItems.exec("DELETE FROM JiaoBanDetail");
   shop = shops.get();
   CurUserID = QString::number(kWorkUid);

@@ -71,8 +71,8 @@ void TForm_ChangeBox::selectNode(QTreeWidgetItem *node) {
   if (!d)
     return;
   GroupBox_New->showDetails(*d);
-  const double oldZuJin = ReadAmount(GroupBox_Old->zuJin()).value_or(0);
-  const double newZuJin = ReadAmount(d->zuJin).value_or(0);
+  const double oldZuJin = AmountOf(GroupBox_Old->zuJin()).value_or(0);
+  const double newZuJin = AmountOf(d->zuJin).value_or(0);
   if (newZuJin > oldZuJin)
     LabeledEdit_AddZuJin->setText(FormatMoney(newZuJin - oldZuJin));
 }
@@ -89,7 +89,7 @@ void TForm_ChangeBox::BitBtn_OKClick() {
   }
   if (LabeledEdit_AddZuJin->text().trimmed().isEmpty())
     LabeledEdit_AddZuJin->setText(QStringLiteral("0"));
-  const auto amount = ReadAmount(LabeledEdit_AddZuJin->text());
+  const auto amount = AmountOf(LabeledEdit_AddZuJin->text());
   if (!amount) {
     ShowTiShiIcon(kQingShuRuShuZi, TiShi_IconError);
     LabeledEdit_AddZuJin->setFocus();

@@ -65,7 +65,7 @@ void TForm_ChangeZuQi::monthsRule() {
   const auto months = t->months();
   const auto zheKou = t->zheKou();
   const auto youHui = t->youHui();
-  const auto zuJin = ReadAmount(GroupBox_GeZi->zuJin());
+  const auto zuJin = AmountOf(GroupBox_GeZi->zuJin());
   if (!months || !zheKou || !youHui || !zuJin)
     return;
   LeaseTermFields::setQuietly(t->DateTimePicker2,
@@ -77,7 +77,7 @@ void TForm_ChangeZuQi::discountRule() {
   LeaseTermFields *t = GroupBox_ZuLin;
   const auto months = t->months();
   const auto zheKou = t->zheKou();
-  const auto zuJin = ReadAmount(GroupBox_GeZi->zuJin());
+  const auto zuJin = AmountOf(GroupBox_GeZi->zuJin());
   if (months && zheKou && zuJin)
     t->LabeledEdit_JinE->setText(LeaseRent(*zuJin, *months, *zheKou));
 }
@@ -134,7 +134,7 @@ void TForm_ChangeZuQi::BitBtn_OKClick() {
     return;
   }
   // The change stands; booking its money is the operator's choice.
-  const double oldJinE = ReadAmount(loadedJinE_).value_or(0);
+  const double oldJinE = AmountOf(loadedJinE_).value_or(0);
   if (FormatMoney(*jinE) != FormatMoney(oldJinE) &&
       AskTiShi(QStringLiteral("租金已经改变，是否增加账务信息？"), TiShi_ButtonsYesNo, TiShi_IconQuestion) ==
           TiShi_Yes) {

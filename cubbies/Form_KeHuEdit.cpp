@@ -174,8 +174,9 @@ void TForm_KeHuEdit::BitBtn_OKClick() {
 
 void TForm_KeHuEdit::addOwner(const KeHuInput &in) {
   const QString pwd = LabeledEdit_Pwd->text();
+  qint64 id = 0;
   try {
-    AddKeHu(MyDataModule->db(), pwd, in);
+    id = AddKeHu(MyDataModule->db(), pwd, in);
   } catch (const Refused &r) {
     ShowTiShiIcon(r.refusal().text, r.refusal().icon);
     if (r.refusal().field == Refusal::Field::Name)
@@ -190,19 +191,12 @@ void TForm_KeHuEdit::addOwner(const KeHuInput &in) {
   photo_.reset(QString());
   if (AskTiShi(QStringLiteral("格主信息添加成功，是否开始租赁格子？"), TiShi_ButtonsYesNo,
                TiShi_IconQuestion) == TiShi_Yes)
-    offerRenting(pwd);
+    offerRenting(GeZhu{QString::number(id), in.name.trimmed(), pwd});
   clearForNext();
   LabeledEdit_Name->setFocus();
 }
 
-void TForm_KeHuEdit::offerRenting(const QString &pwd) {
-  Db &db = MyDataModule->db();
-  Query owner(db, "Select ID, Name from KeHu where Pwd = :Pwd");
-  if (!owner.bind(":Pwd", pwd).next())
-    return;
-  const GeZhu geZhu{owner.value("ID").toString(), owner.value("Name").toString(), pwd};
-  if (owner.next())
-    return;
+void TForm_KeHuEdit::offerRenting(const GeZhu &geZhu) {
   TForm_ZuGeZi renting(geZhu, QString(), this);
   renting.exec();
 }

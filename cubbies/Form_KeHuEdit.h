@@ -15,6 +15,7 @@
 
 #include "common/Form_DialogTemplate.h"
 #include "cubbies/OwnerEdit.h"
+#include "cubbies/OwnerRoutines.h"
 
 class QLabel;
 class QLineEdit;
@@ -62,7 +63,7 @@ private:
   KeHuInput input() const;
   void addOwner(const KeHuInput &in);
   void updateOwner(const KeHuInput &in);
-  void offerRenting(const QString &pwd);
+  void offerRenting(const GeZhu &geZhu);
   void clearForNext();
   void showPhoto();
   void fillMailFromQQ();

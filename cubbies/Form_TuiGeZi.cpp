@@ -54,7 +54,7 @@ TForm_TuiGeZi::TForm_TuiGeZi(qint64 zuLinId, const QString &, QWidget *parent)
 void TForm_TuiGeZi::BitBtn_OKClick() {
   if (LabeledEdit_TuiHuan->text().trimmed().isEmpty())
     LabeledEdit_TuiHuan->setText(QStringLiteral("0"));
-  const auto refund = ReadAmount(LabeledEdit_TuiHuan->text());
+  const auto refund = AmountOf(LabeledEdit_TuiHuan->text());
   if (!refund) {
     ShowTiShi(kRefundRefusal);
     LabeledEdit_TuiHuan->setFocus();

@@ -71,7 +71,7 @@ bool TForm_XuZu::hasGeZiAndFigures() {
     ShowTiShi(QStringLiteral("请选择要续租的格子！"));
     return false;
   }
-  return term()->months() && term()->zheKou() && term()->youHui() && ReadAmount(details()->zuJin());
+  return term()->months() && term()->zheKou() && term()->youHui() && AmountOf(details()->zuJin());
 }
 
 void TForm_XuZu::termRule() {
@@ -85,7 +85,7 @@ void TForm_XuZu::discountRule() {
   if (!hasGeZiAndFigures())
     return;
   term()->LabeledEdit_JinE->setText(
-      LeaseRent(*ReadAmount(details()->zuJin()), *term()->months(), *term()->zheKou()));
+      LeaseRent(*AmountOf(details()->zuJin()), *term()->months(), *term()->zheKou()));
 }
 
 // The renewed term runs from the day after the old end, bonus days whole.

@@ -126,7 +126,7 @@ bool TForm_ZuGeZi::hasGeZiAndFigures() {
     ShowTiShi(kNoGeZi);
     return false;
   }
-  return term()->months() && term()->zheKou() && ReadAmount(details()->zuJin());
+  return term()->months() && term()->zheKou() && AmountOf(details()->zuJin());
 }
 
 void TForm_ZuGeZi::setEndAndFee(int months, int youHui) {
@@ -142,14 +142,14 @@ void TForm_ZuGeZi::termRule() {
   const int months = *term()->months();
   if (const auto youHui = term()->youHui())
     setEndAndFee(months, *youHui);
-  term()->LabeledEdit_JinE->setText(LeaseRent(*ReadAmount(details()->zuJin()), months, *term()->zheKou()));
+  term()->LabeledEdit_JinE->setText(LeaseRent(*AmountOf(details()->zuJin()), months, *term()->zheKou()));
 }
 
 void TForm_ZuGeZi::discountRule() {
   if (!hasGeZiAndFigures())
     return;
   term()->LabeledEdit_JinE->setText(
-      LeaseRent(*ReadAmount(details()->zuJin()), *term()->months(), *term()->zheKou()));
+      LeaseRent(*AmountOf(details()->zuJin()), *term()->months(), *term()->zheKou()));
 }
 
 void TForm_ZuGeZi::bonusRule() {

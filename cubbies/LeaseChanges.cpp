@@ -13,8 +13,6 @@ namespace {
 
 [[noreturn]] void refuse(const QString &text) { throw Refused(Refusal{text}); }
 
-double money(double value) { return FormatMoney(value).toDouble(); }
-
 void setGeZiState(Db &db, const QString &num, int state) {
   Query(db, "Update GeZi Set State = :State, Flag=(iif(Flag=0, 0, -1 )) where Num = :Num")
       .bind(":State", state)
@@ -55,7 +53,7 @@ void ChangeZuQi(Db &db, qint64 zuLinId, const QString &num, const ZuQiChange &ch
                           .bind(":ShiJian", change.months)
                           .bind(":YouHui", change.youHui)
                           .bind(":ZheKou", FormatMoneyStr(change.zheKou).toDouble())
-                          .bind(":ZuJin", money(change.zuJin))
+                          .bind(":ZuJin", RoundMoney(change.zuJin))
                           .bind(":ID", zuLinId)
                           .exec();
   if (changed != 1)
@@ -65,7 +63,7 @@ void ChangeZuQi(Db &db, qint64 zuLinId, const QString &num, const ZuQiChange &ch
 }
 
 void BookZuJinChange(Db &db, const QString &num, double oldZuJin, double newZuJin) {
-  const double difference = money(newZuJin - oldZuJin);
+  const double difference = RoundMoney(newZuJin - oldZuJin);
   if (difference == 0)
     return;
   const QString remark = QStringLiteral("格子号：") + num;
@@ -87,7 +85,7 @@ QString ChangeBox(Db &db, const QString &oldNum, qint64 newGeZiId, double addZuJ
   Query take(db, "Update GeZi Set State = 1, Flag=(iif(Flag=0, 0, -1 )) where ID = :ID and State = 0");
   if (take.bind(":ID", newGeZiId).exec() != 1)
     refuse(taken);
-  const double amount = money(addZuJin);
+  const double amount = RoundMoney(addZuJin);
   Query lease(db, "Update ZuLin Set ZuJin = ifnull(ZuJin, 0) + :ZuJin, GeZi = :NGeZi, "
                   "Flag=(iif(Flag=0, 0, -1 )) where GeZi = :OGeZi and State = 0");
   if (lease.bind(":ZuJin", amount).bind(":NGeZi", newNum).bind(":OGeZi", oldNum).exec() != 1)
@@ -125,7 +123,7 @@ QString TuiGeZi(Db &db, qint64 zuLinId, double refund) {
   if (!lease.bind(":ID", zuLinId).next())
     refuse(QStringLiteral("该格子已经退格，不能重复退格！"));
   const QString num = lease.value("GeZi").toString();
-  const double amount = money(refund);
+  const double amount = RoundMoney(refund);
 
   Query end(db, "Update ZuLin set State = 1, ZuJin = ifnull(ZuJin, 0) - :ZuJin, Flag=(iif(Flag=0, 0, -1 )), "
                 "BeiZhu = :BeiZhu, EndDt = :EndDt where ID = :ID and State = 0");

@@ -73,7 +73,7 @@ LeaseDialogBase::LeaseDialogBase(const GeZhu &owner, LeaseTermFields::Kind kind,
 void LeaseDialogBase::applyFeeSetting(bool inMoneyFormat) {
   GroupBox_ZuLin->setFeeSettingText(GuanLiFeiPerDay);
   GroupBox_ZuLin->LabeledEdit_GuanLiFei->setText(QStringLiteral("0"));
-  feePerDay_ = inMoneyFormat ? GuanLiFeePerDay(GuanLiFeiPerDay) : ReadAmount(GuanLiFeiPerDay).value_or(0);
+  feePerDay_ = inMoneyFormat ? GuanLiFeePerDay(GuanLiFeiPerDay) : AmountOf(GuanLiFeiPerDay).value_or(0);
 }
 
 std::optional<LeaseDialogBase::TermFigures> LeaseDialogBase::readTermFigures() {

@@ -40,11 +40,11 @@ LeasePaymentFields::LeasePaymentFields(QWidget *parent) : QWidget(parent) {
   connect(LabeledEdit_ZongJinE, &QLineEdit::textChanged, this, &LeasePaymentFields::updateChange);
 }
 
-std::optional<double> LeasePaymentFields::total() const { return ReadAmount(LabeledEdit_ZongJinE->text()); }
+std::optional<double> LeasePaymentFields::total() const { return AmountOf(LabeledEdit_ZongJinE->text()); }
 
 void LeasePaymentFields::setTotal(double total) { LabeledEdit_ZongJinE->setText(FormatMoney(total)); }
 
-std::optional<double> LeasePaymentFields::paid() const { return ReadAmount(LabeledEdit_FuKuan->text()); }
+std::optional<double> LeasePaymentFields::paid() const { return AmountOf(LabeledEdit_FuKuan->text()); }
 
 // Empty while either figure is not a number.
 void LeasePaymentFields::updateChange() {

@@ -114,10 +114,10 @@ void LeaseTermFields::resetTerm() {
 
 std::optional<int> LeaseTermFields::months() const { return ReadCount(LabeledEdit_Month->text()); }
 std::optional<int> LeaseTermFields::youHui() const { return ReadCount(LabeledEdit_YouHui->text()); }
-std::optional<double> LeaseTermFields::zheKou() const { return ReadAmount(LabeledEdit_ZheKou->text()); }
-std::optional<double> LeaseTermFields::jinE() const { return ReadAmount(LabeledEdit_JinE->text()); }
+std::optional<double> LeaseTermFields::zheKou() const { return AmountOf(LabeledEdit_ZheKou->text()); }
+std::optional<double> LeaseTermFields::jinE() const { return AmountOf(LabeledEdit_JinE->text()); }
 std::optional<double> LeaseTermFields::guanLiFei() const {
-  return LabeledEdit_GuanLiFei ? ReadAmount(LabeledEdit_GuanLiFei->text()) : std::optional<double>(0);
+  return LabeledEdit_GuanLiFei ? AmountOf(LabeledEdit_GuanLiFei->text()) : std::optional<double>(0);
 }
 
 void LeaseTermFields::setQuietly(QDateTimeEdit *picker, const QDateTime &value) {

@@ -33,7 +33,7 @@ QString LeaseRent(double monthlyRent, int months, double zheKou) {
 
 QString LeaseGuanLiFei(qint64 days, double feePerDay) { return FormatMoney(days * feePerDay); }
 
-double GuanLiFeePerDay(const QString &setting) { return ReadAmount(FormatMoneyStr(setting)).value_or(0); }
+double GuanLiFeePerDay(const QString &setting) { return AmountOf(FormatMoneyStr(setting)).value_or(0); }
 
 QString SheQuLingTou(double amount) {
   // The money format first, so binary noise cannot take a whole yuan off.
@@ -41,14 +41,6 @@ QString SheQuLingTou(double amount) {
 }
 
 QString SiSheWuRu(double amount) { return FormatMoney(static_cast<double>(RoundEx(amount))); }
-
-std::optional<double> ReadAmount(const QString &text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
 
 std::optional<int> ReadCount(const QString &text) {
   bool ok = false;

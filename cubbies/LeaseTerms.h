@@ -9,6 +9,8 @@
 // ends on 2010-3-14 and its fee covers 28 days; its bonus days are added
 // whole (five more: 2010-3-19, 33 days).
 
+#include "data/MoneyFormat.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -45,8 +47,7 @@ double GuanLiFeePerDay(const QString &setting);
 QString SheQuLingTou(double amount);
 QString SiSheWuRu(double amount);
 
-// A number as typed into a money, discount or rent field: nothing for a
-// text that is not one (empty, a lone ".", "abc").
-std::optional<double> ReadAmount(const QString &text);
+// A number as typed into a money, discount or rent field: AmountOf
+// (data/MoneyFormat.h).
 // A whole number as typed into a months or days field.
 std::optional<int> ReadCount(const QString &text);

@@ -10,8 +10,6 @@
 
 namespace {
 
-double money(double value) { return FormatMoney(value).toDouble(); }
-
 [[noreturn]] void refuse(const QString &text) { throw Refused(Refusal{text}); }
 
 // The checks before a payment's transaction opens: none open already, and
@@ -38,16 +36,16 @@ void settlePayment(Db &db, const GeZhu &owner, const LeasePayment &payment, cons
 
 // Both figures are taken at money precision first, so what is booked and
 // what goes to the debt add up to the total exactly.
-double LeasePayment::change() const { return money(money(paid) - money(total)); }
+double LeasePayment::change() const { return RoundMoney(RoundMoney(paid) - RoundMoney(total)); }
 
 double LeasePayment::shortfall() const { return std::max(0.0, -change()); }
 
-double LeasePayment::received() const { return std::min(money(paid), money(total)); }
+double LeasePayment::received() const { return std::min(RoundMoney(paid), RoundMoney(total)); }
 
 double LeaseTotal(const QList<double> &amounts) {
   double total = 0;
   for (double amount : amounts)
-    total = money(total + amount);
+    total = RoundMoney(total + amount);
   return total;
 }
 
@@ -66,7 +64,7 @@ void RentGeZi(Db &db, const GeZhu &owner, const QList<ZuGeZiRow> &rows, const Le
         .bind(":KeHuID", owner.id.toLongLong())
         .bind(":Pwd", owner.pwd)
         .bind(":UID", CurUserName)
-        .bind(":ZuJin", money(row.jinE))
+        .bind(":ZuJin", RoundMoney(row.jinE))
         .bind(":GeZi", row.num)
         .bind(":BeginDt", row.beginDt)
         .bind(":EndDt", row.endDt)
@@ -94,7 +92,7 @@ void RenewLeases(Db &db, const GeZhu &owner, const QList<XuZuRow> &rows, const L
     const int renewed = renew.bind(":EndDt", QDateTime(row.newEnd, QTime(0, 0)))
                             .bind(":ShiJian", row.months)
                             .bind(":YouHui", FormatMoneyStr(row.youHui).toDouble())
-                            .bind(":ZuJin", money(row.jinE))
+                            .bind(":ZuJin", RoundMoney(row.jinE))
                             .bind(":ID", row.zuLinId)
                             .exec();
     if (renewed != 1)

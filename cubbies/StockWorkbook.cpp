@@ -23,10 +23,10 @@ void writeGoods(Db &db, XlsxWorkbookSheet &sheet, qint64 keHuId) {
     sheet.setText(row, 2, goods.value("WuPin").toString());
     sheet.setText(row, 3, goods.value("WuPinNum").toString());
     sheet.setText(row, 4, goods.value("GeZi").toString());
-    sheet.setCell(row, 5, number(FormatMoney(goods.value("ShuLiang").toDouble()).toDouble()));
+    sheet.setCell(row, 5, number(RoundMoney(goods.value("ShuLiang").toDouble())));
     sheet.setCell(row, 6, number(0));
-    sheet.setCell(row, 8, number(FormatMoney(goods.value("DanJia").toDouble()).toDouble()));
-    sheet.setCell(row, 9, number(FormatMoney(goods.value("ChengBenJia").toDouble()).toDouble()));
+    sheet.setCell(row, 8, number(RoundMoney(goods.value("DanJia").toDouble())));
+    sheet.setCell(row, 9, number(RoundMoney(goods.value("ChengBenJia").toDouble())));
     ++row;
   }
 }

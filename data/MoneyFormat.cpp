@@ -108,6 +108,14 @@ QString FormatMoneyAs(double value, const QString &format) {
 
 QString FormatMoney(double value) { return FormatMoneyAs(value, MoneyFormat); }
 
+double RoundMoney(double value) { return FormatMoney(value).toDouble(); }
+
+std::optional<double> AmountOf(const QString &text) {
+  bool ok = false;
+  const double value = text.trimmed().toDouble(&ok);
+  return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
 QString FormatMoneyStr(const QString &text) {
   // A plain decimal number, as typed or stored: no thousands separators, no
   // "inf" or "nan", no hexadecimal.

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Formats with the global MoneyFormat.
 QString FormatMoney(double value);
 // Trims and formats a number text; a text that is not a number comes back
@@ -13,3 +15,10 @@ QString FormatMoneyStr(const QString &text);
 
 // The same under an explicit format ("0.#" or "0.##").
 QString FormatMoneyAs(double value, const QString &format);
+
+// A value at money precision, as a number.
+double RoundMoney(double value);
+
+// A typed amount as a number; nothing for a text that is none (empty, a lone
+// point, two points, not finite).
+std::optional<double> AmountOf(const QString &text);

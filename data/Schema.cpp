@@ -611,14 +611,16 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_TiaoMaTab_UID ON TiaoMaTab(UID)",
     // Leases and owners: a cubby by number, the free cubbies of a shelf, the
     // active lease of a cubby (renting, moving, ending a lease; a cubby's
-    // goods use an index above), an owner by name.
+    // goods use an index above), an owner by name. The leases' indexes end
+    // in State, so "the active lease of" a cubby or an owner is one search:
+    // with State alone the planner may walk every active lease instead.
     "CREATE INDEX IF NOT EXISTS IX_GeZi_Num ON GeZi(Num)",
     "CREATE INDEX IF NOT EXISTS IX_GeZi_HuoJiaID_State ON GeZi(HuoJiaID, State, Num)",
-    "CREATE INDEX IF NOT EXISTS IX_ZuLin_GeZi ON ZuLin(GeZi)",
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_GeZi_State ON ZuLin(GeZi, State)",
     "CREATE INDEX IF NOT EXISTS IX_KeHu_Name ON KeHu(Name)",
-    // The workbook imports look up an owner's leases per row (a cubby by
-    // number and a new owner key use the indexes above).
-    "CREATE INDEX IF NOT EXISTS IX_ZuLin_KeHuID ON ZuLin(KeHuID)",
+    // An owner's active leases: the owner tree's groups, the cubby list of
+    // his stock template.
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_KeHuID_State ON ZuLin(KeHuID, State)",
     // Messages: the members of a category and the active leases by their
     // end (the expiry notices and reminders); an owner by his key uses the
     // owner-key index above.

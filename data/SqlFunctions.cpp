@@ -20,7 +20,7 @@ void roundMoneyFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     sqlite3_result_null(ctx);
     return;
   }
-  sqlite3_result_double(ctx, FormatMoney(sqlite3_value_double(argv[0])).toDouble());
+  sqlite3_result_double(ctx, RoundMoney(sqlite3_value_double(argv[0])));
 }
 
 } // namespace

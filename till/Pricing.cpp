@@ -18,14 +18,6 @@ double numberOr(const QString &text, double fallback) {
 
 } // namespace
 
-double RoundMoney(double value) { return FormatMoney(value).toDouble(); }
-
-std::optional<double> AmountOf(const QString &text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
 double DiscountedPrice(double price, double zheKou) { return RoundMoney(price * zheKou / 10); }
 
 bool IsPriceColumn(const QString &column) {

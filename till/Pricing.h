@@ -5,6 +5,8 @@
 // item's own promotion. Every price comes out at money precision
 // (MoneyFormat), so the line amounts add up to what the receipt prints.
 
+#include "data/MoneyFormat.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -92,10 +94,3 @@ PiecePrice PriceOnePiece(const GoodsForSale &goods, const SaleMember &member, in
 // A price p at discount z: p × z / 10 at money precision (19.9 at 8.8 gives
 // 17.5 under "0.#", 17.51 under "0.##").
 double DiscountedPrice(double price, double zheKou);
-
-// A value at money precision, as a number.
-double RoundMoney(double value);
-
-// A typed amount as a number; nothing for a text that is none (empty, a lone
-// point, two points, not finite).
-std::optional<double> AmountOf(const QString &text);

@@ -71,9 +71,9 @@ TEST(LeaseTerms, AmountsInTheMoneyFormat) {
 
 TEST(LeaseTerms, WhatIsNotANumberReadsAsNothing) {
   for (const char *text : {"", ".", "abc", "1.2.3", "-", " "})
-    EXPECT_FALSE(ReadAmount(text).has_value()) << text;
-  EXPECT_EQ(ReadAmount(" 12.5 "), 12.5);
-  EXPECT_EQ(ReadAmount("-20"), -20);
+    EXPECT_FALSE(AmountOf(text).has_value()) << text;
+  EXPECT_EQ(AmountOf(" 12.5 "), 12.5);
+  EXPECT_EQ(AmountOf("-20"), -20);
   for (const char *text : {"", "1.5", "x", "."})
     EXPECT_FALSE(ReadCount(text).has_value()) << text;
   EXPECT_EQ(ReadCount("3"), 3);

@@ -6,7 +6,9 @@
 #include "cubbies/LeaseLookups.h"
 #include "cubbies/LeaseTerms.h"
 #include "cubbies/OwnerEdit.h"
+#include "cubbies/OwnerTreeRows.h"
 #include "cubbies/Renting.h"
+#include "cubbies/WorkbookLists.h"
 #include "data/DateText.h"
 #include "data/Db.h"
 #include "tests/cubbies/LeaseFixture.h"
@@ -436,6 +438,16 @@ TEST_F(Leases, LeaseStatementsUseAnIndex) {
                              "ZuLin", "JieSuanXSK", "GeZi",           "KeHu",   "JiaoBanDetail"};
   EXPECT_GT(recorder.statements().size(), 25);
   EXPECT_EQ(FullScans(*db, recorder.statements(), large), QStringList());
+
+  // The active lease of a cubby or an owner is one search, never a walk
+  // through every active lease; also in the owner tree, which lists every
+  // owner, and an owner's cubby list.
+  ReadGeZhuTreeGroups(*db);
+  GetZuLinGeZiItems(*db, owner.id);
+  for (const QString &sql : recorder.statements())
+    for (const QString &line : QueryPlan(*db, sql))
+      EXPECT_FALSE(line.contains("ZuLin") && line.endsWith("(State=?)"))
+          << sql.toStdString() << "\n  " << line.toStdString();
 }
 
 } // namespace
