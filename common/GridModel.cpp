@@ -154,18 +154,19 @@ void GridModel::resolveColumns() {
 
 // ---------------------------------------------------------------- rows
 
-void GridModel::setQuery(Db &db, const QString &sql, const QList<Binding> &bindings) {
+bool GridModel::setQuery(Db &db, const QString &sql, const QList<Binding> &bindings, int rowLimit) {
   Query query(db, sql);
   for (const Binding &binding : bindings)
     query.bind(binding.first, binding.second);
-  load(query);
+  const bool more = load(query, rowLimit);
   db_ = &db;
-  statement_ = {sql, bindings};
+  statement_ = {sql, bindings, rowLimit};
+  return more;
 }
 
 void GridModel::reload() {
   if (db_)
-    setQuery(*db_, statement_.sql, statement_.bindings);
+    setQuery(*db_, statement_.sql, statement_.bindings, statement_.rowLimit);
 }
 
 bool GridModel::load(Query &query, int rowLimit) {

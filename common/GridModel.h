@@ -54,8 +54,10 @@ public:
 
   // ---- rows
   // Runs the statement with its bindings and keeps both for reload(). Any
-  // database error reaches the caller and leaves the rows as they were.
-  void setQuery(Db &db, const QString &sql, const QList<Binding> &bindings = {});
+  // database error reaches the caller and leaves the rows as they were. With
+  // a row limit only that many rows are read (a reload reads as many); true
+  // when the statement had rows beyond them.
+  bool setQuery(Db &db, const QString &sql, const QList<Binding> &bindings = {}, int rowLimit = -1);
   // Runs the remembered statement again; does nothing without one.
   void reload();
   bool hasStatement() const { return db_ != nullptr; }
@@ -134,6 +136,7 @@ private:
   struct Statement {
     QString sql;
     QList<Binding> bindings;
+    int rowLimit = -1;
   };
 
   void takeFields(const QStringList &fields);

@@ -35,20 +35,14 @@ std::optional<GoodsRow> readGoods(Db &db, qint64 id) {
                   read.value("ShuLiang").toDouble(), read.value("PIC").toString()};
 }
 
-} // namespace
-
-double WholeStock(double stock) {
-  // rint rounds halves to the even number in the default rounding mode; the
-  // stock is first cut to money precision so 2.5 stored as 2.4999... counts
-  // as 2.5.
-  return std::rint(RoundMoney(stock)) + 0.0;
-}
-
-bool DeleteWuPin(Db &db, qint64 id, const WuPinOwner &owner) {
+// Deletes the goods item's rows (see DeleteWuPin) in a transaction, or a
+// savepoint of the caller's; its picture file, or nothing when no goods item
+// has the ID.
+std::optional<QString> deleteGoodsRows(Db &db, qint64 id, const WuPinOwner &owner) {
   Transaction transaction(db);
   const std::optional<GoodsRow> goods = readGoods(db, id);
   if (!goods)
-    return false;
+    return std::nullopt;
   const double whole = WholeStock(goods->shuLiang);
 
   StockMovementRow movement;
@@ -72,19 +66,41 @@ bool DeleteWuPin(Db &db, qint64 id, const WuPinOwner &owner) {
     throw DbError(DbError::Kind::Sql, 0, QStringLiteral("删除记录写入失败：WuPin"));
   Query(db, "Delete From WuPin where ID = :ID").bind(":ID", id).exec();
   transaction.commit();
+  return WuPinPicPath(goods->pic);
+}
 
-  const QString picture = WuPinPicPath(goods->pic);
+void removePicture(const QString &picture) {
   if (!picture.isEmpty() && QFile::exists(picture) && !QFile::remove(picture))
     qWarning() << "deleting goods: the picture stays:" << picture;
+}
+
+} // namespace
+
+double WholeStock(double stock) {
+  // rint rounds halves to the even number in the default rounding mode; the
+  // stock is first cut to money precision so 2.5 stored as 2.4999... counts
+  // as 2.5.
+  return std::rint(RoundMoney(stock)) + 0.0;
+}
+
+bool DeleteWuPin(Db &db, qint64 id, const WuPinOwner &owner) {
+  const std::optional<QString> picture = deleteGoodsRows(db, id, owner);
+  if (!picture)
+    return false;
+  removePicture(*picture);
   return true;
 }
 
 GoodsDeletion DeleteChosenGoods(Db &db, const QList<qint64> &ids, const WuPinOwner &owner) {
   GoodsDeletion done;
+  QStringList pictures;
+  Transaction transaction(db);
   for (qint64 id : ids) {
     try {
-      if (DeleteWuPin(db, id, owner))
+      if (const std::optional<QString> picture = deleteGoodsRows(db, id, owner)) {
         ++done.deleted;
+        pictures << *picture;
+      }
     } catch (const DbError &error) {
       qWarning() << "deleting goods" << id << error.what();
       QString name;
@@ -96,6 +112,9 @@ GoodsDeletion DeleteChosenGoods(Db &db, const QList<qint64> &ids, const WuPinOwn
       done.failed << (name.isEmpty() ? QStringLiteral("ID ") + QString::number(id) : name);
     }
   }
+  transaction.commit();
+  for (const QString &picture : pictures)
+    removePicture(picture);
   return done;
 }
 

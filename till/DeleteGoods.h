@@ -45,8 +45,10 @@ struct GoodsDeletion {
   QStringList failed; // the names of the goods that are still there
 };
 
-// Deletes each chosen goods item (DeleteWuPin) in the order given; one that
-// fails stays and the others go on.
+// Deletes each chosen goods item (as DeleteWuPin) in the order given, all in
+// one transaction, each item in a savepoint: one that fails stays and the
+// others go on. The pictures go once the whole has committed; an error of
+// the commit reaches the caller and nothing is deleted.
 GoodsDeletion DeleteChosenGoods(Db &db, const QList<qint64> &ids, const WuPinOwner &owner);
 
 // kShanChuChengGong when nothing failed; otherwise the goods that could not

@@ -10,9 +10,9 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "exchange/LabelPrinter.h"
-#include "exchange/Labels.h"
 #include "exchange/WorkbookImport.h"
 #include "exchange/XlsxReader.h"
+#include "till/GoodsListCommands.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -216,19 +216,12 @@ void TForm_ImportData::deleteCurrentRow() {
 void TForm_ImportData::printStockInLabels() {
   DataGrid *grid = DBGridEh_ShangHuo;
   const int row = grid->currentRow();
-  try {
-    Db &db = MyDataModule->db();
-    for (const int selected : grid->selectedRows()) {
-      const GridModel &rows = grid->model();
-      AddTiaoMa(
-          db,
-          TiaoMaGoods{rows.value(selected, "WuPin").toString(), rows.value(selected, "DanJia").toString(),
-                      rows.value(selected, "WuPinNum").toString(), rows.value(selected, "GeZi").toString()},
-          rows.value(selected, "ShuLiang").toDouble());
+  if (QueueChosenGoodsLabels(*grid)) {
+    try {
+      PrintTiaoMa(MyDataModule->db(), false);
+    } catch (const std::exception &) {
+      // Labels are a convenience: the list stays as it was.
     }
-    PrintTiaoMa(db, false);
-  } catch (const std::exception &) {
-    // Labels are a convenience: the list stays as it was.
   }
   grid->setCurrentRow(row);
 }

@@ -9,7 +9,9 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "till/GoodsPicker.h"
 #include "till/SaleLines.h"
+#include "till/StockMovements.h"
 #include "till/StockTake.h"
 #include "till/StockTakeWindowParts.h"
 #include "till/WindowParts.h"
@@ -166,19 +168,19 @@ void TForm_PanDian::buildPopupMenu() {
 void TForm_PanDian::fillTrees() {
   TreeView_GeZhu->clear();
   auto *owners = new QTreeWidgetItem(TreeView_GeZhu, {QStringLiteral("格主列表")});
-  for (const StockTakeOwner &owner : StockTakeOwners(db())) {
-    auto *node = new QTreeWidgetItem(owners, {owner.name});
-    node->setData(0, Qt::UserRole, owner.id);
+  for (const auto &[name, id] : OwnerChoices(db())) {
+    auto *node = new QTreeWidgetItem(owners, {name});
+    node->setData(0, Qt::UserRole, id);
     node->setData(0, kKindRole, OwnerNode);
   }
   owners->setExpanded(true);
 
   TreeView_GeZi->clear();
   auto *cubbies = new QTreeWidgetItem(TreeView_GeZi, {QStringLiteral("格子列表")});
-  for (const StockTakeShelf &shelf : StockTakeShelves(db())) {
+  for (const PickerShelf &shelf : RentedCubbiesByShelf(db())) {
     auto *shelfNode = new QTreeWidgetItem(cubbies, {shelf.text});
-    for (const QString &geZi : shelf.geZi) {
-      auto *node = new QTreeWidgetItem(shelfNode, {geZi});
+    for (const RentedCubby &cubby : shelf.cubbies) {
+      auto *node = new QTreeWidgetItem(shelfNode, {cubby.num});
       node->setData(0, kKindRole, CubbyNode);
     }
   }

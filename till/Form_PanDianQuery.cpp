@@ -4,6 +4,8 @@
 #include "common/GridView.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
+#include "till/PosLists.h"
+#include "till/SearchRows.h"
 #include "till/StockTakeRecords.h"
 #include "till/StockTakeWindowParts.h"
 #include "till/WindowParts.h"
@@ -28,9 +30,9 @@ const StockTakeReport kReport{QStringLiteral("Files/baobiao/PanDianJiLu.fr3"),
 
 Db &db() { return MyDataModule->db(); }
 
-void openGrid(DataGrid &grid, const GridStatement &statement) {
+void openGrid(DataGrid &grid, QLabel &more, const GridStatement &statement, ListRows rows) {
   try {
-    grid.setQuery(db(), statement.sql, statement.bindings);
+    ShowListRows(db(), statement, grid, more, rows);
   } catch (const DbError &error) {
     qWarning() << "stock-take records:" << error.what();
   }
@@ -51,7 +53,8 @@ TForm_PanDianQuery::TForm_PanDianQuery(QWidget *parent) : TForm_ChildFormTemplat
 
   buildGrid();
   auto *details = new QTabWidget;
-  details->addTab(DBGridEh_PanDian, QStringLiteral("盘点明细"));
+  Label_More = MoreRowsLabel(this);
+  details->addTab(GridWithMoreRows(DBGridEh_PanDian, Label_More), QStringLiteral("盘点明细"));
 
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(2, 2, 2, 2);
@@ -140,16 +143,17 @@ void TForm_PanDianQuery::showEvent(QShowEvent *event) {
 void TForm_PanDianQuery::batchChosen(QTreeWidgetItem *node) {
   if (!node)
     return;
-  openGrid(*DBGridEh_PanDian,
-           StockTakeRecordsStatement(node->parent() ? std::optional(node->text(0)) : std::nullopt));
+  openGrid(*DBGridEh_PanDian, *Label_More,
+           StockTakeRecordsStatement(node->parent() ? std::optional(node->text(0)) : std::nullopt),
+           ListRows::All);
 }
 
 void TForm_PanDianQuery::search(bool exact) {
   const QString text = Edit_Key->text().trimmed();
-  if (text.isEmpty())
+  if (exact ? text.isEmpty() : !IsGoodsSearchKeyword(text))
     return;
   const auto field = static_cast<StockTakeSearchField>(qMax(0, ComboBox_Field->currentIndex()));
-  openGrid(*DBGridEh_PanDian, StockTakeSearchStatement(field, text, exact));
+  openGrid(*DBGridEh_PanDian, *Label_More, StockTakeSearchStatement(field, text, exact), ListRows::SearchCap);
 }
 
 void TForm_PanDianQuery::searchContaining() { search(false); }

@@ -8,6 +8,7 @@
 class DataGrid;
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
@@ -20,9 +21,11 @@ public:
   explicit TForm_PanDianQuery(QWidget *parent = nullptr);
   ~TForm_PanDianQuery() override;
 
-  // Each change of the key word: the records containing it.
+  // Each change of the key word: the records containing it, once the word
+  // has two bytes or more.
   void searchContaining();
-  // "精确查询": the records equal to it.
+  // "精确查询": the records equal to it. Either lists at most kMaxSearchRows
+  // records.
   void Button_JingQueClick();
   void Button_PrintClick();     // "打印盘点结果"
   void Button_ExportWebClick(); // "导出到Web"
@@ -32,6 +35,7 @@ public:
   QLineEdit *Edit_Key = nullptr;
   QComboBox *ComboBox_Field = nullptr;
   DataGrid *DBGridEh_PanDian = nullptr;
+  QLabel *Label_More = nullptr;
   QToolButton *Button_ExportExcel = nullptr;
 
 protected:

@@ -13,6 +13,7 @@
 #include "till/BatchStock.h"
 #include "till/ReceiptPrinter.h"
 #include "till/SaleLines.h"
+#include "till/SingleStock.h"
 #include "till/StockMovements.h"
 #include "till/WindowParts.h"
 
@@ -22,9 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -335,6 +336,7 @@ void TForm_PiLiangShangHuo::Button_TiJiaoClick() {
   } catch (const std::exception &error) {
     // Rolled back: the staging stays for another try.
     qWarning() << "batch stock: commit:" << error.what();
+    ShowTiShiIcon(kShangHuoCheHuoShiBai, TiShi_IconError);
   }
   reopenGrid();
   PostToMainWindow(WM_DATACHANGED);

@@ -9,6 +9,8 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "till/GoodsPicker.h"
+#include "till/PosLists.h"
+#include "till/SearchRows.h"
 #include "till/WindowParts.h"
 
 #include <QApplication>
@@ -18,10 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -122,7 +124,8 @@ void TForm_SelectShangPin::buildLayout() {
 
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(4, 4, 4, 4);
-  outer->addWidget(SideBySide(this, PageControl, DBGridEh_WuPin, 200, 700));
+  Label_More = MoreRowsLabel(this);
+  outer->addWidget(SideBySide(this, PageControl, GridWithMoreRows(DBGridEh_WuPin, Label_More), 200, 700));
 }
 
 void TForm_SelectShangPin::fillTree() {
@@ -143,10 +146,10 @@ void TForm_SelectShangPin::chooseNode(QTreeWidgetItem *node) {
     return;
   switch (node->data(0, kKindRole).toInt()) {
   case CubbyNode:
-    openGoods(CubbyGoodsStatement(node->text(0)));
+    openGoods(CubbyGoodsStatement(node->text(0)), ListRows::All);
     break;
   case RootNode:
-    openGoods(GoodsWithCubbyStatement());
+    openGoods(GoodsWithCubbyStatement(), ListRows::All);
     break;
   default:
     break;
@@ -154,13 +157,13 @@ void TForm_SelectShangPin::chooseNode(QTreeWidgetItem *node) {
 }
 
 void TForm_SelectShangPin::searchKeyword(const QString &keyword) {
-  if (!keyword.trimmed().isEmpty())
-    openGoods(PickerSearchStatement(keyword.trimmed()));
+  if (IsGoodsSearchKeyword(keyword.trimmed()))
+    openGoods(PickerSearchStatement(keyword.trimmed()), ListRows::SearchCap);
 }
 
-void TForm_SelectShangPin::openGoods(const GridStatement &statement) {
+void TForm_SelectShangPin::openGoods(const GridStatement &statement, ListRows rows) {
   try {
-    DBGridEh_WuPin->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
+    ShowListRows(MyDataModule->db(), statement, *DBGridEh_WuPin, *Label_More, rows);
   } catch (const DbError &error) {
     ShowTiShiIcon(error.text(), TiShi_IconError);
   }

@@ -6,16 +6,17 @@
 // Esc or its close button, and frees itself when closed.
 
 #include "common/Form_GridConfig.h"
+#include "till/SearchRows.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class DataGrid;
+class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
-struct GridStatement;
 
 class TForm_SelectShangPin : public QWidget {
   Q_OBJECT
@@ -30,7 +31,8 @@ public:
   // A cubby node lists its goods, the root every goods item with a cubby; a
   // shelf node leaves the list as it is.
   void chooseNode(QTreeWidgetItem *node);
-  // The goods whose texts contain the key word; a blank word changes nothing.
+  // The goods whose texts contain the key word, the first kMaxSearchRows of
+  // them; a word shorter than two bytes changes nothing.
   void searchKeyword(const QString &keyword);
   // Sends the current row's goods item to the till.
   void sendCurrentGoods();
@@ -41,6 +43,7 @@ public:
   QTreeWidget *TreeView_GeZi = nullptr;
   QLineEdit *Edit_Key = nullptr;
   DataGrid *DBGridEh_WuPin = nullptr;
+  QLabel *Label_More = nullptr;
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
@@ -49,7 +52,7 @@ protected:
 private:
   void buildLayout();
   void fillTree();
-  void openGoods(const GridStatement &statement);
+  void openGoods(const GridStatement &statement, ListRows rows);
   QString layoutSection() const;
 
   QPointer<QWidget> till_;

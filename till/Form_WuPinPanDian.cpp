@@ -21,6 +21,7 @@
 #include "till/Form_WuPinEdit.h"
 #include "till/InventoryPieChart.h"
 #include "till/InventoryStatistics.h"
+#include "till/PosLists.h"
 #include "till/WindowParts.h"
 
 #include <QActionGroup>
@@ -79,7 +80,8 @@ TForm_WuPinPanDian::TForm_WuPinPanDian(QWidget *parent) : TForm_ChildFormTemplat
   buildGrid();
   PageControl_Right = new QTabWidget;
   PageControl_Right->setObjectName(QStringLiteral("PageControl_Right"));
-  PageControl_Right->addTab(DBGridEh_WuPin, QStringLiteral("物品列表"));
+  Label_More = MoreRowsLabel(this);
+  PageControl_Right->addTab(GridWithMoreRows(DBGridEh_WuPin, Label_More), QStringLiteral("物品列表"));
   DBChart_WuPin = CategoryPieView();
   PageControl_Right->addTab(DBChart_WuPin, QStringLiteral("物品图表"));
 
@@ -321,9 +323,9 @@ void TForm_WuPinPanDian::customEvent(QEvent *event) {
   }
 }
 
-void TForm_WuPinPanDian::openList(const GridStatement &statement) {
+void TForm_WuPinPanDian::openList(const GridStatement &statement, ListRows rows) {
   try {
-    DBGridEh_WuPin->setQuery(db(), statement.sql, statement.bindings);
+    ShowListRows(db(), statement, *DBGridEh_WuPin, *Label_More, rows);
   } catch (const DbError &error) {
     qWarning() << "inventory statistics:" << error.what();
   }
@@ -338,8 +340,9 @@ void TForm_WuPinPanDian::categoryChosen(QTreeWidgetItem *node) {
 
 void TForm_WuPinPanDian::runKeywordQuery() {
   const QString keyword = Edit_Key->text().trimmed();
-  if (!keyword.isEmpty())
-    openList(InventoryKeywordStatement(keyword, RadioButton_JingQue->isChecked()));
+  const bool exact = RadioButton_JingQue->isChecked();
+  if (exact ? !keyword.isEmpty() : IsGoodsSearchKeyword(keyword))
+    openList(InventoryKeywordStatement(keyword, exact), ListRows::SearchCap);
 }
 
 void TForm_WuPinPanDian::runValueQuery() {

@@ -8,12 +8,13 @@
 // WM_DATACHANGED.
 
 #include "common/Form_ChildFormTemplate.h"
-#include "till/GridStatement.h"
+#include "till/SearchRows.h"
 
 class DataGrid;
 class QAction;
 class QChartView;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
@@ -30,7 +31,9 @@ public:
   explicit TForm_WuPinPanDian(QWidget *parent = nullptr);
   ~TForm_WuPinPanDian() override;
 
-  void runKeywordQuery(); // "多字段查询"
+  // "多字段查询": a fuzzy search needs a key word of two bytes or more, an
+  // exact one any word; either lists at most kMaxSearchRows goods.
+  void runKeywordQuery();
   void runValueQuery();   // "按值查询"
   void runCreatedQuery(); // "按商品录入时间查询"
   void ToolButton_RefreshClick();
@@ -53,6 +56,7 @@ public:
   TimeRangeBox *timeRange = nullptr;
   QTabWidget *PageControl_Right = nullptr;
   DataGrid *DBGridEh_WuPin = nullptr;
+  QLabel *Label_More = nullptr;
   QChartView *DBChart_WuPin = nullptr;
   QToolButton *ToolButton_Print = nullptr;
   QMenu *PopupMenu_WuPin = nullptr; // null without the export right
@@ -74,7 +78,7 @@ private:
   void fillCategories();
   void fillPie();
   void categoryChosen(QTreeWidgetItem *node);
-  void openList(const GridStatement &statement);
+  void openList(const GridStatement &statement, ListRows rows = ListRows::All);
   void loadReport();
   QString layoutSection() const;
 

@@ -293,13 +293,14 @@ int UpdateWuPin(Db &db, qint64 id, const WuPinOwner &owner, const WuPinInput &in
                 const QDateTime &now) {
   Transaction transaction(db);
   // The number and owner the copies carry are the stored ones.
-  Query stored(db, "Select WuPinNum, Pwd, KeHuID From WuPin Where ID = :ID");
+  Query stored(db, "Select WuPinNum, Pwd, KeHuID, WuPin From WuPin Where ID = :ID");
   stored.bind(":ID", id);
   if (!stored.next())
     return 0;
   const QString oldNum = stored.value(0).toString();
   const QString pwd = stored.value(1).toString();
   const qint64 keHuID = stored.value(2).toLongLong();
+  const QString oldName = stored.value(3).toString();
   if (std::optional<WuPinRefusal> refused = CheckWuPinInput(db, in, oldNum))
     throw WuPinRefused(*refused);
 
@@ -312,7 +313,11 @@ int UpdateWuPin(Db &db, qint64 id, const WuPinOwner &owner, const WuPinInput &in
                    "CXZheKou = :CXZheKou, CXEndDt = :CXEndDt where ID = :ID");
   bindFields(update, owner, in, uid, now);
   const int changed = update.bind(":ID", id).exec();
-  renameCopies(db, oldNum, in.wuPinNum.trimmed(), in.wuPin.trimmed(), pwd, keHuID);
+  // The copies carry only the number and the name: unchanged, they stay.
+  const QString newNum = in.wuPinNum.trimmed();
+  const QString newName = in.wuPin.trimmed();
+  if (newNum != oldNum || newName != oldName)
+    renameCopies(db, oldNum, newNum, newName, pwd, keHuID);
   transaction.commit();
   return changed;
 }

@@ -95,7 +95,15 @@ bool DeleteChosenGoodsCommand(DataGrid &grid, const WuPinOwner &owner) {
   }
   if (!yes(kShanChuQuestion) || !yes(kShanChuQuestionAgain))
     return false;
-  const GoodsDeletion done = DeleteChosenGoods(db(), ChosenGoodsIds(grid), owner);
+  GoodsDeletion done;
+  try {
+    done = DeleteChosenGoods(db(), ChosenGoodsIds(grid), owner);
+  } catch (const DbError &error) {
+    // Rolled back: every chosen goods item is still there.
+    qWarning() << "deleting goods:" << error.what();
+    ShowTiShiIcon(error.text(), TiShi_IconError);
+    return false;
+  }
   return changeChosen(
       grid, "deleting goods", [] {}, DeletionReport(done));
 }

@@ -9,6 +9,8 @@
 #include "exchange/WorkbookListItems.h"
 #include "exchange/XlsxReader.h"
 #include "till/GoodsNumbering.h"
+#include "till/Pricing.h"
+#include "till/StockChange.h"
 
 #include <cmath>
 #include <optional>
@@ -52,8 +54,6 @@ std::optional<qint64> cellWholeNumber(const XlsxSheet &sheet, int row, int colum
 }
 
 // Stored as the shop shows money: 12.34 under "0.#" is 12.3.
-double money(double value) { return FormatMoney(value).toDouble(); }
-
 bool endOfData(const XlsxSheet &sheet, int row) { return cellText(sheet, row, 1).trimmed().isEmpty(); }
 
 // ---------------------------------------------------------------- staging
@@ -100,11 +100,11 @@ bool stageNewGoods(Db &db, const XlsxSheet &sheet, int row, const ImportOwner &o
       .bind(":UID", uid)
       .bind(":LeiBie", category->text)
       .bind(":LeiBieID", category->id)
-      .bind(":DanJia", money(*price))
+      .bind(":DanJia", RoundMoney(*price))
       .bind(":CreateDt", Now())
-      .bind(":ShuLiang", money(*quantity))
+      .bind(":ShuLiang", RoundMoney(*quantity))
       .bind(":BeiZhu", cellText(sheet, row, 8))
-      .bind(":ChengBenJia", money(*cost));
+      .bind(":ChengBenJia", RoundMoney(*cost));
   return insert.exec() == 1;
 }
 
@@ -123,7 +123,7 @@ MovementRow stageMovement(Db &db, const XlsxSheet &sheet, int row, const ImportO
   if (!goodsId || !quantity || !price || !cost)
     return MovementRow::Failed;
   const QString operate = cellText(sheet, row, 7);
-  const double amount = money(std::fabs(*quantity));
+  const double amount = RoundMoney(std::fabs(*quantity));
   Query insert(db,
                "INSERT INTO ShangHuoCheHuoTemp (KeHuID, KeHu, WuPin, WuPinNum, GeZi, KuCun, ShuLiang, "
                "Operate, Pwd, WuPinID, DanJia, ChengBenJia, UID, OperateDt, Flag) VALUES (:KeHuID, :KeHu, "
@@ -138,8 +138,8 @@ MovementRow stageMovement(Db &db, const XlsxSheet &sheet, int row, const ImportO
       .bind(":Operate", operate)
       .bind(":Pwd", owner.pwd)
       .bind(":WuPinID", *goodsId)
-      .bind(":DanJia", money(*price))
-      .bind(":ChengBenJia", money(*cost))
+      .bind(":DanJia", RoundMoney(*price))
+      .bind(":ChengBenJia", RoundMoney(*cost))
       .bind(":UID", uid)
       .bind(":OperateDt", Now());
   return insert.exec() == 1 ? MovementRow::Staged : MovementRow::Failed;
@@ -206,25 +206,19 @@ struct Movement {
 };
 
 void recordMovement(Db &db, const Movement &m, const ImportOwner &owner, const QString &uid) {
-  Query insert(db,
-               "INSERT INTO ShangHuoCheHuo (WuPinID, DanJia, WuPin, KeHu, KeHuID, Pwd, Flag, GeZi, "
-               "WuPinNum, ShuLiang, Operate, UID, OperateDt, ChengBenJia) VALUES (:WuPinID, :DanJia, "
-               ":WuPin, :KeHu, :KeHuID, :Pwd, 0, :GeZi, :WuPinNum, :ShuLiang, :Operate, :UID, :OperateDt, "
-               ":ChengBenJia)");
-  insert.bind(":WuPinID", m.goodsId)
-      .bind(":DanJia", m.price)
-      .bind(":WuPin", m.name)
-      .bind(":KeHu", owner.name)
-      .bind(":KeHuID", owner.id)
-      .bind(":Pwd", owner.pwd)
-      .bind(":GeZi", m.cubby)
-      .bind(":WuPinNum", m.number)
-      .bind(":ShuLiang", m.quantity)
-      .bind(":Operate", m.operate)
-      .bind(":UID", uid)
-      .bind(":OperateDt", Now())
-      .bind(":ChengBenJia", m.cost)
-      .exec();
+  InsertStockMovement(db, {.wuPinID = m.goodsId,
+                           .danJia = m.price,
+                           .chengBenJia = m.cost,
+                           .wuPin = m.name,
+                           .keHu = owner.name,
+                           .keHuID = owner.id,
+                           .pwd = owner.pwd,
+                           .geZi = m.cubby,
+                           .wuPinNum = m.number,
+                           .shuLiang = m.quantity,
+                           .operate = m.operate,
+                           .uid = uid,
+                           .operateDt = Now()});
 }
 
 void queueLabels(Db &db, const Movement &m) {

@@ -52,12 +52,7 @@ PosSearchList::PosSearchList(QWidget *parent) : QFrame(parent) {
   DBGridEh_WuPin->model().setRowColorRule([](const GridModel &model, int row) {
     return model.value(row, QStringLiteral("ShuLiang")).toDouble() <= 0 ? WarnColor() : QColor();
   });
-  Label_More =
-      new QLabel(QStringLiteral("只列出了前%1件商品，还有更多，请多输入几个字缩小范围").arg(kMaxRows), this);
-  Label_More->setObjectName(QStringLiteral("Label_More"));
-  Label_More->setStyleSheet(
-      QStringLiteral("QLabel { color: #c00000; background: palette(base); padding: 2px 4px; }"));
-  Label_More->hide();
+  Label_More = MoreRowsLabel(this);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(1, 1, 1, 1);
   layout->setSpacing(0);
@@ -125,11 +120,7 @@ void PosSearchList::showMatches() {
 }
 
 void PosSearchList::QueryWuPinList(const QString &keyword) {
-  const GridStatement statement = GoodsSearchStatement(keyword, ShowKuCun0);
-  Query query(MyDataModule->db(), statement.sql);
-  for (const auto &[name, value] : statement.bindings)
-    query.bind(name, value);
-  Label_More->setVisible(DBGridEh_WuPin->model().load(query, kMaxRows));
+  ShowListRows(MyDataModule->db(), GoodsSearchStatement(keyword, ShowKuCun0), *DBGridEh_WuPin, *Label_More);
 }
 
 bool PosSearchList::hasMore() const { return !Label_More->isHidden(); }

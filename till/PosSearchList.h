@@ -11,6 +11,8 @@
 // kMaxRows goods, with a last line saying there are more. A scanned number
 // ends with Enter before the pause, which adds the line and drops the search.
 
+#include "till/SearchRows.h"
+
 #include <QFrame>
 
 #include <exception>
@@ -26,7 +28,7 @@ class PosSearchList : public QFrame {
   Q_OBJECT
 public:
   static constexpr int kTypingPauseMs = 250;
-  static constexpr int kMaxRows = 300;
+  static constexpr int kMaxRows = kMaxSearchRows;
 
   explicit PosSearchList(QWidget *parent);
 

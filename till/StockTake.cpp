@@ -4,19 +4,17 @@
 #include "data/Db.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "till/Pricing.h"
 #include "till/SaleLines.h"
 
 #include <QDebug>
-#include <QHash>
 
 namespace {
 
 // The columns a worksheet row copies from the goods item.
-const QString kWorksheetInsert =
-    QStringLiteral("Insert InTo PanDianTemp(ID, UID, KeHuID, KeHu, WuPin, WuPinNum, GeZi, ShuLiang, "
-                   "PanDianShuLiang, YingKui) Select ID, :UID, KeHuID, KeHu, WuPin, WuPinNum, GeZi, ShuLiang, ");
-
-double money(double value) { return FormatMoney(value).toDouble(); }
+const QString kWorksheetInsert = QStringLiteral(
+    "Insert InTo PanDianTemp(ID, UID, KeHuID, KeHu, WuPin, WuPinNum, GeZi, ShuLiang, "
+    "PanDianShuLiang, YingKui) Select ID, :UID, KeHuID, KeHu, WuPin, WuPinNum, GeZi, ShuLiang, ");
 
 void loadWorksheet(Db &db, const QString &uid, const QString &condition, const QString &name,
                    const QVariant &value) {
@@ -47,9 +45,9 @@ QList<WorksheetRow> readWorksheet(Db &db, const QString &uid) {
   q.bind(":UID", uid);
   QList<WorksheetRow> rows;
   while (q.next())
-    rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toLongLong(),
-                 q.value(4).toString(), q.value(5).toString(), q.value(6).toDouble(), q.value(7).toDouble(),
-                 q.value(8).toDouble()});
+    rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                 q.value(3).toLongLong(), q.value(4).toString(), q.value(5).toString(), q.value(6).toDouble(),
+                 q.value(7).toDouble(), q.value(8).toDouble()});
   return rows;
 }
 
@@ -60,8 +58,8 @@ void removeWorksheetRow(Db &db, const QString &uid, qint64 id) {
       .exec();
 }
 
-// One differing row in a transaction of its own; false when its goods item
-// is gone or the database refused, and nothing of it stays.
+// One differing row in a savepoint of its own; false when its goods item is
+// gone or the database refused, and nothing of it stays.
 bool applyRow(Db &db, const StockTakeRun &run, const WorksheetRow &row) {
   try {
     Transaction transaction(db);
@@ -72,10 +70,11 @@ bool applyRow(Db &db, const StockTakeRun &run, const WorksheetRow &row) {
                             .exec();
     if (changed == 0)
       return false;
-    Query(db, QStringLiteral("Insert Into PanDianRecord(PiHao, UID, WuPinID, WuPin, WuPinNum, KeHuID, KeHu, "
-                             "GeZi, ShuLiang, PanDianShuLiang, YingKui, CreateDt)values(:PiHao, :UID, :WuPinID, "
-                             ":WuPin, :WuPinNum, :KeHuID, :KeHu, :GeZi, :ShuLiang, :PanDianShuLiang, :YingKui, "
-                             ":CreateDt)"))
+    Query(db,
+          QStringLiteral("Insert Into PanDianRecord(PiHao, UID, WuPinID, WuPin, WuPinNum, KeHuID, KeHu, "
+                         "GeZi, ShuLiang, PanDianShuLiang, YingKui, CreateDt)values(:PiHao, :UID, :WuPinID, "
+                         ":WuPin, :WuPinNum, :KeHuID, :KeHu, :GeZi, :ShuLiang, :PanDianShuLiang, :YingKui, "
+                         ":CreateDt)"))
         .bind(":PiHao", run.piHao)
         .bind(":UID", run.uid)
         .bind(":WuPinID", row.id)
@@ -136,29 +135,30 @@ bool ScanStockTake(Db &db, const QString &uid, const QString &wuPinNum) {
   return changed > 0;
 }
 
-double CheckStockTakeCount(const QString &text) { return money(CheckLineNumber(text)); }
+double CheckStockTakeCount(const QString &text) { return RoundMoney(CheckLineNumber(text)); }
 
 void SetWorksheetCount(Db &db, const QString &uid, qint64 wuPinId, double count) {
   Query(db, QStringLiteral("Update PanDianTemp Set PanDianShuLiang = :PanDianShuLiang where UID = :UID and "
                            "ID = :ID"))
-      .bind(":PanDianShuLiang", money(count))
+      .bind(":PanDianShuLiang", RoundMoney(count))
       .bind(":UID", uid)
       .bind(":ID", wuPinId)
       .exec();
 }
 
 void ZeroWorksheetCounts(Db &db, const QString &uid) {
-  Query(db, QStringLiteral("Update PanDianTemp Set PanDianShuLiang = 0 where UID = :UID")).bind(":UID", uid).exec();
+  Query(db, QStringLiteral("Update PanDianTemp Set PanDianShuLiang = 0 where UID = :UID"))
+      .bind(":UID", uid)
+      .exec();
 }
 
 void ComputeYingKui(Db &db, const QString &uid) {
-  // Worked out here rather than in SQL, so each gain or loss is rounded as
-  // money is and a difference never carries binary noise into the records.
-  Transaction transaction(db);
-  Query update(db, QStringLiteral("Update PanDianTemp Set YingKui = :YingKui where UID = :UID and ID = :ID"));
-  for (const WorksheetRow &row : readWorksheet(db, uid))
-    update.bind(":YingKui", money(row.panDianShuLiang - row.shuLiang)).bind(":UID", uid).bind(":ID", row.id).exec();
-  transaction.commit();
+  // Each gain or loss is rounded as money is, so a difference never carries
+  // binary noise into the records; a missing quantity counts as nothing.
+  Query(db, QStringLiteral("Update PanDianTemp Set YingKui = RoundMoney(ifnull(PanDianShuLiang, 0) - "
+                           "ifnull(ShuLiang, 0)) where UID = :UID"))
+      .bind(":UID", uid)
+      .exec();
 }
 
 void ClearWorksheet(Db &db, const QString &uid) {
@@ -166,6 +166,9 @@ void ClearWorksheet(Db &db, const QString &uid) {
 }
 
 StockTakeApplied ApplyStockTake(Db &db, const StockTakeRun &run) {
+  // One commit for the whole count; a row the database refuses rolls back
+  // alone and stays in the worksheet.
+  Transaction transaction(db);
   ComputeYingKui(db, run.uid);
   StockTakeApplied result;
   for (const WorksheetRow &row : readWorksheet(db, run.uid)) {
@@ -177,14 +180,17 @@ StockTakeApplied ApplyStockTake(Db &db, const StockTakeRun &run) {
       result.failed.append({row.id, row.wuPin, row.wuPinNum});
   }
   try {
+    Transaction tidying(db);
     Query(db, QStringLiteral("Delete from PanDianTemp where UID = :UID and YingKui = 0"))
         .bind(":UID", run.uid)
         .exec();
     AddRiZhi(db, run.userName + QStringLiteral(" 库存盘点，操作时间：") + ToDisplayDateTime(run.at));
+    tidying.commit();
   } catch (const DbError &error) {
-    // The corrections are committed; the tidying and the log line can wait.
+    // The corrections matter; the tidying and the log line can wait.
     qWarning() << "stock-take: after applying:" << error.what();
   }
+  transaction.commit();
   return result;
 }
 
@@ -196,30 +202,4 @@ QStringList StockTakeDoneLines(const StockTakeApplied &applied) {
   for (const StockTakeFailure &failure : applied.failed)
     lines << failure.wuPin + QStringLiteral("（") + failure.wuPinNum + QStringLiteral("）");
   return lines;
-}
-
-QList<StockTakeOwner> StockTakeOwners(Db &db) {
-  QList<StockTakeOwner> owners;
-  Query q(db, QStringLiteral("Select ID, Name from KeHu Order By Name Asc"));
-  while (q.next())
-    owners.append({q.value(0).toLongLong(), q.value(1).toString()});
-  return owners;
-}
-
-QList<StockTakeShelf> StockTakeShelves(Db &db) {
-  QList<StockTakeShelf> shelves;
-  QHash<qint64, int> indexOf;
-  Query shelf(db, QStringLiteral("Select ID, Text from HuoJia Order By ID"));
-  while (shelf.next()) {
-    indexOf.insert(shelf.value(0).toLongLong(), int(shelves.size()));
-    shelves.append({shelf.value(0).toLongLong(), shelf.value(1).toString(), {}});
-  }
-  // The rented cubbies in one pass, each under its shelf.
-  Query cubby(db, QStringLiteral("Select HuoJiaID, Num from GeZi where State = 1 Order By Num Asc"));
-  while (cubby.next()) {
-    const auto found = indexOf.constFind(cubby.value(0).toLongLong());
-    if (found != indexOf.constEnd())
-      shelves[*found].geZi.append(cubby.value(1).toString());
-  }
-  return shelves;
 }

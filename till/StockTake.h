@@ -12,10 +12,10 @@
 //   ApplyStockTake(db, run)                   // the stock set to the counts
 //
 // Applying recomputes the gains and losses first, so a count typed after the
-// last computation is applied as typed. Each differing row is applied in a
-// transaction of its own: the goods item's stock becomes the counted
-// quantity, a PanDianRecord row keeps the book and counted figures under the
-// batch number, and the row leaves the worksheet. A row that cannot be
+// last computation is applied as typed. All of it commits at once, each
+// differing row in a savepoint of its own: the goods item's stock becomes
+// the counted quantity, a PanDianRecord row keeps the book and counted
+// figures under the batch number, and the row leaves the worksheet. A row that cannot be
 // applied (its goods item is gone, the database refused) is rolled back and
 // stays in the worksheet; the others are applied all the same. Rows that do
 // not differ need nothing and leave the worksheet too, so what stays is only
@@ -95,24 +95,10 @@ struct StockTakeApplied {
 
 // Applies the worksheet (see above) and logs userName + " 库存盘点，操作时间："
 // + the time. Database errors of a row are caught and the row counted as
-// failed; an error reading the worksheet reaches the caller.
+// failed; an error reading the worksheet or committing reaches the caller
+// and nothing is applied.
 StockTakeApplied ApplyStockTake(Db &db, const StockTakeRun &run);
 
 // What the operator is told after an apply: " 盘点完成！ ", and the goods
 // that stay in the worksheet when some could not be applied.
 QStringList StockTakeDoneLines(const StockTakeApplied &applied);
-
-// The trees of the dialog: the owners by name, and the shelves with their
-// rented cubbies by number.
-struct StockTakeOwner {
-  qint64 id = 0;
-  QString name;
-};
-QList<StockTakeOwner> StockTakeOwners(Db &db);
-
-struct StockTakeShelf {
-  qint64 id = 0;
-  QString text;
-  QStringList geZi; // rented cubbies, by number
-};
-QList<StockTakeShelf> StockTakeShelves(Db &db);

@@ -333,6 +333,12 @@ TEST_F(GoodsEdit, RenamingCarriesNameAndNumberIntoTheOwnersCopies) {
   EXPECT_EQ(one("Select Flag From Sell Where Pwd = :Pwd", {{":Pwd", owner.pwd}}).toInt(), -1);
   EXPECT_EQ(of(id, "Pwd").toString(), owner.pwd);
   EXPECT_EQ(of(id, "KeHuID").toLongLong(), owner.id);
+
+  // Saved again with the same number and name, the copies are not touched
+  // (their sync flags stay as they are).
+  Query(*db, "Update Sell Set Flag = 1").exec();
+  ASSERT_EQ(UpdateWuPin(*db, id, opener, renamed, CurUserName, kNow), 1);
+  EXPECT_EQ(one("Select Flag From Sell Where Pwd = :Pwd", {{":Pwd", owner.pwd}}).toInt(), 1);
 }
 
 TEST_F(GoodsEdit, AnOwnerCanUseOnlyTheCubbiesHeRentsNow) {

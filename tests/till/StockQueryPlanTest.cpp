@@ -102,6 +102,16 @@ TEST_F(StockQueryPlan, ScansSavesAndListsFindTheirRowsThroughAnIndex) {
     }
   statements << StagedRowsStatement() << LabelListStatement() << CubbyGoodsStatement("A01");
 
+  // Staging an owner's goods looks up each goods item among the staged rows.
+  bool stagedLookup = false;
+  for (const GridStatement &statement : statements)
+    if (statement.sql.contains("not exists", Qt::CaseInsensitive)) {
+      Query plan(*db, "EXPLAIN QUERY PLAN " + statement.sql);
+      while (plan.next())
+        stagedLookup |= plan.value(plan.columnCount() - 1).toString().contains("(UID=? AND WuPinID=?)");
+    }
+  EXPECT_TRUE(stagedLookup);
+
   for (const GridStatement &statement : statements)
     EXPECT_TRUE(fullScans(statement).isEmpty()) << statement.sql.simplified().toStdString() << "\n  "
                                                 << fullScans(statement).join("; ").toStdString();

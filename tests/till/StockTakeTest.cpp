@@ -1,11 +1,13 @@
 // Stock-take on a real database: the operator's worksheet loaded by owner or
 // cubby, counted by scans and typed counts, its gains and losses, and the
 // apply that corrects the stock row by row; then the records it leaves.
+#include "till/StockTake.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "tests/till/StockFixture.h"
+#include "till/GoodsPicker.h"
 #include "till/SaleLines.h"
-#include "till/StockTake.h"
+#include "till/StockMovements.h"
 #include "till/StockTakeRecords.h"
 
 namespace {
@@ -29,7 +31,8 @@ protected:
     q.bind(":UID", who);
     QStringList rows;
     while (q.next())
-      rows << QStringLiteral("%1:%2:%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+      rows << QStringLiteral("%1:%2:%3")
+                  .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
     return rows;
   }
 
@@ -72,7 +75,8 @@ TEST_F(StockTake, AnOwnerCountedFromZeroGetsHisStockCorrectedUnderOneBatchNumber
   EXPECT_EQ(stockOf(bag), 4);
   EXPECT_EQ(stockOf(cup), 0);
   EXPECT_EQ(stockOf(other), 7);
-  EXPECT_EQ(one("Select count(*) from WuPin where Flag = -1").toInt(), 2) << "changed goods are uploaded again";
+  EXPECT_EQ(one("Select count(*) from WuPin where Flag = -1").toInt(), 2)
+      << "changed goods are uploaded again";
   EXPECT_EQ(column({"Select * from PanDianRecord Order By ID", {}}, "WuPinNum", "YingKui", ":"),
             QStringList({"A1:-1", "A2:-3"}));
   EXPECT_EQ(one("Select count(distinct PiHao) || PiHao from PanDianRecord").toString(), "1" + piHao);
@@ -128,8 +132,9 @@ TEST_F(StockTake, ARowThatCannotBeAppliedStaysInTheWorksheetAndIsNamed) {
   EXPECT_EQ(stockOf(cup), 3);
   EXPECT_EQ(worksheet(), QStringList({"A2:0:-3", "A3:0:-1"}));
   EXPECT_EQ(column({"Select * from PanDianRecord", {}}, "WuPinNum"), QStringList({"A1"}));
-  EXPECT_EQ(StockTakeDoneLines(applied),
-            QStringList({kStockTakeDone, "以下物品未能修改库存，仍留在盘点表中：", "水杯（A2）", "旧货（A3）"}));
+  EXPECT_EQ(
+      StockTakeDoneLines(applied),
+      QStringList({kStockTakeDone, "以下物品未能修改库存，仍留在盘点表中：", "水杯（A2）", "旧货（A3）"}));
 }
 
 TEST_F(StockTake, AScannedNumberJoinsTheWorksheetAtItsBookQuantity) {
@@ -140,8 +145,9 @@ TEST_F(StockTake, AScannedNumberJoinsTheWorksheetAtItsBookQuantity) {
   ASSERT_TRUE(ScanStockTake(*db, uid, "C9"));
   EXPECT_FALSE(ScanStockTake(*db, uid, "NONE"));
   EXPECT_EQ(worksheet(), QStringList({"A1:5:0", "C9:2:0"}));
-  EXPECT_EQ(one("Select ShuLiang || '/' || KeHu || '/' || GeZi from PanDianTemp where WuPinNum = 'C9'").toString(),
-            QStringLiteral("2.5/李娜/B02"));
+  EXPECT_EQ(
+      one("Select ShuLiang || '/' || KeHu || '/' || GeZi from PanDianTemp where WuPinNum = 'C9'").toString(),
+      QStringLiteral("2.5/李娜/B02"));
 }
 
 TEST_F(StockTake, EachOperatorCountsOnHisOwnWorksheet) {
@@ -161,8 +167,11 @@ TEST_F(StockTake, TypedCountsAreRefusedInTheOrderOfTheirChecks) {
   const struct {
     const char *typed;
     QString refusal;
-  } cases[] = {{"", kFieldEmpty},      {"3a", kNotANumber},       {"1.2.3", kNotANumber},
-               {"500001", kWrongNumber}, {"-1", kWrongNumber}};
+  } cases[] = {{"", kFieldEmpty},
+               {"3a", kNotANumber},
+               {"1.2.3", kNotANumber},
+               {"500001", kWrongNumber},
+               {"-1", kWrongNumber}};
   for (const auto &c : cases) {
     try {
       CheckStockTakeCount(QString::fromLatin1(c.typed));
@@ -182,14 +191,20 @@ TEST_F(StockTake, TheTreesListOwnersByNameAndEachShelfsRentedCubbies) {
            "Insert Into GeZi (Num, HuoJiaID, State) Values ('A02', 1, 1), ('A01', 1, 1), ('A03', 1, 0), "
            "('B01', 2, 1)");
   QStringList owners;
-  for (const StockTakeOwner &owner : StockTakeOwners(*db))
-    owners << owner.name;
+  for (const auto &owner : OwnerChoices(*db))
+    owners << owner.first;
   EXPECT_EQ(owners, QStringList({"李娜", "王芳"}));
-  const QList<StockTakeShelf> shelves = StockTakeShelves(*db);
+  const QList<PickerShelf> shelves = RentedCubbiesByShelf(*db);
+  const auto geZi = [&](int shelf) {
+    QStringList nums;
+    for (const RentedCubby &cubby : shelves[shelf].cubbies)
+      nums << cubby.num;
+    return nums;
+  };
   ASSERT_EQ(shelves.size(), 2);
   EXPECT_EQ(shelves[0].text, "一号架");
-  EXPECT_EQ(shelves[0].geZi, QStringList({"A01", "A02"})) << "free cubbies are not counted";
-  EXPECT_EQ(shelves[1].geZi, QStringList({"B01"}));
+  EXPECT_EQ(geZi(0), QStringList({"A01", "A02"})) << "free cubbies are not counted";
+  EXPECT_EQ(geZi(1), QStringList({"B01"}));
 }
 
 // ------------------------------------------------------------ records
@@ -209,7 +224,8 @@ TEST_F(StockTake, RecordsAreListedByBatchAndFoundByAPartOrAllOfAColumn) {
         .bind(":Num", QString::fromUtf8(r.num))
         .exec();
   EXPECT_EQ(StockTakeBatches(*db), QStringList({"2024359050", "20241225235900"})) << "highest as text first";
-  EXPECT_EQ(column(StockTakeRecordsStatement(QStringLiteral("2024359050")), "GeZi"), QStringList({"A1", "A10"}));
+  EXPECT_EQ(column(StockTakeRecordsStatement(QStringLiteral("2024359050")), "GeZi"),
+            QStringList({"A1", "A10"}));
   EXPECT_EQ(column(StockTakeRecordsStatement(std::nullopt), "GeZi").size(), 4);
 
   const struct {
@@ -225,7 +241,8 @@ TEST_F(StockTake, RecordsAreListedByBatchAndFoundByAPartOrAllOfAColumn) {
       {StockTakeSearchField::WuPinNum, "X2", true, {"A10"}},
   };
   for (const auto &s : searches)
-    EXPECT_EQ(column(StockTakeSearchStatement(s.field, QString::fromUtf8(s.text), s.exact), "GeZi"), s.cubbies)
+    EXPECT_EQ(column(StockTakeSearchStatement(s.field, QString::fromUtf8(s.text), s.exact), "GeZi"),
+              s.cubbies)
         << s.text;
 }
 

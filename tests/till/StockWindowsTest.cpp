@@ -269,6 +269,8 @@ TEST_F(GoodsPickerWindow, AChoiceSentThreeTimesIsOneTillLineOfThree) {
   picker->Edit_Key->setText("帽子");
   EXPECT_EQ(grid->rowCount(), 1);
   EXPECT_EQ(grid->currentValue("WuPinNum").toString(), "TSY003");
+  picker->Edit_Key->setText("T");
+  EXPECT_EQ(grid->rowCount(), 1) << "one letter matches most goods and searches nothing";
 
   delete till.data();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -501,6 +503,20 @@ TEST_F(BatchWindow, ScansEditsPrintsAndCommitsAStockIn) {
   EXPECT_EQ(stock("TSY002"), 9);
   EXPECT_EQ(grid->rowCount(), 0);
   EXPECT_EQ(count("Select count(*) from ShangHuoCheHuo where DanJia = 9 and ShuLiang = 4"), 1);
+  EXPECT_EQ(prompts.unexpected(), 0) << prompts.texts().join(" | ").toStdString();
+}
+
+TEST_F(BatchWindow, ACommitTheDatabaseRefusesIsShownAndKeepsTheStagedRows) {
+  open(QStringLiteral("上货"));
+  scan("TSY001");
+  Query(db(), "CREATE TRIGGER refuse_stock_in BEFORE INSERT ON ShangHuoCheHuo BEGIN SELECT RAISE(ABORT, "
+              "'locked'); END")
+      .exec();
+  prompts.answer(TiShi_Yes).answer(TiShi_No).answer(TiShi_No); // commit; no list; no labels
+  batch->Button_TiJiaoClick();
+  EXPECT_TRUE(prompts.sawText(QStringLiteral("上货撤货失败，请重新提交！")));
+  EXPECT_EQ(stock("TSY001"), 10);
+  EXPECT_EQ(batch->DBGridEh_ShangHuoCheHuo->rowCount(), 1);
   EXPECT_EQ(prompts.unexpected(), 0) << prompts.texts().join(" | ").toStdString();
 }
 
