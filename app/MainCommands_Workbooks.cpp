@@ -29,14 +29,14 @@ struct WorkbookImportCommand {
   QString title; // of the open dialog
   QString succeeded;
   QString failed;
-  WorkbookImportResult (*run)(Db &, const QString &);
+  WorkbookImportResult (*run)(Db &, const QString &, const WorkbookImportProgress &);
 };
 
 void runImport(const WorkbookImportCommand &command) {
   const QString file = PickOpenFile(command.title, QString(), kExcelFilter);
   if (file.isEmpty())
     return;
-  const WorkbookImportResult result = command.run(MyDataModule->db(), file);
+  const WorkbookImportResult result = command.run(MyDataModule->db(), file, {});
   if (result.result == 1) {
     ShowTiShi(command.succeeded);
     return;

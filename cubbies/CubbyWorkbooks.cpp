@@ -45,10 +45,11 @@ WorkbookTemplate GeZiWorkbookTemplate() {
              TemplateColumn(QStringLiteral("备注"), 24), TemplateColumn(kImportResultHeading, 10)}}}};
 }
 
-WorkbookImportResult ImportGeZiExcel(Db &db, const QString &file) {
+WorkbookImportResult ImportGeZiExcel(Db &db, const QString &file, const WorkbookImportProgress &progress) {
   return RunWorkbookImport(
       db, file, {.sheet = QString(), .endColumn = 1, .resultColumn = kResultColumn},
-      [&db](const XlsxSheet &sheet, int row) { return importCubby(db, sheet, row); }, kGeZiImportError);
+      [&db](const XlsxSheet &sheet, int row) { return importCubby(db, sheet, row); }, kGeZiImportError,
+      progress);
 }
 
 int FillGeZiMoBan(Db &db, const QString &file) {

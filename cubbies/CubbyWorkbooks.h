@@ -18,7 +18,7 @@ WorkbookTemplate GeZiWorkbookTemplate();
 
 // A row goes in when its cubby number is not empty and no cubby has it, its
 // shelf and model are items of existing rows and its rent is a number.
-WorkbookImportResult ImportGeZiExcel(Db &db, const QString &file);
+WorkbookImportResult ImportGeZiExcel(Db &db, const QString &file, const WorkbookImportProgress &progress = {});
 
 // Puts the shelves (column 1) and cubby models (column 3) as drop-downs on
 // the sheet "格子信息" of the workbook. 1 done, -1 failed (no message).

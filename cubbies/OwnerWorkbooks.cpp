@@ -47,8 +47,9 @@ WorkbookTemplate KeHuWorkbookTemplate() {
              TemplateColumn(kImportResultHeading, 10)}}}};
 }
 
-WorkbookImportResult ImportKeHuExcel(Db &db, const QString &file) {
+WorkbookImportResult ImportKeHuExcel(Db &db, const QString &file, const WorkbookImportProgress &progress) {
   return RunWorkbookImport(
       db, file, {.sheet = QString(), .endColumn = 1, .resultColumn = kResultColumn},
-      [&db](const XlsxSheet &sheet, int row) { return importOwner(db, sheet, row); }, kKeHuImportError);
+      [&db](const XlsxSheet &sheet, int row) { return importOwner(db, sheet, row); }, kKeHuImportError,
+      progress);
 }

@@ -14,4 +14,4 @@ inline const QString kKeHuImportError = QStringLiteral("导入格主信息出错
 // identity card number, remark, result.
 WorkbookTemplate KeHuWorkbookTemplate();
 
-WorkbookImportResult ImportKeHuExcel(Db &db, const QString &file);
+WorkbookImportResult ImportKeHuExcel(Db &db, const QString &file, const WorkbookImportProgress &progress = {});

@@ -1,9 +1,7 @@
 #include "exchange/WorkbookImport.h"
 
 #include "data/Db.h"
-#include "exchange/ExportFile.h"
 #include "exchange/XlsxReader.h"
-#include "exchange/XlsxWorkbook.h"
 
 #include <optional>
 
@@ -23,26 +21,9 @@ bool importInSavepoint(Db &db, const WorkbookRowImport &importRow, const XlsxShe
 
 } // namespace
 
-void SaveMarkedWorkbook(const XlsxReader &reader, const QString &path, const QList<WorkbookRowMark> &marks,
-                        const std::function<void()> &commit) {
-  XlsxWorkbook book = XlsxWorkbook::from(reader);
-  WorkbookStyle failed;
-  failed.fillColor = FailedMarkFill();
-  for (const WorkbookRowMark &mark : marks)
-    if (XlsxWorkbookSheet *sheet = book.sheet(mark.sheet))
-      sheet->setText(mark.row, mark.column, mark.imported ? kImportSucceeded : kImportFailed,
-                     mark.imported ? WorkbookStyle() : failed);
-  ExportFile file(path);
-  if (!file.open())
-    throw WorkbookError(file.errorString());
-  book.writeTo(file.temporaryPath());
-  commit();
-  if (!file.commit())
-    throw WorkbookError(file.errorString());
-}
-
 WorkbookImportResult RunWorkbookImport(Db &db, const QString &path, const WorkbookImportSheet &sheet,
-                                       const WorkbookRowImport &importRow, const QString &errorText) {
+                                       const WorkbookRowImport &importRow, const QString &errorText,
+                                       const WorkbookImportProgress &progress) {
   std::optional<XlsxReader> reader;
   try {
     reader.emplace(path);
@@ -62,12 +43,16 @@ WorkbookImportResult RunWorkbookImport(Db &db, const QString &path, const Workbo
     Transaction transaction(db);
     QList<WorkbookRowMark> marks;
     for (int row = 2; !rows->text(row, sheet.endColumn).trimmed().isEmpty(); ++row) {
+      if (progress.cancelled())
+        return {-1, 0, QString(), true};
+      if (progress.report)
+        progress.report(row - 1, rows->rowCount() - 1);
       const bool imported = importInSavepoint(db, importRow, *rows, row);
       marks.append({rows->name(), row, sheet.resultColumn, imported});
       if (!imported)
         ++result.failedRows;
     }
-    SaveMarkedWorkbook(*reader, path, marks, [&] {
+    SaveMarkedWorkbook(path, marks, [&] {
       transaction.commit();
       committed = true;
     });

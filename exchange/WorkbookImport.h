@@ -13,10 +13,11 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+#include <exception>
 #include <functional>
 
 class Db;
-class XlsxReader;
 class XlsxSheet;
 
 // How an import reads its sheet.
@@ -27,11 +28,31 @@ struct WorkbookImportSheet {
 };
 
 // Result codes, as the commands test them: -1 the workbook could not be
-// processed; 1 every row went in; n + 1 when n rows failed.
+// processed or the operator cancelled the import (nothing of it stays
+// then); 1 every row went in; n + 1 when n rows failed.
 struct WorkbookImportResult {
   int result = -1;
   int failedRows = 0;
-  QString error; // with result -1: the message to show
+  QString error;          // with result -1: the message to show
+  bool cancelled = false; // with result -1: the operator stopped it
+};
+
+// Thrown by an import that the operator cancelled; its transaction has
+// rolled back.
+struct WorkbookImportCancelled : std::exception {
+  const char *what() const noexcept override { return "the import was cancelled"; }
+};
+
+// An import that runs off the window thread: it tells how far it is, and
+// another thread may ask it to stop.
+struct WorkbookImportProgress {
+  // Called on the import's thread now and then: rows done of about total.
+  std::function<void(int done, int total)> report;
+  // Set by another thread: the import stops at the next row and rolls
+  // everything back.
+  const std::atomic<bool> *cancel = nullptr;
+
+  bool cancelled() const { return cancel && cancel->load(); }
 };
 
 // Stores one row (rows from 2); true when it went in. A row that returns
@@ -45,11 +66,5 @@ inline const QString kWorkbookOpenFailed = QStringLiteral("导入出错请检查
 // after the workbook was opened (a database that refuses the whole work, a
 // workbook that cannot be saved), e.g. "导入格主信息出错！".
 WorkbookImportResult RunWorkbookImport(Db &db, const QString &path, const WorkbookImportSheet &sheet,
-                                       const WorkbookRowImport &importRow, const QString &errorText);
-
-// Writes the marks into the workbook that reader read from path and saves
-// it through a temporary file. commit runs once the marked workbook is
-// written in full and before it replaces the old one, so a caller commits
-// its transaction only when the marks can be kept. Throws WorkbookError.
-void SaveMarkedWorkbook(const XlsxReader &reader, const QString &path, const QList<WorkbookRowMark> &marks,
-                        const std::function<void()> &commit);
+                                       const WorkbookRowImport &importRow, const QString &errorText,
+                                       const WorkbookImportProgress &progress = {});

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 inline const QString kImportSucceeded = QStringLiteral("导入成功");
 inline const QString kImportFailed = QStringLiteral("导入失败");
 
@@ -24,3 +26,10 @@ struct WorkbookRowMark {
 
 // The fill of a failed row's result cell: the old palette's grey (index 15).
 inline QColor FailedMarkFill() { return ExcelColorIndex(15); }
+
+// Writes the marks into the workbook at path and saves it through a
+// temporary file. commit runs once the marked workbook is written in full
+// and before it replaces the old one, so a caller commits its transaction
+// only when the marks can be kept. Throws WorkbookError or XlsxError.
+void SaveMarkedWorkbook(const QString &path, const QList<WorkbookRowMark> &marks,
+                        const std::function<void()> &commit);

@@ -420,7 +420,9 @@ SheetCells readSheet(const Package &package, const QString &part, const QByteArr
 
 } // namespace
 
-XlsxReader::XlsxReader(const QString &path) {
+XlsxReader::XlsxReader(const QString &path) : XlsxReader(path, QStringList()) {}
+
+XlsxReader::XlsxReader(const QString &path, const QStringList &sheets) {
   const Package package(path);
 
   QString workbookPart =
@@ -478,6 +480,8 @@ XlsxReader::XlsxReader(const QString &path) {
   failOnXmlError(xml, package, workbookPart);
 
   for (const SheetPart &part : sheetParts) {
+    if (!sheets.isEmpty() && !sheets.contains(part.name))
+      continue;
     const QByteArray contents = package.read(part.part);
     SheetCells cells = readSheet(package, part.part, contents, context);
     XlsxSheet sheet;
@@ -507,6 +511,10 @@ const XlsxSheet *XlsxReader::sheet(const QString &name) const {
 }
 
 QVariant XlsxSheet::value(int row, int column) const { return cells_.value(cellKey(row, column)); }
+
+bool XlsxSheet::isUnreadable(int, int) const { return false; }
+
+bool XlsxSheet::hasUnreadableCell(int) const { return false; }
 
 int XlsxSheet::styleIndex(int row, int column) const { return styles_.value(cellKey(row, column)); }
 

@@ -35,6 +35,12 @@ public:
   // the program's form ("H:mm:ss" for a time), the empty text for an empty
   // cell.
   QString text(int row, int column) const;
+  // A cell that holds something the reader cannot take as a value: a
+  // formula without a stored result, a shared text that the workbook lacks,
+  // an error. Such a cell reads as empty through value() and text().
+  bool isUnreadable(int row, int column) const;
+  // Whether any cell of the row is unreadable.
+  bool hasUnreadableCell(int row) const;
   // The last row and column that hold a value; 0 for an empty sheet.
   int rowCount() const { return rows_; }
   int columnCount() const { return columns_; }
@@ -64,6 +70,9 @@ class XlsxReader {
 public:
   // Reads every sheet of the workbook. Throws XlsxError.
   explicit XlsxReader(const QString &path);
+  // Reads only the sheets of these names; the workbook's other sheets are
+  // left unread and are not listed.
+  XlsxReader(const QString &path, const QStringList &sheets);
 
   QStringList sheetNames() const;
   int sheetCount() const { return int(sheets_.size()); }

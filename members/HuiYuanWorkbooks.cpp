@@ -90,10 +90,11 @@ WorkbookTemplate JinXiaoCunWorkbookTemplate() {
   return {QStringLiteral("进销存模版.xlsx"), {{QStringLiteral("进销存统计信息"), {}}}};
 }
 
-WorkbookImportResult ImportHuiYuanExcel(Db &db, const QString &file) {
+WorkbookImportResult ImportHuiYuanExcel(Db &db, const QString &file, const WorkbookImportProgress &progress) {
   return RunWorkbookImport(
       db, file, {.sheet = QString(), .endColumn = 2, .resultColumn = kResultColumn},
-      [&db](const XlsxSheet &sheet, int row) { return importMember(db, sheet, row); }, kHuiYuanImportError);
+      [&db](const XlsxSheet &sheet, int row) { return importMember(db, sheet, row); }, kHuiYuanImportError,
+      progress);
 }
 
 int FillHuiYuanMoBan(Db &db, const QString &file) {

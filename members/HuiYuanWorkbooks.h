@@ -25,7 +25,7 @@ WorkbookTemplate JinXiaoCunWorkbookTemplate();
 // A row goes in when its card number is not empty and no member has it, its
 // category is an item of an existing category, its points and stored value
 // are numbers (or empty: 0) and its birthday, when given, is a date.
-WorkbookImportResult ImportHuiYuanExcel(Db &db, const QString &file);
+WorkbookImportResult ImportHuiYuanExcel(Db &db, const QString &file, const WorkbookImportProgress &progress = {});
 
 // Puts the member categories as a drop-down in column 1 of the sheet
 // "会员信息". 1 done, -1 failed (no message).

@@ -169,7 +169,7 @@ void TForm_ImportData::readWorkbook(const QString &fileName) {
     Db &db = MyDataModule->db();
     Transaction transaction(db);
     const QList<WorkbookRowMark> marks = StageOwnerGoods(db, *workbook, owner_, uid_);
-    SaveMarkedWorkbook(*workbook, fileName, marks, [&] { transaction.commit(); });
+    SaveMarkedWorkbook(fileName, marks, [&] { transaction.commit(); });
   } catch (const std::exception &) {
     ShowTiShiIcon(QStringLiteral("导入出错请检查数据是否正常！"), TiShi_IconError);
   }

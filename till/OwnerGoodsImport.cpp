@@ -265,16 +265,22 @@ void ClearGoodsStaging(Db &db, const QString &uid) {
 }
 
 QList<WorkbookRowMark> StageOwnerGoods(Db &db, const XlsxReader &workbook, const ImportOwner &owner,
-                                       const QString &uid) {
+                                       const QString &uid, const WorkbookImportProgress &progress) {
   QList<WorkbookRowMark> marks;
   Transaction transaction(db);
+  const auto nextRow = [&] {
+    if (progress.cancelled())
+      throw WorkbookImportCancelled();
+  };
   if (const XlsxSheet *sheet = workbook.sheet(kNewGoodsSheet))
     for (int row = 2; !endOfData(*sheet, row); ++row) {
+      nextRow();
       const bool staged = inSavepoint(db, [&] { return stageNewGoods(db, *sheet, row, owner, uid); });
       marks.append({kNewGoodsSheet, row, kNewGoodsResultColumn, staged});
     }
   if (const XlsxSheet *sheet = workbook.sheet(kMovementsSheet))
     for (int row = 2; !endOfData(*sheet, row); ++row) {
+      nextRow();
       const MovementRow staged = inSavepoint(db, [&] { return stageMovement(db, *sheet, row, owner, uid); });
       if (staged != MovementRow::Skipped)
         marks.append({kMovementsSheet, row, kMovementsResultColumn, staged == MovementRow::Staged});

@@ -17,6 +17,7 @@
 // and keeps its staged rows; a part that commits removes its staged rows, so
 // a second "导入系统" after a failure imports only what is left.
 
+#include "exchange/WorkbookImport.h"
 #include "exchange/WorkbookMarks.h"
 #include "till/StockChange.h"
 
@@ -59,8 +60,10 @@ void ClearGoodsStaging(Db &db, const QString &uid);
 // marked failed and not staged; a movement of quantity 0 or none is skipped
 // without a mark. A sheet the workbook lacks stages nothing. One
 // transaction; database errors reach the caller and stage nothing.
+// With progress, it reports the rows staged and throws
+// WorkbookImportCancelled, staging nothing, once the operator cancels.
 QList<WorkbookRowMark> StageOwnerGoods(Db &db, const XlsxReader &workbook, const ImportOwner &owner,
-                                       const QString &uid);
+                                       const QString &uid, const WorkbookImportProgress &progress = {});
 
 // The statements of the three lists (":UID"; the movements also ":Operate").
 QString StagedNewGoodsSql();
