@@ -327,3 +327,11 @@ QFont PrintFont(const QString &family, double pointSize, bool bold, bool italic)
   fonts.insert(key, font);
   return font;
 }
+
+QFont PrintFontLike(const QFont &font) {
+  if (font.pixelSize() <= 0)
+    return PrintFont(font.family(), font.pointSizeF(), font.bold(), font.italic());
+  QFont print = PrintFont(font.family(), 9, font.bold(), font.italic());
+  print.setPixelSize(font.pixelSize());
+  return print;
+}

@@ -24,3 +24,7 @@
 // The font of that family (the program's Chinese font stands in for any
 // character it lacks) in that size and style, ready to paint.
 QFont PrintFont(const QString &family, double pointSize, bool bold = false, bool italic = false);
+
+// The print font standing in for a font of the screen: its family, size
+// (in points or pixels, as the font has it) and style.
+QFont PrintFontLike(const QFont &font);

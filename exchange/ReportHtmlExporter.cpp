@@ -77,7 +77,7 @@ QString ReportHtmlExporter::toHtml() const {
     width += column;
 
   QString html;
-  html += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n";
+  html += "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n";
   html += "<title>" + document_.name.toHtmlEscaped() + "</title>\n";
   html += "<style>\n";
   html += QStringLiteral("body { margin: 0; padding: 0 0 0 %1; font-family: \"%2\", sans-serif; }\n")

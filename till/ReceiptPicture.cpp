@@ -1,5 +1,7 @@
 #include "till/ReceiptPicture.h"
 
+#include "exchange/PrintFont.h"
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -20,6 +22,8 @@ QStringList XiaoPiaoPicRows(const QStringList &lines) {
 
 void DrawXiaoPiaoPic(QPainter &painter, const QImage &logo, int logoOffset, const QStringList &lines) {
   painter.drawImage(QPoint(logoOffset, 0), logo);
+  // The print font: a receipt printed to a PDF reads back as printed.
+  painter.setFont(PrintFontLike(painter.font()));
   const QFontMetrics metrics = painter.fontMetrics();
   int top = logo.height();
   for (const QString &row : XiaoPiaoPicRows(lines)) {

@@ -12,5 +12,5 @@ QStringList XiaoPiaoPicRows(const QStringList &lines);
 
 // Draws the logo unscaled with its top-left corner at (logoOffset, 0), then
 // the rows at x = 0, the first with its top at the logo's height and each
-// next one a font row lower, in the painter's font.
+// next one a font row lower, in the print font of the painter's font's size.
 void DrawXiaoPiaoPic(QPainter &painter, const QImage &logo, int logoOffset, const QStringList &lines);

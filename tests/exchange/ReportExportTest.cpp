@@ -189,6 +189,8 @@ TEST_F(ReportExport, WebPageRowsFollowTheReport) {
   const QString html = QString::fromUtf8(file.readAll());
 
   EXPECT_TRUE(html.contains("<meta charset=\"utf-8\">"));
+  // A browser picks the Chinese glyph forms only when the page says it is Chinese.
+  EXPECT_TRUE(html.contains("<html lang=\"zh-CN\">"));
   const QStringList heading{"序号", "格子号", "物品编号", "物品名称", "销售时间", "数量", "金额"};
   EXPECT_EQ(htmlRows(html), QList<QStringList>({
                                 {"销售记录明细"},

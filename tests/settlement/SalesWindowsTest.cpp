@@ -21,6 +21,7 @@
 #include "tests/settlement/ReturnShop.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/OpenedFiles.h"
+#include "tests/support/OutsideReaders.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>
@@ -105,6 +106,24 @@ protected:
 };
 
 // ------------------------------------------------------------ rights
+
+// Prints a chart page into a PDF through its print button and gives the text
+// pdftotext reads from it.
+QString printChart(QPushButton *print, const QString &pdf) {
+  const ChartPreview previous =
+      SetChartPreview([&pdf](QPrinter &printer, const std::function<void(QPrinter &)> &paint, QWidget *) {
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        paint(printer);
+      });
+  // The chart as the operator sees it: its scene catches up with the new
+  // series when events run.
+  QCoreApplication::processEvents();
+  print->click();
+  SetChartPreview(previous);
+  return PdfText(pdf);
+}
 
 TEST_F(SalesWindows, TheWindowShowsOnlyWhatTheRightsAllow) {
   struct Case {
@@ -402,6 +421,11 @@ TEST_F(SalesWindows, TheTrendChartShowsOneBarPerDayWithSalesOfTheChosenOwner) {
   EXPECT_EQ(days->categories(), (QStringList{QStringLiteral("1号"), QStringLiteral("9号")}));
   EXPECT_TRUE(days->titleText().isEmpty());
   EXPECT_EQ(bars->labelsFormat(), QStringLiteral("@value元"));
+
+  const QString text = printChart(page.printButton(), home.file("trend.pdf"));
+  EXPECT_TRUE(text.contains(QStringLiteral("张晓梅2024年3月分销售趋势图"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("9号"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("60元"))) << text.toStdString();
 }
 
 TEST_F(SalesWindows, ThePieAsksForAFieldThenDrawsAndPrints) {
@@ -422,17 +446,11 @@ TEST_F(SalesWindows, ThePieAsksForAFieldThenDrawsAndPrints) {
   ASSERT_EQ(pie->count(), 2);
   EXPECT_EQ(pie->slices().first()->label(), QStringLiteral("A01  60元  60 %"));
 
-  const QString pdf = home.file("pie.pdf");
-  const ChartPreview previous =
-      SetChartPreview([&pdf](QPrinter &printer, const std::function<void(QPrinter &)> &paint, QWidget *) {
-        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        paint(printer);
-      });
-  page.printButton()->click();
-  SetChartPreview(previous);
-  EXPECT_GT(QFileInfo(pdf).size(), 1000);
+  const QString text = printChart(page.printButton(), home.file("pie.pdf"));
+  // The page holds the characters it shows, not the radicals that share
+  // their glyphs.
+  EXPECT_TRUE(text.contains(QStringLiteral("销售状况统计"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("A01 60元 60 %"))) << text.toStdString();
 }
 
 // ------------------------------------------------------------ sales per shop assistant

@@ -1,8 +1,12 @@
 // The receipt drawn under the logo, rendered into an image.
 #include "till/ReceiptPicture.h"
 
+#include "tests/support/OutsideReaders.h"
+
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -59,3 +63,19 @@ TEST(ReceiptPicture, LogoUnscaledAtItsOffsetAndRowsBelowIt) {
 }
 
 } // namespace
+
+TEST(ReceiptPicture, APdfOfTheReceiptReadsBackAsPrinted) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("receipt.pdf");
+  QImage logo(40, 30, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  {
+    QPdfWriter writer(pdf);
+    QPainter painter(&writer);
+    // Characters whose glyphs the Chinese font shares with radicals.
+    DrawXiaoPiaoPic(painter, logo, 0, {QStringLiteral("格主：金小月"), QStringLiteral("格子 A01 至 A02")});
+  }
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("格主：金小月"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("格子 A01 至 A02"))) << text.toStdString();
+}
