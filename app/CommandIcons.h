@@ -5,6 +5,14 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QImage>
 #include <QString>
 
 QIcon CommandIcon(const QString &glyph, const QColor &colour);
+
+// One tile of that size in pixels.
+QImage CommandTile(const QString &glyph, const QColor &colour, int size);
+
+// The program's own picture: its windows, the task bar, the desktop's menu.
+inline const QString kProgramGlyph = QStringLiteral("格");
+inline QColor ProgramColour() { return QColor(0x3b, 0x5f, 0xa8); }

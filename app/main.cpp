@@ -10,7 +10,10 @@ int main(int argc, char **argv) {
   TSYApplication app(argc, argv);
   // The program's own picture on its windows, the task bar and the list
   // windows' corner, in place of the toolkit's.
-  app.setWindowIcon(CommandIcon(QStringLiteral("格"), QColor(0x3b, 0x5f, 0xa8)));
+  app.setWindowIcon(CommandIcon(kProgramGlyph, ProgramColour()));
+  // The desktop's entry for the program (tsymanager.desktop), so the task
+  // bar groups its windows under the program's name and picture.
+  app.setDesktopFileName(QStringLiteral("tsymanager"));
   // The operations ask, preview and print through seams; the program's
   // windows and printers answer them.
   InstallWidgetPrompts();

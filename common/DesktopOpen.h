@@ -10,7 +10,9 @@
 #include <functional>
 
 // Opens the address through the desktop. When the desktop cannot, shows
-// failureText with the address under it (error icon) and returns false.
+// failureText with the address under it (error icon) and returns false. A
+// local file goes to xdg-open; when it finds no program for the file the
+// text is shown once it has said so, after this has returned.
 bool OpenThroughDesktop(const QUrl &url, const QString &failureText);
 
 // Tests stand in for the desktop: the opener says whether the desktop took

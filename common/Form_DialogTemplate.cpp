@@ -2,12 +2,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,9 +34,14 @@ bool typesTab(const QWidget *field) {
 } // namespace
 
 QFont FormFont() {
+  // The desktop's size of text in points, so the program follows the
+  // desktop's font settings and its scaling; a bare desktop's 9 points are
+  // too small for Chinese at a till, so never below 10.
+  constexpr double kSmallestPoints = 10;
+  const double desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF();
   QFont font(QStringLiteral("Noto Sans CJK SC"));
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(13);
+  font.setPointSizeF(std::max(desktop, kSmallestPoints));
   return font;
 }
 

@@ -1,12 +1,19 @@
 #include "common/WidgetPrompts.h"
 
 #include "common/Form_TiShi.h"
+#include "data/DateText.h"
+#include "data/GlobalVar.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QPointer>
 #include <QThread>
+#include <QTreeView>
 
 namespace {
 
@@ -29,7 +36,9 @@ int runBox(const QString &caption, const QString &text, const QStringList &lines
     return TiShiClosedResult(buttons);
   }
   QPointer<TForm_TiShi> box = new TForm_TiShi(owner());
-  box->setCaption(caption);
+  // A box without a caption of its own is a "提示"; an empty title would
+  // show the toolkit's name for the program.
+  box->setCaption(caption.isEmpty() ? QStringLiteral("提示") : caption);
   box->setText(text);
   box->setLines(lines);
   box->setButtonSet(buttons);
@@ -40,6 +49,58 @@ int runBox(const QString &caption, const QString &text, const QStringList &lines
     return TiShiClosedResult(buttons);
   delete box;
   return result;
+}
+
+// The file list's "date modified" in the program's own form, whatever the
+// desktop's language; the toolkit would format it in the desktop's.
+class ProgramDates : public QIdentityProxyModel {
+public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex &index, int role) const override {
+    constexpr int kModifiedColumn = 3;
+    if (role == Qt::DisplayRole && index.column() == kModifiedColumn)
+      if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel()))
+        return ToDisplayDateTime(files->lastModified(mapToSource(index)));
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
+// A starting folder or proposed file as the dialog takes it: a bare or
+// relative name lies in the program folder, as it always has.
+QString startingPath(const QString &directory) {
+  if (directory.isEmpty())
+    return AppPath;
+  return QDir::isAbsolutePath(directory) ? directory : QDir(AppPath).filePath(directory);
+}
+
+QString runFileDialog(const FileDialogRequest &request) {
+  QFileDialog dialog(owner(), request.caption, startingPath(request.directory), request.filter);
+  dialog.setProxyModel(new ProgramDates(&dialog));
+  // Room for the whole date beside the names.
+  if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+    const QFontMetrics metrics = details->fontMetrics();
+    const int dateWidth = metrics.horizontalAdvance(QStringLiteral("2026-12-31 23:59:59")) + 3 * metrics.averageCharWidth();
+    details->header()->resizeSection(3, dateWidth);
+    dialog.resize(std::max(dialog.width(), dialog.sizeHint().width() + dateWidth), dialog.height());
+  }
+  switch (request.kind) {
+  case FileDialogRequest::Kind::Open:
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    break;
+  case FileDialogRequest::Kind::Save:
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    break;
+  case FileDialogRequest::Kind::Directory:
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    break;
+  }
+  if (dialog.exec() != QDialog::Accepted)
+    return {};
+  return dialog.selectedFiles().value(0);
 }
 
 } // namespace
@@ -55,17 +116,7 @@ int WidgetPrompts::showList(const QStringList &lines, int buttons, int icon) {
 QString WidgetPrompts::pickFile(const FileDialogRequest &request) {
   if (!onMainThread())
     return {};
-  switch (request.kind) {
-  case FileDialogRequest::Kind::Open:
-    return QFileDialog::getOpenFileName(owner(), request.caption, request.directory, request.filter);
-  case FileDialogRequest::Kind::Save:
-    return QFileDialog::getSaveFileName(owner(), request.caption, request.directory, request.filter, nullptr,
-                                        request.confirmOverwrite ? QFileDialog::Options()
-                                                                 : QFileDialog::DontConfirmOverwrite);
-  case FileDialogRequest::Kind::Directory:
-    return QFileDialog::getExistingDirectory(owner(), request.caption, request.directory);
-  }
-  return {};
+  return runFileDialog(request);
 }
 
 void InstallWidgetPrompts() {

@@ -1,10 +1,10 @@
 #include "exchange/ReportPreview.h"
 
+#include "common/DesktopOpen.h"
 #include "data/Prompts.h"
 #include "exchange/Report.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPrinter>
@@ -21,7 +21,10 @@ public:
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
   }
-  void openFile(const QString &path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+  void openFile(const QString &path) override {
+    OpenThroughDesktop(QUrl::fromLocalFile(path),
+                       QStringLiteral("文件已保存，但本机没有可以打开它的程序，请到下面的位置找到它："));
+  }
 };
 
 PreviewPresenter previewPresenter;

@@ -10,7 +10,9 @@
 #include <QDir>
 
 #include <QFile>
+#include <QUrl>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,43 @@ TEST(DesktopTools, AMissingProgramIsReported) {
   EXPECT_FALSE(StartTextEditor());
   EXPECT_EQ(prompts.texts(), (QStringList{QStringLiteral("本机没有安装计算器程序。"),
                                           QStringLiteral("本机没有安装记事本（文本编辑器）程序。")}));
+}
+
+// A file handed to xdg-open, which finds a program for it or says it has
+// none; the operator hears of the second once xdg-open has answered.
+TEST(DesktopTools, AFileWithoutAProgramToOpenItIsReportedOnceTheDesktopSaysSo) {
+  QTemporaryDir bin;
+  const QString opened = bin.filePath("opened.txt");
+  struct Case {
+    const char *script;
+    int boxes;
+  };
+  const Case cases[] = {
+      {"#!/bin/sh\necho \"$1\" > \"%1\"\nexit 0\n", 0},
+      {"#!/bin/sh\necho \"$1\" > \"%1\"\nexit 3\n", 1},
+  };
+  for (const Case &c : cases) {
+    QFile::remove(opened);
+    QFile program(bin.filePath("xdg-open"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    program.write(QString::fromLatin1(c.script).arg(opened).toUtf8());
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    SearchPath path(bin.path());
+    ScriptedPrompts prompts;
+    const QString workbook = bin.filePath(QStringLiteral("销售.xlsx"));
+    EXPECT_TRUE(OpenThroughDesktop(QUrl::fromLocalFile(workbook), QStringLiteral("没有程序打开：")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(opened); }));
+    QTest::qWait(200);
+    QFile handed(opened);
+    ASSERT_TRUE(handed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(handed.readAll()).trimmed(), workbook);
+    if (c.boxes)
+      EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.shown().size() == c.boxes; }));
+    ASSERT_EQ(prompts.shown().size(), c.boxes) << c.script;
+    if (c.boxes)
+      EXPECT_TRUE(prompts.texts().first().contains(workbook));
+  }
 }
 
 } // namespace

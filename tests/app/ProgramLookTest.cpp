@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QTest>
+#include <QTreeView>
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
@@ -99,17 +101,27 @@ TEST_F(ProgramLook, TheBackupFileDialogSpeaksChinese) {
   EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
   QStringList texts;
   QString title;
+  QString modified;
   onModal([&](QWidget &window) {
     auto *dialog = qobject_cast<QFileDialog *>(&window);
     ASSERT_TRUE(dialog) << window.metaObject()->className();
     title = dialog->windowTitle();
     texts = shownTexts(*dialog);
+    // The files' "date modified" in the program's form, whatever the
+    // desktop's language.
+    auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_TRUE(details);
+    const QModelIndex folder = details->rootIndex();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return details->model()->rowCount(folder) > 0; }));
+    modified = details->model()->index(0, 3, folder).data().toString();
     keepScreenshot(*dialog, "backup-file-dialog.png");
     dialog->reject();
   });
   EXPECT_FALSE(BackupDB(*module));
 
   EXPECT_EQ(title, "数据备份");
+  static const QRegularExpression programDate(QStringLiteral(R"(^\d{4}-\d{1,2}-\d{1,2} \d{1,2}:\d{2}:\d{2}$)"));
+  EXPECT_TRUE(programDate.match(modified).hasMatch()) << modified.toStdString();
   EXPECT_TRUE(texts.contains("保存")) << texts.join('|').toStdString();
   EXPECT_TRUE(texts.contains("取消")) << texts.join('|').toStdString();
   EXPECT_TRUE(texts.contains("查找范围：")) << texts.join('|').toStdString();

@@ -393,7 +393,7 @@ TEST_F(TiShiTest, PromptsReachTheBoxWhenWidgetPromptsIsInstalled) {
        [] {
          return ShowTiShiList({"第一行", "第二行"}, 1, 2);
        },
-       "",
+       "提示", // a box without a caption of its own
        "第一行\n第二行",
        {"是(&Y)", "否(&N)"},
        TiShi_No},

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs the build into a throw-away prefix and checks that it is a desktop
+# program: the starter, the program with its shipped tree, a valid menu entry
+# naming an icon the theme holds, and a first start that seeds the user's
+# program folder.
+set -euo pipefail
+build="$1"
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+libdir="$(cd "$prefix" && dirname "$(find . -name TSYManager -type f | head -n 1)" | sed "s,^\./,,; s,/tsymanager$,,")"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -x "$prefix/bin/tsymanager" ] || fail "no starter in bin/"
+[ -x "$prefix/$libdir/tsymanager/TSYManager" ] || fail "no program in $libdir/tsymanager/"
+for item in TSYData_QuanXian.mdb report Files/Excel Help; do
+  [ -e "$prefix/$libdir/tsymanager/$item" ] || fail "$libdir/tsymanager/$item not installed"
+done
+entry="$prefix/share/applications/tsymanager.desktop"
+[ -f "$entry" ] || fail "no menu entry"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$entry" || fail "the menu entry is not valid"
+fi
+icon="$(sed -n 's/^Icon=//p' "$entry")"
+for size in 16 32 48 256; do
+  [ -f "$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png" ] || fail "no ${size}px icon $icon"
+done
+exec_line="$(sed -n 's/^Exec=//p' "$entry")"
+[ "$exec_line" = "tsymanager" ] || fail "the entry starts $exec_line"
+
+# The starter's seeding, with the program replaced by a stand-in that
+# reports its folder.
+cat > "$prefix/$libdir/tsymanager/TSYManager" <<'STANDIN'
+#!/bin/sh
+echo "$TSYMANAGER_HOME"
+STANDIN
+home="$prefix/user/.local/share/TSYManager"
+started="$(HOME="$prefix/user" XDG_DATA_HOME= "$prefix/bin/tsymanager")"
+[ "$started" = "$home" ] || fail "the program started on '$started'"
+[ -f "$home/TSYData_QuanXian.mdb" ] && [ -d "$home/report" ] && [ -d "$home/Files/Excel" ] || fail "not seeded"
+[ "$(stat -c %a "$home")" = 700 ] || fail "the user's program folder is $(stat -c %a "$home")"
+shipped_report="$(cd "$home/report" && find . -type f | head -n 1)"
+echo changed > "$home/report/$shipped_report"
+HOME="$prefix/user" XDG_DATA_HOME= "$prefix/bin/tsymanager" >/dev/null
+[ "$(cat "$home/report/$shipped_report")" = changed ] || fail "a second start overwrote the user's report"
+echo "installed as a desktop program"
