@@ -45,9 +45,16 @@ QFont FormFont() {
   return font;
 }
 
+void KeepAboveOpener(QWidget &dialog) {
+  const QWidget *opener = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+  if (opener && opener->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 TForm_DialogTemplate::TForm_DialogTemplate(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
+  KeepAboveOpener(*this);
   // Enter has to be seen before the field that has the focus acts on it (a
   // line edit would pass it on to the default button), so the dialog
   // previews the keys of its own widgets.

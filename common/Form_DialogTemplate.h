@@ -12,11 +12,18 @@ class QAbstractButton;
 class QHBoxLayout;
 class QPushButton;
 
-// The font of the whole program, 13 px as the windows were laid out for: one
-// CJK sans for labels, fields and buttons alike. Start-up makes it the
+// The font of the whole program: one CJK sans for labels, fields and buttons
+// alike, in the desktop's size of text. Start-up makes it the
 // application's font (ProgramLook.h); windows inherit it and derive only
 // their larger sizes from it.
 QFont FormFont();
+
+// A dialog opened over a window that stays on top (the till, the label
+// window, the editors) stays on top as well; otherwise it would open behind
+// the window that opened it, and a modal one would seem to freeze the
+// program. Call before the dialog is shown; the program's dialogs do it
+// themselves.
+void KeepAboveOpener(QWidget &dialog);
 
 class TForm_DialogTemplate : public QDialog {
   Q_OBJECT

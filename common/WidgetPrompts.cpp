@@ -1,5 +1,6 @@
 #include "common/WidgetPrompts.h"
 
+#include "common/Form_DialogTemplate.h"
 #include "common/Form_TiShi.h"
 #include "data/DateText.h"
 #include "data/GlobalVar.h"
@@ -23,12 +24,7 @@ bool onMainThread() {
   return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-// The box centres on the window the operator is working in.
-QWidget *owner() {
-  if (QWidget *modal = QApplication::activeModalWidget())
-    return modal;
-  return QApplication::activeWindow();
-}
+QWidget *owner() { return PromptOwner(); }
 
 int runBox(const QString &caption, const QString &text, const QStringList &lines, int buttons, int icon) {
   if (!onMainThread()) {
@@ -76,6 +72,7 @@ QString startingPath(const QString &directory) {
 
 QString runFileDialog(const FileDialogRequest &request) {
   QFileDialog dialog(owner(), request.caption, startingPath(request.directory), request.filter);
+  KeepAboveOpener(dialog);
   dialog.setProxyModel(new ProgramDates(&dialog));
   // Room for the whole date beside the names.
   if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
@@ -104,6 +101,12 @@ QString runFileDialog(const FileDialogRequest &request) {
 }
 
 } // namespace
+
+QWidget *PromptOwner() {
+  if (QWidget *modal = QApplication::activeModalWidget())
+    return modal;
+  return QApplication::activeWindow();
+}
 
 int WidgetPrompts::showBox(const QString &caption, const QString &text, int buttons, int icon) {
   return runBox(caption, text, {}, buttons, icon);

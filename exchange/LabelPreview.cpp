@@ -1,5 +1,6 @@
 #include "exchange/LabelPreview.h"
 
+#include "common/WidgetPrompts.h"
 #include "data/Prompts.h"
 #include "exchange/LabelPrinter.h"
 
@@ -41,6 +42,7 @@ LabelPreviewDialog::LabelPreviewDialog(QPrinter &printer, const LabelTemplate &l
 
 void LabelPreviewDialog::print() {
   QPrintDialog dialog(&printer_, this);
+  KeepAboveOpener(dialog);
   if (dialog.exec() != QDialog::Accepted)
     return;
   if (!PrintLabels(printer_, template_, labels_)) {
@@ -54,16 +56,17 @@ void LabelPreviewDialog::print() {
 
 void LabelPreviewDialog::pageSetup() {
   QPageSetupDialog dialog(&printer_, this);
+  KeepAboveOpener(dialog);
   if (dialog.exec() == QDialog::Accepted)
     preview_->updatePreview();
 }
 
-void InstallLabelPreview() {
-  SetLabelOutput([](const LabelTemplate &labelTemplate, const QList<LabelRow> &labels) {
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpLabelPrinter(printer, labelTemplate);
-    LabelPreviewDialog preview(printer, labelTemplate, labels);
-    preview.exec();
-    return preview.printed();
-  });
+bool PreviewLabels(const LabelTemplate &labelTemplate, const QList<LabelRow> &labels) {
+  QPrinter printer(QPrinter::HighResolution);
+  SetUpLabelPrinter(printer, labelTemplate);
+  LabelPreviewDialog preview(printer, labelTemplate, labels, PromptOwner());
+  preview.exec();
+  return preview.printed();
 }
+
+void InstallLabelPreview() { SetLabelOutput(PreviewLabels); }

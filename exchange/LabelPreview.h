@@ -31,5 +31,9 @@ private:
   bool printed_ = false;
 };
 
+// The program's way of printing labels: the preview on the label printer,
+// owned by the window the operator works in; true when they were printed.
+bool PreviewLabels(const LabelTemplate &labelTemplate, const QList<LabelRow> &labels);
+
 // Makes the preview the program's way of printing labels (start-up does this).
 void InstallLabelPreview();

@@ -1,6 +1,8 @@
 #include "exchange/ReportPreview.h"
 
 #include "common/DesktopOpen.h"
+#include "common/Form_DialogTemplate.h"
+#include "common/WidgetPrompts.h"
 #include "data/Prompts.h"
 #include "exchange/Report.h"
 
@@ -17,7 +19,8 @@ namespace {
 class PreviewPresenter : public ReportPresenter {
 public:
   void preview(Report &report, QPrinter &printer, QWidget *parent) override {
-    ReportPreviewDialog dialog(report, &printer, parent);
+    ReportPreviewDialog dialog(report, &printer, parent ? parent : PromptOwner());
+    KeepAboveOpener(dialog);
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
   }

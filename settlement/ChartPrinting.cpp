@@ -1,5 +1,6 @@
 #include "settlement/ChartPrinting.h"
 
+#include "common/Form_DialogTemplate.h"
 #include "data/GlobalVar.h"
 #include "exchange/PrintFont.h"
 #include "exchange/Report.h"
@@ -27,6 +28,7 @@ ChartPreview &installedPreview() {
 
 void qtPreview(QPrinter &printer, const std::function<void(QPrinter &)> &paint, QWidget *parent) {
   QPrintPreviewDialog dialog(&printer, parent);
+  KeepAboveOpener(dialog);
   dialog.setWindowTitle(QStringLiteral("打印预览"));
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                    [&paint](QPrinter *target) { paint(*target); });

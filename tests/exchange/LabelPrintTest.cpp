@@ -7,6 +7,8 @@
 #include "exchange/LabelPrinter.h"
 #include "exchange/LabelTemplate.h"
 #include "exchange/Labels.h"
+#include "common/Form_DialogTemplate.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/OutsideReaders.h"
 #include "tests/support/TestHome.h"
 
@@ -345,6 +347,28 @@ TEST(LabelPreviewTest, ShowsOnePagePerLabelAndClosingPrintsNothing) {
       QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(preview.result(), QDialog::Rejected);
   EXPECT_FALSE(preview.printed());
+}
+
+// The label window stays on top of the program: its preview, and the
+// printer and page dialogs of the preview, open above it instead of behind.
+TEST(LabelPreviewTest, OpensAboveTheStayOnTopWindowThatAskedForIt) {
+  QWidget labelWindow(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+  labelWindow.show();
+  QApplication::setActiveWindow(&labelWindow);
+  QWidget *opener = nullptr;
+  bool onTop = false;
+  OnModal([&](QDialog &preview) {
+    opener = preview.parentWidget();
+    onTop = preview.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    preview.reject();
+  });
+  EXPECT_FALSE(PreviewLabels(DefaultLabelTemplate(false), {kApple}));
+  EXPECT_EQ(opener, &labelWindow);
+  EXPECT_TRUE(onTop);
+
+  QWidget plainWindow;
+  TForm_DialogTemplate overPlain(&plainWindow);
+  EXPECT_FALSE(overPlain.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "only above a window on top";
 }
 
 } // namespace
