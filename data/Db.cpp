@@ -50,6 +50,13 @@ int firstEncryptedRead(sqlite3 *db) {
   return rc;
 }
 
+// The size the write-ahead log is cut back to once it has been copied into
+// the database: one large write (an import, a compaction) must not leave a
+// log of its own size behind for good. A little above what the automatic
+// checkpoint lets it reach (1,000 pages of 4 KB), so ordinary work never cuts
+// and regrows it.
+constexpr qint64 kJournalSizeLimit = 6 * 1024 * 1024;
+
 QString messageOf(sqlite3 *db, int rc) {
   if (db)
     return QString::fromUtf8(sqlite3_errmsg(db));
@@ -108,6 +115,7 @@ void Db::openWith(const QString &path, const QByteArray &key, int flags) {
       raise(rc, path);
     }
     exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKb));
+    exec(QStringLiteral("PRAGMA journal_size_limit = %1").arg(kJournalSizeLimit));
     if (!(flags & SQLITE_OPEN_READONLY)) {
       exec("PRAGMA journal_mode=WAL");
       setSynchronous(true);

@@ -1,5 +1,6 @@
 #include "members/StoredValue.h"
 
+#include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -34,6 +35,15 @@ HuiYuanRecord onlyActiveMember(Db &db, const QString &card) {
   return members.first();
 }
 
+// The card's stored value after the top-up. Read in a statement of its own
+// that ends before the commit: a statement left open across it keeps the
+// automatic checkpoint from copying the log into the file, and the log then
+// grows with every top-up.
+double storedBalance(Db &db, qint64 memberId) {
+  Query balance(db, "Select ChuZhi from HuiYuan where ID = :ID");
+  return balance.bind(":ID", memberId).next() ? balance.value(0).toDouble() : 0;
+}
+
 } // namespace
 
 ChongZhiDone ChongZhi(Db &db, const QString &card, const QString &amount, const QString &bonus) {
@@ -42,43 +52,52 @@ ChongZhiDone ChongZhi(Db &db, const QString &card, const QString &amount, const 
     throw MemberRefusal(kQingShuaKa, MemberRefusal::Field::Card);
   if (amount.trimmed().isEmpty())
     throw MemberRefusal(kChongZhiAmountEmpty, MemberRefusal::Field::Amount);
-  const std::optional<double> paid = moneyOf(amount);
-  if (!paid)
+  const std::optional<double> typedPaid = moneyOf(amount);
+  if (!typedPaid)
     throw MemberRefusal(kNotANumberPlain, MemberRefusal::Field::Amount);
-  if (*paid <= 0)
+  if (*typedPaid <= 0)
     throw MemberRefusal(kChongZhiAmountEmpty, MemberRefusal::Field::Amount);
-  const std::optional<double> given = moneyOf(bonus.trimmed().isEmpty() ? QStringLiteral("0") : bonus);
-  if (!given || *given < 0)
+  const std::optional<double> typedBonus = moneyOf(bonus.trimmed().isEmpty() ? QStringLiteral("0") : bonus);
+  if (!typedBonus || *typedBonus < 0)
     throw MemberRefusal(kNotANumberPlain, MemberRefusal::Field::Amount);
+  if (!CheckedAmount(*typedPaid, kMoneyRange) || !CheckedAmount(*typedBonus, kMoneyRange))
+    throw MemberRefusal(kChongZhiAmountWrong, MemberRefusal::Field::Amount, 2);
+  const double paid = *typedPaid;
+  const double given = *typedBonus;
 
   ChongZhiDone done;
-  done.amount = FormatMoney(*paid);
-  done.bonus = FormatMoney(*given);
+  done.amount = FormatMoney(paid);
+  done.bonus = FormatMoney(given);
   const QDateTime now = Now();
 
   Transaction transaction(db);
   const HuiYuanRecord member = onlyActiveMember(db, cid);
-  Query credit(db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), ChuZhi = ChuZhi + :ChongZhi + :ZengSong "
-                   "where State = 0 and CID = :CID");
-  if (credit.bind(":ChongZhi", *paid).bind(":ZengSong", *given).bind(":CID", cid).exec() != 1)
+  // A balance that is no amount (an imported "inf", a broken cell) would
+  // swallow the top-up; one the top-up would carry out of range as well.
+  if (!CheckedAmount(member.chuZhi, kMoneyRange))
+    throw MemberRefusal(kChongZhiBalanceWrong, MemberRefusal::Field::Card, 2);
+  if (!CheckedAmount(RoundMoney(member.chuZhi + paid + given), kMoneyRange))
+    throw MemberRefusal(kChongZhiBalanceTooMuch, MemberRefusal::Field::Amount, 2);
+  Query credit(
+      db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), ChuZhi = ifnull(ChuZhi, 0) + :ChongZhi + :ZengSong "
+          "where State = 0 and CID = :CID");
+  if (credit.bind(":ChongZhi", paid).bind(":ZengSong", given).bind(":CID", cid).exec() != 1)
     throw MemberRefusal(kCardShared, MemberRefusal::Field::Card, 2);
   Query record(db,
                "Insert Into ChongZhiRecord (Name, CID, ChongZhi, CreateDt, UName, Flag, ZengSong, UserID, "
                "HostID)values(:Name, :CID, :ChongZhi, :CreateDt, :UName, 0, :ZengSong, :UserID, :HostID)");
   record.bind(":Name", member.name.trimmed())
       .bind(":CID", cid)
-      .bind(":ChongZhi", *paid)
+      .bind(":ChongZhi", paid)
       .bind(":CreateDt", now)
       .bind(":UName", CurUserName)
-      .bind(":ZengSong", *given)
+      .bind(":ZengSong", given)
       .bind(":UserID", CurUserID.toLongLong())
       .bind(":HostID", QStringLiteral("LocalHost"))
       .exec();
   if (AddZhangWu(db, kChongZhiName, done.amount, now, QStringLiteral("卡号：") + cid, kShouRu, 0) != 1)
     throw MemberRefusal(kChongZhiFailed, MemberRefusal::Field::None, 2);
-  Query balance(db, "Select ChuZhi from HuiYuan where State = 0 and CID = :CID");
-  balance.bind(":CID", cid);
-  done.balance = balance.next() ? balance.value(0).toDouble() : 0;
+  done.balance = storedBalance(db, member.id);
   done.name = member.name;
   transaction.commit();
   return done;
@@ -104,6 +123,10 @@ DuiHuanDone DuiHuanJiFen(Db &db, const QString &card, const QString &shownPoints
 
   Transaction transaction(db);
   const HuiYuanRecord member = onlyActiveMember(db, cid);
+  // Points that are no amount (NaN, inf) would read as 0 or never run out.
+  // They may be below 0: a return takes back points already redeemed.
+  if (!CheckedAmount(member.jiFen, kSignedMoneyRange))
+    throw MemberRefusal(kJiFenWrong, MemberRefusal::Field::Card);
   DuiHuanDone done;
   done.before = FormatMoney(member.jiFen).toDouble();
   done.used = *points;

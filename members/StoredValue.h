@@ -24,6 +24,12 @@ inline const QString kNotANumberFull = QStringLiteral("请输入数字！");
 inline const QString kJiFenWrong = QStringLiteral("会员积分数据不正确，请刷卡！");
 inline const QString kJiFenAmountEmpty = QStringLiteral("请输入本次要使用的积分数！");
 inline const QString kJiFenNotEnough = QStringLiteral("没有那么多积分可以消费，请重新输入！");
+// A typed amount above what a card can hold.
+inline const QString kChongZhiAmountWrong = QStringLiteral("请输入正确的数值！");
+// The card's stored value is no amount (an imported "inf", a broken cell).
+inline const QString kChongZhiBalanceWrong = QStringLiteral("会员卡金额不正确，不能充值！");
+// The top-up would carry the balance past the largest amount a card holds.
+inline const QString kChongZhiBalanceTooMuch = QStringLiteral("充值后会员卡金额超出范围，不能充值！");
 // Two active members carry the card: nothing can be credited to one of them.
 inline const QString kCardShared = QStringLiteral("该卡号有多个会员在使用，请先给会员更换新卡！");
 
@@ -39,11 +45,13 @@ struct ChongZhiDone {
 
 // Tops the card up by amount + bonus: the amount must be a number above 0 at
 // money precision (kChongZhiAmountEmpty, kNotANumberPlain), a blank bonus
-// counts as 0. Writes the record (amount, bonus, operator, "LocalHost") and
-// books "充值" with the amount as cash income, remark "卡号：" + card. A
-// card without exactly one active member refuses (kNoActiveMember,
-// kCardShared); a booking that fails rolls everything back and refuses with
-// kChongZhiFailed; a database error rolls back and reaches the caller.
+// counts as 0, both inside kMoneyRange (kChongZhiAmountWrong). Writes the record
+// (amount, bonus, operator, "LocalHost") and books "充值" with the amount as
+// cash income, remark "卡号：" + card. A card without exactly one active
+// member refuses (kNoActiveMember, kCardShared), so does a stored value that
+// is no amount in kMoneyRange (kChongZhiBalanceWrong) or would leave it
+// (kChongZhiBalanceTooMuch); a booking that fails rolls everything back and refuses
+// with kChongZhiFailed; a database error rolls back and reaches the caller.
 ChongZhiDone ChongZhi(Db &db, const QString &card, const QString &amount, const QString &bonus);
 
 struct DuiHuanDone {
@@ -55,7 +63,8 @@ struct DuiHuanDone {
 // Takes points off the card. Refuses in the dialog's order: no points shown
 // (kJiFenWrong), nothing to use (kJiFenAmountEmpty), no number
 // (kNotANumberFull), more than shown (kJiFenNotEnough); then a card without
-// exactly one active member, or whose stored points no longer cover it.
+// exactly one active member, whose stored points are no finite amount
+// (kJiFenWrong) or no longer cover it.
 // Writes the record with the stored points before and after.
 DuiHuanDone DuiHuanJiFen(Db &db, const QString &card, const QString &shownPoints, const QString &used,
                          const QString &beiZhu);

@@ -1,6 +1,7 @@
 #include "settlement/SaleReturn.h"
 
 #include "common/Util.h"
+#include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -75,7 +76,12 @@ void refundToCard(Db &db, const QString &card, double tuiHuan) {
   const QList<HuiYuanRecord> members = ActiveMembersWithCard(db, card);
   if (members.size() != 1)
     throw TuiHuoRefusal(kTuiHuoCardUnusable, Field::None, Kind::Failed);
-  const qint64 id = members.first().id;
+  // A balance that is no amount would swallow the refund.
+  const HuiYuanRecord &member = members.first();
+  if (!CheckedAmount(member.chuZhi, kMoneyRange) ||
+      !CheckedAmount(RoundMoney(member.chuZhi + tuiHuan), kMoneyRange))
+    throw TuiHuoRefusal(kTuiHuoCardWrong, Field::None, Kind::Failed);
+  const qint64 id = member.id;
   Query(db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), ChuZhi = ChuZhi + :TuiHuan where ID = :ID")
       .bind(":TuiHuan", tuiHuan)
       .bind(":ID", id)
@@ -157,10 +163,15 @@ std::optional<QString> TuiHuoRefundFor(const TuiHuoLine &line, const QString &qu
 }
 
 void CheckTuiHuoInput(const TuiHuoLine &line, const TuiHuoInput &input) {
+  // A stored line that is no amount (inf, 1e308) would let any refund pass.
+  if (!CheckedAmount(line.shuLiang, kMoneyRange) || !CheckedAmount(line.jinE, kMoneyRange))
+    throw TuiHuoRefusal(kTuiHuoLineWrong, Field::None, Kind::Failed);
   if (HasInvalidChar(input.shuLiang) || HasInvalidChar(input.tuiHuan) || HasInvalidChar(input.liYou))
     throw TuiHuoRefusal(kTuiHuoInvalidChar);
+  // The quantity is stored at money precision: one that rounds to 0 there
+  // would save a return of nothing.
   const std::optional<double> shuLiang = numberOf(input.shuLiang);
-  if (!shuLiang || *shuLiang <= 0 || RoundMoney(*shuLiang) > RoundMoney(line.shuLiang))
+  if (!shuLiang || RoundMoney(*shuLiang) <= 0 || RoundMoney(*shuLiang) > RoundMoney(line.shuLiang))
     throw TuiHuoRefusal(kTuiHuoShuLiangEmpty, Field::ShuLiang);
   if (input.tuiHuan.trimmed().isEmpty())
     throw TuiHuoRefusal(kTuiHuanJinEEmpty, Field::TuiHuan);

@@ -43,6 +43,13 @@ inline const QString kTuiHuoLineChanged = QStringLiteral("该销售记录已经�
 inline const QString kTuiHuoCardUnusable =
     QStringLiteral("该会员卡已经停用或者有多个会员在使用，无法退还到储值卡，本次退货没有保存！");
 
+// The card's stored value is no amount, or the refund would carry it past the
+// largest one a card holds.
+inline const QString kTuiHuoCardWrong =
+    QStringLiteral("该会员卡金额不正确，无法退还到储值卡，本次退货没有保存！");
+// The stored sale line's quantity or amount is no amount (inf, a text).
+inline const QString kTuiHuoLineWrong = QStringLiteral("该销售记录的数量或金额不正确，不能退货！");
+
 // The booking of a cash refund.
 inline const QString kTuiHuoName = QStringLiteral("退货");
 // The payment method whose refunds go back onto the card.
@@ -104,9 +111,11 @@ struct TuiHuoInput {
   QString liYou;    // the reason
 };
 
-// The dialog's checks in their order, as numbers: a quote or percent sign
-// anywhere, a quantity that is not above 0 or above the quantity sold, no
-// refund, a refund that is not a number, below 0 or above the line amount,
+// The dialog's checks in their order, as numbers: a stored line whose
+// quantity or amount is no amount in kMoneyRange (kTuiHuoLineWrong,
+// Kind::Failed), a quote or percent sign anywhere, a quantity that is not
+// above 0 at money precision (0.01 under "0.#") or above the quantity sold,
+// no refund, a refund that is not a number, below 0 or above the line amount,
 // no reason. Throws TuiHuoRefusal naming the field.
 void CheckTuiHuoInput(const TuiHuoLine &line, const TuiHuoInput &input);
 
@@ -129,7 +138,8 @@ struct TuiHuoDone {
 // Refuses (TuiHuoRefusal) a refused input; a line that changed since it was
 // read (Kind::Failed, kTuiHuoLineChanged); a goods item gone meanwhile
 // (Kind::GoodsGone: ask the question and try again); a stored-value refund
-// to a card without exactly one active member (kTuiHuoCardUnusable). A
+// to a card without exactly one active member (kTuiHuoCardUnusable) or whose
+// balance is no amount in kMoneyRange, before or after (kTuiHuoCardWrong). A
 // booking or journal that fails and any database error roll back and refuse
 // with kTuiHuoError.
 TuiHuoDone SaveTuiHuo(Db &db, const TuiHuoLine &line, const TuiHuoInput &input,

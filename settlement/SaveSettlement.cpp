@@ -1,6 +1,7 @@
 #include "settlement/SaveSettlement.h"
 
 #include "cubbies/OwnerRoutines.h"
+#include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
@@ -39,9 +40,31 @@ qint64 insertSettlementRow(Db &db, const SettlementDraft &draft, const Settlemen
   return db.lastInsertId();
 }
 
+// The sales and the debt are amounts the settlement can pay and book: a sale
+// line or a debt that is no number (inf from an import, a text) would pay a
+// total that FormatMoney shows as 0.
+bool amountsArePayable(const SettlementDraft &draft) {
+  double total = 0;
+  for (const UnsettledSale &sale : draft.sales) {
+    if (!CheckedAmount(sale.jinE, kMoneyRange))
+      return false;
+    total += sale.jinE;
+  }
+  return CheckedAmount(total, kMoneyRange) && CheckedAmount(draft.debt, kMoneyRange);
+}
+
 } // namespace
 
 QString SettlementRemark(const QString &keHuName) { return QStringLiteral("格主姓名:") + keHuName; }
+
+QString WithheldDebtTag(qint64 settlementId) {
+  return QStringLiteral("，结算编号：") + QString::number(settlementId);
+}
+
+QString WithheldDebtRemark(const QString &keHuName, qint64 settlementId) {
+  return QStringLiteral("格主姓名：") + keHuName + QStringLiteral("，方式：销售款代扣") +
+         WithheldDebtTag(settlementId);
+}
 
 std::optional<SettlementAmounts> SettlementDraft::amounts() const {
   const auto r = SettlementRate(rate);
@@ -67,8 +90,11 @@ void CheckSettlement(const SettlementDraft &draft, const QDateTime &now) {
     throw SettlementRefusal(Kind::Refused, kCutOffNotPast);
   if (draft.sales.isEmpty())
     throw SettlementRefusal(Kind::NothingToSettle, kNothingToSettle);
-  if (!draft.amounts())
-    throw SettlementRefusal(Kind::Refused, kRateNotNumber);
+  const QString rateRefusal = CheckSettlementRate(draft.rate);
+  if (!rateRefusal.isEmpty())
+    throw SettlementRefusal(Kind::Refused, rateRefusal);
+  if (!amountsArePayable(draft))
+    throw SettlementRefusal(Kind::Refused, kSettlementAmountWrong);
 }
 
 SavedSettlement SaveSettlement(Db &db, const SettlementDraft &draft) {
@@ -87,8 +113,7 @@ SavedSettlement SaveSettlement(Db &db, const SettlementDraft &draft) {
     saved.id = insertSettlementRow(db, draft, amounts);
     saved.salesMarked = MarkSalesSettled(db, draft.owner.id, draft.cutOff);
     if (amounts.debt != QStringLiteral("0"))
-      ClearGeZhuQianKuan(
-          db, keHuId, QStringLiteral("格主姓名：") + draft.owner.name + QStringLiteral("，方式：销售款代扣"));
+      ClearGeZhuQianKuan(db, keHuId, WithheldDebtRemark(draft.owner.name, saved.id));
     book(db, kXiaoShouJieSuan, amounts.total, remark, kZhiChu);
     book(db, kJieSuanTiCheng, amounts.commission, remark, kShouRu);
     AddRiZhi(db, CurUserName + QStringLiteral(" 为 ") + draft.owner.name +

@@ -14,7 +14,8 @@
 // differs from the draft (another window settled, a return changed a line,
 // an undo reopened sales, the debt moved); the window then queries again.
 // Otherwise it writes the settlement row, marks exactly the drafted sales
-// settled, books the withheld debt ("租金欠款", the debt set to 0), the
+// settled, books the withheld debt ("租金欠款", the debt set to 0, the remark
+// naming the settlement so that its undo finds the amount again), the
 // payout "销售结算" and the commission "结算提成" with their shift items,
 // and the log line. A booking that fails rolls everything back
 // (Kind::Failed).
@@ -38,12 +39,21 @@ inline const QString kSettlementChanged =
     QStringLiteral("该格主的销售记录或租金欠款在查询后已经发生变化，已重新查询，请核对后再结算！");
 inline const QString kSettlementFailed = QStringLiteral("结算出错，本次结算没有保存！");
 inline const QString kSettlementDone = QStringLiteral("结算完成！");
+// A sale line or the debt is no amount in kMoneyRange (inf, a text).
+inline const QString kSettlementAmountWrong = QStringLiteral("该格主的销售金额或租金欠款不正确，不能结算！");
 
 // Booking names and their remark.
 inline const QString kXiaoShouJieSuan = QStringLiteral("销售结算");
 inline const QString kJieSuanTiCheng = QStringLiteral("结算提成");
 // "格主姓名:" + name (ASCII colon), the remark of the settlement's bookings.
 QString SettlementRemark(const QString &keHuName);
+// The booking of the withheld debt: "租金欠款", remark "格主姓名：" + name +
+// "，方式：销售款代扣，结算编号：" + the settlement's ID. The name is the one at
+// the time (a renamed owner keeps his old bookings); the tag at the end is
+// what ties the booking to its settlement.
+inline const QString kZuJinQianKuan = QStringLiteral("租金欠款");
+QString WithheldDebtTag(qint64 settlementId);
+QString WithheldDebtRemark(const QString &keHuName, qint64 settlementId);
 
 struct SettlementOwner {
   qint64 id = 0; // KeHu.ID
@@ -75,7 +85,9 @@ SettlementDraft QuerySettlement(Db &db, const SettlementOwner &owner, const QDat
 
 // The refusals before anything is asked or printed: a cut-off not before
 // now (Kind::Refused), no sale to settle (Kind::NothingToSettle), a rate
-// that is not a number (Kind::Refused).
+// that is not a number or outside 0..100 (Kind::Refused, kRateNotNumber,
+// kRateOutOfRange), a sale line, total or debt that is no amount in
+// kMoneyRange (Kind::Refused, kSettlementAmountWrong).
 void CheckSettlement(const SettlementDraft &draft, const QDateTime &now);
 
 struct SavedSettlement {

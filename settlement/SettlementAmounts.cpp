@@ -1,18 +1,28 @@
 #include "settlement/SettlementAmounts.h"
 
+#include "data/AmountCheck.h"
 #include "data/MoneyFormat.h"
 
-#include <cmath>
+#include <limits>
+
+namespace {
+
+// Every finite number: what tells a rate out of range from no number at all.
+constexpr AmountRange kAnyNumber{-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+
+} // namespace
+
+QString CheckSettlementRate(const QString &typed) {
+  if (typed.trimmed().isEmpty() || CheckedAmount(typed, kPercentRange))
+    return {};
+  return CheckedAmount(typed, kAnyNumber) ? kRateOutOfRange : kRateNotNumber;
+}
 
 std::optional<QString> SettlementRate(const QString &typed) {
-  const QString trimmed = typed.trimmed();
-  if (trimmed.isEmpty())
-    return QStringLiteral("0");
-  bool ok = false;
-  const double rate = trimmed.toDouble(&ok);
-  if (!ok || !std::isfinite(rate))
+  if (!CheckSettlementRate(typed).isEmpty())
     return std::nullopt;
-  return FormatMoney(rate);
+  const std::optional<double> rate = CheckedAmount(typed, kPercentRange);
+  return FormatMoney(rate.value_or(0));
 }
 
 SettlementAmounts ComputeSettlementAmounts(const QString &total, const QString &rate, double debt) {

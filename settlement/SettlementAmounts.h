@@ -11,12 +11,17 @@
 
 #include <optional>
 
-// The rate field read as a rate: a blank field counts as 0; nullopt for a
-// text that is not a number.
-std::optional<QString> SettlementRate(const QString &typed);
-
-// Message for a rate that is not a number.
+// Messages for a rate that is not a number, and for one outside 0..100 (a
+// rate over 100 would pay the owner less than nothing).
 inline const QString kRateNotNumber = QStringLiteral("提成比例请输入数字！");
+inline const QString kRateOutOfRange = QStringLiteral("提成比例请输入0到100之间的数字！");
+
+// Why the typed rate is no rate (kRateNotNumber, kRateOutOfRange); empty
+// when it is one. A blank field is a rate of 0.
+QString CheckSettlementRate(const QString &typed);
+// The rate field read as a rate, at money precision: a blank field counts as
+// 0; nullopt for any text CheckSettlementRate refuses.
+std::optional<QString> SettlementRate(const QString &typed);
 
 struct SettlementAmounts {
   QString total;      // the sales total

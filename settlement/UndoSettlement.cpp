@@ -1,12 +1,17 @@
 #include "settlement/UndoSettlement.h"
 
+#include "cubbies/OwnerRoutines.h"
+#include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
 #include "settlement/OwnerSettlement.h"
 #include "settlement/SaveSettlement.h"
+#include "settlement/SettlementAmounts.h"
 #include "settlement/SettlementRefusal.h"
+
+#include <optional>
 
 namespace {
 
@@ -17,33 +22,80 @@ void require(bool written) {
     throw SettlementRefusal(Kind::Failed, kUndoFailed, 2);
 }
 
+void book(Db &db, const QString &name, const QString &amount, const QString &remark, const QString &kind) {
+  require(AddZhangWu(db, name, amount, Now(), remark, kind, 0) >= 0);
+}
+
+// The settlement row as it was stored. Each statement here ends before the
+// commit: one left open keeps the checkpoint from copying the log.
+struct StoredSettlement {
+  qint64 keHuId = 0;
+  QString keHuName;
+  double jinE = 0;
+  double tiCheng = 0;
+};
+
+StoredSettlement readSettlement(Db &db, qint64 settlementId) {
+  Query row(db, "Select KeHuID, KeHuName, JinE, TiCheng from JieSuanXSK where ID = :ID");
+  if (!row.bind(":ID", settlementId).next() || row.value("KeHuName").toString().isEmpty())
+    throw SettlementRefusal(Kind::Refused, kCannotUndo);
+  StoredSettlement stored{row.value("KeHuID").toLongLong(), row.value("KeHuName").toString(),
+                          row.value("JinE").toDouble(), row.value("TiCheng").toDouble()};
+  // Figures that are no amount would book their nonsense back.
+  if (!CheckedAmount(stored.jinE, kMoneyRange) || !CheckedAmount(stored.tiCheng, kPercentRange))
+    throw SettlementRefusal(Kind::Refused, kUndoAmountWrong);
+  return stored;
+}
+
+bool isNewest(Db &db, qint64 keHuId, qint64 settlementId) {
+  Query newest(db, "select max(ID) as ID from JiesuanXSK where KeHuID = :KeHuID");
+  newest.bind(":KeHuID", keHuId).next();
+  return newest.value("ID").toLongLong() == settlementId;
+}
+
+// The rent debt the settlement withheld: its "租金欠款" booking, found by the
+// settlement's ID at the end of the remark (the owner may have been renamed
+// since). 0 when it withheld none.
+double withheldDebt(Db &db, qint64 settlementId) {
+  Query booking(db,
+                "Select JinE from ZhangWu where Name = :Name and BeiZhu like :Tag order by ID desc limit 1");
+  booking.bind(":Name", kZuJinQianKuan).bind(":Tag", QStringLiteral("%") + WithheldDebtTag(settlementId));
+  if (!booking.next())
+    return 0;
+  const std::optional<double> debt = CheckedAmount(booking.value(0).toDouble(), kMoneyRange);
+  if (!debt)
+    throw SettlementRefusal(Kind::Refused, kUndoAmountWrong);
+  return *debt;
+}
+
 } // namespace
 
 UndoneSettlement UndoSettlement(Db &db, qint64 settlementId) {
   try {
     Transaction transaction(db);
-    Query row(db, "Select KeHuID, KeHuName, JinE, TiCheng from JieSuanXSK where ID = :ID");
-    if (!row.bind(":ID", settlementId).next() || row.value("KeHuName").toString().isEmpty())
-      throw SettlementRefusal(Kind::Refused, kCannotUndo);
-    const qint64 keHuId = row.value("KeHuID").toLongLong();
-    const QString keHuName = row.value("KeHuName").toString();
-    const double jinE = row.value("JinE").toDouble();
-    const double tiCheng = row.value("TiCheng").toDouble();
-
-    Query newest(db, "select max(ID) as ID from JiesuanXSK where KeHuID = :KeHuID");
-    newest.bind(":KeHuID", keHuId).next();
-    if (newest.value("ID").toLongLong() != settlementId)
+    const StoredSettlement stored = readSettlement(db, settlementId);
+    if (!isNewest(db, stored.keHuId, settlementId))
       throw SettlementRefusal(Kind::Refused, kOnlyNewestUndo);
 
+    // The settlement's own figures, computed as it computed them.
+    const SettlementAmounts amounts =
+        ComputeSettlementAmounts(FormatMoney(stored.jinE), FormatMoney(stored.tiCheng), 0);
     UndoneSettlement undone;
-    undone.jinE = FormatMoney(jinE);
-    undone.tiChengJinE = FormatMoney(jinE * tiCheng / 100);
-    const QString remark = SettlementRemark(keHuName);
-    require(AddZhangWu(db, kFanJieSuanXiaoShou, undone.jinE, Now(), remark, kShouRu, 0) >= 0);
-    require(AddZhangWu(db, kFanJieSuanTiCheng, undone.tiChengJinE, Now(), remark, kZhiChu, 0) >= 0);
+    undone.jinE = amounts.total;
+    undone.tiChengJinE = amounts.commission;
+    undone.qianKuan = FormatMoney(withheldDebt(db, settlementId));
+    const QString remark = SettlementRemark(stored.keHuName);
+    book(db, kFanJieSuanXiaoShou, undone.jinE, remark, kShouRu);
+    book(db, kFanJieSuanTiCheng, undone.tiChengJinE, remark, kZhiChu);
+    // The withheld rent goes back out of the drawer and onto the owner's
+    // debt, as if the settlement had never taken it.
+    if (undone.qianKuan != QStringLiteral("0")) {
+      book(db, kFanJieSuanQianKuan, undone.qianKuan, remark, kZhiChu);
+      AddGeZhuQianKuan(db, QString::number(stored.keHuId), undone.qianKuan.toDouble());
+    }
     require(AddDeleteRecord(db, QStringLiteral("JieSuanXSK"), QString::number(settlementId)) >= 0);
     Query(db, "Delete from JieSuanXSK where ID = :ID").bind(":ID", settlementId).exec();
-    undone.salesReopened = ReopenUncoveredSales(db, keHuId);
+    undone.salesReopened = ReopenUncoveredSales(db, stored.keHuId);
     transaction.commit();
     return undone;
   } catch (const DbError &) {

@@ -1,5 +1,6 @@
 #include "till/SaveSell.h"
 
+#include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -15,6 +16,7 @@
 #include <QDebug>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -34,6 +36,17 @@ qint64 takeSellNum(Db &db, const TillSale &sale) {
     return sale.sellNum;
   }
   return IncSellNum(db);
+}
+
+// The operator's lines, each with an amount and a quantity the sale can be
+// paid by: a line whose amount is no number (inf in a broken row) would
+// round to a due of 0 and give the goods away.
+QList<SaleLine> payableLines(Db &db) {
+  const QList<SaleLine> lines = LoadSellLines(db);
+  for (const SaleLine &line : lines)
+    if (!CheckedAmount(line.jinE, kMoneyRange) || !CheckedAmount(line.shuLiang, kMoneyRange))
+      throw TillRefusal(kLineComputeError);
+  return lines;
 }
 
 void lowerStock(Db &db, const QList<SaleLine> &lines) {
@@ -67,7 +80,9 @@ void addPoints(Db &db, const SaleMember &member, double points) {
   update.bind(":JiFen", points).bind(":CID", member.card.trimmed()).exec();
 }
 
-// Stored value pays only from one active member whose balance covers it.
+// Stored value pays only from one active member whose balance is an amount
+// and covers it. A balance that is none (inf from a workbook, 1e308) would
+// pay any sale and never run out.
 void takeStoredValue(Db &db, const SaleMember &member, double amount) {
   Query find(db, "Select ID, ChuZhi from HuiYuan where State = 0 and CID = :CID limit 2");
   find.bind(":CID", member.card.trimmed());
@@ -75,7 +90,11 @@ void takeStoredValue(Db &db, const SaleMember &member, double amount) {
     throw TillRefusal(kChuZhiBuZu);
   const qint64 id = find.value(0).toLongLong();
   const double balance = find.value(1).toDouble();
-  if (find.next() || balance + kMoneyEpsilon < amount)
+  if (find.next())
+    throw TillRefusal(kChuZhiBuZu);
+  if (!CheckedAmount(balance, kMoneyRange))
+    throw TillRefusal(kChuZhiWrong);
+  if (balance + kMoneyEpsilon < amount)
     throw TillRefusal(kChuZhiBuZu);
   Query update(db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), ChuZhi = :ChuZhi where ID = :ID");
   update.bind(":ChuZhi", RoundMoney(balance - amount)).bind(":ID", id).exec();
@@ -118,19 +137,21 @@ SellDue DueOf(double total, bool ziDongSheLing, const SaleMember &member) {
 }
 
 SellDue PrepareCheckout(Db &db, const TillSale &sale) {
-  return DueOf(SumSellLines(LoadSellLines(db), sale.member).total, ZiDongSheLing, sale.member);
+  return DueOf(SumSellLines(payableLines(db), sale.member).total, ZiDongSheLing, sale.member);
 }
 
 QString CheckJieZhang(int code, double memberBalance, double due, const QString &paidText) {
+  if (code == kZhiFuChuZhiKa && !CheckedAmount(memberBalance, kMoneyRange))
+    return kChuZhiWrong;
   if (code == kZhiFuChuZhiKa && memberBalance + kMoneyEpsilon < due)
     return kChuZhiBuZu;
   if (paidText.trimmed().isEmpty())
     return kQingShuRuFuKuan;
-  bool ok = false;
-  const double paid = paidText.trimmed().toDouble(&ok);
-  if (!ok)
+  // "inf" or 1e400 would pay any due and give no change.
+  const std::optional<double> paid = CheckedAmount(paidText, kSignedMoneyRange);
+  if (!paid)
     return kNotANumber;
-  if (ChangeOf(paid, due) < 0)
+  if (ChangeOf(*paid, due) < 0)
     return kFuKuanBuZu;
   return {};
 }
@@ -143,7 +164,7 @@ SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellP
 
   Transaction transaction(db);
   SavedSell saved;
-  saved.lines = LoadSellLines(db);
+  saved.lines = payableLines(db);
   if (saved.lines.isEmpty())
     throw TillRefusal(kQingSaoMiao);
   // The customer paid what the dialog showed; lines changed since then
@@ -152,6 +173,8 @@ SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellP
   if (!sameMoney(saved.due.total, due.total) ||
       !sameMoney(saved.due.totalBeforeRoundOff, due.totalBeforeRoundOff))
     throw std::logic_error("the amount due is not the one of the sale lines");
+  if (payment.code == kZhiFuChuZhiKa)
+    takeStoredValue(db, sale.member, saved.due.total);
 
   saved.sellNum = takeSellNum(db, sale);
   saved.sellDt = Now();
@@ -164,8 +187,6 @@ SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellP
   storeSellRows(db, saved.sellNum, saved.sellDt, payment.method(), saved.lines.size());
   if (sale.member.present())
     addPoints(db, sale.member, saved.due.points);
-  if (payment.code == kZhiFuChuZhiKa)
-    takeStoredValue(db, sale.member, saved.due.total);
   bookTakings(db, saved.due, payment, saved.sellDt, remark);
   ClearSellTemp(db);
   transaction.commit();

@@ -39,6 +39,8 @@ inline constexpr int kZhiFuXinYongKa = 4;
 // Messages of checkout.
 inline const QString kQingSaoMiao = QStringLiteral("请扫描条码！");
 inline const QString kChuZhiBuZu = QStringLiteral("会员卡金额小于应付金额，无法完成付款！");
+// The card's stored value is no amount in kMoneyRange (inf, 1e308, a text).
+inline const QString kChuZhiWrong = QStringLiteral("会员卡金额不正确，不能用储值卡付款！");
 inline const QString kQingShuRuFuKuan = QStringLiteral("请输入客户付款金额！");
 inline const QString kFuKuanBuZu = QStringLiteral("付款金额小于应付金额！");
 inline const QString kTextPrintError = QStringLiteral("文本打印出错!");
@@ -72,10 +74,11 @@ struct SellPayment {
   QString method() const; // kZhiFuShouDuan[code]
 };
 
-// The dialog's checks in their order: "储值卡" with a balance below the due
-// (kChuZhiBuZu: the method goes back to "现金"), a blank paid amount
-// (kQingShuRuFuKuan), paid below the due (kFuKuanBuZu). Empty when the
-// payment is acceptable.
+// The dialog's checks in their order: "储值卡" with a balance that is no
+// amount in kMoneyRange (kChuZhiWrong) or below the due (kChuZhiBuZu: the
+// method goes back to "现金"), a blank paid amount (kQingShuRuFuKuan), one
+// that is no finite number (kNotANumber), paid below the due (kFuKuanBuZu).
+// Empty when the payment is acceptable.
 QString CheckJieZhang(int code, double memberBalance, double due, const QString &paidText);
 // paid − due at money precision.
 double ChangeOf(double paid, double due);
@@ -93,10 +96,14 @@ struct SavedSell {
 
 // Stores the sale in one transaction (see above) and returns it. The due must
 // be the one PrepareCheckout gives for the lines now; a stale due, an empty
-// sale or an unknown payment code refuses. A stored-value payment needs
-// exactly one active member with the card whose balance covers the due, else
-// TillRefusal(kChuZhiBuZu). A booking that fails, and any database error,
-// rolls everything back and is thrown; the lines stay for another try.
+// sale or an unknown payment code refuses, and so does a line whose amount
+// or quantity is no amount in kMoneyRange (TillRefusal(kLineComputeError),
+// PrepareCheckout too). A stored-value payment needs exactly one active
+// member with the card whose balance covers the due, else
+// TillRefusal(kChuZhiBuZu), and a balance that is an amount in kMoneyRange,
+// else TillRefusal(kChuZhiWrong). A refusal, a booking that fails and any
+// database error roll everything back and are thrown; the lines stay for
+// another try.
 SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellPayment &payment);
 
 // After the commit: the change on the customer display (UseKeXian, lamp

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,6 +175,29 @@ TEST_F(DbTest, ConnectionUsesWalFullSyncAndProgramFunctions) {
   MoneyFormat = QStringLiteral("0.##");
   EXPECT_EQ(scalar("SELECT RoundMoney(19.9 * 8.8 / 10)"), "17.51");
   MoneyFormat = format;
+}
+
+TEST_F(DbTest, TheLogOfOneLargeWriteIsCutBackOnceCopied) {
+  Query limit(db, "PRAGMA journal_size_limit");
+  ASSERT_TRUE(limit.next());
+  const qint64 limitBytes = limit.value(0).toLongLong();
+  ASSERT_GT(limitBytes, 0);
+  const QString wal = home.file("data/t.db-wal");
+
+  {
+    Transaction import(db);
+    Query insert(db, "INSERT INTO T(Name) VALUES(hex(randomblob(4000)) || :N)");
+    for (int i = 0; i < 3 * limitBytes / 8000; ++i)
+      insert.bind(":N", i).exec();
+    import.commit();
+  }
+  EXPECT_GT(QFileInfo(wal).size(), 2 * limitBytes);
+
+  // The commit copied the log into the file; the next writes start it over
+  // and cut it back.
+  for (int i = 0; i < 3; ++i)
+    Query(db, "UPDATE T SET V = :V WHERE ID = 1").bind(":V", i).exec();
+  EXPECT_LE(QFileInfo(wal).size(), limitBytes);
 }
 
 TEST(DbFile, WrongKeyIsRefusedAndFileIsNotPlainSqlite) {

@@ -6,6 +6,10 @@
 #include "members/MemberRefusal.h"
 #include "tests/members/MemberFixture.h"
 
+#include <QFileInfo>
+
+#include <limits>
+
 namespace {
 
 class StoredValue : public MemberFixture {
@@ -82,6 +86,9 @@ TEST_F(StoredValue, TopUpRefusalsStoreNothing) {
       {"1001", "0.01", "0", kChongZhiAmountEmpty}, // nothing left at money precision
       {"1001", "1x", "0", kNotANumberPlain},
       {"1001", "10", "2x", kNotANumberPlain},
+      {"1001", "inf", "0", kNotANumberPlain},
+      {"1001", "100000000", "0", kChongZhiAmountWrong},
+      {"1001", "10", "1e308", kChongZhiAmountWrong},
       {"1002", "100", "0", kNoActiveMember},
       {"9999", "100", "0", kNoActiveMember},
       {"1003", "100", "0", kCardShared},
@@ -91,6 +98,61 @@ TEST_F(StoredValue, TopUpRefusalsStoreNothing) {
   EXPECT_EQ(count("ChongZhiRecord"), 0);
   EXPECT_EQ(count("ZhangWu"), 0);
   EXPECT_EQ(one("Select sum(ChuZhi) from HuiYuan").toDouble(), 100);
+}
+
+// A balance or points that are no amount (an "inf" from a workbook, a text
+// in the column) or beyond any a card holds must not take a top-up or pay a
+// redemption: the first would vanish into it, the second never run out.
+TEST_F(StoredValue, ACardHoldingNoAmountTakesNothingAndGivesNothing) {
+  auto memberWith = [&](const char *card, const char *column, const QVariant &value) {
+    addMember({.card = card, .chuZhi = 10, .jiFen = 10});
+    Query(*db, QStringLiteral("Update HuiYuan Set %1 = :V where CID = :CID").arg(column))
+        .bind(":V", value)
+        .bind(":CID", card)
+        .exec();
+  };
+  memberWith("INF", "ChuZhi", std::numeric_limits<double>::infinity());
+  memberWith("HUGE", "ChuZhi", 1e308);
+  memberWith("NAN", "ChuZhi", QStringLiteral("nan"));
+  memberWith("FULL", "ChuZhi", 99999950);
+  memberWith("PINF", "JiFen", std::numeric_limits<double>::infinity());
+  memberWith("PHUGE", "JiFen", 1e308);
+  memberWith("PNAN", "JiFen", QStringLiteral("nan"));
+  const QString before = one("Select group_concat(ChuZhi || '/' || JiFen) from HuiYuan").toString();
+
+  struct Case {
+    const char *card;
+    QString refusal;
+  };
+  const Case topUps[] = {{"INF", kChongZhiBalanceWrong},
+                         {"HUGE", kChongZhiBalanceWrong},
+                         {"NAN", kChongZhiBalanceWrong},
+                         {"FULL", kChongZhiBalanceTooMuch}};
+  for (const Case &c : topUps)
+    EXPECT_EQ(refusalOf([&] { ChongZhi(*db, c.card, "60", "0"); }), c.refusal) << c.card;
+  for (const char *card : {"PINF", "PHUGE", "PNAN"})
+    EXPECT_EQ(refusalOf([&] { DuiHuanJiFen(*db, card, "10", "5", ""); }), kJiFenWrong) << card;
+
+  EXPECT_EQ(one("Select group_concat(ChuZhi || '/' || JiFen) from HuiYuan").toString(), before);
+  EXPECT_EQ(count("ChongZhiRecord") + count("JiFenDuiHuanRecord") + count("ZhangWu") + count("JiaoBanDetail"),
+            0);
+
+  // Up to the largest amount, and points below 0 (a return took back points
+  // already redeemed) are amounts: only too few.
+  EXPECT_EQ(ChongZhi(*db, "FULL", "48", "1").balance, 99999999);
+  memberWith("OWED", "JiFen", -5);
+  EXPECT_EQ(refusalOf([&] { DuiHuanJiFen(*db, "OWED", "10", "5", ""); }), kJiFenNotEnough);
+}
+
+// Every top-up commits; the automatic checkpoint then copies the log into the
+// file, and the log starts over instead of growing with the top-ups.
+TEST_F(StoredValue, ManyTopUpsKeepTheLogAtTheCheckpointSize) {
+  addMember({.card = "1001"});
+  for (int i = 0; i < 3000; ++i)
+    ChongZhi(*db, "1001", "1", "");
+  EXPECT_EQ(chuZhi("1001"), 3000);
+  const qint64 frames = QFileInfo(db->path() + "-wal").size() / (db->pageSize() + 24);
+  EXPECT_LE(frames, 1100) << "the checkpoint copies the log every 1,000 pages";
 }
 
 TEST_F(StoredValue, FailingBookingRollsTheTopUpBack) {

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -96,7 +97,8 @@ TEST_F(OwnerSettlement, RateFiveOnAThousandWithADebtOfThirty) {
   EXPECT_EQ(bookings.size(), 3);
   EXPECT_EQ(bookings.value("销售结算"), "1000 支出 格主姓名:张三");
   EXPECT_EQ(bookings.value("结算提成"), "50 收入 格主姓名:张三");
-  EXPECT_EQ(bookings.value("租金欠款"), "30 收入 格主姓名：张三，方式：销售款代扣");
+  EXPECT_EQ(bookings.value("租金欠款"),
+            "30 收入 格主姓名：张三，方式：销售款代扣，结算编号：" + QString::number(saved.id));
   EXPECT_EQ(CashTotal(1000, ShiftItems(*db, shift, 0)), "80") << "the cash falls by the payout";
 
   Query row(*db, "Select * From JieSuanXSK");
@@ -175,11 +177,39 @@ TEST_F(OwnerSettlement, RefusalsWriteNothing) {
             std::make_pair(Kind::Refused, kCutOffNotPast));
   EXPECT_EQ(refusalOf([&] { SaveSettlement(*db, query(zhang, now.addSecs(60))); }),
             std::make_pair(Kind::Refused, kCutOffNotPast));
-  EXPECT_EQ(refusalOf([&] { SaveSettlement(*db, query(zhang, cutOff, "1.2.3")); }),
-            std::make_pair(Kind::Refused, kRateNotNumber));
+  // A rate over 100 would pay the owner less than nothing; 1e308 stored a
+  // rate whose commission came out as 0.
+  const std::pair<const char *, QString> rates[] = {
+      {"1.2.3", kRateNotNumber},  {"inf", kRateNotNumber},    {"1e400", kRateNotNumber},
+      {"1e308", kRateOutOfRange}, {"100.1", kRateOutOfRange}, {"-0.5", kRateOutOfRange},
+  };
+  for (const auto &[rate, refusal] : rates) {
+    EXPECT_EQ(refusalOf([&] { SaveSettlement(*db, query(zhang, cutOff, rate)); }),
+              std::make_pair(Kind::Refused, refusal))
+        << rate;
+    EXPECT_FALSE(SettlementRate(rate)) << rate;
+  }
   EXPECT_EQ(refusalOf([&] { SaveSettlement(*db, query(zhang, cutOff.addDays(-2))); }),
             std::make_pair(Kind::NothingToSettle, kNothingToSettle));
   EXPECT_EQ(shop->count("JieSuanXSK") + shop->count("ZhangWu") + shop->count("RiZhi"), 0);
+  EXPECT_EQ(*SettlementRate("100"), "100") << "the whole total is a rate";
+}
+
+// A sale line or a debt that is no amount (inf from an import) would be paid
+// and booked as FormatMoney shows it: 0.
+TEST_F(OwnerSettlement, SalesOrADebtThatAreNoAmountAreNotSettled) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const qint64 li = shop->addOwner("李四", 0);
+  shop->addSale(li, "001", 1, 100, cutOff.addDays(-1));
+  shop->addSale(li, "002", 1, inf, cutOff.addDays(-1));
+  const qint64 wang = shop->addOwner("王五", inf);
+  shop->addSale(wang, "003", 1, 100, cutOff.addDays(-1));
+  for (const qint64 owner : {li, wang})
+    EXPECT_EQ(refusalOf([&] { SaveSettlement(*db, query(owner, cutOff)); }),
+              std::make_pair(Kind::Refused, kSettlementAmountWrong))
+        << owner;
+  EXPECT_EQ(shop->count("JieSuanXSK") + shop->count("ZhangWu") + shop->count("RiZhi"), 0);
+  EXPECT_EQ(shop->one("Select Count(*) From Sell Where JieSuan <> 0").toInt(), 0);
 }
 
 TEST_F(OwnerSettlement, ADebtOfZeroBooksNoRentEntry) {
@@ -260,15 +290,79 @@ TEST_F(OwnerSettlement, UndoBooksTheReverseAndReopensExactlyWhatItClosed) {
   const auto bookings = shop->bookings();
   EXPECT_EQ(bookings.value("反结算销售金额"), "1000 收入 格主姓名:张三");
   EXPECT_EQ(bookings.value("反结算提成金额"), "50 支出 格主姓名:张三");
-  EXPECT_DOUBLE_EQ(shop->debt(zhang), 0) << "the withheld debt stays settled";
+  EXPECT_FALSE(bookings.contains("反结算租金欠款")) << "the May settlement withheld no debt";
+  EXPECT_DOUBLE_EQ(shop->debt(zhang), 0) << "the April settlement still holds the debt";
   EXPECT_EQ(shop->one("Select Count(*) From JieSuanXSK Where ID = :ID", mayBatch.id).toInt(), 0);
   EXPECT_EQ(shop->one("Select IDs From DeleteRecord Where TabName = 'JieSuanXSK'").toString(),
             QString::number(mayBatch.id));
 
-  // Undoing the only one left reopens everything of the owner.
-  UndoSettlement(*db, aprilId);
+  // Undoing the only one left reopens everything of the owner, and the debt
+  // it withheld is owed again.
+  EXPECT_EQ(UndoSettlement(*db, aprilId).qianKuan, "30");
   EXPECT_EQ(shop->jieSuan(april), 0);
   EXPECT_EQ(shop->one("Select Count(*) From Sell Where JieSuan <> 0").toInt(), 0);
+  EXPECT_DOUBLE_EQ(shop->debt(zhang), 30);
+}
+
+// Sales 55.5 at 5 % with 30 rent unpaid: the settlement pays 22.7. Undone,
+// everything is as before it; settled again, as if settled once.
+TEST_F(OwnerSettlement, SettleUndoSettleIsTheSameAsSettlingOnce) {
+  const QString shift = OpenShift(*db, "1000", "1000", "");
+  shop->addSale(zhang, "001", 1, 55.5, cutOff.addDays(-1));
+  // Bookings signed as they move the books: income +, expense −.
+  auto booked = [&] {
+    return shop->one("Select Round(Sum(iif(LeiBie = '支出', -JinE, JinE)), 2) From ZhangWu").toDouble();
+  };
+  auto cash = [&] { return CashTotal(1000, ShiftItems(*db, shift, 0)); };
+
+  const SavedSettlement first = SaveSettlement(*db, query(zhang, cutOff));
+  EXPECT_EQ(first.amounts.payout, "22.7");
+  EXPECT_DOUBLE_EQ(booked(), -22.7) << "-55.5 + 2.8 + 30";
+  EXPECT_EQ(cash(), "977.3");
+  EXPECT_DOUBLE_EQ(shop->debt(zhang), 0);
+
+  const UndoneSettlement undone = UndoSettlement(*db, first.id);
+  EXPECT_EQ(undone.jinE, "55.5");
+  EXPECT_EQ(undone.tiChengJinE, "2.8");
+  EXPECT_EQ(undone.qianKuan, "30");
+  EXPECT_EQ(shop->bookings().value("反结算租金欠款"), "30 支出 格主姓名:张三");
+  EXPECT_DOUBLE_EQ(booked(), 0);
+  EXPECT_EQ(cash(), "1000") << "the drawer holds what it held before the settlement";
+  EXPECT_DOUBLE_EQ(shop->debt(zhang), 30);
+  EXPECT_EQ(shop->count("JieSuanXSK"), 0);
+  EXPECT_EQ(shop->one("Select Count(*) From Sell Where JieSuan <> 0").toInt(), 0);
+
+  now = now.addSecs(60);
+  const SettlementDraft again = query(zhang, cutOff);
+  EXPECT_EQ(again.amounts()->debt, "30");
+  const SavedSettlement second = SaveSettlement(*db, again);
+  EXPECT_EQ(second.amounts.payout, "22.7") << "not 52.7: the rent is withheld again";
+  EXPECT_DOUBLE_EQ(booked(), -22.7);
+  EXPECT_EQ(cash(), "977.3");
+  EXPECT_DOUBLE_EQ(shop->debt(zhang), 0);
+
+  // The second one's undo finds its own withheld debt, not the first one's.
+  EXPECT_EQ(UndoSettlement(*db, second.id).qianKuan, "30");
+  EXPECT_DOUBLE_EQ(booked(), 0);
+  EXPECT_DOUBLE_EQ(shop->debt(zhang), 30);
+}
+
+// A renamed owner keeps his old bookings; the undo still finds the debt its
+// settlement withheld and adds it to what he owes since, and one that
+// withheld none gives none back.
+TEST_F(OwnerSettlement, UndoFindsTheWithheldDebtByItsSettlement) {
+  shop->addSale(zhang, "001", 1, 100, cutOff.addDays(-1));
+  const SavedSettlement withDebt = SaveSettlement(*db, query(zhang, cutOff));
+  Query(*db, "Update JieSuanXSK Set KeHuName = '张三丰'").exec();
+  Query(*db, "Update KeHu Set Name = '张三丰', QianKuan = 12").exec();
+  EXPECT_EQ(UndoSettlement(*db, withDebt.id).qianKuan, "30");
+  EXPECT_DOUBLE_EQ(shop->debt(zhang), 42);
+
+  Query(*db, "Update KeHu Set QianKuan = 0").exec();
+  const SavedSettlement noDebt = SaveSettlement(*db, query(zhang, cutOff));
+  EXPECT_EQ(UndoSettlement(*db, noDebt.id).qianKuan, "0");
+  EXPECT_DOUBLE_EQ(shop->debt(zhang), 0);
+  EXPECT_EQ(shop->one("Select Count(*) From ZhangWu Where Name = '反结算租金欠款'").toInt(), 1);
 }
 
 TEST_F(OwnerSettlement, UndoRefusalsAndAFailingJournalWriteNothing) {
@@ -285,6 +379,19 @@ TEST_F(OwnerSettlement, UndoRefusalsAndAFailingJournalWriteNothing) {
   EXPECT_EQ(shop->count("JieSuanXSK"), 1);
   EXPECT_EQ(shop->one("Select Count(*) From Sell Where JieSuan <> 0").toInt(), 1);
   EXPECT_TRUE(IsSaleSettled(*db, shop->one("Select ID From Sell").toLongLong()));
+  EXPECT_DOUBLE_EQ(shop->debt(zhang), 0) << "the withheld debt is not given back either";
+
+  // A stored rate or total that is no amount books no nonsense back.
+  db->exec("DROP TRIGGER refuse_journal");
+  for (const char *column : {"TiCheng", "JinE"}) {
+    Query(*db, QStringLiteral("Update JieSuanXSK Set %1 = 1e308").arg(column)).exec();
+    EXPECT_EQ(refusalOf([&] { UndoSettlement(*db, saved.id); }),
+              std::make_pair(Kind::Refused, kUndoAmountWrong))
+        << column;
+    Query(*db, "Update JieSuanXSK Set TiCheng = 5, JinE = 100").exec();
+  }
+  EXPECT_EQ(shop->count("ZhangWu"), bookings);
+  EXPECT_NO_THROW(UndoSettlement(*db, saved.id));
 }
 
 // ------------------------------------------------------------ lists, print-outs, reports
@@ -408,6 +515,12 @@ TEST_F(OwnerSettlement, StatementsReadThroughAnIndex) {
   };
   for (const SettlementStatement &statement : statements)
     EXPECT_TRUE(ReadsNoLargeTableWhole(*db, statement.sql));
+
+  // The save and its undo, which looks up the withheld debt's booking.
+  shop->addSale(zhang, "001", 1, 100, cutOff.addDays(-1));
+  StatementRecorder recorder(*db);
+  UndoSettlement(*db, SaveSettlement(*db, query(zhang, cutOff)).id);
+  EXPECT_TRUE(NoneReadsALargeTableWhole(*db, recorder.statements()));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 namespace {
 
 using SaleReturn = ReturnShop;
@@ -89,6 +91,8 @@ TEST_F(SaleReturn, RefusalsInTheirOrderWriteNothing) {
       {{"", "10", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoRefusal::Field::ShuLiang},
       {{"0", "10", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoRefusal::Field::ShuLiang},
       {{"00", "10", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoRefusal::Field::ShuLiang},
+      {{"1e-9", "0", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoRefusal::Field::ShuLiang},
+      {{"0.04", "0", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoRefusal::Field::ShuLiang}, // 0 under "0.#"
       {{"4", "10", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoRefusal::Field::ShuLiang},
       {{"1", " ", "坏了"}, kTuiHuanJinEEmpty, TuiHuoRefusal::Field::TuiHuan},
       {{"1", "30.1", "坏了"}, kTuiHuanJinEWrong, TuiHuoRefusal::Field::TuiHuan},
@@ -145,6 +149,36 @@ TEST_F(SaleReturn, AStoredValueRefundNeedsExactlyOneActiveCardOrChangesNothing) 
       ADD_FAILURE() << c.label << ": saved";
     } catch (const TuiHuoRefusal &refusal) {
       EXPECT_EQ(refusal.text(), kTuiHuoCardUnusable) << c.label;
+    }
+    EXPECT_EQ(snapshot(), before) << c.label;
+  }
+}
+
+// A line or a card whose stored figure is no amount (inf from an import, a
+// text) would take any refund, or swallow it.
+TEST_F(SaleReturn, ALineOrACardThatIsNoAmountRefusesAndWritesNothing) {
+  const double inf = std::numeric_limits<double>::infinity();
+  addMember("INF", inf, 50);
+  addMember("FULL", 99999995, 50);
+  struct Case {
+    const char *label;
+    Sale sale;
+    QString refusal;
+  } cases[] = {
+      {"a line of inf", {.jinE = inf}, kTuiHuoLineWrong},
+      {"a quantity of inf", {.shuLiang = inf}, kTuiHuoLineWrong},
+      {"a card of inf", {.card = "INF", .method = QStringLiteral("储值卡")}, kTuiHuoCardWrong},
+      {"a card the refund overfills", {.card = "FULL", .method = QStringLiteral("储值卡")}, kTuiHuoCardWrong},
+  };
+  for (const Case &c : cases) {
+    const TuiHuoLine line = lineOf(db(), addSale(c.sale));
+    const QString before = snapshot();
+    try {
+      SaveTuiHuo(db(), line, {"1", "10", QStringLiteral("坏了")}, goodsId);
+      ADD_FAILURE() << c.label << ": saved";
+    } catch (const TuiHuoRefusal &refusal) {
+      EXPECT_EQ(refusal.text(), c.refusal) << c.label;
+      EXPECT_EQ(refusal.kind(), TuiHuoRefusal::Kind::Failed) << c.label;
     }
     EXPECT_EQ(snapshot(), before) << c.label;
   }

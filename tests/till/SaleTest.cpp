@@ -13,6 +13,9 @@
 
 #include <QFile>
 
+#include <functional>
+#include <limits>
+
 namespace {
 
 const QDateTime kNow(QDate(2024, 5, 1), QTime(10, 30, 0));
@@ -473,6 +476,52 @@ TEST_F(SaleCheckout, StoredValueThatDoesNotCoverTheSaleChangesNothing) {
   EXPECT_DOUBLE_EQ(chuZhi("EXACT"), 0) << "a balance equal to the due pays";
 }
 
+// A balance that is no amount would pay any sale: inf and 1e308 never run
+// out, and RoundMoney(inf - due) even leaves 0 behind as if it had been
+// spent. A line whose amount is no number would make the due 0.
+TEST_F(SaleCheckout, AStoredValueOrALineThatIsNoAmountPaysNothing) {
+  const qint64 category = addCategory(QStringLiteral("普通"), "DanJia", 10);
+  addMember("INF", category, std::numeric_limits<double>::infinity());
+  addMember("HUGE", category, 1e308);
+  addMember("TEXT", category, 0);
+  Query(*db, "Update HuiYuan Set ChuZhi = 'nan' where CID = 'TEXT'").exec();
+  const QString balances = one("Select group_concat(ChuZhi, '/') from HuiYuan").toString();
+  ringUp578();
+
+  for (const QString card : {"INF", "HUGE", "TEXT"}) {
+    sale.member = *LoadHuiYuanByCard(*db, card, HuiYuanYouHui);
+    try {
+      checkout(kZhiFuChuZhiKa, 0);
+      ADD_FAILURE() << "card " << card.toStdString() << " paid";
+    } catch (const TillRefusal &refusal) {
+      EXPECT_EQ(refusal.text(), kChuZhiWrong);
+    }
+  }
+  EXPECT_EQ(one("Select group_concat(ChuZhi, '/') from HuiYuan").toString(), balances);
+  EXPECT_DOUBLE_EQ(one("Select sum(JiFen) from HuiYuan").toDouble(), 0);
+  EXPECT_EQ(count("Sell") + count("ZhangWu") + count("JiaoBanDetail"), 0);
+  EXPECT_EQ(one("Select Num from SellNum").toLongLong(), 0);
+  EXPECT_DOUBLE_EQ(stock("G1"), 4);
+  EXPECT_DOUBLE_EQ(stock("G2"), 9);
+  EXPECT_EQ(LoadSellLines(*db).size(), 2) << "the sale is still on the till";
+
+  sale.member = SaleMember{};
+  const SellDue due = PrepareCheckout(*db, sale);
+  Query(*db, "Update SellTemp Set JinE = :JinE where WuPinNum = 'G2'")
+      .bind(":JinE", std::numeric_limits<double>::infinity())
+      .exec();
+  for (const auto &step : {std::function<void()>([&] { PrepareCheckout(*db, sale); }),
+                           std::function<void()>([&] { SaveSell(*db, sale, due, SellPayment{}); })}) {
+    try {
+      step();
+      ADD_FAILURE() << "a line of inf was priced";
+    } catch (const TillRefusal &refusal) {
+      EXPECT_EQ(refusal.text(), kLineComputeError);
+    }
+  }
+  EXPECT_EQ(count("Sell") + count("ZhangWu"), 0);
+}
+
 TEST_F(SaleCheckout, AFailedBookingRollsTheWholeSaleBack) {
   ringUp578();
   db->exec(
@@ -511,9 +560,12 @@ TEST_F(SaleCheckout, DialogChecksComeInTheirOrder) {
     QString paid, message;
   };
   const Case cases[] = {
-      {kZhiFuChuZhiKa, 20, 25, "", kChuZhiBuZu},     {kZhiFuChuZhiKa, 25, 25, "25", ""},
-      {kZhiFuXianJin, 0, 25, " ", kQingShuRuFuKuan}, {kZhiFuXianJin, 0, 25, "24.9", kFuKuanBuZu},
-      {kZhiFuYinHangKa, 0, 25, "20", kFuKuanBuZu},   {kZhiFuXianJin, 0, 25, "100", ""},
+      {kZhiFuChuZhiKa, 20, 25, "", kChuZhiBuZu},         {kZhiFuChuZhiKa, 25, 25, "25", ""},
+      {kZhiFuXianJin, 0, 25, " ", kQingShuRuFuKuan},     {kZhiFuXianJin, 0, 25, "24.9", kFuKuanBuZu},
+      {kZhiFuYinHangKa, 0, 25, "20", kFuKuanBuZu},       {kZhiFuXianJin, 0, 25, "100", ""},
+      {kZhiFuChuZhiKa, qInf(), 25, "25", kChuZhiWrong},  {kZhiFuChuZhiKa, 1e308, 25, "25", kChuZhiWrong},
+      {kZhiFuChuZhiKa, qQNaN(), 25, "25", kChuZhiWrong}, {kZhiFuXianJin, qInf(), 25, "100", ""},
+      {kZhiFuXianJin, 0, 25, "inf", kNotANumber},        {kZhiFuXianJin, 0, 25, "1e400", kNotANumber},
   };
   for (const Case &c : cases)
     EXPECT_EQ(CheckJieZhang(c.code, c.balance, c.due, c.paid), c.message) << c.paid.toStdString();
