@@ -18,15 +18,16 @@ using Clock = std::chrono::steady_clock;
 // thread's queue short however fast the rows go.
 constexpr auto kReportInterval = std::chrono::milliseconds(200);
 
-// Passes the worker's reports on to the window, queued, the first at once
-// and then at most one each interval. Used on the worker only.
+// Passes the worker's reports on to the window, queued: the first and the
+// last at once (the last stays up while the work finishes, e.g. writes the
+// marks), the others at most one each interval. Used on the worker only.
 class ProgressRelay {
 public:
   explicit ProgressRelay(TForm_ImportProgress *window) : window_(window) {}
 
   void report(int done, int total) {
     const Clock::time_point now = Clock::now();
-    if (sent_ && now - lastSent_ < kReportInterval)
+    if (sent_ && now - lastSent_ < kReportInterval && done != total)
       return;
     sent_ = true;
     lastSent_ = now;
