@@ -3,6 +3,7 @@
 // templates, and "导出数据" of the list the operator clicked last.
 #include "app/Form_Main.h"
 #include "common/GridView.h"
+#include "common/ImportWorker.h"
 #include "cubbies/CubbyWorkbooks.h"
 #include "cubbies/OwnerWorkbooks.h"
 #include "cubbies/PickOwner.h"
@@ -32,11 +33,25 @@ struct WorkbookImportCommand {
   WorkbookImportResult (*run)(Db &, const QString &, const WorkbookImportProgress &);
 };
 
-void runImport(const WorkbookImportCommand &command) {
+void runImport(QWidget *parent, const WorkbookImportCommand &command) {
   const QString file = PickOpenFile(command.title, QString(), kExcelFilter);
   if (file.isEmpty())
     return;
-  const WorkbookImportResult result = command.run(MyDataModule->db(), file, {});
+  WorkbookImportResult result;
+  try {
+    result = RunImportOnWorker(parent, {command.title}, [&](Db &db, const ImportWorkerProgress &progress) {
+      return command.run(db, file, {progress.report, progress.cancel});
+    });
+  } catch (...) {
+    // The worker's connection did not open, or the import broke off: its
+    // transaction has gone back and the workbook is as it was.
+    ShowTiShiIcon(command.failed, TiShi_IconError);
+    return;
+  }
+  if (result.cancelled) {
+    ShowTiShi(kImportCancelled);
+    return;
+  }
   if (result.result == 1) {
     ShowTiShi(command.succeeded);
     return;
@@ -117,7 +132,8 @@ void importOwnerGoods(QWidget *parent) {
   if (file.isEmpty() || owner->pwd.isEmpty())
     return;
   TForm_ImportData window(file, {owner->name, owner->id.toLongLong(), owner->pwd}, parent);
-  window.exec();
+  if (!window.readCancelled())
+    window.exec();
 }
 
 void exportOwnerTemplate(QWidget *parent) {
@@ -143,17 +159,17 @@ void exportOwnerTemplate(QWidget *parent) {
 } // namespace
 
 void TForm_Main::wireWorkbookCommands() {
-  connectCommand("N_DaoRuGeZhu", [] {
-    runImport({QStringLiteral("导入格主信息"), QStringLiteral("导入格主信息成功！"),
-               QStringLiteral("导入格主信息失败！"), ImportKeHuExcel});
+  connectCommand("N_DaoRuGeZhu", [this] {
+    runImport(this, {QStringLiteral("导入格主信息"), QStringLiteral("导入格主信息成功！"),
+                     QStringLiteral("导入格主信息失败！"), ImportKeHuExcel});
   });
-  connectCommand("N_DaoRuGeZi", [] {
-    runImport({QStringLiteral("导入格子信息"), QStringLiteral("导入格子信息成功！"),
-               QStringLiteral("导入格子信息失败！"), ImportGeZiExcel});
+  connectCommand("N_DaoRuGeZi", [this] {
+    runImport(this, {QStringLiteral("导入格子信息"), QStringLiteral("导入格子信息成功！"),
+                     QStringLiteral("导入格子信息失败！"), ImportGeZiExcel});
   });
-  connectCommand("N_DaoRuHuiYuan", [] {
-    runImport({QStringLiteral("导入会员信息"), QStringLiteral("导入会员信息成功！"),
-               QStringLiteral("导入会员信息失败！"), ImportHuiYuanExcel});
+  connectCommand("N_DaoRuHuiYuan", [this] {
+    runImport(this, {QStringLiteral("导入会员信息"), QStringLiteral("导入会员信息成功！"),
+                     QStringLiteral("导入会员信息失败！"), ImportHuiYuanExcel});
   });
   connectCommand("N_DaoRuWuPin", [this] { importOwnerGoods(this); });
   connectCommand("N_DaoChuKeHuInfo", [] { exportOwners(); });

@@ -2,6 +2,7 @@
 
 #include "common/GridLayout.h"
 #include "common/GridView.h"
+#include "common/ImportWorker.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
@@ -158,19 +159,21 @@ QString TForm_ImportData::layoutSection(const DataGrid *grid) const {
 void TForm_ImportData::readWorkbook(const QString &fileName) {
   if (!QFileInfo::exists(fileName))
     return;
-  std::optional<XlsxReader> workbook;
+  const QString caption = QStringLiteral("导入 ") + owner_.name + QStringLiteral(" 上货撤货信息");
   try {
-    workbook.emplace(fileName);
+    RunImportOnWorker(parentWidget(), {caption}, [&](Db &db, const ImportWorkerProgress &progress) {
+      const XlsxReader workbook(fileName, {kNewGoodsSheet, kMovementsSheet});
+      Transaction transaction(db);
+      const QList<WorkbookRowMark> marks =
+          StageOwnerGoods(db, workbook, owner_, uid_, {progress.report, progress.cancel});
+      SaveMarkedWorkbook(fileName, marks, [&] { transaction.commit(); });
+    });
   } catch (const XlsxError &) {
     ShowTiShiIcon(kWorkbookOpenFailed, TiShi_IconError);
-    return;
-  }
-  try {
-    Db &db = MyDataModule->db();
-    Transaction transaction(db);
-    const QList<WorkbookRowMark> marks = StageOwnerGoods(db, *workbook, owner_, uid_);
-    SaveMarkedWorkbook(fileName, marks, [&] { transaction.commit(); });
-  } catch (const std::exception &) {
+  } catch (const WorkbookImportCancelled &) {
+    readCancelled_ = true;
+    ShowTiShi(kImportCancelled);
+  } catch (...) {
     ShowTiShiIcon(QStringLiteral("导入出错请检查数据是否正常！"), TiShi_IconError);
   }
 }
@@ -226,58 +229,89 @@ void TForm_ImportData::printStockInLabels() {
   grid->setCurrentRow(row);
 }
 
-bool TForm_ImportData::importPart(const std::function<int()> &part, const QString &failure) {
+TForm_ImportData::PartResult TForm_ImportData::importPart(const QString &waiting, const StagedPart &part,
+                                                          const QString &failure) {
+  PartResult result;
   try {
-    part();
-    return true;
+    RunImportWork(this, {QStringLiteral("导入系统"), waiting},
+                  [&](Db &db, const ImportWorkerProgress &progress) {
+                    part(db, {progress.report, progress.cancel});
+                    result.committed = true;
+                    // A cancel that came after the part's last row leaves the part in,
+                    // but the operator still wants the rest to wait.
+                    result.cancelled = progress.cancel && progress.cancel->load();
+                  });
+    return result;
+  } catch (const WorkbookImportCancelled &) {
+    result.cancelled = true;
+    return result;
   } catch (const GoodsImportRefused &refused) {
     ShowTiShiIcon(refused.text(), TiShi_IconError);
-  } catch (const DbError &) {
+  } catch (...) {
   }
   ShowTiShi(failure);
-  return false;
+  return result;
 }
 
 void TForm_ImportData::importIntoShop() {
   if (AskTiShi(QStringLiteral("经过核实确定要导入数据吗？"), TiShi_ButtonsYesNo, TiShi_IconQuestion) !=
       TiShi_Yes)
     return;
-  Db &db = MyDataModule->db();
+  const QString failed = QStringLiteral("导入上货撤货数据失败，已执行回滚！");
   bool labels = false;
   bool anyCommitted = false;
+  bool cancelled = false;
   if (DBGridEh_WuPin->rowCount() > 0) {
     const bool wanted = AskTiShi(QStringLiteral("是否要为新物品打印条码？"), TiShi_ButtonsYesNo,
                                  TiShi_IconQuestion) == TiShi_Yes;
-    if (!importPart([&] { return ImportStagedNewGoods(db, owner_, uid_, wanted); },
-                    QStringLiteral("导入新物品失败，已执行回滚！"))) {
+    const PartResult part = importPart(
+        QStringLiteral("正在导入新物品…"),
+        [&](Db &db, const WorkbookImportProgress &) {
+          return ImportStagedNewGoods(db, owner_, uid_, wanted);
+        },
+        QStringLiteral("导入新物品失败，已执行回滚！"));
+    if (!part.committed && !part.cancelled) {
       refreshLists();
       return;
     }
-    labels = wanted;
-    anyCommitted = true;
+    labels = part.committed && wanted;
+    anyCommitted = part.committed;
+    cancelled = part.cancelled;
   }
   bool allCommitted = true;
-  if (DBGridEh_ShangHuo->rowCount() > 0) {
+  if (!cancelled && DBGridEh_ShangHuo->rowCount() > 0) {
     const bool wanted = AskTiShi(QStringLiteral("是否要为本次上货的物品打印条码？"), TiShi_ButtonsYesNo,
                                  TiShi_IconQuestion) == TiShi_Yes;
-    const bool committed =
-        importPart([&] { return ImportStagedMovements(db, owner_, uid_, kShangHuo, wanted); },
-                   QStringLiteral("导入上货撤货数据失败，已执行回滚！"));
-    labels = labels || (committed && wanted);
-    anyCommitted = anyCommitted || committed;
-    allCommitted = committed;
+    const PartResult part = importPart(
+        QStringLiteral("正在导入上货物品…"),
+        [&](Db &db, const WorkbookImportProgress &) {
+          return ImportStagedMovements(db, owner_, uid_, kShangHuo, wanted);
+        },
+        failed);
+    labels = labels || (part.committed && wanted);
+    anyCommitted = anyCommitted || part.committed;
+    allCommitted = part.committed;
+    cancelled = part.cancelled;
   }
-  if (DBGridEh_CheHuo->rowCount() > 0) {
-    const bool committed = importPart([&] { return ImportStagedMovements(db, owner_, uid_, kCheHuo, false); },
-                                      QStringLiteral("导入上货撤货数据失败，已执行回滚！"));
-    anyCommitted = anyCommitted || committed;
-    allCommitted = allCommitted && committed;
+  if (!cancelled && DBGridEh_CheHuo->rowCount() > 0) {
+    const PartResult part = importPart(
+        QStringLiteral("正在导入撤货物品…"),
+        [&](Db &db, const WorkbookImportProgress &) {
+          return ImportStagedMovements(db, owner_, uid_, kCheHuo, false);
+        },
+        failed);
+    anyCommitted = anyCommitted || part.committed;
+    allCommitted = allCommitted && part.committed;
+    cancelled = part.cancelled;
   }
+  Db &db = MyDataModule->db();
   if (anyCommitted)
     PostToMainWindow(WM_DATACHANGED);
-  if (!allCommitted) {
+  if (cancelled || !allCommitted) {
+    if (cancelled)
+      ShowTiShi(anyCommitted ? QStringLiteral("已取消导入，列表中剩下的数据没有导入。") : kImportCancelled);
     // The parts that went in are off the lists, their labels printed; what
-    // failed stays for another try.
+    // failed or waits stays for another try.
     if (labels)
       PrintTiaoMa(db, false);
     refreshLists();

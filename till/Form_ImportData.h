@@ -3,8 +3,10 @@
 // the workbook into the operator's staging rows (marking each workbook row
 // with its result), lists the new goods, the stock-ins and the withdrawals,
 // lets the operator delete rows or print labels of stock-ins, and "导入系统"
-// imports the three parts (OwnerGoodsImport.h). It is maximised, stays on
-// top and is shown modally by the main window's goods import.
+// imports the three parts (OwnerGoodsImport.h). The reading and each part run
+// on a worker behind the progress window (common/ImportWorker.h). It is
+// maximised, stays on top and is shown modally by the main window's goods
+// import.
 
 #include "till/OwnerGoodsImport.h"
 
@@ -32,6 +34,10 @@ public:
   QAction *printLabelsAction() const { return N_DaYinTiaoMa; }
   QAction *deleteAction() const { return N_ShanChu; }
 
+  // Whether the operator cancelled the reading of the workbook: nothing was
+  // staged, and the window is not worth opening.
+  bool readCancelled() const { return readCancelled_; }
+
   // "导入系统".
   void importIntoShop();
   // "刷新": reads the three lists again.
@@ -45,13 +51,21 @@ private:
   void readWorkbook(const QString &fileName);
   void deleteCurrentRow();
   void printStockInLabels();
-  bool importPart(const std::function<int()> &part, const QString &failure);
+  // One of the three parts of "导入系统", run on a worker behind the progress
+  // window; a failure is shown with the part's message.
+  using StagedPart = std::function<int(Db &db, const WorkbookImportProgress &progress)>;
+  struct PartResult {
+    bool committed = false;
+    bool cancelled = false; // the operator asked to stop, before or after the part went in
+  };
+  PartResult importPart(const QString &waiting, const StagedPart &part, const QString &failure);
   QString layoutSection(const DataGrid *grid) const;
 
   ImportOwner owner_;
   QString uid_;
   DataGrid *menuGrid_ = nullptr;
   bool cleared_ = false;
+  bool readCancelled_ = false;
 
   DataGrid *DBGridEh_WuPin;
   DataGrid *DBGridEh_ShangHuo;

@@ -2,6 +2,8 @@
 // and the template workbooks the build ships.
 #include "app/Form_Main.h"
 #include "app/ShippedWorkbookTemplates.h"
+#include "common/Form_ImportProgress.h"
+#include "common/ImportWorker.h"
 #include "cubbies/CubbyWorkbooks.h"
 #include "data/Clock.h"
 #include "data/Db.h"
@@ -16,9 +18,16 @@
 #include "tests/support/TestWorkbook.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +67,25 @@ protected:
       MakeWorkbookTemplate(shipped).save(home.file("Files/Excel/" + shipped.fileName));
   }
 
+  // An owners' workbook of that many rows.
+  QString ownersWorkbook(int owners) {
+    QList<QVariantList> rows{{"姓名", "性别", "电话"}};
+    for (int i = 1; i <= owners; ++i)
+      rows.append(
+          {QStringLiteral("格主%1").arg(i), "女", QStringLiteral("1380000%1").arg(i, 4, 10, QChar('0'))});
+    const QString path = home.file("格主.xlsx");
+    WriteTestWorkbook(path, {{"格主信息", rows}});
+    return path;
+  }
+  QByteArray digestOf(const QString &path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+  }
+  static TForm_ImportProgress *progressWindow() {
+    return qobject_cast<TForm_ImportProgress *>(QApplication::activeModalWidget());
+  }
+
   TestHome home;
   std::unique_ptr<TMyDataModule> module;
   std::unique_ptr<TForm_Main> window;
@@ -88,6 +116,68 @@ TEST_F(WorkbookCommandsTest, AnImportSaysHowItWentAndShowsTheMarksWhenRowsFailed
   prompts.answerFile(text.fileName());
   trigger("N_DaoRuHuiYuan");
   EXPECT_EQ(prompts.texts().mid(2), QStringList({kWorkbookOpenFailed, "导入会员信息失败！"}));
+}
+
+// The shop's own connection holds the write lock, so the import waits on its
+// worker; meanwhile the window thread runs the progress window and a timer,
+// and the timer lets go of the lock. Run on the window thread, the import
+// would wait for the lock with the timer stopped, and fail.
+TEST_F(WorkbookCommandsTest, TheWindowThreadStaysFreeWhileAnImportRuns) {
+  prompts.answerFile(ownersWorkbook(3));
+  int ticks = 0;
+  QString caption;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (TForm_ImportProgress *progress = progressWindow()) {
+      caption = progress->windowTitle();
+      if (++ticks == 3)
+        module->db().exec("ROLLBACK");
+    }
+  });
+  timer.start(1);
+  module->db().exec("BEGIN IMMEDIATE");
+  trigger("N_DaoRuGeZhu");
+  timer.stop();
+  if (module->db().inTransaction())
+    module->db().exec("ROLLBACK");
+
+  EXPECT_GE(ticks, 3);
+  EXPECT_EQ(caption, "导入格主信息");
+  EXPECT_EQ(prompts.texts(), QStringList({"导入格主信息成功！"}));
+  EXPECT_EQ(scalar("SELECT count(*) FROM KeHu WHERE Name LIKE '格主%'").toInt(), 3);
+  EXPECT_EQ(scalar("SELECT Phone FROM KeHu WHERE Name = '格主3'").toString(), "13800000003");
+}
+
+TEST_F(WorkbookCommandsTest, CancellingFromTheProgressWindowLeavesTheShopAndTheWorkbookAsTheyWere) {
+  const QString path = ownersWorkbook(10000);
+  const QByteArray workbookBefore = digestOf(path);
+  const int ownersBefore = scalar("SELECT count(*) FROM KeHu").toInt();
+  prompts.answerFile(path);
+  QString reported, stopping;
+  // Once the first rows are reported, the operator presses "取消".
+  const auto cancelOnProgress = [&](TForm_ImportProgress &progress) {
+    if (progress.progressBar()->value() <= 0 || progress.cancelRequested())
+      return;
+    reported = progress.textLabel()->text();
+    QTest::mouseClick(progress.cancelPushButton(), Qt::LeftButton);
+    stopping = progress.textLabel()->text();
+  };
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (TForm_ImportProgress *progress = progressWindow())
+      cancelOnProgress(*progress);
+  });
+  timer.start(0);
+  trigger("N_DaoRuGeZhu");
+  timer.stop();
+
+  EXPECT_TRUE(reported.startsWith("正在导入第 ")) << reported.toStdString();
+  EXPECT_TRUE(reported.endsWith(" / 10000 行…")) << reported.toStdString();
+  EXPECT_EQ(stopping, "正在取消导入，请稍候…");
+  EXPECT_EQ(prompts.texts(), QStringList({kImportCancelled}));
+  EXPECT_EQ(scalar("SELECT count(*) FROM KeHu").toInt(), ownersBefore);
+  EXPECT_EQ(digestOf(path), workbookBefore) << "no row is marked";
+  EXPECT_TRUE(files.opened.isEmpty());
 }
 
 TEST_F(WorkbookCommandsTest, ATemplateIsCopiedFilledAndOpened) {

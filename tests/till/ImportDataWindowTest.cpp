@@ -1,6 +1,8 @@
 // "数据导入": an owner's goods workbook staged, reviewed and imported, with
 // the operator's answers scripted.
+#include "common/Form_ImportProgress.h"
 #include "common/GridView.h"
+#include "common/ImportWorker.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -13,7 +15,11 @@
 #include "till/Form_ImportData.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,8 +48,12 @@ protected:
       printed += labels;
       return true;
     });
+    QObject::connect(&watcher, &QTimer::timeout, [this] { watchProgress(); });
   }
   void TearDown() override {
+    watcher.stop();
+    if (module->db().inTransaction())
+      module->db().exec("ROLLBACK");
     SetLabelOutput(nullptr);
     SetClockForTesting(nullptr);
     MyDataModule = nullptr;
@@ -71,9 +81,33 @@ protected:
     return path;
   }
 
+  // The shop's own connection holds the write lock until a progress window is
+  // up, and lets go from a timer on the window thread: work that ran on the
+  // window thread, or kept it waiting, could not go on. onProgress runs on
+  // the progress window first.
+  void holdDatabaseUntilProgress() {
+    module->db().exec("BEGIN IMMEDIATE");
+    watcher.start(1);
+  }
+  void watchProgress() {
+    auto *progress = qobject_cast<TForm_ImportProgress *>(QApplication::activeModalWidget());
+    if (!progress)
+      return;
+    if (captions.isEmpty() || captions.last() != progress->windowTitle())
+      captions.append(progress->windowTitle());
+    if (!module->db().inTransaction())
+      return;
+    if (onProgress)
+      onProgress(*progress);
+    module->db().exec("ROLLBACK");
+  }
+
   TestHome home;
   std::unique_ptr<TMyDataModule> module;
   ScriptedPrompts prompts;
+  QTimer watcher;
+  QStringList captions;
+  std::function<void(TForm_ImportProgress &)> onProgress;
   const ImportOwner owner{"王五", 5, "AB12CD34"};
   QList<LabelRow> printed;
 };
@@ -137,6 +171,44 @@ TEST_F(ImportDataWindow, AFailedPartRollsBackAndTheWindowKeepsItsRows) {
   EXPECT_EQ(scalar("SELECT count(*) FROM WuPin").toInt(), 2);
   EXPECT_EQ(scalar("SELECT count(*) FROM TiaoMaTab").toInt(), 0);
   EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_F(ImportDataWindow, TheReadingAndTheImportRunOnAWorkerBehindTheProgressWindow) {
+  holdDatabaseUntilProgress();
+  TForm_ImportData window(workbook("新书"), owner);
+  EXPECT_EQ(captions, QStringList({"导入 王五 上货撤货信息"}));
+  EXPECT_FALSE(window.readCancelled());
+  EXPECT_EQ(window.newGoodsGrid()->rowCount(), 1);
+  EXPECT_EQ(window.stockInGrid()->rowCount(), 1);
+
+  window.show();
+  prompts.answer(TiShi_Yes).answer(TiShi_No).answer(TiShi_No).answer(TiShi_OK);
+  holdDatabaseUntilProgress();
+  window.importIntoShop();
+  EXPECT_EQ(captions.value(1), "导入系统");
+  EXPECT_EQ(prompts.texts().last(), "数据导入成功！");
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(scalar("SELECT count(*) FROM WuPin WHERE WuPin = '新书'").toInt(), 1);
+  EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 10").toDouble(), 7);
+  EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 11").toDouble(), 4);
+}
+
+TEST_F(ImportDataWindow, CancellingTheReadingStagesNothingAndSaysSo) {
+  const QString path = workbook("新书");
+  onProgress = [](TForm_ImportProgress &progress) {
+    QTest::mouseClick(progress.cancelPushButton(), Qt::LeftButton);
+  };
+  holdDatabaseUntilProgress();
+  TForm_ImportData window(path, owner);
+  EXPECT_TRUE(window.readCancelled());
+  EXPECT_EQ(prompts.texts(), QStringList({kImportCancelled}));
+  EXPECT_EQ(window.newGoodsGrid()->rowCount() + window.stockInGrid()->rowCount() +
+                window.withdrawalGrid()->rowCount(),
+            0);
+  EXPECT_EQ(scalar("SELECT count(*) FROM WuPinTemp").toInt() +
+                scalar("SELECT count(*) FROM ShangHuoCheHuoTemp").toInt(),
+            0);
+  EXPECT_EQ(ReadWithOpenpyxl(path).sheet("新物品")->text(2, 9), "") << "no row is marked";
 }
 
 TEST_F(ImportDataWindow, DeletingARowAsksFirstAndClosingEmptiesTheStaging) {
