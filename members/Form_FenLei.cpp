@@ -1,5 +1,6 @@
 #include "members/Form_FenLei.h"
 
+#include "data/Prompts.h"
 #include "members/MemberDialogParts.h"
 
 #include <QPushButton>
@@ -46,9 +47,18 @@ bool TForm_FenLei::enterPressed(QWidget *field) {
 }
 
 void TForm_FenLei::BitBtn_OKClick() {
+  const QTreeWidgetItem *root = TreeView_FenLei->topLevelItem(0);
   const QTreeWidgetItem *node = TreeView_FenLei->currentItem();
-  if (!node || node == TreeView_FenLei->topLevelItem(0))
+  if (!root || root->childCount() == 0) {
+    // A new shop: there is nothing to choose yet, and the operator is told
+    // where categories are made.
+    ShowTiShi(kNoHuiYuanFenLei);
     return;
+  }
+  if (!node || node == root) {
+    ShowTiShi(QStringLiteral("请选择一个会员分类！"));
+    return;
+  }
   chosen_ = NodeInfo(node);
   chosenName_ = node->text(0);
   accept();

@@ -8,6 +8,10 @@
 #include "common/Form_DialogTemplate.h"
 #include "common/Tree.h"
 
+// The picker's word when the shop has no member category yet.
+inline const QString kNoHuiYuanFenLei =
+    QStringLiteral("还没有会员分类，请先添加：打开“会员管理”，在左边的分类树上点右键，选“添加会员分类”。");
+
 class Db;
 class QPushButton;
 class QTreeWidget;
@@ -28,7 +32,8 @@ public:
   QPushButton *okButton() const { return BitBtn_OK; }
 
 public slots:
-  // Accepts the selected node unless it is none or the root.
+  // Accepts the selected node; the root, or no node, is refused with a
+  // word, and a tree without categories says where to add them.
   void BitBtn_OKClick();
 
 protected:

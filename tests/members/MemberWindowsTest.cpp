@@ -175,7 +175,14 @@ TEST_F(MemberWindows, CategoryEditorFollowsTheBenefitMode) {
   EXPECT_EQ(empty.result(), 0);
 }
 
-TEST_F(MemberWindows, PickerRefusesTheRoot) {
+TEST_F(MemberWindows, PickerRefusesTheRootAndSaysWhereCategoriesAreMadeOnANewShop) {
+  {
+    TForm_FenLei picker(db(), "HuiYuanFenLei");
+    picker.show();
+    picker.okButton()->click();
+    EXPECT_FALSE(picker.result());
+    EXPECT_EQ(prompts.texts(), QStringList{kNoHuiYuanFenLei});
+  }
   const qint64 gold = addCategory(QStringLiteral("金卡"), 1, "DanJia1", 9);
   TForm_FenLei picker(db(), "HuiYuanFenLei");
   picker.show();
@@ -183,6 +190,7 @@ TEST_F(MemberWindows, PickerRefusesTheRoot) {
   picker.okButton()->click();
   EXPECT_FALSE(picker.result());
   EXPECT_TRUE(picker.isVisible());
+  EXPECT_EQ(prompts.texts().last(), QStringLiteral("请选择一个会员分类！"));
 
   // Enter on a node chooses it.
   picker.tree()->setCurrentItem(nodeNamed(picker.tree(), QStringLiteral("金卡")));
