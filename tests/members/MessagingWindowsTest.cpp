@@ -18,6 +18,7 @@
 #include "members/Form_SendMsg.h"
 #include "members/MailJob.h"
 #include "members/PersonInfoBox.h"
+#include "members/SendMail.h"
 #include "members/SmsGateway.h"
 #include "members/SmsGatewayClient.h"
 #include "members/SmsRecipients.h"
@@ -54,6 +55,7 @@ protected:
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
     ASSERT_TRUE(module->DataModuleCreate());
+    module->ini().setValue(kSmtpCaFileKey, smtp.caFile());
     MoneyFormat = QStringLiteral("0.#");
     SmtpHost = smtp.hostText();
     MailName = QStringLiteral("shop");
