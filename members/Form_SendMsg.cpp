@@ -20,7 +20,6 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTextDocumentFragment>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -123,6 +122,7 @@ void TForm_SendMsg::buildLayout() {
   status->addWidget(new QLabel(QStringLiteral("短信返回状态：")));
   StatusPanel_Answer = new QLabel;
   StatusPanel_Answer->setObjectName(QStringLiteral("StatusPanel_Answer"));
+  StatusPanel_Answer->setTextFormat(Qt::PlainText); // the gateway's words, never its markup
   status->addWidget(StatusPanel_Answer, 1);
 
   auto *body = new QHBoxLayout;
@@ -290,8 +290,7 @@ void TForm_SendMsg::BitBtn_ClearClick() {
 
 void TForm_SendMsg::showAnswer(const QString &panelText, const QString &pageText, bool reached) {
   StatusPanel_Answer->setText(panelText);
-  WebBrowser1->setPlainText(reached ? QTextDocumentFragment::fromHtml(pageText).toPlainText()
-                                    : QStringLiteral("无法连接短信网关，请检查网络。"));
+  WebBrowser1->setPlainText(reached ? pageText : QStringLiteral("无法连接短信网关，请检查网络。"));
 }
 
 void TForm_SendMsg::setSending(bool busy) {

@@ -45,6 +45,7 @@ public:
   QLineEdit *monitorNumbers() const { return LabeledEdit_Test; }
   PersonInfoBox *person() const { return Box_Person; }
   QLabel *answerPanel() const { return StatusPanel_Answer; }
+  QPlainTextEdit *answerBox() const { return WebBrowser1; }
   QPushButton *sendButton() const { return BitBtn_Send; }
   QPushButton *clearButton() const { return BitBtn_Clear; }
   QPushButton *balanceButton() const { return BitBtn_YuE; }

@@ -93,7 +93,11 @@ void MailJob::report(const QString &text) {
 }
 
 QString MailJob::mailStatus(int result, const QString &who, const QString &what, const QString &sent) {
-  return QStringLiteral("发送给") + who + what + (result == kMailSent ? sent : QStringLiteral("发送失败~"));
+  if (result == kMailSent)
+    return QStringLiteral("发送给") + who + what + sent;
+  const QString refusal = MailRefusalText(result);
+  return QStringLiteral("发送给") + who + what +
+         (refusal.isEmpty() ? QStringLiteral("发送失败~") : QStringLiteral("发送失败：") + refusal);
 }
 
 void MailJob::checkPoint() const {

@@ -70,7 +70,8 @@ protected:
   // The main window's status text.
   void report(const QString &text);
   // "发送给" + who + what + sent ("发送成功~" unless given) for a mail sent,
-  // + "发送失败~" for one that was not.
+  // + "发送失败~" for one that was not, + "发送失败：" + the reason for one
+  // refused for a reason of its own (MailRefusalText).
   static QString mailStatus(int result, const QString &who, const QString &what,
                             const QString &sent = QStringLiteral("发送成功~"));
   // The end of a job of many mails: "邮件发送完成~".

@@ -1,9 +1,11 @@
 #include "members/SendMail.h"
 
 #include "data/GlobalVar.h"
+#include "data/MyDataModule.h"
 
 #include <QDateTime>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -36,9 +38,30 @@ QByteArray serverUrl(const QString &hostText) {
   return QStringLiteral("%1://%2:%3").arg(QLatin1String(scheme), match.captured(1)).arg(port).toLatin1();
 }
 
+// libcurl's connect limit would cover the greeting, EHLO, STARTTLS and the
+// login as well, so connecting is bounded here: curl calls this at least
+// once a second, also while it looks up the name and connects.
+struct SendWatch {
+  CURL *curl = nullptr;
+  const std::atomic<bool> *stop = nullptr;
+  QElapsedTimer clock;
+  qint64 connectLimitMs = 0;
+  bool tlsFromStart = false; // on 465 the handshake counts to connecting
+  bool connectTimedOut = false;
+};
+
 int onProgress(void *clientp, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto *stop = static_cast<const std::atomic<bool> *>(clientp);
-  return stop && stop->load() ? 1 : 0;
+  auto *watch = static_cast<SendWatch *>(clientp);
+  if (watch->stop && watch->stop->load())
+    return 1;
+  curl_off_t connectedAfterUs = 0;
+  curl_easy_getinfo(watch->curl, watch->tlsFromStart ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T,
+                    &connectedAfterUs);
+  if (connectedAfterUs == 0 && watch->clock.elapsed() > watch->connectLimitMs) {
+    watch->connectTimedOut = true;
+    return 1;
+  }
+  return 0;
 }
 
 struct CurlFree {
@@ -87,7 +110,15 @@ SmtpSettings CurrentSmtpSettings() {
   smtp.user = MailName;
   smtp.password = MailPwd;
   smtp.sender = MyEmail;
+  if (MyDataModule)
+    smtp.caFile = MyDataModule->ini().value(kSmtpCaFileKey).toString().trimmed();
   return smtp;
+}
+
+QString MailRefusalText(int result) {
+  if (result == kMailNotEncrypted)
+    return QStringLiteral("邮件服务器不支持加密连接（STARTTLS），为保护密码没有发送。");
+  return {};
 }
 
 QMutex &MailLock() {
@@ -130,9 +161,15 @@ int SendMail(const MailMessage &mail, const SmtpSettings &smtp, const std::atomi
     const QByteArray user = smtp.user.toUtf8();
     const QByteArray password = smtp.password.toUtf8();
     const QByteArray from = "<" + sender.toLatin1() + ">";
+    const QByteArray caFile = QFile::encodeName(smtp.caFile);
 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    // Every mail has a login: without TLS nothing goes out.
+    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty())
+      curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
@@ -142,22 +179,31 @@ int SendMail(const MailMessage &mail, const SmtpSettings &smtp, const std::atomi
 
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(smtp.connectTimeoutMs));
+    // curl's connect phase runs until the login is done; only the whole
+    // mail bounds it, and SendWatch bounds the connecting itself.
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(smtp.totalTimeoutSeconds));
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(smtp.responseTimeoutSeconds));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(smtp.responseTimeoutSeconds));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(smtp.totalTimeoutSeconds));
+
+    SendWatch watch;
+    watch.curl = c;
+    watch.stop = stop;
+    watch.connectLimitMs = smtp.connectTimeoutMs;
+    watch.tlsFromStart = url.startsWith("smtps:");
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(stop));
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
 
+    watch.clock.start();
     const CURLcode rc = curl_easy_perform(c);
-    if (rc != CURLE_OK) {
-      // The code's own text only: the server's answers may echo what was sent.
-      qWarning() << "mail not sent:" << curl_easy_strerror(rc);
-      return kMailFailed;
-    }
-    return kMailSent;
+    if (rc == CURLE_OK)
+      return kMailSent;
+    // The code's own text only: the server's answers may echo what was sent.
+    qWarning() << "mail not sent:"
+               << (watch.connectTimedOut ? "connecting took too long" : curl_easy_strerror(rc));
+    return rc == CURLE_USE_SSL_FAILED ? kMailNotEncrypted : kMailFailed;
   } catch (const std::exception &e) {
     qWarning() << "mail not sent:" << e.what();
     return kMailFailed;

@@ -4,11 +4,19 @@
 // sent at a time in the whole program (the mail lock), so the mails of jobs
 // running side by side never mix.
 //
-// The connection takes STARTTLS whenever the server offers it and logs
-// nothing of the exchange. No step can wait for ever: connecting, each
-// answer of the server and a transfer that has stalled are all bounded, and
-// a stop flag set by another thread ends a send under way within about a
-// second.
+// Every mail goes with a login, and the login never crosses the network in
+// the clear: the connection is encrypted (STARTTLS, or TLS from the start on
+// port 465) and the server's certificate is checked. A server that offers
+// no STARTTLS, or refuses it, is told nothing: no login, no mail. Nothing of
+// the exchange is logged.
+//
+// No step can wait for ever. The name lookup and connecting (and on 465 the
+// TLS handshake) have connectTimeoutMs; the greeting and each later answer
+// of the server have responseTimeoutSeconds each, however long the steps
+// before took; an upload that has stalled that long ends; the whole mail has
+// totalTimeoutSeconds. An answer that comes within its limit counts as what
+// it says: a slow "250" after the data is a mail sent. A stop flag set by
+// another thread ends a send under way within about a second.
 //
 //   SmtpSettings smtp = CurrentSmtpSettings();
 //   MailMessage mail{smtp.sender, "owner@example.com", "Subject", "Body", {}};
@@ -26,28 +34,39 @@ struct SmtpSettings {
   QString user;     // "LabeledEdit_MailName"
   QString password; // "LabeledEdit_MailPwd", in the clear (the store keeps it protected)
   QString sender;   // "LabeledEdit_MyEmail", the sender of every mail
+  QString caFile;   // PEM certificates the server's must chain to; empty: the system's
 
-  int connectTimeoutMs = 5000;     // the name lookup, connecting and TLS
-  int responseTimeoutSeconds = 30; // each answer of the server; a stalled transfer
+  int connectTimeoutMs = 5000;     // the name lookup, connecting, and TLS on 465
+  int responseTimeoutSeconds = 30; // the greeting, each answer of the server; a stalled upload
   int totalTimeoutSeconds = 600;   // the whole mail, attachments included
 };
 
-// The settings as LoadGlobalConfig left them (main thread).
+// The settings as LoadGlobalConfig left them (main thread). The CA file
+// comes with the installation, for a mail server whose certificate the
+// system does not know: program INI, section "Config", key "SmtpCaFile".
 SmtpSettings CurrentSmtpSettings();
+inline const QString kSmtpCaFileKey = QStringLiteral("Config/SmtpCaFile");
 
 // SendMail's results.
 inline constexpr int kMailSent = 1;
 inline constexpr int kMailNoHost = -2;
 inline constexpr int kMailNoUser = -3;
 inline constexpr int kMailFailed = -100;
+inline constexpr int kMailNotEncrypted = -101;
 
 // Sends the mail: kMailNoHost without a host, kMailNoUser without a user
-// (nothing is touched then), kMailSent when the server took it, kMailFailed
-// when connecting, authenticating or sending failed, a time limit ran out,
-// stop was set, or the host or an address is no valid one. The port is 25
-// unless the host names another; on 465 the connection is TLS from the
-// start. Takes the mail lock for the send.
+// (nothing is touched then), kMailSent when the server took it,
+// kMailNotEncrypted when the server offers no STARTTLS or refuses it (the
+// login and the mail were not sent), kMailFailed when connecting, the
+// certificate, authenticating or sending failed, a time limit ran out, stop
+// was set, or the host or an address is no valid one. The port is 25 unless
+// the host names another; on 465 the connection is TLS from the start.
+// Takes the mail lock for the send.
 int SendMail(const MailMessage &mail, const SmtpSettings &smtp, const std::atomic<bool> *stop = nullptr);
+
+// What the operator is told of a mail not sent for a reason of its own that
+// he can act on (kMailNotEncrypted); empty for every other result.
+QString MailRefusalText(int result);
 
 // The mail lock. SendMail takes it itself; it is not held across anything
 // else.

@@ -2,6 +2,7 @@
 
 #include "common/Gbk.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -44,15 +45,49 @@ QString between(const QString &text, const QString &from, const QString &to) {
 
 // What a browser would keep as the page's body: the text inside the body
 // element, or the whole answer when it has none (a plain-text answer).
-QString bodyOf(const QString &upperPage) {
-  const qsizetype tag = upperPage.indexOf(QLatin1String("<BODY"));
+QString bodyOf(const QString &page) {
+  const qsizetype tag = page.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
   if (tag < 0)
-    return upperPage;
-  const qsizetype begin = upperPage.indexOf('>', tag);
+    return page;
+  const qsizetype begin = page.indexOf('>', tag);
   if (begin < 0)
     return {};
-  const qsizetype end = upperPage.indexOf(QLatin1String("</BODY>"), begin);
-  return upperPage.mid(begin + 1, end < 0 ? -1 : end - begin - 1);
+  const qsizetype end = page.indexOf(QLatin1String("</body>"), begin, Qt::CaseInsensitive);
+  return page.mid(begin + 1, end < 0 ? -1 : end - begin - 1);
+}
+
+QString characterReference(const QString &name) {
+  static const QHash<QString, QString> named{
+      {QStringLiteral("amp"), QStringLiteral("&")},  {QStringLiteral("lt"), QStringLiteral("<")},
+      {QStringLiteral("gt"), QStringLiteral(">")},   {QStringLiteral("quot"), QStringLiteral("\"")},
+      {QStringLiteral("apos"), QStringLiteral("'")}, {QStringLiteral("nbsp"), QStringLiteral(" ")}};
+  if (!name.startsWith('#'))
+    return named.value(name.toLower());
+  bool ok = false;
+  const char32_t code = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive)
+                            ? name.mid(2).toUInt(&ok, 16)
+                            : name.mid(1).toUInt(&ok, 10);
+  if (!ok || code == 0 || code > QChar::LastValidCodePoint || QChar::isSurrogate(code))
+    return {};
+  return QString::fromUcs4(&code, 1);
+}
+
+QString readReferences(const QString &text) {
+  static const QRegularExpression reference(
+      QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z]{2,6});"));
+  QString read;
+  qsizetype from = 0;
+  for (QRegularExpressionMatchIterator it = reference.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    const QString character = characterReference(match.captured(1));
+    if (character.isEmpty())
+      continue; // an unknown one stays as written
+    read += QStringView(text).mid(from, match.capturedStart() - from);
+    read += character;
+    from = match.capturedEnd();
+  }
+  read += QStringView(text).mid(from);
+  return read;
 }
 
 } // namespace
@@ -85,12 +120,30 @@ QString SmsPageText(const QByteArray &page, const QByteArray &contentType) {
   return FromGbk(page);
 }
 
+QString SmsShownText(const QByteArray &page, const QByteArray &contentType) {
+  static const QRegularExpression hidden(QStringLiteral("<(script|style)\\b.*?</\\1\\s*>"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression lineBreak(QStringLiteral("<(br|/p|/div|/tr|/li|/h[1-6])\\b[^>]*>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+  QString text = bodyOf(SmsPageText(page.left(kSmsAnswerLimit), contentType));
+  text.remove(hidden);
+  text.replace(lineBreak, QStringLiteral("\n"));
+  text.remove(tag);
+  QStringList lines;
+  for (const QString &line : readReferences(text).split('\n')) {
+    const QString simplified = line.simplified();
+    if (!simplified.isEmpty())
+      lines << simplified;
+  }
+  return lines.join('\n');
+}
+
 QString SmsAnswerText(const QByteArray &page, const QByteArray &contentType) {
-  QString text = SmsPageText(page, contentType).toUpper();
-  text = bodyOf(text);
   // The gateway separates its fields with "&", which a page may write as
-  // "&amp;".
-  text.replace(QLatin1String("&AMP;"), QLatin1String("&"));
+  // "&amp;": the shown text has it read.
+  const QString text = SmsShownText(page, contentType).toUpper();
   if (text.contains(QLatin1String("ERRID=0")))
     return QStringLiteral("当前帐户剩余") +
            between(text, QStringLiteral("帐号余额="), QStringLiteral("&企业简称")) +
@@ -98,7 +151,7 @@ QString SmsAnswerText(const QByteArray &page, const QByteArray &contentType) {
   if (text.contains(QLatin1String("ERRID=1")))
     return QStringLiteral("查询失败，用户名或密码错误！");
   if (text.contains(QStringLiteral("成功")))
-    return text.trimmed();
+    return QString(text).replace('\n', ' ').left(kSmsPanelChars);
   return {};
 }
 

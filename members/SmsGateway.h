@@ -26,14 +26,25 @@ QUrl SmsSendUrl(const QString &gateway, const QString &user, const QString &pass
                 const QString &content);
 QUrl SmsBalanceUrl(const QString &gateway, const QString &user, const QString &password);
 
+// The most of an answer that is read: the gateway's pages are small, and a
+// larger answer is none of its own.
+inline constexpr qsizetype kSmsAnswerLimit = 4096;
+
 // What the answer panel shows of the gateway's answer page (its charset as
 // the content type says, GBK without one): "当前帐户剩余" + balance +
 // "条可用短信" for a balance, "查询失败，用户名或密码错误！" for a refused
-// account, the answer itself when it speaks of success ("成功"), and the
-// empty text for anything else.
+// account, the answer itself in capitals, on one line and at most
+// kSmsPanelChars long, when it speaks of success ("成功"), and the empty
+// text for anything else.
 QString SmsAnswerText(const QByteArray &page, const QByteArray &contentType);
+inline constexpr int kSmsPanelChars = 100;
 // The page as text in its charset.
 QString SmsPageText(const QByteArray &page, const QByteArray &contentType);
+// The page as the answer box shows it: the plain text of its body (or of
+// the whole answer without one), tags, scripts and styles left out,
+// character references read, a line for each line break or paragraph, blank
+// space run together. Only the first kSmsAnswerLimit bytes are looked at.
+QString SmsShownText(const QByteArray &page, const QByteArray &contentType);
 
 // The numbers of the ticked recipients, in the order of the list, cut into
 // batches of 101: a number is trimmed, and left out when it is empty, does

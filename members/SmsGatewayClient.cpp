@@ -11,13 +11,14 @@ SmsGatewayClient::SmsGatewayClient(QObject *parent)
     : QObject(parent), network_(new QNetworkAccessManager(this)), pause_(new QTimer(this)) {
   pause_->setSingleShot(true);
   connect(pause_, &QTimer::timeout, this, &SmsGatewayClient::requestNext);
-  connect(network_, &QNetworkAccessManager::finished, this, &SmsGatewayClient::onFinished);
 }
 
 SmsGatewayClient::~SmsGatewayClient() {
   // Requests still under way end with the window; no answer is awaited.
-  for (QNetworkReply *reply : findChildren<QNetworkReply *>())
+  for (QNetworkReply *reply : findChildren<QNetworkReply *>()) {
+    reply->disconnect(this);
     reply->abort();
+  }
 }
 
 bool SmsGatewayClient::start(const QList<QUrl> &requests) {
@@ -33,22 +34,47 @@ void SmsGatewayClient::requestNext() {
   if (pending_.isEmpty())
     return;
   QNetworkRequest request(pending_.takeFirst());
-  request.setTransferTimeout(timeoutMs);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  latest_ = network_->get(request);
+  QNetworkReply *reply = network_->get(request);
+  // Network reading waits while this much lies unread, so a huge answer
+  // never gets into memory.
+  reply->setReadBufferSize(kSmsAnswerLimit);
+  answers_.insert(reply, {});
+  auto *deadline = new QTimer(reply);
+  deadline->setSingleShot(true);
+  connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+  deadline->start(timeoutMs);
+  connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readAnswer(reply); });
+  connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+  latest_ = reply;
   if (!pending_.isEmpty())
     pause_->start(pauseMs);
 }
 
+void SmsGatewayClient::readAnswer(QNetworkReply *reply) {
+  QByteArray &answer = answers_[reply];
+  answer += reply->read(kSmsAnswerLimit + 1 - answer.size());
+  if (answer.size() > kSmsAnswerLimit)
+    reply->abort();
+}
+
 void SmsGatewayClient::onFinished(QNetworkReply *reply) {
   reply->deleteLater();
+  if (reply->isOpen())
+    readAnswer(reply);
+  const QByteArray page = answers_.take(reply);
   if (reply != latest_)
     return;
-  const bool reached = reply->error() == QNetworkReply::NoError ||
-                       reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-  const QByteArray page = reply->isOpen() ? reply->readAll() : QByteArray();
+  // Broken off here: the time ran out or the answer was too large.
+  const bool brokenOff =
+      reply->error() == QNetworkReply::OperationCanceledError || page.size() > kSmsAnswerLimit;
+  const bool reached = !brokenOff && (reply->error() == QNetworkReply::NoError ||
+                                      reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
   const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-  emit answered(SmsAnswerText(page, type), SmsPageText(page, type), reached);
+  if (reached)
+    emit answered(SmsAnswerText(page, type), SmsShownText(page, type), true);
+  else
+    emit answered(QString(), QString(), false);
   if (pending_.isEmpty() && !pause_->isActive())
     setBusy(false);
 }

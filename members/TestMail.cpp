@@ -22,3 +22,10 @@ int SendTestMail(const SmtpSettings &smtp, const QString &piaoTitle) {
   sending->wait();
   return result;
 }
+
+QString TestMailResultText(int result) {
+  if (result == kMailSent)
+    return QStringLiteral("邮件发送成功，请到邮箱确认是否收到！");
+  const QString refusal = MailRefusalText(result);
+  return refusal.isEmpty() ? QStringLiteral("邮件发送失败，请到邮箱确认信息填写是否正确！") : refusal;
+}

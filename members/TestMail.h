@@ -7,3 +7,9 @@
 #include "members/SendMail.h"
 
 int SendTestMail(const SmtpSettings &smtp, const QString &piaoTitle);
+
+// What the window says of the result: "邮件发送成功，请到邮箱确认是否收到！"
+// for a mail sent, the reason for a mail refused for one of its own
+// (MailRefusalText), "邮件发送失败，请到邮箱确认信息填写是否正确！" for any
+// other failure.
+QString TestMailResultText(int result);

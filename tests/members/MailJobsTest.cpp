@@ -51,6 +51,7 @@ protected:
     settings.smtp.user = QStringLiteral("shop");
     settings.smtp.password = QStringLiteral("pw");
     settings.smtp.sender = QStringLiteral("shop@example.com");
+    settings.smtp.caFile = server.caFile();
     settings.smtp.responseTimeoutSeconds = 2;
     settings.piaoTitle = QStringLiteral("小店");
     settings.tiQianDays = 3;
@@ -195,15 +196,30 @@ TEST_F(MailJobs, TheExpiryReminderSaysWhenItsNoticesHaveGone) {
   LocalConnStr.clear();
 }
 
-TEST_F(MailJobs, WithoutAServerEveryMailFailsWithItsText) {
+TEST_F(MailJobs, AMailThatCannotGoFailsWithItsText) {
   addOwner(QStringLiteral("张三"), QStringLiteral("zhang@example.com"));
-  LoopbackSmtpServer server;
-  MailJobSettings settings = settingsFor(server);
-  settings.smtp.host.clear();
-  const QStringList texts =
-      run(std::make_unique<TThreadQunFa>(settings, QString(), QStringLiteral("1"), QStringLiteral("x"), "y"));
-  EXPECT_EQ(texts,
-            (QStringList{QStringLiteral("发送给张三的邮件发送失败~"), QStringLiteral("邮件发送完成~")}));
+  struct Case {
+    const char *name;
+    LoopbackSmtpServer::Mode mode;
+    bool withHost;
+    QString failed;
+  } cases[] = {
+      {"no server", LoopbackSmtpServer::Mode::Normal, false, QStringLiteral("发送给张三的邮件发送失败~")},
+      {"no encryption", LoopbackSmtpServer::Mode::NoStartTls, true,
+       QStringLiteral(
+           "发送给张三的邮件发送失败：邮件服务器不支持加密连接（STARTTLS），为保护密码没有发送。")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackSmtpServer server(c.mode);
+    MailJobSettings settings = settingsFor(server);
+    if (!c.withHost)
+      settings.smtp.host.clear();
+    const QStringList texts = run(
+        std::make_unique<TThreadQunFa>(settings, QString(), QStringLiteral("1"), QStringLiteral("x"), "y"));
+    EXPECT_EQ(texts, (QStringList{c.failed, QStringLiteral("邮件发送完成~")}));
+    EXPECT_TRUE(server.mails().isEmpty());
+  }
 }
 
 TEST_F(MailJobs, ClosingStopsAJobWaitingOnAServerThatNeverAnswers) {

@@ -18,6 +18,7 @@
 #include "members/Form_SendMsg.h"
 #include "members/MailJob.h"
 #include "members/PersonInfoBox.h"
+#include "members/SendMail.h"
 #include "members/SmsGateway.h"
 #include "members/SmsGatewayClient.h"
 #include "members/SmsRecipients.h"
@@ -54,6 +55,7 @@ protected:
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
     ASSERT_TRUE(module->DataModuleCreate());
+    module->ini().setValue(kSmtpCaFileKey, smtp.caFile());
     MoneyFormat = QStringLiteral("0.#");
     SmtpHost = smtp.hostText();
     MailName = QStringLiteral("shop");
@@ -190,7 +192,7 @@ TEST_F(MessagingWindows, TwoHundredFiftyTickedMembersGoOutInThreeBatchesOnce) {
   EXPECT_FALSE(window.clearButton()->isEnabled());
   EXPECT_FALSE(window.balanceButton()->isEnabled());
   window.sendButton()->click(); // a second click while it sends does nothing
-  QTRY_VERIFY_WITH_TIMEOUT(window.sendButton()->isEnabled(), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.sendButton()->isEnabled(); }, 10000));
 
   ASSERT_EQ(gateway.targets().size(), 3);
   QList<int> sizes;
@@ -203,18 +205,32 @@ TEST_F(MessagingWindows, TwoHundredFiftyTickedMembersGoOutInThreeBatchesOnce) {
 
 TEST_F(MessagingWindows, TheBalanceIsShownAsTheGatewayGivesIt) {
   useGateway();
-  gateway.setAnswer(
-      ToGbk(QStringLiteral("<html><body>errid=0&amp;帐号余额=123&amp;企业简称=小店</body></html>")));
+  struct Case {
+    const char *name;
+    QByteArray answer;
+    QString panel, box;
+  } cases[] = {
+      {"the balance",
+       ToGbk(QStringLiteral("<html><body>errid=0&amp;帐号余额=123&amp;企业简称=小店</body></html>")),
+       QStringLiteral("当前帐户剩余123条可用短信"), QStringLiteral("errid=0&帐号余额=123&企业简称=小店")},
+      {"an answer too large", QByteArray(kSmsAnswerLimit + 1, 'x'), QString(),
+       QStringLiteral("无法连接短信网关，请检查网络。")},
+  };
   TForm_SendMsg window;
   window.show();
   window.account()->setText(QStringLiteral(" shop "));
   window.password()->setText(QStringLiteral("pw"));
-  window.BitBtn_YuEClick();
-  QTRY_COMPARE_WITH_TIMEOUT(window.answerPanel()->text(), QStringLiteral("当前帐户剩余123条可用短信"), 5000);
-  ASSERT_EQ(gateway.targets().size(), 1);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    gateway.setAnswer(c.answer);
+    window.BitBtn_YuEClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.balanceButton()->isEnabled(); }, 5000));
+    EXPECT_EQ(window.answerPanel()->text(), c.panel);
+    EXPECT_EQ(window.answerBox()->toPlainText(), c.box);
+  }
+  ASSERT_EQ(gateway.targets().size(), 2);
   EXPECT_TRUE(gateway.targets()[0].startsWith("/sms/QueryAccInfos.asp?"));
   EXPECT_EQ(LoopbackHttpServer::gbkQueryValue(gateway.targets()[0], "username"), QStringLiteral("shop"));
-  QTRY_VERIFY(window.balanceButton()->isEnabled());
 
   window.BitBtn_ClearClick();
   EXPECT_TRUE(window.answerPanel()->text().isEmpty());

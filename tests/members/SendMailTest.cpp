@@ -1,6 +1,7 @@
 // Sending one mail against a real SMTP server on loopback: the results,
-// what the server receives and how a mail reader reads it, and the time
-// limits against a server that never answers.
+// what the server receives and how a mail reader reads it, that nothing
+// goes out unencrypted, and the time limits against a server that never
+// answers, one that never takes the connection and one that is slow.
 #include "members/SendMail.h"
 #include "members/TestMail.h"
 #include "tests/support/LoopbackSmtpServer.h"
@@ -8,7 +9,13 @@
 
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +33,18 @@ SmtpSettings settingsFor(const LoopbackSmtpServer &server) {
   smtp.user = QStringLiteral("shop");
   smtp.password = QStringLiteral("秘密pw");
   smtp.sender = QStringLiteral("shop@example.com");
+  smtp.caFile = server.caFile();
   smtp.responseTimeoutSeconds = 2;
   return smtp;
+}
+
+// The commands heard that would give away the login or the mail.
+QString secretsHeard(const LoopbackSmtpServer &server) {
+  QStringList heard;
+  for (const QByteArray &verb : server.commands())
+    if (verb == "AUTH" || verb == "MAIL" || verb == "RCPT" || verb == "DATA" || verb == ".")
+      heard << QString::fromLatin1(verb);
+  return heard.join(' ');
 }
 
 MailMessage mailTo(const QString &to, const QString &subject = QStringLiteral("来自 小店 的通知"),
@@ -52,6 +69,8 @@ TEST(SendMail, TheServerReceivesTheMailAsAReaderShowsIt) {
             kMailSent);
   ASSERT_TRUE(server.waitForMails(1, 5000));
   const ReceivedMail got = server.mails().first();
+  EXPECT_TRUE(got.encrypted);
+  EXPECT_EQ(server.commands().mid(0, 4), (QList<QByteArray>{"EHLO", "STARTTLS", "EHLO", "AUTH"}));
   EXPECT_EQ(got.from, "shop@example.com");
   EXPECT_EQ(got.rcpt, (QList<QByteArray>{"zhang@example.com", "li@example.com"}));
   EXPECT_EQ(got.user, "shop");
@@ -96,17 +115,32 @@ TEST(SendMail, AnAttachedWorkbookOpensAsOneUnderItsOwnName) {
   EXPECT_EQ(book.cell(2, 2).value.toDouble(), 12.5);
 }
 
-TEST(SendMail, StartTlsIsAskedForWheneverTheServerOffersIt) {
-  LoopbackSmtpServer offering(LoopbackSmtpServer::Mode::OfferStartTls);
-  // This server refuses it when asked, so the mail goes on in the clear.
-  ASSERT_EQ(SendMail(mailTo("a@example.com"), settingsFor(offering)), kMailSent);
-  ASSERT_TRUE(offering.waitForMails(1, 5000));
-  EXPECT_TRUE(offering.mails().first().askedStartTls);
-
-  LoopbackSmtpServer plain;
-  ASSERT_EQ(SendMail(mailTo("a@example.com"), settingsFor(plain)), kMailSent);
-  ASSERT_TRUE(plain.waitForMails(1, 5000));
-  EXPECT_FALSE(plain.mails().first().askedStartTls);
+TEST(SendMail, WithoutAnEncryptedConnectionNeitherLoginNorMailIsSent) {
+  const QString noTls = QStringLiteral("邮件服务器不支持加密连接（STARTTLS），为保护密码没有发送。");
+  const QString failed = QStringLiteral("邮件发送失败，请到邮箱确认信息填写是否正确！");
+  struct Case {
+    const char *name;
+    LoopbackSmtpServer::Mode mode;
+    bool trusted;
+    int result;
+    QString shown;
+  } cases[] = {
+      {"no STARTTLS offered", LoopbackSmtpServer::Mode::NoStartTls, true, kMailNotEncrypted, noTls},
+      {"STARTTLS refused", LoopbackSmtpServer::Mode::RefuseStartTls, true, kMailNotEncrypted, noTls},
+      {"certificate unknown to the system", LoopbackSmtpServer::Mode::Normal, false, kMailFailed, failed},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackSmtpServer server(c.mode);
+    SmtpSettings smtp = settingsFor(server);
+    if (!c.trusted)
+      smtp.caFile.clear();
+    EXPECT_EQ(SendMail(mailTo("a@example.com"), smtp), c.result);
+    EXPECT_EQ(TestMailResultText(SendTestMail(smtp, QStringLiteral("小店"))), c.shown);
+    EXPECT_EQ(server.connections(), 2);
+    EXPECT_EQ(secretsHeard(server), QString());
+    EXPECT_TRUE(server.mails().isEmpty());
+  }
 }
 
 TEST(SendMail, FailuresGiveMinus100) {
@@ -143,6 +177,48 @@ TEST(SendMail, AServerThatNeverAnswersCannotHoldItLonger) {
   EXPECT_LT(clock.elapsed(), 8000);
 }
 
+TEST(SendMail, ConnectingHasItsOwnLimit) {
+  // A listener whose queue is full: the kernel drops further connection
+  // attempts, so connecting never ends by itself.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), length), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+  const quint16 port = ntohs(address.sin_port);
+  QTcpSocket queued;
+  queued.connectToHost(QHostAddress::LocalHost, port);
+  ASSERT_TRUE(queued.waitForConnected(2000));
+
+  LoopbackSmtpServer unused;
+  SmtpSettings smtp = settingsFor(unused);
+  smtp.host = QStringLiteral("127.0.0.1:%1").arg(port);
+  smtp.connectTimeoutMs = 500;
+  smtp.responseTimeoutSeconds = 60;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(SendMail(mailTo("a@example.com"), smtp), kMailFailed);
+  EXPECT_LT(clock.elapsed(), 10000);
+  ::close(listener);
+}
+
+// A real server may greet late and think over its answers: as long as each
+// comes within its limit the mail goes, and a late "250" after the data is a
+// mail sent.
+TEST(SendMail, ASlowServerStillGetsTheMail) {
+  LoopbackSmtpServer slow(LoopbackSmtpServer::Mode::Normal, {6000, {{"AUTH", 20000}, {".", 20000}}});
+  SmtpSettings smtp = settingsFor(slow);
+  const SmtpSettings defaults;
+  smtp.connectTimeoutMs = defaults.connectTimeoutMs;
+  smtp.responseTimeoutSeconds = defaults.responseTimeoutSeconds;
+  EXPECT_EQ(SendMail(mailTo("a@example.com"), smtp), kMailSent);
+  EXPECT_EQ(slow.mails().size(), 1);
+}
+
 TEST(SendMail, AStopBreaksOffASendUnderWay) {
   LoopbackSmtpServer silent(LoopbackSmtpServer::Mode::Silent);
   SmtpSettings smtp = settingsFor(silent);
@@ -161,7 +237,8 @@ TEST(SendMail, AStopBreaksOffASendUnderWay) {
 
 TEST(SendMail, TheTestMailGoesToTheShopItself) {
   LoopbackSmtpServer server;
-  EXPECT_EQ(SendTestMail(settingsFor(server), QStringLiteral("小店")), kMailSent);
+  EXPECT_EQ(TestMailResultText(SendTestMail(settingsFor(server), QStringLiteral("小店"))),
+            QStringLiteral("邮件发送成功，请到邮箱确认是否收到！"));
   ASSERT_EQ(server.mails().size(), 1);
   EXPECT_EQ(server.mails()[0].rcpt, QList<QByteArray>{"shop@example.com"});
   QTemporaryDir folder;

@@ -9,8 +9,14 @@
 #include "tests/members/MemberFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,9 +76,30 @@ TEST(SmsAnswers, SayWhatTheGatewayAnswered) {
       {ToGbk(QStringLiteral("<html><body>发送成功 ok</body></html>")), "text/html",
        QStringLiteral("发送成功 OK")},
       {ToGbk(QStringLiteral("<html><body>余额不足</body></html>")), "text/html", QString()},
+      {ToGbk(QStringLiteral(
+           "<html><body><p>发送<b>成功</b></p><img src=\"/dev/zero\">共&nbsp;3&#26465;</body></html>")),
+       "text/html", QStringLiteral("发送成功 共 3条")},
+      {ToGbk(QStringLiteral("发送成功") + QString(3000, 'x')), "text/plain",
+       QStringLiteral("发送成功") + QString(kSmsPanelChars - 4, 'X')},
   };
   for (const Case &c : cases)
     EXPECT_EQ(SmsAnswerText(c.page, c.type), c.shown);
+}
+
+TEST(SmsAnswers, TheAnswerBoxGetsPlainTextOnly) {
+  struct Case {
+    QByteArray page;
+    QString shown;
+  } cases[] = {
+      {ToGbk(QStringLiteral("<html><head><title>网关</title><style>p{color:red}</style></head>"
+                            "<body onload=\"x()\"><SCRIPT>alert('成功')</SCRIPT><p>发送  成功</p>"
+                            "<br/>&lt;b&gt; &amp;x; &#x4E2D;&#25991;&#0;</body></html>")),
+       QStringLiteral("发送 成功\n<b> &x; 中文&#0;")},
+      {ToGbk(QStringLiteral("errid=1")), QStringLiteral("errid=1")},
+      {QByteArray(3 * kSmsAnswerLimit, 'a'), QString(kSmsAnswerLimit, 'a')},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(SmsShownText(c.page, "text/html"), c.shown);
 }
 
 TEST(SmsRequests, OnlyWebAddressesMakeRequests) {
@@ -100,7 +127,7 @@ TEST_F(SmsGatewayTest, BatchesGoOutAPauseApartWithTheirValuesInGbk) {
                            content);
   ASSERT_TRUE(client.start(requests));
   EXPECT_FALSE(client.start(requests)); // one run at a time
-  QTRY_COMPARE_WITH_TIMEOUT(busy.size(), 2, 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return busy.size() == 2; }, 10000));
   EXPECT_FALSE(client.isBusy());
 
   ASSERT_EQ(gateway.targets().size(), 2);
@@ -119,10 +146,57 @@ TEST_F(SmsGatewayTest, AGatewayThatDoesNotAnswerEndsTheRunAtItsTimeLimit) {
   client.timeoutMs = 300;
   QSignalSpy answers(&client, &SmsGatewayClient::answered);
   ASSERT_TRUE(client.start({SmsBalanceUrl(gateway.baseUrl(), "u", "p")}));
-  QTRY_VERIFY_WITH_TIMEOUT(!client.isBusy(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !client.isBusy(); }, 5000));
   ASSERT_EQ(answers.size(), 1);
   EXPECT_EQ(answers[0].at(0).toString(), QString());
   EXPECT_FALSE(answers[0].at(2).toBool());
+}
+
+// The peak memory of the process so far, in MB.
+long peakMemoryMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+// A gateway gone wrong holds neither the window thread, nor the buttons,
+// nor the memory: the run ends at the answer's size limit or at the
+// request's time limit, as a gateway that could not be reached.
+TEST_F(SmsGatewayTest, AHugeOrEndlessAnswerEndsAtItsLimitWithTheWindowThreadFree) {
+  // Each case must end by the limit it tests: the 200 MB answer long before
+  // its time is out.
+  struct Case {
+    const char *name;
+    qint64 hugeBytes;
+    int trickleMs;
+    int timeoutMs;
+  } cases[] = {
+      {"200 MB", 200 * 1024 * 1024, 0, 600000},
+      {"one byte at a time", 0, 100, 1500},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    gateway.setHugeAnswer(c.hugeBytes);
+    gateway.setTrickle(c.trickleMs);
+    client.timeoutMs = c.timeoutMs;
+    QSignalSpy answers(&client, &SmsGatewayClient::answered);
+    QTimer ticker;
+    QElapsedTimer sinceTick;
+    qint64 longestGapMs = 0;
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
+    const long memoryBefore = peakMemoryMb();
+    sinceTick.start();
+    ticker.start(20);
+    ASSERT_TRUE(client.start({SmsBalanceUrl(gateway.baseUrl(), "u", "p")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client.isBusy(); }, 30000));
+    ticker.stop();
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0].at(0).toString(), QString());
+    EXPECT_FALSE(answers[0].at(2).toBool());
+    EXPECT_LT(longestGapMs, 2000);
+    EXPECT_LT(peakMemoryMb() - memoryBefore, 50);
+  }
 }
 
 class SmsRecipientsTest : public MemberFixture {

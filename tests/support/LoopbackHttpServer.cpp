@@ -5,7 +5,9 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 LoopbackHttpServer::LoopbackHttpServer() {
@@ -37,10 +39,41 @@ void LoopbackHttpServer::serve(QTcpSocket *socket) {
     request->clear();
     if (silent_)
       return;
+    if (hugeBytes_ > 0)
+      return sendHuge(socket);
+    if (trickleMs_ > 0)
+      return sendTrickle(socket);
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + contentType_ + "\r\nContent-Length: " +
                   QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
     socket->disconnectFromHost();
   });
+}
+
+void LoopbackHttpServer::sendHuge(QTcpSocket *socket) {
+  socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                QByteArray::number(hugeBytes_) + "\r\nConnection: close\r\n\r\n");
+  auto left = std::make_shared<qint64>(hugeBytes_);
+  // The next piece goes once the last ones have left.
+  auto more = [socket, left] {
+    static const QByteArray piece(64 * 1024, 'x');
+    while (*left > 0 && socket->bytesToWrite() < 2 * piece.size()) {
+      const qint64 size = std::min<qint64>(*left, piece.size());
+      socket->write(piece.constData(), size);
+      *left -= size;
+    }
+    if (*left == 0)
+      socket->disconnectFromHost();
+  };
+  connect(socket, &QTcpSocket::bytesWritten, socket, more);
+  more();
+}
+
+void LoopbackHttpServer::sendTrickle(QTcpSocket *socket) {
+  socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 1000000\r\n"
+                "Connection: close\r\n\r\n");
+  auto *drip = new QTimer(socket);
+  connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+  drip->start(trickleMs_);
 }
 
 QString LoopbackHttpServer::gbkQueryValue(const QByteArray &target, const QByteArray &key) {

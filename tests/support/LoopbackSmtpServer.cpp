@@ -1,28 +1,73 @@
 #include "tests/support/LoopbackSmtpServer.h"
 
 #include "tests/support/ByteSplit.h"
+#include "tests/support/TestCertificate.h"
+
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QMutexLocker>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Hands out TLS-capable sockets that talk in the clear until STARTTLS.
+class TlsReadyServer : public QTcpServer {
+protected:
+  void incomingConnection(qintptr descriptor) override {
+    auto *socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+      delete socket;
+      return;
+    }
+    const TestCertificate &tls = LoopbackCertificate();
+    socket->setLocalCertificate(QSslCertificate(tls.certificatePem));
+    socket->setPrivateKey(QSslKey(tls.privateKeyPem, QSsl::Ec));
+    addPendingConnection(socket);
+  }
+};
+
+} // namespace
 
 // One client's conversation, on the server's thread.
 class SmtpSession : public QObject {
 public:
-  SmtpSession(LoopbackSmtpServer &server, LoopbackSmtpServer::Mode mode, QTcpSocket *socket)
-      : QObject(socket), server_(server), mode_(mode), socket_(socket) {
+  SmtpSession(LoopbackSmtpServer &server, QSslSocket *socket)
+      : QObject(socket), server_(server), mode_(server.mode_), socket_(socket) {
     if (mode_ == LoopbackSmtpServer::Mode::Silent)
       return;
     connect(socket_, &QTcpSocket::readyRead, this, &SmtpSession::readLines);
-    say("220 loopback ESMTP");
+    later(server_.delays_.greetingMs, {"220 loopback ESMTP"});
   }
 
 private:
   enum class Awaiting { Command, LoginUser, LoginPassword, PlainResponse, Data };
 
   void say(const QByteArray &line) { socket_->write(line + "\r\n"); }
+
+  void later(int delayMs, const QList<QByteArray> &lines, std::function<void()> then = {}) {
+    auto write = [this, lines, then] {
+      for (const QByteArray &line : lines)
+        say(line);
+      if (then)
+        then();
+    };
+    if (delayMs <= 0)
+      write();
+    else
+      QTimer::singleShot(delayMs, this, write);
+  }
+
+  // The answer to a command, as late as the delays say.
+  void answer(const QByteArray &verb, const QList<QByteArray> &lines, std::function<void()> then = {}) {
+    later(server_.delays_.answerMs.value(verb), lines, std::move(then));
+  }
 
   void readLines() {
     while (socket_->canReadLine()) {
@@ -50,49 +95,59 @@ private:
     }
     const QByteArray verb = BytesBefore(line, ' ').toUpper();
     const QByteArray argument = BytesAfter(line, ' ');
+    server_.heard(verb);
     if (verb == "EHLO" || verb == "HELO") {
-      say("250-loopback");
-      if (mode_ == LoopbackSmtpServer::Mode::OfferStartTls)
-        say("250-STARTTLS");
-      say("250 AUTH LOGIN PLAIN");
+      QList<QByteArray> lines{"250-loopback"};
+      if (mode_ != LoopbackSmtpServer::Mode::NoStartTls && !socket_->isEncrypted())
+        lines << "250-STARTTLS";
+      lines << "250 AUTH LOGIN PLAIN";
+      answer(verb, lines);
     } else if (verb == "STARTTLS") {
-      mail_.askedStartTls = true;
-      say("454 4.7.0 TLS not available");
+      startTls();
     } else if (verb == "AUTH" && argument.toUpper().startsWith("LOGIN")) {
       const QByteArray initial = BytesAfter(argument, ' ');
       if (initial.isEmpty()) {
         awaiting_ = Awaiting::LoginUser;
-        say("334 VXNlcm5hbWU6");
+        answer(verb, {"334 VXNlcm5hbWU6"});
       } else {
         mail_.user = QByteArray::fromBase64(initial);
         awaiting_ = Awaiting::LoginPassword;
-        say("334 UGFzc3dvcmQ6");
+        answer(verb, {"334 UGFzc3dvcmQ6"});
       }
     } else if (verb == "AUTH" && argument.toUpper().startsWith("PLAIN")) {
       const QByteArray initial = BytesAfter(argument, ' ');
       if (initial.isEmpty()) {
         awaiting_ = Awaiting::PlainResponse;
-        say("334 ");
+        answer(verb, {"334 "});
       } else {
         plain(initial);
       }
     } else if (verb == "MAIL") {
       mail_.from = address(argument);
-      say("250 OK");
+      answer(verb, {"250 OK"});
     } else if (verb == "RCPT") {
       mail_.rcpt << address(argument);
-      say("250 OK");
+      answer(verb, {"250 OK"});
     } else if (verb == "DATA") {
       awaiting_ = Awaiting::Data;
-      say("354 End data with <CR><LF>.<CR><LF>");
+      answer(verb, {"354 End data with <CR><LF>.<CR><LF>"});
     } else if (verb == "RSET" || verb == "NOOP") {
-      say("250 OK");
+      answer(verb, {"250 OK"});
     } else if (verb == "QUIT") {
-      say("221 Bye");
-      socket_->disconnectFromHost();
+      answer(verb, {"221 Bye"}, [this] { socket_->disconnectFromHost(); });
     } else {
       say("502 Command not implemented");
     }
+  }
+
+  void startTls() {
+    if (mode_ == LoopbackSmtpServer::Mode::NoStartTls || socket_->isEncrypted())
+      return say("502 Command not implemented");
+    if (mode_ == LoopbackSmtpServer::Mode::RefuseStartTls)
+      return answer("STARTTLS", {"454 4.7.0 TLS not available"});
+    // What was said in the clear counts no more.
+    mail_ = ReceivedMail{};
+    answer("STARTTLS", {"220 2.0.0 Ready to start TLS"}, [this] { socket_->startServerEncryption(); });
   }
 
   static QByteArray address(const QByteArray &argument) {
@@ -121,28 +176,30 @@ private:
   void dataLine(const QByteArray &line) {
     if (line == ".") {
       awaiting_ = Awaiting::Command;
+      server_.heard(".");
+      mail_.encrypted = socket_->isEncrypted();
       server_.received(mail_);
-      const bool askedStartTls = mail_.askedStartTls;
-      const QByteArray user = mail_.user, password = mail_.password;
-      mail_ = ReceivedMail{};
-      mail_.askedStartTls = askedStartTls;
-      mail_.user = user;
-      mail_.password = password;
-      return say("250 OK: queued");
+      ReceivedMail next;
+      next.user = mail_.user;
+      next.password = mail_.password;
+      mail_ = next;
+      return answer(".", {"250 OK: queued"});
     }
     mail_.data += (line.startsWith("..") ? line.mid(1) : line) + "\r\n";
   }
 
   LoopbackSmtpServer &server_;
   LoopbackSmtpServer::Mode mode_;
-  QTcpSocket *socket_;
+  QSslSocket *socket_;
   Awaiting awaiting_ = Awaiting::Command;
   ReceivedMail mail_;
 };
 
-LoopbackSmtpServer::LoopbackSmtpServer(Mode mode) : mode_(mode), thread_(new QThread) {
+LoopbackSmtpServer::LoopbackSmtpServer(Mode mode, SmtpDelays delays)
+    : mode_(mode), delays_(std::move(delays)), thread_(new QThread) {
+  LoopbackCertificate(); // made here, not on the server's thread
   thread_->start();
-  auto *server = new QTcpServer;
+  auto *server = new TlsReadyServer;
   server->moveToThread(thread_);
   // The server's thread runs the sockets; listening starts there too.
   QMetaObject::invokeMethod(
@@ -152,7 +209,7 @@ LoopbackSmtpServer::LoopbackSmtpServer(Mode mode) : mode_(mode), thread_(new QTh
         QObject::connect(server, &QTcpServer::newConnection, server, [this, server] {
           while (QTcpSocket *socket = server->nextPendingConnection()) {
             connected();
-            new SmtpSession(*this, mode_, socket);
+            new SmtpSession(*this, static_cast<QSslSocket *>(socket));
           }
         });
         server->listen(QHostAddress::LocalHost, 0);
@@ -169,6 +226,8 @@ LoopbackSmtpServer::~LoopbackSmtpServer() {
 
 QString LoopbackSmtpServer::hostText() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
 
+QString LoopbackSmtpServer::caFile() const { return LoopbackCertificate().caFile; }
+
 QList<ReceivedMail> LoopbackSmtpServer::mails() const {
   QMutexLocker lock(&mutex_);
   return mails_;
@@ -177,6 +236,11 @@ QList<ReceivedMail> LoopbackSmtpServer::mails() const {
 int LoopbackSmtpServer::connections() const {
   QMutexLocker lock(&mutex_);
   return connections_;
+}
+
+QList<QByteArray> LoopbackSmtpServer::commands() const {
+  QMutexLocker lock(&mutex_);
+  return commands_;
 }
 
 bool LoopbackSmtpServer::waitForMails(int count, int timeoutMs) const {
@@ -192,6 +256,11 @@ void LoopbackSmtpServer::connected() {
   QMutexLocker lock(&mutex_);
   ++connections_;
   changed_.wakeAll();
+}
+
+void LoopbackSmtpServer::heard(const QByteArray &verb) {
+  QMutexLocker lock(&mutex_);
+  commands_ << verb;
 }
 
 void LoopbackSmtpServer::received(const ReceivedMail &mail) {
