@@ -108,9 +108,14 @@ void ForgetPartialFile(const QString &path) {
   LockedList list(false);
   if (!list.isOpen())
     return;
+  // One line for each time the file was listed: a name listed twice (a
+  // leftover whose name came up again) stays listed once.
   QByteArrayList lines = list.lines();
-  if (lines.removeAll(lineOf(path)) > 0)
-    list.rewrite(lines);
+  const qsizetype at = lines.lastIndexOf(lineOf(path));
+  if (at < 0)
+    return;
+  lines.removeAt(at);
+  list.rewrite(lines);
 }
 
 void RemovePartialFiles() {

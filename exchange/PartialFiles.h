@@ -19,7 +19,8 @@ QString PartialFilesListPath();
 
 // Lists the file that is about to be made.
 void RecordPartialFile(const QString &path);
-// Takes the file off the list once it was renamed or removed.
+// Takes the file off the list once it was renamed or removed, or when it
+// could not be made (one listing of it for each call).
 void ForgetPartialFile(const QString &path);
 
 // Removes every listed file that is still there and empties the list.

@@ -7,6 +7,10 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 // A part larger than this is refused rather than read into memory, as the
@@ -85,7 +89,15 @@ void XlsxParts::remove(const QString &part) {
 QByteArray XlsxParts::archive() const {
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t *target = zip_source_buffer_create(file_.constData(), zip_uint64_t(file_.size()), 0, &error);
+  // The source is written over when the archive closes; libzip frees the
+  // buffer it was made from then, so it gets a copy of its own.
+  void *copy = std::malloc(size_t(std::max<qsizetype>(file_.size(), 1)));
+  if (!copy)
+    throw WorkbookError(QStringLiteral("不能写入工作簿 %1：内存不足").arg(path_));
+  std::memcpy(copy, file_.constData(), size_t(file_.size()));
+  zip_source_t *target = zip_source_buffer_create(copy, zip_uint64_t(file_.size()), 1, &error);
+  if (!target)
+    std::free(copy);
   zip_t *archive = target ? zip_open_from_source(target, 0, &error) : nullptr;
   const QString openError = QString::fromLocal8Bit(zip_error_strerror(&error));
   zip_error_fini(&error);

@@ -85,6 +85,8 @@ public:
       throw XlsxError(QStringLiteral("工作簿已损坏（不是工作表）"));
     if (edits_.isEmpty())
       return {xml_, false};
+    if (edits_.rows.isEmpty())
+      return {addLists(xml_), false};
     readColumnStyles(XmlChild(xml_, root, "cols"));
     const XmlTag sheetData = XmlChild(xml_, root, "sheetData");
     if (sheetData.isNull())

@@ -76,8 +76,11 @@ XmlTag matchingEndTag(const QByteArray &xml, const XmlTag &start) {
       broken("元素未结束");
     if (tag.kind == XmlTag::Start)
       ++depth;
-    else if (tag.kind == XmlTag::End && --depth == 0)
+    else if (tag.kind == XmlTag::End && --depth == 0) {
+      if (tag.name != start.name)
+        broken("元素未结束");
       return tag;
+    }
   }
 }
 
