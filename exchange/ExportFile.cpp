@@ -49,7 +49,9 @@ bool ExportFile::open() {
     // Mode 0666 here is what any program asks for a new document; the
     // kernel takes the umask (and the folder's default ACL) off it, so the
     // export gets the user's normal mode without touching the process-wide
-    // umask, which other threads may be using.
+    // umask, which other threads may be using. The name is listed before
+    // the file exists, so a program killed at any point leaves no unlisted
+    // temporary behind.
     RecordPartialFile(candidate);
     const int fd =
         ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -60,7 +62,7 @@ bool ExportFile::open() {
       return moded;
     }
     const int error = errno;
-    ForgetPartialFile(candidate); // someone else's file of that name
+    ForgetPartialFile(candidate); // not made: the name is taken, or the folder refuses
     if (error != EEXIST)
       return fail(systemError(error));
   }
