@@ -11,7 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -74,25 +77,36 @@ total["A1"] = "=SUM('格子信息'!E2:E4)"
   ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
 }
 
-// Adds the part in which Excel keeps the order it computes formulas in.
-void addCalculationChain(const QString &path) {
-  XlsxParts parts(path);
-  parts.put("xl/calcChain.xml",
-            "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-            "<c r=\"E2\" i=\"1\"/><c r=\"E3\"/><c r=\"E4\"/><c r=\"A1\" i=\"2\"/></calcChain>");
-  QByteArray rels = parts.read("xl/_rels/workbook.xml.rels");
-  rels.replace("</Relationships>", "<Relationship Id=\"rId99\" Type=\"http://schemas.openxmlformats.org/"
-                                   "officeDocument/2006/relationships/calcChain\" Target=\"calcChain.xml\"/>"
-                                   "</Relationships>");
-  parts.put("xl/_rels/workbook.xml.rels", rels);
-  QByteArray types = parts.read("[Content_Types].xml");
-  types.replace("</Types>", "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"application/"
-                            "vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/></Types>");
-  parts.put("[Content_Types].xml", types);
-  const QByteArray file = parts.archive();
+// Changes the workbook's parts as another writer would have left them.
+void rewriteParts(const QString &path, const std::function<void(XlsxParts &)> &change) {
+  QByteArray file;
+  {
+    XlsxParts parts(path);
+    change(parts);
+    file = parts.archive();
+  }
   QFile out(path);
   ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
   out.write(file);
+}
+
+void replaceIn(XlsxParts &parts, const QString &part, const QByteArray &from, const QByteArray &to) {
+  QByteArray xml = parts.read(part);
+  ASSERT_TRUE(xml.contains(from)) << part.toStdString();
+  parts.put(part, xml.replace(from, to));
+}
+
+// Adds the part in which Excel keeps the order it computes formulas in.
+void addCalculationChain(XlsxParts &parts) {
+  parts.put("xl/calcChain.xml",
+            "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            "<c r=\"E2\" i=\"1\"/><c r=\"E3\"/><c r=\"E4\"/><c r=\"A1\" i=\"2\"/></calcChain>");
+  replaceIn(parts, "xl/_rels/workbook.xml.rels", "</Relationships>",
+            "<Relationship Id=\"rId99\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+            "relationships/calcChain\" Target=\"calcChain.xml\"/></Relationships>");
+  replaceIn(parts, "[Content_Types].xml", "</Types>",
+            "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"application/"
+            "vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/></Types>");
 }
 
 TEST(WorkbookMarks, TheUsersWorkbookKeepsEverythingButTheMarks) {
@@ -157,7 +171,7 @@ TEST(WorkbookMarks, AFormulaWrittenOverTakesTheCalculationChainWithIt) {
   QTemporaryDir dir;
   const QString path = dir.filePath("格子.xlsx");
   writeUsersWorkbook(path);
-  addCalculationChain(path);
+  rewriteParts(path, addCalculationChain);
   SaveMarkedWorkbook(path, {{kSheet, 2, 5, false}}, [] {});
 
   const QMap<QString, QByteArray> parts = partsOf(path);
@@ -167,6 +181,27 @@ TEST(WorkbookMarks, AFormulaWrittenOverTakesTheCalculationChainWithIt) {
   const OpenpyxlWorkbook back = ReadWithOpenpyxl(path);
   EXPECT_EQ(back.sheets.value(0).text(2, 5), kImportFailed);
   EXPECT_EQ(back.sheets.value(0).text(3, 5), "=C3*D3");
+}
+
+TEST(WorkbookMarks, AWorkbookWithoutStylesGetsTheGreyAllTheSame) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("格子.xlsx");
+  writeUsersWorkbook(path);
+  rewriteParts(path, [](XlsxParts &parts) {
+    parts.remove("xl/styles.xml");
+    QByteArray rels = parts.read("xl/_rels/workbook.xml.rels");
+    static const QRegularExpression styles(QStringLiteral("<Relationship [^>]*/styles\"[^>]*/>"));
+    parts.put("xl/_rels/workbook.xml.rels", QString::fromUtf8(rels).remove(styles).toUtf8());
+    QByteArray types = parts.read("[Content_Types].xml");
+    static const QRegularExpression override(QStringLiteral("<Override PartName=\"/xl/styles.xml\"[^>]*/>"));
+    parts.put("[Content_Types].xml", QString::fromUtf8(types).remove(override).toUtf8());
+  });
+  ASSERT_FALSE(partsOf(path).value("xl/_rels/workbook.xml.rels").contains("styles"));
+  SaveMarkedWorkbook(path, {{kSheet, 2, 8, false}}, [] {});
+  EXPECT_EQ(partsOf(path).value("xl/_rels/workbook.xml.rels").count("/styles\""), 1);
+  const OpenpyxlWorkbook back = ReadWithOpenpyxl(path);
+  EXPECT_EQ(back.sheets.value(0).text(2, 8), kImportFailed);
+  EXPECT_EQ(back.sheets.value(0).cell(2, 8).fill, FailedMarkFill());
 }
 
 TEST(WorkbookMarks, AWorkbookThatCannotBeMarkedStaysAsItWas) {
@@ -183,14 +218,9 @@ TEST(WorkbookMarks, AWorkbookThatCannotBeMarkedStaysAsItWas) {
   EXPECT_EQ(filesIn(dir.path()), QStringList({"格子.xlsx"}));
 
   // A damaged sheet: nothing is written and nothing committed.
-  {
-    XlsxParts parts(path);
+  rewriteParts(path, [](XlsxParts &parts) {
     parts.put("xl/worksheets/sheet1.xml", parts.read("xl/worksheets/sheet1.xml").chopped(40));
-    const QByteArray damaged = parts.archive();
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(damaged);
-  }
+  });
   const QByteArray damaged = bytesOf(path);
   bool committed = false;
   EXPECT_THROW(SaveMarkedWorkbook(path, {{kSheet, 2, 8, true}}, [&] { committed = true; }), XlsxError);
