@@ -1,8 +1,10 @@
 #include "app/StartUp.h"
 
+#include "data/GlobalVar.h"
 #include "data/InstanceLock.h"
 #include "data/Prompts.h"
 #include "data/VersionCheck.h"
+#include "exchange/PartialFiles.h"
 
 #include <QDebug>
 
@@ -33,6 +35,11 @@ int RunProgram(StartUpSteps &steps) {
     steps.freeDataModule();
     return 1;
   }
+  // A copy of the program killed while it wrote a file beside a user's one
+  // left that half-written file there; none is being written now, unless
+  // another copy runs.
+  if (!OtherProgramHoldsDatabase(DBFileName))
+    RemovePartialFiles();
   steps.setApplicationTitle();
   steps.checkCompactReminder();
   steps.loadGlobalConfig();

@@ -4,29 +4,28 @@
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
-#include "exchange/XlsxWorkbook.h"
+#include "exchange/XlsxPatch.h"
 #include "till/OwnerGoodsImport.h"
 
 namespace {
 
 constexpr int kOperationColumn = 7;
 
-WorkbookCell number(double value) { return WorkbookCellFor(value); }
-
 // The owner's goods, fewest in stock first, one row each from row 2.
-void writeGoods(Db &db, XlsxWorkbookSheet &sheet, qint64 keHuId) {
+void writeGoods(Db &db, XlsxPatch &book, qint64 keHuId) {
+  const QString &sheet = kMovementsSheet;
   Query goods(db, "SELECT * FROM WuPin WHERE KeHuID = :KeHuID ORDER BY ShuLiang ASC");
   goods.bind(":KeHuID", keHuId);
   int row = 2;
   while (goods.next()) {
-    sheet.setCell(row, 1, number(goods.value("ID").toDouble()));
-    sheet.setText(row, 2, goods.value("WuPin").toString());
-    sheet.setText(row, 3, goods.value("WuPinNum").toString());
-    sheet.setText(row, 4, goods.value("GeZi").toString());
-    sheet.setCell(row, 5, number(RoundMoney(goods.value("ShuLiang").toDouble())));
-    sheet.setCell(row, 6, number(0));
-    sheet.setCell(row, 8, number(RoundMoney(goods.value("DanJia").toDouble())));
-    sheet.setCell(row, 9, number(RoundMoney(goods.value("ChengBenJia").toDouble())));
+    book.setNumber(sheet, row, 1, goods.value("ID").toDouble());
+    book.setText(sheet, row, 2, goods.value("WuPin").toString());
+    book.setText(sheet, row, 3, goods.value("WuPinNum").toString());
+    book.setText(sheet, row, 4, goods.value("GeZi").toString());
+    book.setNumber(sheet, row, 5, RoundMoney(goods.value("ShuLiang").toDouble()));
+    book.setNumber(sheet, row, 6, 0);
+    book.setNumber(sheet, row, 8, RoundMoney(goods.value("DanJia").toDouble()));
+    book.setNumber(sheet, row, 9, RoundMoney(goods.value("ChengBenJia").toDouble()));
     ++row;
   }
 }
@@ -52,21 +51,18 @@ WorkbookTemplate ShangHuoWorkbookTemplate() {
 
 int ExportShangHuoMoBan(Db &db, const QString &file, const QString &keHuID, WorkbookMessages messages) {
   try {
-    XlsxWorkbook book = XlsxWorkbook::read(file);
-    if (XlsxWorkbookSheet *newGoods = book.sheet(kNewGoodsSheet)) {
-      book.addListValidation(*newGoods, 2, 3, kLastWorkbookRow, GetLeiBieItems(db));
-      book.addListValidation(*book.sheet(kNewGoodsSheet), 2, 4, kLastWorkbookRow,
-                             GetZuLinGeZiItems(db, keHuID));
+    XlsxPatch book(file);
+    if (book.hasSheet(kNewGoodsSheet)) {
+      book.addListValidation(kNewGoodsSheet, 2, 3, kLastWorkbookRow, GetLeiBieItems(db));
+      book.addListValidation(kNewGoodsSheet, 2, 4, kLastWorkbookRow, GetZuLinGeZiItems(db, keHuID));
     }
-    XlsxWorkbookSheet *movements = book.sheet(kMovementsSheet);
     bool isId = false;
     const qint64 keHuId = keHuID.trimmed().toLongLong(&isId);
-    if (!movements || !isId)
+    if (!book.hasSheet(kMovementsSheet) || !isId)
       throw WorkbookError(kMovementsSheet);
-    writeGoods(db, *movements, keHuId);
-    book.addListValidation(*book.sheet(kMovementsSheet), 2, kOperationColumn, kLastWorkbookRow,
-                           {kShangHuo, kCheHuo});
-    book.save(file);
+    writeGoods(db, book, keHuId);
+    book.addListValidation(kMovementsSheet, 2, kOperationColumn, kLastWorkbookRow, {kShangHuo, kCheHuo});
+    book.save();
     return 1;
   } catch (const std::exception &) {
     if (messages == WorkbookMessages::Shown)

@@ -1,5 +1,7 @@
 #include "exchange/ExportFile.h"
 
+#include "exchange/PartialFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,8 +23,10 @@ QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(err
 } // namespace
 
 ExportFile::~ExportFile() {
-  if (!temporary_.isEmpty())
-    ::unlink(QFile::encodeName(temporary_).constData());
+  if (temporary_.isEmpty())
+    return;
+  ::unlink(QFile::encodeName(temporary_).constData());
+  ForgetPartialFile(temporary_);
 }
 
 bool ExportFile::fail(const QString &what) {
@@ -44,18 +49,39 @@ bool ExportFile::open() {
     // Mode 0666 here is what any program asks for a new document; the
     // kernel takes the umask (and the folder's default ACL) off it, so the
     // export gets the user's normal mode without touching the process-wide
-    // umask, which other threads may be using.
+    // umask, which other threads may be using. The name is listed before
+    // the file exists, so a program killed at any point leaves no unlisted
+    // temporary behind.
+    RecordPartialFile(candidate);
     const int fd =
         ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      ::close(fd);
       temporary_ = candidate;
-      return true;
+      const bool moded = mode_ == Mode::NewFile || takeTargetsMode(fd);
+      ::close(fd);
+      return moded;
     }
-    if (errno != EEXIST)
-      return fail(systemError(errno));
+    const int error = errno;
+    ForgetPartialFile(candidate); // not made: the name is taken, or the folder refuses
+    if (error != EEXIST)
+      return fail(systemError(error));
   }
   return fail(systemError(EEXIST));
+}
+
+// Done before anything is written into the temporary, so a private
+// workbook's contents are never readable by others on the way.
+bool ExportFile::takeTargetsMode(int fd) {
+  struct stat target {};
+  if (::stat(QFile::encodeName(path_).constData(), &target) != 0)
+    return true; // nothing to keep: a new file's mode
+  if (::fchmod(fd, target.st_mode & 07777) != 0)
+    return fail(systemError(errno));
+  // The group stays where the user belongs to it; elsewhere the file takes
+  // the user's own, as any file he saves there would.
+  if (::fchown(fd, uid_t(-1), target.st_gid) != 0 && errno != EPERM)
+    return fail(systemError(errno));
+  return true;
 }
 
 bool ExportFile::write(const QByteArray &contents) {
@@ -81,6 +107,7 @@ bool ExportFile::commit() {
     return fail(systemError(syncError));
   if (std::rename(temporary.constData(), QFile::encodeName(path_).constData()) != 0)
     return fail(systemError(errno));
+  ForgetPartialFile(temporary_);
   temporary_.clear();
   return true;
 }

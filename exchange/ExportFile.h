@@ -6,7 +6,9 @@
 //   it was to replace;
 // - with the mode a new file of the user gets (0666 less the umask, the
 //   folder's default ACL), also when it replaces an existing file, so a
-//   workbook saved to a shop's shared folder opens under another account.
+//   workbook saved to a shop's shared folder opens under another account;
+//   a file changed in place (KeepMode) keeps the mode and group it had, so
+//   a workbook its owner made private stays private.
 //
 //   ExportFile file(path);
 //   if (!file.open())
@@ -15,14 +17,21 @@
 //   if (!file.commit())
 //     fail(file.errorString());
 //
-// An export that is abandoned (commit never called) removes its temporary.
+// An export that is abandoned (commit never called) removes its temporary;
+// one killed half-way leaves it listed for the next start to remove
+// (PartialFiles.h).
 
 #include <QByteArray>
 #include <QString>
 
 class ExportFile {
 public:
-  explicit ExportFile(const QString &path) : path_(path) {}
+  enum class Mode {
+    NewFile,  // the mode a new file of the user gets
+    KeepMode, // the mode and group of the file it replaces
+  };
+
+  explicit ExportFile(const QString &path, Mode mode = Mode::NewFile) : path_(path), mode_(mode) {}
   ~ExportFile();
   ExportFile(const ExportFile &) = delete;
   ExportFile &operator=(const ExportFile &) = delete;
@@ -40,7 +49,10 @@ public:
 private:
   bool fail(const QString &what);
 
+  bool takeTargetsMode(int fd);
+
   QString path_;
+  Mode mode_;
   QString temporary_;
   QString error_;
 };

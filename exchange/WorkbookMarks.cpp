@@ -1,23 +1,23 @@
 #include "exchange/WorkbookMarks.h"
 
-#include "exchange/ExportFile.h"
-#include "exchange/XlsxReader.h"
-#include "exchange/XlsxWorkbook.h"
+#include "exchange/XlsxPatch.h"
+
+#include <optional>
 
 void SaveMarkedWorkbook(const QString &path, const QList<WorkbookRowMark> &marks,
                         const std::function<void()> &commit) {
-  XlsxWorkbook book = XlsxWorkbook::read(path);
-  WorkbookStyle failed;
-  failed.fillColor = FailedMarkFill();
-  for (const WorkbookRowMark &mark : marks)
-    if (XlsxWorkbookSheet *sheet = book.sheet(mark.sheet))
-      sheet->setText(mark.row, mark.column, mark.imported ? kImportSucceeded : kImportFailed,
-                     mark.imported ? WorkbookStyle() : failed);
-  ExportFile file(path);
-  if (!file.open())
-    throw WorkbookError(file.errorString());
-  book.writeTo(file.temporaryPath());
-  commit();
-  if (!file.commit())
-    throw WorkbookError(file.errorString());
+  XlsxPatch book(path);
+  std::optional<int> failed; // the grey style, added with the first failed row
+  for (const WorkbookRowMark &mark : marks) {
+    if (!book.hasSheet(mark.sheet))
+      continue;
+    if (mark.imported) {
+      book.setText(mark.sheet, mark.row, mark.column, kImportSucceeded);
+      continue;
+    }
+    if (!failed)
+      failed = book.solidFillStyle(FailedMarkFill());
+    book.setText(mark.sheet, mark.row, mark.column, kImportFailed, *failed);
+  }
+  book.save(commit);
 }

@@ -27,9 +27,13 @@ struct WorkbookRowMark {
 // The fill of a failed row's result cell: the old palette's grey (index 15).
 inline QColor FailedMarkFill() { return ExcelColorIndex(15); }
 
-// Writes the marks into the workbook at path and saves it through a
-// temporary file. commit runs once the marked workbook is written in full
-// and before it replaces the old one, so a caller commits its transaction
-// only when the marks can be kept. Throws WorkbookError or XlsxError.
+// Writes the marks into the workbook at path in place (XlsxPatch.h): only
+// the marked sheets and the styles change, so the user's formulas, merged
+// cells, comments, other sheets and the file's mode stay as they were. The
+// marks are inline texts; a failed row's mark takes one grey style, added
+// to the workbook once. commit runs once the marked workbook is written in
+// full and before it replaces the old one, so a caller commits its
+// transaction only when the marks can be kept. Marks of a sheet the
+// workbook lacks are left out. Throws WorkbookError or XlsxError.
 void SaveMarkedWorkbook(const QString &path, const QList<WorkbookRowMark> &marks,
                         const std::function<void()> &commit);

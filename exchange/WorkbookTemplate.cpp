@@ -1,6 +1,7 @@
 #include "exchange/WorkbookTemplate.h"
 
 #include "data/GlobalVar.h"
+#include "exchange/XlsxPatch.h"
 
 XlsxWorkbook MakeWorkbookTemplate(const WorkbookTemplate &workbookTemplate) {
   WorkbookStyle heading;
@@ -30,12 +31,12 @@ XlsxWorkbook MakeWorkbookTemplate(const WorkbookTemplate &workbookTemplate) {
 
 int FillTemplateLists(const QString &file, const QString &sheet, const QList<TemplateList> &lists) {
   try {
-    XlsxWorkbook book = XlsxWorkbook::read(file);
-    if (!book.sheet(sheet))
+    XlsxPatch book(file);
+    if (!book.hasSheet(sheet))
       return -1;
     for (const TemplateList &list : lists)
-      book.addListValidation(*book.sheet(sheet), 2, list.column, kLastWorkbookRow, list.items);
-    book.save(file);
+      book.addListValidation(sheet, 2, list.column, kLastWorkbookRow, list.items);
+    book.save();
     return 1;
   } catch (const std::exception &) {
     return -1;

@@ -51,9 +51,10 @@ struct TemplateList {
   QStringList items;
 };
 
-// Reads the workbook, puts the lists on the sheet's columns from row 2 down
-// and saves it. 1 done; -1 when the workbook cannot be read or written or
-// lacks the sheet.
+// Puts the lists on the sheet's columns from row 2 down, written into the
+// workbook in place (XlsxPatch.h); a list too long for the cell goes on the
+// hidden sheet "下拉列表", which is added when the workbook lacks it. 1 done;
+// -1 when the workbook cannot be read or written or lacks the sheet.
 int FillTemplateLists(const QString &file, const QString &sheet, const QList<TemplateList> &lists);
 
 // AppPath + "Files/Excel/" + the file name: where the program keeps it.

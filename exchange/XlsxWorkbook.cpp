@@ -1,6 +1,7 @@
 #include "exchange/XlsxWorkbook.h"
 
 #include "exchange/ExportFile.h"
+#include "exchange/WorkbookListRule.h"
 #include "exchange/XlsxReader.h"
 
 #include <QFile>
@@ -15,9 +16,6 @@
 
 namespace {
 
-// Excel keeps an inline list of at most 255 characters; counted in bytes, a
-// Chinese list stays safely inside.
-constexpr int kMaxInlineListBytes = 255;
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 // A stored column width counts the 5 pixels of padding around the text in
@@ -134,23 +132,6 @@ XlsxWorkbookSheet sheetOf(const XlsxReader &reader, const XlsxSheet &read) {
     sheet.rowHeights.insert(it.key(), it.value());
   sheet.validations = listsOf(read.layout().validations);
   return sheet;
-}
-
-bool fitsInline(const QStringList &items) {
-  if (items.join(',').toUtf8().size() > kMaxInlineListBytes)
-    return false;
-  for (const QString &item : items)
-    if (item.contains(',') || item.contains('"'))
-      return false;
-  return true;
-}
-
-// "A", "B", ... "AA": the letters of a column from 1.
-QString columnLetters(int column) {
-  QString letters;
-  for (; column > 0; column = (column - 1) / 26)
-    letters.prepend(QChar('A' + (column - 1) % 26));
-  return letters;
 }
 
 // Writes one XlsxWorkbook through libxlsxwriter.
@@ -309,7 +290,7 @@ void XlsxWorkbook::addListValidation(XlsxWorkbookSheet &sheet, int firstRow, int
   if (items.isEmpty())
     return; // a list of nothing would refuse every entry
   XlsxListValidation list{firstRow, column, lastRow, column, {}, {}};
-  if (fitsInline(items)) {
+  if (FitsInCellList(items)) {
     list.items = items;
     sheet.validations.append(list);
     return;
@@ -327,7 +308,7 @@ void XlsxWorkbook::addListValidation(XlsxWorkbookSheet &sheet, int firstRow, int
     listColumn = std::max(listColumn, it.key().second + 1);
   for (int i = 0; i < items.size(); ++i)
     lists->setText(i + 1, listColumn, items[i]);
-  const QString letters = columnLetters(listColumn);
+  const QString letters = ColumnLetters(listColumn);
   list.source =
       QStringLiteral("'%1'!$%2$1:$%2$%3").arg(kListSheetName, letters).arg(std::max(1, int(items.size())));
   this->sheet(target)->validations.append(list);

@@ -1,12 +1,17 @@
 #pragma once
 // A workbook held in memory, to be filled or changed and written as a whole:
-// the program never edits a workbook in place. Reading takes every sheet
-// with its values, cell looks, column widths and formats, row heights,
-// drop-down lists, hidden sheets and the active sheet; writing puts all of
-// it into a new file beside the old one and renames it over it, so the
-// user's other sheets stay and a failed write leaves the old file as it was.
-// Formulas keep their last result as a value; pictures, charts, comments
-// and merged cells are not carried over.
+// the exports, the template workbooks the build ships, and a data set
+// exported onto one sheet of an existing workbook. What the program writes
+// into a user's workbook where it lies (an import's marks, the lists of a
+// copied template, an owner's goods rows) goes through XlsxPatch.h instead,
+// which keeps everything else of the file.
+//
+// Reading takes every sheet with its values, cell looks, column widths and
+// formats, row heights, drop-down lists, hidden sheets and the active
+// sheet; writing puts all of it into a new file beside the old one and
+// renames it over it, so the user's other sheets stay and a failed write
+// leaves the old file as it was. Formulas keep their last result as a
+// value; pictures, charts, comments and merged cells are not carried over.
 //
 //   XlsxWorkbook book = XlsxWorkbook::read(path);      // or a new one
 //   XlsxWorkbookSheet &sheet = *book.sheet("格子信息");

@@ -56,8 +56,10 @@ for ws in book.worksheets:
             first = dimension.min or openpyxl.utils.column_index_from_string(key)
             for column in range(first, (dimension.max or first) + 1):
                 widths[column] = dimension.width
+    merged = [str(r) for r in ws.merged_cells.ranges]
+    comments = {cell.coordinate: cell.comment.text for row in ws.iter_rows() for cell in row if cell.comment}
     sheets.append({"name": ws.title, "state": ws.sheet_state, "cells": cells,
-                   "validations": validations, "widths": widths})
+                   "validations": validations, "widths": widths, "merged": merged, "comments": comments})
 print(json.dumps({"sheets": sheets, "active": book.index(book.active)}, ensure_ascii=False))
 )py";
 
@@ -169,6 +171,11 @@ OpenpyxlSheet readSheet(const QJsonObject &s) {
     sheet.cells.append(readCell(item.toObject()));
   for (const QJsonValue &v : s.value("validations").toArray())
     sheet.validations.append({v.toArray().at(0).toString(), v.toArray().at(1).toString()});
+  for (const QJsonValue &range : s.value("merged").toArray())
+    sheet.merged.append(range.toString());
+  const QJsonObject comments = s.value("comments").toObject();
+  for (auto it = comments.begin(); it != comments.end(); ++it)
+    sheet.comments.insert(it.key(), it.value().toString());
   const QJsonObject widths = s.value("widths").toObject();
   for (auto it = widths.begin(); it != widths.end(); ++it)
     sheet.columnWidths.insert(it.key().toInt(), it.value().toDouble());

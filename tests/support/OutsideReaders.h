@@ -35,6 +35,8 @@ struct OpenpyxlSheet {
   QList<OpenpyxlCell> cells;                  // the cells holding a value, row by row
   QList<QPair<QString, QString>> validations; // the cells and the first formula of each
   QMap<int, double> columnWidths;             // column (from 1) -> width
+  QStringList merged;                         // the merged ranges ("A10:C10")
+  QMap<QString, QString> comments;            // cell ("B2") -> its comment's text
 
   // The cell at that place; a cell without a type when it is empty.
   OpenpyxlCell cell(int row, int column) const;
