@@ -13,16 +13,17 @@ constexpr int kResultColumn = 9;
 // The picture an owner gets in the owner tree.
 constexpr int kOwnerIcon = 66;
 
-// The statement of one import, prepared once for all of its rows.
+// The statements of one import, prepared once for all of its rows.
 class OwnerRows {
 public:
   explicit OwnerRows(Db &db)
-      : db_(db), insert_(db, "INSERT INTO KeHu (Name, Sex, Phone, QQ, MSN, Email, ShenFenZheng, BeiZhu, Pwd, "
-                             "ICOIndex, PIC, Flag, CreateDt) VALUES (:Name, :Sex, :Phone, :QQ, :MSN, :Email, "
-                             ":ShenFenZheng, :BeiZhu, :Pwd, :ICOIndex, '', 0, :CreateDt)") {}
+      : keys_(db),
+        insert_(db, "INSERT INTO KeHu (Name, Sex, Phone, QQ, MSN, Email, ShenFenZheng, BeiZhu, Pwd, "
+                    "ICOIndex, PIC, Flag, CreateDt) VALUES (:Name, :Sex, :Phone, :QQ, :MSN, :Email, "
+                    ":ShenFenZheng, :BeiZhu, :Pwd, :ICOIndex, '', 0, :CreateDt)") {}
 
   bool import(const XlsxSheet &sheet, int row) {
-    const QString key = NewGeZhuPwd(db_);
+    const QString key = keys_.next();
     if (key.isEmpty())
       return false;
     auto trimmed = [&](int column) { return sheet.text(row, column).trimmed(); };
@@ -41,7 +42,7 @@ public:
   }
 
 private:
-  Db &db_;
+  GeZhuPwdDrawer keys_;
   Query insert_;
 };
 

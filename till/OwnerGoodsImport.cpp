@@ -75,6 +75,18 @@ bool found(Query &lookup) {
   return any;
 }
 
+constexpr const char *kOwnersStockSql = "SELECT ShuLiang FROM WuPin WHERE ID = :ID AND KeHuID = :KeHuID";
+
+// The stock of the owner's goods item at money precision, through a query
+// of kOwnersStockSql; nothing when none of his goods has the ID.
+std::optional<double> ownersStock(Query &stock, qint64 goodsId, qint64 ownerId) {
+  stock.bind(":ID", goodsId).bind(":KeHuID", ownerId);
+  const std::optional<double> shuLiang =
+      stock.next() ? std::optional<double>(RoundMoney(stock.value(0).toDouble())) : std::nullopt;
+  stock.reset();
+  return shuLiang;
+}
+
 // ---------------------------------------------------------------- staging
 
 struct StagedCategory {
@@ -90,7 +102,7 @@ class GoodsStaging {
 public:
   GoodsStaging(Db &db, const ImportOwner &owner, const QString &uid)
       : owner_(owner), uid_(uid), category_(db, "SELECT 1 FROM LeiBie WHERE ID = :ID"),
-        stock_(db, "SELECT ShuLiang FROM WuPin WHERE ID = :ID AND KeHuID = :KeHuID"),
+        stock_(db, kOwnersStockSql),
         withdrawn_(db, "SELECT total(ShuLiang) FROM ShangHuoCheHuoTemp WHERE UID = :UID AND WuPinID = "
                        ":WuPinID AND Operate = :Operate"),
         newGoods_(db,
@@ -146,7 +158,7 @@ public:
     const QString operate = cellText(sheet, row, 7).trimmed();
     if (!goodsId || !quantity || !price || !cost || (operate != kShangHuo && operate != kCheHuo))
       return MovementRow::Failed;
-    const std::optional<double> stock = ownersStock(*goodsId);
+    const std::optional<double> stock = ownersStock(stock_, *goodsId, owner_.id);
     if (!stock)
       return MovementRow::Failed;
     const double amount = RoundMoney(*quantity);
@@ -180,15 +192,6 @@ private:
     return StagedCategory{*id, GetListText(item.trimmed())};
   }
 
-  // The stock of the owner's goods item; nothing when he has none of the ID.
-  std::optional<double> ownersStock(qint64 goodsId) {
-    stock_.bind(":ID", goodsId).bind(":KeHuID", owner_.id);
-    const std::optional<double> stock =
-        stock_.next() ? std::optional<double>(RoundMoney(stock_.value(0).toDouble())) : std::nullopt;
-    stock_.reset();
-    return stock;
-  }
-
   // The withdrawals already staged for the item, 0 or less.
   double stagedWithdrawals(qint64 goodsId) {
     withdrawn_.bind(":UID", uid_).bind(":WuPinID", goodsId).bind(":Operate", kCheHuo);
@@ -215,15 +218,14 @@ struct StagedGoods {
 };
 
 std::vector<StagedGoods> readStagedGoods(Db &db, const QString &uid) {
-  Query read(db, "SELECT * FROM WuPinTemp WHERE UID = :UID ORDER BY ID");
+  Query read(db, "SELECT WuPin, WuPinNum, GeZi, BeiZhu, LeiBie, LeiBieID, DanJia, ShuLiang, ChengBenJia "
+                 "FROM WuPinTemp WHERE UID = :UID ORDER BY ID");
   read.bind(":UID", uid);
   std::vector<StagedGoods> goods;
   while (read.next())
-    goods.push_back({read.value("WuPin").toString(), read.value("WuPinNum").toString(),
-                     read.value("GeZi").toString(), read.value("BeiZhu").toString(),
-                     read.value("LeiBie").toString(), read.value("LeiBieID").toLongLong(),
-                     read.value("DanJia").toDouble(), read.value("ShuLiang").toDouble(),
-                     read.value("ChengBenJia").toDouble()});
+    goods.push_back({read.value(0).toString(), read.value(1).toString(), read.value(2).toString(),
+                     read.value(3).toString(), read.value(4).toString(), read.value(5).toLongLong(),
+                     read.value(6).toDouble(), read.value(7).toDouble(), read.value(8).toDouble()});
   return goods;
 }
 
@@ -251,20 +253,21 @@ struct Movement {
   double quantity = 0, price = 0, cost = 0;
 };
 
-void recordMovement(Db &db, const Movement &m, const ImportOwner &owner, const QString &uid) {
-  InsertStockMovement(db, {.wuPinID = m.goodsId,
-                           .danJia = m.price,
-                           .chengBenJia = m.cost,
-                           .wuPin = m.name,
-                           .keHu = owner.name,
-                           .keHuID = owner.id,
-                           .pwd = owner.pwd,
-                           .geZi = m.cubby,
-                           .wuPinNum = m.number,
-                           .shuLiang = m.quantity,
-                           .operate = m.operate,
-                           .uid = uid,
-                           .operateDt = Now()});
+void recordMovement(StockMovementWriter &writer, const Movement &m, const ImportOwner &owner,
+                    const QString &uid) {
+  writer.insert({.wuPinID = m.goodsId,
+                 .danJia = m.price,
+                 .chengBenJia = m.cost,
+                 .wuPin = m.name,
+                 .keHu = owner.name,
+                 .keHuID = owner.id,
+                 .pwd = owner.pwd,
+                 .geZi = m.cubby,
+                 .wuPinNum = m.number,
+                 .shuLiang = m.quantity,
+                 .operate = m.operate,
+                 .uid = uid,
+                 .operateDt = Now()});
 }
 
 void queueLabels(Db &db, const Movement &m) {
@@ -284,7 +287,8 @@ public:
                 "BeiZhu, UseHuiYuanZheKou, PinYin, CXZheKou, CXEndDt) VALUES (:WuPin, :WuPinNum, :GeZi, "
                 ":KeHu, :KeHuID, :Pwd, 0, :UID, :LeiBie, :LeiBieID, :ChengBenJia, :DanJia, :DanJia, "
                 ":DanJia, :DanJia, :DanJia, :CreateDt, :ShuLiang, '', :BeiZhu, 0, :PinYin, 10, "
-                ":CreateDt)") {}
+                ":CreateDt)"),
+        movements_(db) {}
 
   // The goods item with its first stock-in.
   void add(const StagedGoods &goods, bool labels) {
@@ -293,7 +297,7 @@ public:
     const QString number = goodsNumber(goods, &drawn);
     const Movement stockIn{insert(goods, number), goods.name,  number,    goods.cubby, kShangHuo,
                            goods.quantity,        goods.price, goods.cost};
-    recordMovement(db_, stockIn, owner_, uid_);
+    recordMovement(movements_, stockIn, owner_, uid_);
     if (drawn)
       AdvanceWuPinNumCounter(db_, BianMaMode, owner_.name, owner_.id, number);
     if (labels)
@@ -344,17 +348,18 @@ private:
   const QString &uid_;
   Query numberTaken_;
   Query insert_;
+  StockMovementWriter movements_;
 };
 
 std::vector<Movement> readStagedMovements(Db &db, const QString &uid, const QString &operate) {
-  Query read(db, "SELECT * FROM ShangHuoCheHuoTemp WHERE UID = :UID AND Operate = :Operate ORDER BY ID");
+  Query read(db, "SELECT WuPinID, WuPin, WuPinNum, GeZi, ShuLiang, DanJia, ChengBenJia FROM "
+                 "ShangHuoCheHuoTemp WHERE UID = :UID AND Operate = :Operate ORDER BY ID");
   read.bind(":UID", uid).bind(":Operate", operate);
   std::vector<Movement> staged;
   while (read.next())
-    staged.push_back({read.value("WuPinID").toLongLong(), read.value("WuPin").toString(),
-                      read.value("WuPinNum").toString(), read.value("GeZi").toString(), operate,
-                      read.value("ShuLiang").toDouble(), read.value("DanJia").toDouble(),
-                      read.value("ChengBenJia").toDouble()});
+    staged.push_back({read.value(0).toLongLong(), read.value(1).toString(), read.value(2).toString(),
+                      read.value(3).toString(), operate, read.value(4).toDouble(), read.value(5).toDouble(),
+                      read.value(6).toDouble()});
   return staged;
 }
 
@@ -363,10 +368,10 @@ std::vector<Movement> readStagedMovements(Db &db, const QString &uid, const QStr
 class MovementImport {
 public:
   MovementImport(Db &db, const ImportOwner &owner, const QString &uid)
-      : db_(db), owner_(owner), uid_(uid),
-        stock_(db, "SELECT ShuLiang FROM WuPin WHERE ID = :WuPinID AND KeHuID = :KeHuID"),
+      : owner_(owner), uid_(uid), stock_(db, kOwnersStockSql),
         apply_(db, "UPDATE WuPin SET Flag=(iif(Flag=0, 0, -1 )), ShuLiang = ShuLiang + :ShuLiang "
-                   "WHERE ID = :WuPinID AND KeHuID = :KeHuID") {}
+                   "WHERE ID = :WuPinID AND KeHuID = :KeHuID"),
+        movements_(db) {}
 
   // Moves the item's stock and records it; false, changing nothing, when the
   // item is not one of the owner's goods. A withdrawal beyond the stock
@@ -375,10 +380,7 @@ public:
     const bool withdrawal = movement.operate == kCheHuo;
     checkFigures(movement.name, withdrawal ? -movement.quantity : movement.quantity, movement.price,
                  movement.cost);
-    stock_.bind(":WuPinID", movement.goodsId).bind(":KeHuID", owner_.id);
-    const std::optional<double> stock =
-        stock_.next() ? std::optional<double>(RoundMoney(stock_.value(0).toDouble())) : std::nullopt;
-    stock_.reset();
+    const std::optional<double> stock = ownersStock(stock_, movement.goodsId, owner_.id);
     if (!stock)
       return false;
     if (withdrawal && RoundMoney(*stock + movement.quantity) < 0)
@@ -386,16 +388,16 @@ public:
     apply_.bind(":ShuLiang", movement.quantity).bind(":WuPinID", movement.goodsId).bind(":KeHuID", owner_.id);
     if (apply_.exec() != 1)
       return false;
-    recordMovement(db_, movement, owner_, uid_);
+    recordMovement(movements_, movement, owner_, uid_);
     return true;
   }
 
 private:
-  Db &db_;
   const ImportOwner &owner_;
   const QString &uid_;
   Query stock_;
   Query apply_;
+  StockMovementWriter movements_;
 };
 
 } // namespace
