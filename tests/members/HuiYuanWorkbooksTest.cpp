@@ -4,6 +4,7 @@
 #include "data/Schema.h"
 #include "tests/members/MemberFixture.h"
 #include "tests/support/OutsideReaders.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/TestWorkbook.h"
 
 namespace {
@@ -114,6 +115,14 @@ TEST_F(HuiYuanWorkbooksTest, ImpossiblePointsOrStoredValueFailTheirRowAndStoreNo
   ASSERT_TRUE(good.next()) << "the good row after them goes in";
   EXPECT_EQ(good.value("JiFen").toDouble(), 12.3) << "at money precision";
   EXPECT_EQ(good.value("ChuZhi").toDouble(), 99999999);
+}
+
+TEST_F(HuiYuanWorkbooksTest, EachRowFindsItsCardAndCategoryThroughAnIndex) {
+  const QString path = home.file("会员.xlsx");
+  WriteTestWorkbook(path, {{kHuiYuanSheet, {kHeadings, {"[2]金卡", "张三", "男", "K001"}}}});
+  StatementRecorder recorder(*db);
+  EXPECT_EQ(ImportHuiYuanExcel(*db, path).result, 1);
+  EXPECT_TRUE(NoneReadsALargeTableWhole(*db, recorder.statements()));
 }
 
 TEST_F(HuiYuanWorkbooksTest, TheMemberTemplateGetsTheCategories) {

@@ -5,6 +5,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "exchange/XlsxReader.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWorkbook.h"
 #include "till/GoodsNumbering.h"
@@ -400,6 +401,19 @@ TEST_F(OwnerGoodsImportTest, ProgressIsReportedAndACancelledPartLeavesEverything
   EXPECT_EQ(ImportStagedNewGoods(*db, owner, uid, false, watching), 2);
   EXPECT_EQ(reports.last(), qMakePair(2, 2));
   EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, false, watching), 2);
+}
+
+TEST_F(OwnerGoodsImportTest, EveryRowFindsWhatItLooksUpThroughAnIndex) {
+  StatementRecorder recorder(*db);
+  stage({{"新书", "", "[1]书", "A01", 2, 12}, {"新笔", "000010", "", "A01", 1, 3}},
+        {{10, "茶杯", "000010", "A01", 3, 1, "撤货"}, {11, "茶壶", "000011", "A01", 1, 1, "上货"}});
+  ImportStagedNewGoods(*db, owner, uid, true);
+  ImportStagedMovements(*db, owner, uid, kShangHuo, true);
+  ImportStagedMovements(*db, owner, uid, kCheHuo, false);
+  EXPECT_EQ(
+      FullScans(*db, recorder.statements(), LargeTables() << "ShangHuoCheHuoTemp").join('\n').toStdString(),
+      "")
+      << "a workbook of many thousand rows stages them all";
 }
 
 } // namespace
