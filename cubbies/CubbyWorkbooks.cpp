@@ -4,35 +4,60 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
+#include "exchange/CellAmount.h"
 #include "exchange/XlsxReader.h"
+
+#include <optional>
 
 namespace {
 
 constexpr int kResultColumn = 8;
 
-bool importCubby(Db &db, const XlsxSheet &sheet, int row) {
-  auto trimmed = [&](int column) { return sheet.text(row, column).trimmed(); };
-  const QString num = trimmed(2);
-  const QString shelf = trimmed(1);
-  const QString model = trimmed(3);
-  bool isNumber = false;
-  const double rent = FormatMoneyStr(sheet.text(row, 6)).toDouble(&isNumber);
-  if (num.isEmpty() || !IsNewGeZiNum(db, num) || !IsHuoJiaItem(db, shelf) || !IsXingHaoItem(db, model) ||
-      !isNumber)
-    return false;
-  Query insert(db,
-               "INSERT INTO GeZi (Num, HuoJiaID, XingHaoID, HangNum, LieNum, ZuJin, BeiZhu, Flag, CreateDt) "
-               "VALUES (:Num, :HuoJiaID, :XingHaoID, :HangNum, :LieNum, :ZuJin, :BeiZhu, 0, :CreateDt)");
-  insert.bind(":Num", num)
-      .bind(":HuoJiaID", *ListItemId(shelf))
-      .bind(":XingHaoID", *ListItemId(model))
-      .bind(":HangNum", trimmed(4))
-      .bind(":LieNum", trimmed(5))
-      .bind(":ZuJin", rent)
-      .bind(":BeiZhu", trimmed(7))
-      .bind(":CreateDt", Now());
-  return insert.exec() == 1;
-}
+// The statements of one import, prepared once for all of its rows.
+class CubbyRows {
+public:
+  explicit CubbyRows(Db &db)
+      : number_(db, "SELECT ID FROM GeZi WHERE Num = :Num LIMIT 1"),
+        shelf_(db, "SELECT 1 FROM HuoJia WHERE ID = :ID"), model_(db, "SELECT 1 FROM XingHao WHERE ID = :ID"),
+        insert_(db, "INSERT INTO GeZi (Num, HuoJiaID, XingHaoID, HangNum, LieNum, ZuJin, BeiZhu, Flag, "
+                    "CreateDt) VALUES (:Num, :HuoJiaID, :XingHaoID, :HangNum, :LieNum, :ZuJin, :BeiZhu, 0, "
+                    ":CreateDt)") {}
+
+  bool import(const XlsxSheet &sheet, int row) {
+    auto trimmed = [&](int column) { return sheet.text(row, column).trimmed(); };
+    const QString num = trimmed(2);
+    const std::optional<qint64> shelf = ListItemId(trimmed(1));
+    const std::optional<qint64> model = ListItemId(trimmed(3));
+    const std::optional<double> rent = CellAmount(sheet, row, 6, kRentRange);
+    if (num.isEmpty() || !shelf || !model || !rent)
+      return false;
+    if (found(number_.bind(":Num", num)) || !found(shelf_.bind(":ID", *shelf)) ||
+        !found(model_.bind(":ID", *model)))
+      return false;
+    insert_.bind(":Num", num)
+        .bind(":HuoJiaID", *shelf)
+        .bind(":XingHaoID", *model)
+        .bind(":HangNum", trimmed(4))
+        .bind(":LieNum", trimmed(5))
+        .bind(":ZuJin", RoundMoney(*rent))
+        .bind(":BeiZhu", trimmed(7))
+        .bind(":CreateDt", Now());
+    return insert_.exec() == 1;
+  }
+
+private:
+  // Whether a lookup finds a row; it is left reset, holding nothing open.
+  static bool found(Query &lookup) {
+    const bool any = lookup.next();
+    lookup.reset();
+    return any;
+  }
+
+  Query number_;
+  Query shelf_;
+  Query model_;
+  Query insert_;
+};
 
 } // namespace
 
@@ -46,9 +71,15 @@ WorkbookTemplate GeZiWorkbookTemplate() {
 }
 
 WorkbookImportResult ImportGeZiExcel(Db &db, const QString &file, const WorkbookImportProgress &progress) {
+  std::optional<CubbyRows> cubbies;
+  try {
+    cubbies.emplace(db);
+  } catch (const DbError &) {
+    return {-1, 0, kGeZiImportError};
+  }
   return RunWorkbookImport(
       db, file, {.sheet = QString(), .endColumn = 1, .resultColumn = kResultColumn},
-      [&db](const XlsxSheet &sheet, int row) { return importCubby(db, sheet, row); }, kGeZiImportError,
+      [&](const XlsxSheet &sheet, int row) { return cubbies->import(sheet, row); }, kGeZiImportError,
       progress);
 }
 

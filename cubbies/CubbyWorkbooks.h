@@ -17,7 +17,8 @@ inline const QString kGeZiSheet = QStringLiteral("格子信息");
 WorkbookTemplate GeZiWorkbookTemplate();
 
 // A row goes in when its cubby number is not empty and no cubby has it, its
-// shelf and model are items of existing rows and its rent is a number.
+// shelf and model are items of existing rows and its rent is an amount from
+// 0 to 65535, stored at money precision.
 WorkbookImportResult ImportGeZiExcel(Db &db, const QString &file, const WorkbookImportProgress &progress = {});
 
 // Puts the shelves (column 1) and cubby models (column 3) as drop-downs on

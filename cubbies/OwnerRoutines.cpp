@@ -21,18 +21,6 @@ std::optional<qint64> ownerRowId(const QString &keHuId) {
   return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
-bool keyInUse(Db &db, const QString &key) {
-  for (const char *table : kOwnerKeyTables) {
-    Query count(
-        db,
-        QStringLiteral("Select Count(ID) as MyCounter from %1 where Pwd = :Pwd").arg(QLatin1String(table)));
-    count.bind(":Pwd", key);
-    if (!count.next() || count.value("MyCounter").isNull() || count.value("MyCounter").toLongLong() > 0)
-      return true;
-  }
-  return false;
-}
-
 } // namespace
 
 void AddGeZhuQianKuan(Db &db, const QString &keHuId, double amount) {
@@ -75,15 +63,41 @@ QString GetGeZhuPwd(Db &db, const QString &keHuId) {
   return key.bind(":ID", *id).next() ? key.value("Pwd").toString() : QString();
 }
 
-QString NewGeZhuPwd(Db &db) { return NewGeZhuPwd(db, GetGUIDStr); }
+QString NewGeZhuPwd(Db &db) { return GeZhuPwdDrawer(db).next(); }
 
 QString NewGeZhuPwd(Db &db, const std::function<QString()> &newGuid) {
+  return GeZhuPwdDrawer(db, newGuid).next();
+}
+
+GeZhuPwdDrawer::GeZhuPwdDrawer(Db &db, std::function<QString()> newGuid)
+    : newGuid_(newGuid ? std::move(newGuid) : GetGUIDStr) {
+  for (const char *table : kOwnerKeyTables)
+    lookups_.push_back(std::make_unique<Query>(
+        db,
+        QStringLiteral("Select Count(ID) as MyCounter from %1 where Pwd = :Pwd").arg(QLatin1String(table))));
+}
+
+GeZhuPwdDrawer::~GeZhuPwdDrawer() = default;
+
+QString GeZhuPwdDrawer::next() {
   for (;;) {
-    const QString guid = newGuid();
+    const QString guid = newGuid_();
     if (guid.isEmpty())
       return {};
     const QString key = CRC32Hex(guid, kPasswordHashStart);
-    if (!keyInUse(db, key))
+    if (!inUse(key))
       return key;
   }
+}
+
+bool GeZhuPwdDrawer::inUse(const QString &key) {
+  for (const std::unique_ptr<Query> &count : lookups_) {
+    count->bind(":Pwd", key);
+    const bool used =
+        !count->next() || count->value("MyCounter").isNull() || count->value("MyCounter").toLongLong() > 0;
+    count->reset();
+    if (used)
+      return true;
+  }
+  return false;
 }

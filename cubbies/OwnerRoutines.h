@@ -7,8 +7,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class Db;
+class Query;
 
 // An owner as the commands that act for him carry him along.
 struct GeZhu {
@@ -40,3 +43,18 @@ QString GetGeZhuPwd(Db &db, const QString &keHuId);
 QString NewGeZhuPwd(Db &db);
 // The same with the GUIDs drawn from newGuid.
 QString NewGeZhuPwd(Db &db, const std::function<QString()> &newGuid);
+
+// Draws keys as NewGeZhuPwd does, its lookups prepared once for an import
+// that draws one key per row.
+class GeZhuPwdDrawer {
+public:
+  explicit GeZhuPwdDrawer(Db &db, std::function<QString()> newGuid = {});
+  ~GeZhuPwdDrawer();
+  QString next();
+
+private:
+  bool inUse(const QString &key);
+
+  std::function<QString()> newGuid_;
+  std::vector<std::unique_ptr<Query>> lookups_;
+};

@@ -5,34 +5,46 @@
 #include "data/Db.h"
 #include "exchange/XlsxReader.h"
 
+#include <optional>
+
 namespace {
 
 constexpr int kResultColumn = 9;
 // The picture an owner gets in the owner tree.
 constexpr int kOwnerIcon = 66;
 
-bool importOwner(Db &db, const XlsxSheet &sheet, int row) {
-  const QString key = NewGeZhuPwd(db);
-  if (key.isEmpty())
-    return false;
-  auto trimmed = [&](int column) { return sheet.text(row, column).trimmed(); };
-  Query insert(
-      db, "INSERT INTO KeHu (Name, Sex, Phone, QQ, MSN, Email, ShenFenZheng, BeiZhu, Pwd, ICOIndex, PIC, "
-          "Flag, CreateDt) VALUES (:Name, :Sex, :Phone, :QQ, :MSN, :Email, :ShenFenZheng, :BeiZhu, :Pwd, "
-          ":ICOIndex, '', 0, :CreateDt)");
-  insert.bind(":Name", trimmed(1))
-      .bind(":Sex", trimmed(2))
-      .bind(":Phone", trimmed(3))
-      .bind(":QQ", trimmed(4))
-      .bind(":MSN", trimmed(5))
-      .bind(":Email", trimmed(6))
-      .bind(":ShenFenZheng", sheet.text(row, 7))
-      .bind(":BeiZhu", trimmed(8))
-      .bind(":Pwd", key)
-      .bind(":ICOIndex", kOwnerIcon)
-      .bind(":CreateDt", Now());
-  return insert.exec() == 1;
-}
+// The statements of one import, prepared once for all of its rows.
+class OwnerRows {
+public:
+  explicit OwnerRows(Db &db)
+      : keys_(db),
+        insert_(db, "INSERT INTO KeHu (Name, Sex, Phone, QQ, MSN, Email, ShenFenZheng, BeiZhu, Pwd, "
+                    "ICOIndex, PIC, Flag, CreateDt) VALUES (:Name, :Sex, :Phone, :QQ, :MSN, :Email, "
+                    ":ShenFenZheng, :BeiZhu, :Pwd, :ICOIndex, '', 0, :CreateDt)") {}
+
+  bool import(const XlsxSheet &sheet, int row) {
+    const QString key = keys_.next();
+    if (key.isEmpty())
+      return false;
+    auto trimmed = [&](int column) { return sheet.text(row, column).trimmed(); };
+    insert_.bind(":Name", trimmed(1))
+        .bind(":Sex", trimmed(2))
+        .bind(":Phone", trimmed(3))
+        .bind(":QQ", trimmed(4))
+        .bind(":MSN", trimmed(5))
+        .bind(":Email", trimmed(6))
+        .bind(":ShenFenZheng", sheet.text(row, 7))
+        .bind(":BeiZhu", trimmed(8))
+        .bind(":Pwd", key)
+        .bind(":ICOIndex", kOwnerIcon)
+        .bind(":CreateDt", Now());
+    return insert_.exec() == 1;
+  }
+
+private:
+  GeZhuPwdDrawer keys_;
+  Query insert_;
+};
 
 } // namespace
 
@@ -48,8 +60,14 @@ WorkbookTemplate KeHuWorkbookTemplate() {
 }
 
 WorkbookImportResult ImportKeHuExcel(Db &db, const QString &file, const WorkbookImportProgress &progress) {
+  std::optional<OwnerRows> owners;
+  try {
+    owners.emplace(db);
+  } catch (const DbError &) {
+    return {-1, 0, kKeHuImportError};
+  }
   return RunWorkbookImport(
       db, file, {.sheet = QString(), .endColumn = 1, .resultColumn = kResultColumn},
-      [&db](const XlsxSheet &sheet, int row) { return importOwner(db, sheet, row); }, kKeHuImportError,
+      [&](const XlsxSheet &sheet, int row) { return owners->import(sheet, row); }, kKeHuImportError,
       progress);
 }

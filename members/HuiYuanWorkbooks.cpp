@@ -6,6 +6,7 @@
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "data/Schema.h"
+#include "exchange/CellAmount.h"
 #include "exchange/XlsxReader.h"
 #include "members/Cards.h"
 
@@ -14,16 +15,6 @@
 namespace {
 
 constexpr int kResultColumn = 12;
-
-// Points and stored value: a number, or 0 for an empty cell.
-std::optional<double> amount(const XlsxSheet &sheet, int row, int column) {
-  const QString text = sheet.text(row, column).trimmed();
-  if (text.isEmpty())
-    return 0.0;
-  bool ok = false;
-  const double value = FormatMoneyStr(text).toDouble(&ok);
-  return ok ? std::optional<double>(value) : std::nullopt;
-}
 
 // A birthday: a date cell, or a text in the program's forms or "2024/3/5".
 std::optional<QDate> birthday(const XlsxSheet &sheet, int row, int column) {
@@ -37,40 +28,63 @@ std::optional<QDate> birthday(const XlsxSheet &sheet, int row, int column) {
   return at.isValid() ? std::optional<QDate>(at.date()) : std::nullopt;
 }
 
-bool importMember(Db &db, const XlsxSheet &sheet, int row) {
-  auto trimmed = [&](int column) { return sheet.text(row, column).trimmed(); };
-  const QString card = trimmed(4);
-  const QString category = trimmed(1);
-  const std::optional<double> points = amount(sheet, row, 5);
-  const std::optional<double> storedValue = amount(sheet, row, 6);
-  const bool hasBirthday = !trimmed(9).isEmpty();
-  const std::optional<QDate> born = hasBirthday ? birthday(sheet, row, 9) : std::nullopt;
-  if (card.isEmpty() || !IsNewHuiYuanCID(db, card) || !IsHuiYuanFenLeiItem(db, category) || !points ||
-      !storedValue || (hasBirthday && !born))
-    return false;
-  const QDateTime now = Now();
-  Query insert(db,
-               "INSERT INTO HuiYuan (PID, Name, Sex, CID, JiFen, ChuZhi, Mobile, Phone, HBirthday, TiXing, "
-               "CrteateDt, LastUseDt, PWD, Flag, Checked, BeiZhu, QQ, RiLi) VALUES (:PID, :Name, :Sex, :CID, "
-               ":JiFen, :ChuZhi, :Mobile, :Phone, :HBirthday, :TiXing, :Now, :Now, :PWD, 0, -1, :BeiZhu, "
-               ":QQ, :RiLi)");
-  insert.bind(":PID", *ListItemId(category))
-      .bind(":Name", trimmed(2))
-      .bind(":Sex", sheet.text(row, 3))
-      .bind(":CID", card)
-      .bind(":JiFen", *points)
-      .bind(":ChuZhi", *storedValue)
-      .bind(":Mobile", trimmed(7))
-      .bind(":Phone", trimmed(8))
-      .bind(":HBirthday", born ? ToStorageText(*born) : ToStorageText(now))
-      .bind(":TiXing", born ? kShi : kFou)
-      .bind(":Now", now)
-      .bind(":PWD", EmptyPasswordHash())
-      .bind(":BeiZhu", trimmed(10))
-      .bind(":QQ", trimmed(11))
-      .bind(":RiLi", kYangLi);
-  return insert.exec() == 1;
-}
+// The statements of one import, prepared once for all of its rows.
+class MemberRows {
+public:
+  explicit MemberRows(Db &db)
+      : card_(db, "SELECT ID FROM HuiYuan WHERE CID = :CID"),
+        category_(db, "SELECT 1 FROM HuiYuanFenLei WHERE ID = :ID"),
+        insert_(db,
+                "INSERT INTO HuiYuan (PID, Name, Sex, CID, JiFen, ChuZhi, Mobile, Phone, HBirthday, "
+                "TiXing, CrteateDt, LastUseDt, PWD, Flag, Checked, BeiZhu, QQ, RiLi) VALUES (:PID, :Name, "
+                ":Sex, :CID, :JiFen, :ChuZhi, :Mobile, :Phone, :HBirthday, :TiXing, :Now, :Now, :PWD, 0, "
+                "-1, :BeiZhu, :QQ, :RiLi)"),
+        emptyPassword_(EmptyPasswordHash()) {}
+
+  bool import(const XlsxSheet &sheet, int row) {
+    auto trimmed = [&](int column) { return sheet.text(row, column).trimmed(); };
+    const QString card = trimmed(4);
+    const std::optional<qint64> category = ListItemId(trimmed(1));
+    const std::optional<double> points = OptionalCellAmount(sheet, row, 5, kMoneyRange);
+    const std::optional<double> storedValue = OptionalCellAmount(sheet, row, 6, kMoneyRange);
+    const bool hasBirthday = !trimmed(9).isEmpty();
+    const std::optional<QDate> born = hasBirthday ? birthday(sheet, row, 9) : std::nullopt;
+    if (card.isEmpty() || !category || !points || !storedValue || (hasBirthday && !born))
+      return false;
+    if (found(card_.bind(":CID", card)) || !found(category_.bind(":ID", *category)))
+      return false;
+    const QDateTime now = Now();
+    insert_.bind(":PID", *category)
+        .bind(":Name", trimmed(2))
+        .bind(":Sex", sheet.text(row, 3))
+        .bind(":CID", card)
+        .bind(":JiFen", RoundMoney(*points))
+        .bind(":ChuZhi", RoundMoney(*storedValue))
+        .bind(":Mobile", trimmed(7))
+        .bind(":Phone", trimmed(8))
+        .bind(":HBirthday", born ? ToStorageText(*born) : ToStorageText(now))
+        .bind(":TiXing", born ? kShi : kFou)
+        .bind(":Now", now)
+        .bind(":PWD", emptyPassword_)
+        .bind(":BeiZhu", trimmed(10))
+        .bind(":QQ", trimmed(11))
+        .bind(":RiLi", kYangLi);
+    return insert_.exec() == 1;
+  }
+
+private:
+  // Whether a lookup finds a row; it is left reset, holding nothing open.
+  static bool found(Query &lookup) {
+    const bool any = lookup.next();
+    lookup.reset();
+    return any;
+  }
+
+  Query card_;
+  Query category_;
+  Query insert_;
+  const QString emptyPassword_;
+};
 
 } // namespace
 
@@ -91,9 +105,15 @@ WorkbookTemplate JinXiaoCunWorkbookTemplate() {
 }
 
 WorkbookImportResult ImportHuiYuanExcel(Db &db, const QString &file, const WorkbookImportProgress &progress) {
+  std::optional<MemberRows> members;
+  try {
+    members.emplace(db);
+  } catch (const DbError &) {
+    return {-1, 0, kHuiYuanImportError};
+  }
   return RunWorkbookImport(
       db, file, {.sheet = QString(), .endColumn = 2, .resultColumn = kResultColumn},
-      [&db](const XlsxSheet &sheet, int row) { return importMember(db, sheet, row); }, kHuiYuanImportError,
+      [&](const XlsxSheet &sheet, int row) { return members->import(sheet, row); }, kHuiYuanImportError,
       progress);
 }
 

@@ -24,7 +24,8 @@ WorkbookTemplate JinXiaoCunWorkbookTemplate();
 
 // A row goes in when its card number is not empty and no member has it, its
 // category is an item of an existing category, its points and stored value
-// are numbers (or empty: 0) and its birthday, when given, is a date.
+// are amounts from 0 to 99999999 (or empty: 0), stored at money precision,
+// and its birthday, when given, is a date.
 WorkbookImportResult ImportHuiYuanExcel(Db &db, const QString &file, const WorkbookImportProgress &progress = {});
 
 // Puts the member categories as a drop-down in column 1 of the sheet

@@ -26,11 +26,21 @@ void updateGoods(Db &db, qint64 id, double shuLiang, std::optional<double> cheng
 } // namespace
 
 qint64 InsertStockMovement(Db &db, const StockMovementRow &row) {
-  Query(db,
-        "Insert Into ShangHuoCheHuo(WuPinID, DanJia, ChengBenJia, WuPin, KeHu, KeHuID, Pwd, Flag, GeZi, "
-        "WuPinNum, ShuLiang, Operate, UID, OperateDt) values(:WuPinID, :DanJia, :ChengBenJia, :WuPin, :KeHu, "
-        ":KeHuID, :Pwd, 0, :GeZi, :WuPinNum, :ShuLiang, :Operate, :UID, :OperateDt)")
-      .bind(":WuPinID", row.wuPinID)
+  return StockMovementWriter(db).insert(row);
+}
+
+StockMovementWriter::StockMovementWriter(Db &db)
+    : db_(db),
+      insert_(std::make_unique<Query>(
+          db, "Insert Into ShangHuoCheHuo(WuPinID, DanJia, ChengBenJia, WuPin, KeHu, KeHuID, Pwd, Flag, "
+              "GeZi, WuPinNum, ShuLiang, Operate, UID, OperateDt) values(:WuPinID, :DanJia, "
+              ":ChengBenJia, :WuPin, :KeHu, :KeHuID, :Pwd, 0, :GeZi, :WuPinNum, :ShuLiang, :Operate, "
+              ":UID, :OperateDt)")) {}
+
+StockMovementWriter::~StockMovementWriter() = default;
+
+qint64 StockMovementWriter::insert(const StockMovementRow &row) {
+  insert_->bind(":WuPinID", row.wuPinID)
       .bind(":DanJia", RoundMoney(row.danJia))
       .bind(":ChengBenJia", RoundMoney(row.chengBenJia))
       .bind(":WuPin", row.wuPin)
@@ -44,7 +54,7 @@ qint64 InsertStockMovement(Db &db, const StockMovementRow &row) {
       .bind(":UID", row.uid)
       .bind(":OperateDt", row.operateDt)
       .exec();
-  return db.lastInsertId();
+  return db_.lastInsertId();
 }
 
 std::optional<StockGoods> LoadStockGoods(Db &db, qint64 id) {

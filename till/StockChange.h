@@ -23,9 +23,11 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class Db;
+class Query;
 
 enum class StockDirection { ShangHuo, CheHuo };
 
@@ -108,6 +110,19 @@ struct StockMovementRow {
 };
 // Writes the row, its figures at money precision; returns its ID.
 qint64 InsertStockMovement(Db &db, const StockMovementRow &row);
+
+// Writes rows as InsertStockMovement does, its statement prepared once for a
+// run that writes many (an import).
+class StockMovementWriter {
+public:
+  explicit StockMovementWriter(Db &db);
+  ~StockMovementWriter();
+  qint64 insert(const StockMovementRow &row);
+
+private:
+  Db &db_;
+  std::unique_ptr<Query> insert_;
+};
 
 // The figures of a movement, at money precision.
 // Stock-in: stock + quantity. Withdrawal: stock − the capped quantity.

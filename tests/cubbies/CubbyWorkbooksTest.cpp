@@ -125,6 +125,23 @@ TEST_F(CubbyWorkbooksTest, CubbyRowsThatCannotBeStoredFailAndTheRestGoIn) {
   EXPECT_FALSE(sheet.cell(3, 8).fill.isValid());
 }
 
+TEST_F(CubbyWorkbooksTest, AnImpossibleRentFailsItsRowAndStoresNothing) {
+  // Text cells and number cells (which the workbook stores as "INF", "NAN").
+  const QVariantList rents = {"inf",  "-inf",  "nan",   "1e300", "-500", "abc",  "12345678901234567890",
+                              qInf(), -qInf(), qQNaN(), 1e300,   -500.0, 65536.0};
+  QList<QVariantList> rows = {{"货架"}};
+  for (int i = 0; i < rents.size(); ++i)
+    rows.append({"[1]A区", QStringLiteral("X%1").arg(i), "[1]大号", 1, 1, rents[i]});
+  rows.append({"[2]B区", "B09", "[1]大号", 1, 1, " 65535 "});
+  const QString path = home.file("租金.xlsx");
+  WriteTestWorkbook(path, {{kGeZiSheet, rows}});
+
+  EXPECT_EQ(ImportGeZiExcel(*db, path).failedRows, rents.size());
+  EXPECT_EQ(scalar("SELECT count(*) FROM GeZi WHERE Num LIKE 'X%'").toInt(), 0);
+  EXPECT_EQ(scalar("SELECT ZuJin FROM GeZi WHERE Num = 'B09'").toDouble(), 65535)
+      << "the good row after them goes in";
+}
+
 TEST_F(CubbyWorkbooksTest, TheCubbyTemplateGetsTheShelvesAndModels) {
   const QString path = copyOfTemplate(GeZiWorkbookTemplate());
   EXPECT_EQ(FillGeZiMoBan(*db, path), 1);

@@ -4,6 +4,7 @@
 #include "data/Schema.h"
 #include "tests/members/MemberFixture.h"
 #include "tests/support/OutsideReaders.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/TestWorkbook.h"
 
 namespace {
@@ -86,6 +87,42 @@ TEST_F(HuiYuanWorkbooksTest, RowsWhoseCellsCannotBeStoredFail) {
   EXPECT_EQ(ImportHuiYuanExcel(*db, path).result, 7);
   EXPECT_EQ(scalar("SELECT group_concat(CID) FROM HuiYuan WHERE CID <> 'K002'").toString(), "K015");
   EXPECT_EQ(scalar("SELECT HBirthday FROM HuiYuan WHERE CID = 'K015'").toString(), "1988-07-09 00:00:00");
+}
+
+// Amounts no window would take, as text cells and as number cells (which
+// the workbook stores as "INF", "NAN", "1E+300").
+const QVariantList kImpossibleAmounts =
+    QVariantList{"inf", "-inf", "nan", "1e300", "-500", "abc", "12345678901234567890"} +
+    QVariantList{qInf(), -qInf(), qQNaN(), 1e300, -500.0, 12345678901234567890.0};
+
+TEST_F(HuiYuanWorkbooksTest, ImpossiblePointsOrStoredValueFailTheirRowAndStoreNothing) {
+  QList<QVariantList> rows = {kHeadings};
+  int serial = 0;
+  for (const QVariant &amount : kImpossibleAmounts)
+    for (const int column : {5, 6}) {
+      QVariantList row = {"[2]金卡", "坏金额", "男", QStringLiteral("X%1").arg(++serial), 0, 0};
+      row[column - 1] = amount;
+      rows.append(row);
+    }
+  rows.append({"[2]金卡", "好的", "女", "K020", " 12.34 ", 99999999});
+  const QString path = home.file("金额.xlsx");
+  WriteTestWorkbook(path, {{kHuiYuanSheet, rows}});
+
+  const WorkbookImportResult result = ImportHuiYuanExcel(*db, path);
+  EXPECT_EQ(result.failedRows, serial);
+  EXPECT_EQ(scalar("SELECT count(*) FROM HuiYuan WHERE CID LIKE 'X%'").toInt(), 0);
+  Query good(*db, "SELECT JiFen, ChuZhi FROM HuiYuan WHERE CID = 'K020'");
+  ASSERT_TRUE(good.next()) << "the good row after them goes in";
+  EXPECT_EQ(good.value("JiFen").toDouble(), 12.3) << "at money precision";
+  EXPECT_EQ(good.value("ChuZhi").toDouble(), 99999999);
+}
+
+TEST_F(HuiYuanWorkbooksTest, EachRowFindsItsCardAndCategoryThroughAnIndex) {
+  const QString path = home.file("会员.xlsx");
+  WriteTestWorkbook(path, {{kHuiYuanSheet, {kHeadings, {"[2]金卡", "张三", "男", "K001"}}}});
+  StatementRecorder recorder(*db);
+  EXPECT_EQ(ImportHuiYuanExcel(*db, path).result, 1);
+  EXPECT_TRUE(NoneReadsALargeTableWhole(*db, recorder.statements()));
 }
 
 TEST_F(HuiYuanWorkbooksTest, TheMemberTemplateGetsTheCategories) {

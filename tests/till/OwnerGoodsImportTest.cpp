@@ -5,13 +5,19 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "exchange/XlsxReader.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWorkbook.h"
 #include "till/GoodsNumbering.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <atomic>
 #include <memory>
+
+#include <zip.h>
 
 namespace {
 
@@ -19,6 +25,25 @@ const QVariantList kNewGoodsHeadings = {"物品名称", "物品编号", "类别"
                                         "单价",     "成本价",   "备注", "结果"};
 const QVariantList kMovementHeadings = {"ID",   "物品名称", "物品编号", "格子",   "库存",
                                         "数量", "操作",     "单价",     "成本价", "结果"};
+
+// Turns the number cells holding marker in a part of the workbook into
+// formulas without a result, which no reader can take as a value.
+void makeUnreadable(const QString &path, const char *part, int marker) {
+  int error = 0;
+  zip_t *archive = zip_open(QFile::encodeName(path).constData(), 0, &error);
+  ASSERT_NE(archive, nullptr);
+  zip_stat_t stat;
+  ASSERT_EQ(zip_stat(archive, part, 0, &stat), 0);
+  QByteArray xml(qsizetype(stat.size), Qt::Uninitialized);
+  zip_file_t *file = zip_fopen(archive, part, 0);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(zip_fread(file, xml.data(), stat.size), zip_int64_t(stat.size));
+  zip_fclose(file);
+  xml.replace("<v>" + QByteArray::number(marker) + "</v>", "<f>1/0</f>");
+  zip_source_t *source = zip_source_buffer(archive, xml.constData(), zip_uint64_t(xml.size()), 0);
+  ASSERT_EQ(zip_file_replace(archive, zip_name_locate(archive, part, 0), source, 0), 0);
+  ASSERT_EQ(zip_close(archive), 0);
+}
 
 class OwnerGoodsImportTest : public ::testing::Test {
 protected:
@@ -48,12 +73,17 @@ protected:
     return q.next() ? q.value(0) : QVariant();
   }
 
-  QList<WorkbookRowMark> stage(const QList<QVariantList> &newGoods, const QList<QVariantList> &movements) {
+  QString workbook(const QList<QVariantList> &newGoods, const QList<QVariantList> &movements) {
     const QString path = home.file("goods.xlsx");
     WriteTestWorkbook(path, {{kNewGoodsSheet, QList<QVariantList>{kNewGoodsHeadings} + newGoods},
                              {kMovementsSheet, QList<QVariantList>{kMovementHeadings} + movements}});
+    return path;
+  }
+  QList<WorkbookRowMark> stage(const QList<QVariantList> &newGoods, const QList<QVariantList> &movements,
+                               const WorkbookImportProgress &progress = {}) {
+    const QString path = workbook(newGoods, movements);
     ClearGoodsStaging(*db, uid);
-    return StageOwnerGoods(*db, XlsxReader(path), owner, uid);
+    return StageOwnerGoods(*db, XlsxReader(path), owner, uid, progress);
   }
 
   TestHome home;
@@ -68,7 +98,7 @@ WorkbookRowMark movementMark(int row, bool ok) { return {kMovementsSheet, row, 1
 TEST_F(OwnerGoodsImportTest, ANewGoodAStockInAndAWithdrawalGoIn) {
   const auto marks = stage({{"新书", "", "[1]书", "A01", 2, 12.34, 8, "精装"}},
                            {{10, "茶杯", "000010", "A01", 3, 4, "上货", 12, 6},
-                            {11, "茶壶", "000011", "A01", 1, "2", "撤货", 30, 20}});
+                            {11, "茶壶", "000011", "A01", 1, " 1 ", "撤货", 30, 20}});
   EXPECT_EQ(marks,
             (QList<WorkbookRowMark>{newGoodsMark(2, true), movementMark(2, true), movementMark(3, true)}));
   EXPECT_EQ(scalar("SELECT DanJia FROM WuPinTemp").toDouble(), 12.3) << "staged in the money precision";
@@ -95,12 +125,11 @@ TEST_F(OwnerGoodsImportTest, ANewGoodAStockInAndAWithdrawalGoIn) {
 
   EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 10").toDouble(), 7);
   EXPECT_EQ(scalar("SELECT Flag FROM WuPin WHERE ID = 10").toInt(), 0);
-  EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 11").toDouble(), -1)
-      << "a withdrawal may exceed the stock";
+  EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 11").toDouble(), 0) << "the whole stock may go";
   EXPECT_EQ(scalar("SELECT Flag FROM WuPin WHERE ID = 11").toInt(), -1);
   EXPECT_EQ(scalar("SELECT group_concat(Operate || ShuLiang || UID, '|') FROM ShangHuoCheHuo ORDER BY ID")
                 .toString(),
-            "上货2.0管理员|上货4.0管理员|撤货-2.0管理员");
+            "上货2.0管理员|上货4.0管理员|撤货-1.0管理员");
   EXPECT_EQ(scalar("SELECT count(*) FROM WuPinTemp").toInt() +
                 scalar("SELECT count(*) FROM ShangHuoCheHuoTemp").toInt(),
             0);
@@ -119,34 +148,140 @@ TEST_F(OwnerGoodsImportTest, RowsThatCannotBeStoredAreMarkedFailedAndOthersSkipp
           {10, "茶杯", "", "", "", 0, "上货"},
           {10, "茶杯", "", "", "", "", "上货"},
           {"十", "茶杯", "", "", "", 1, "上货"},
-          {10, "茶杯", "", "", "", 2, "换货", 12},
+          {10, "茶杯", "", "", "", 0.01, "上货"},
       });
   EXPECT_EQ(marks,
             (QList<WorkbookRowMark>{newGoodsMark(2, false), newGoodsMark(3, false), newGoodsMark(4, false),
-                                    newGoodsMark(5, false), newGoodsMark(6, false), movementMark(4, false),
-                                    movementMark(5, true)}))
-      << "a cost that is no number fails; quantity 0 or none is skipped silently";
-  EXPECT_EQ(scalar("SELECT count(*) FROM WuPinTemp").toInt(), 0);
-  // Neither a stock-in nor a withdrawal: staged as leaving stock, in neither
-  // list, never imported.
-  EXPECT_EQ(scalar("SELECT ShuLiang FROM ShangHuoCheHuoTemp WHERE Operate = '换货'").toDouble(), -2);
-  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, false), 0);
-  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kCheHuo, false), 0);
+                                    newGoodsMark(5, false), newGoodsMark(6, false), movementMark(4, false)}))
+      << "a cost that is no number fails; quantity 0 or none (at money precision) is skipped silently";
+  EXPECT_EQ(scalar("SELECT count(*) FROM WuPinTemp").toInt() +
+                scalar("SELECT count(*) FROM ShangHuoCheHuoTemp").toInt(),
+            0);
+}
+
+// Amounts no window would take, as text cells and as number cells (which
+// the workbook stores as "INF", "NAN", "1E+300").
+const QVariantList kImpossibleAmounts =
+    QVariantList{"inf", "-inf", "nan", "1e300", "-500", "abc", "12345678901234567890"} +
+    QVariantList{qInf(), -qInf(), qQNaN(), 1e300, -500.0, 12345678901234567890.0, 65536.0};
+
+TEST_F(OwnerGoodsImportTest, ImpossibleAmountsFailTheirRowAndStageNothing) {
+  // Quantity, price and cost of a new goods item (columns 5 to 7) and of a
+  // stock-in (columns 6, 8 and 9), each in a row of its own.
+  QList<QVariantList> newGoods, movements;
+  for (const QVariant &amount : kImpossibleAmounts) {
+    for (const int column : {5, 6, 7}) {
+      QVariantList row = {"坏", "", "", "A01", 1, 5, 2};
+      row[column - 1] = amount;
+      newGoods.append(row);
+    }
+    for (const int column : {6, 8, 9}) {
+      QVariantList row = {10, "茶杯", "000010", "A01", 3, 1, "上货", 12, 6};
+      row[column - 1] = amount;
+      movements.append(row);
+    }
+  }
+  newGoods.append({"好的", "", "", "A01", 65535, " 65535 ", ""});
+  movements.append({10, "茶杯", "000010", "A01", 3, 2.04, "上货", 12.34, ""});
+
+  const auto marks = stage(newGoods, movements);
+  QList<WorkbookRowMark> expected;
+  for (int row = 2; row < newGoods.size() + 2; ++row)
+    expected.append(newGoodsMark(row, row == newGoods.size() + 1));
+  for (int row = 2; row < movements.size() + 2; ++row)
+    expected.append(movementMark(row, row == movements.size() + 1));
+  EXPECT_EQ(marks, expected);
+  EXPECT_EQ(scalar("SELECT group_concat(WuPin || ShuLiang || '/' || DanJia || '/' || ChengBenJia) FROM "
+                   "WuPinTemp")
+                .toString(),
+            "好的65535.0/65535.0/0.0")
+      << "an empty cost is 0";
+  EXPECT_EQ(scalar("SELECT group_concat(ShuLiang || '/' || DanJia || '/' || ChengBenJia) FROM "
+                   "ShangHuoCheHuoTemp")
+                .toString(),
+            "2.0/12.3/0.0")
+      << "at money precision";
+}
+
+TEST_F(OwnerGoodsImportTest, OnlyAStockInOrAWithdrawalOfTheOwnersGoodsIsStaged) {
+  // Goods 20 are another owner's, 99 nobody's.
+  const struct {
+    QVariant goodsId;
+    const char *operate;
+    bool staged;
+  } cases[] = {{10, " 上货", true}, {10, "撤货 ", true}, {10, "上 货", false}, {10, "", false},
+               {10, "换货", false}, {20, "上货", false}, {99, "撤货", false}};
+  QList<QVariantList> rows;
+  QList<WorkbookRowMark> expected;
+  for (const auto &c : cases) {
+    rows.append({c.goodsId, "茶杯", "000010", "A01", "", 1, QString::fromUtf8(c.operate)});
+    expected.append(movementMark(int(rows.size()) + 1, c.staged));
+  }
+  EXPECT_EQ(stage({}, rows), expected);
+  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, false), 1);
+  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kCheHuo, false), 1);
   EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 10").toDouble(), 3);
+  EXPECT_EQ(
+      scalar("SELECT group_concat(Operate || ShuLiang, '|') FROM ShangHuoCheHuo ORDER BY ID").toString(),
+      "上货1.0|撤货-1.0");
+  EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 20").toDouble(), 4);
+  EXPECT_EQ(scalar("SELECT count(*) FROM ShangHuoCheHuoTemp").toInt(), 0);
+}
+
+TEST_F(OwnerGoodsImportTest, AWithdrawalBeyondTheStockFailsAtStagingAndIsRefusedAtImport) {
+  // 茶杯 has 3 in stock: 2 and then 1 may go, a third withdrawal of 1 and
+  // any of 4 may not.
+  const auto marks = stage({}, {{10, "茶杯", "000010", "A01", 3, 4, "撤货"},
+                                {10, "茶杯", "000010", "A01", 3, 2, "撤货"},
+                                {10, "茶杯", "000010", "A01", 3, 1, "撤货"},
+                                {10, "茶杯", "000010", "A01", 3, 1, "撤货"},
+                                {10, "茶杯", "000010", "A01", 3, 5, "上货"}});
+  EXPECT_EQ(marks,
+            (QList<WorkbookRowMark>{movementMark(2, false), movementMark(3, true), movementMark(4, true),
+                                    movementMark(5, false), movementMark(6, true)}));
+  EXPECT_EQ(scalar("SELECT group_concat(KuCun) FROM ShangHuoCheHuoTemp").toString(), "3.0,3.0,3.0")
+      << "the stock it was checked against";
+
+  // A sale takes one meanwhile: the withdrawals are refused as a whole.
+  exec("UPDATE WuPin SET ShuLiang = 2 WHERE ID = 10");
+  try {
+    ImportStagedMovements(*db, owner, uid, kCheHuo, false);
+    ADD_FAILURE() << "withdrew more than the stock";
+  } catch (const GoodsImportRefused &refused) {
+    EXPECT_EQ(refused.text(), "茶杯 没有这么多库存，请输入正确的数量！");
+  }
+  EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 10").toDouble(), 2);
+  EXPECT_EQ(scalar("SELECT count(*) FROM ShangHuoCheHuo").toInt(), 0);
+  EXPECT_EQ(scalar("SELECT count(*) FROM ShangHuoCheHuoTemp WHERE Operate = '撤货'").toInt(), 2)
+      << "kept for a second try";
+
+  // Once the stock-in is in, both fit.
+  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, false), 1);
+  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kCheHuo, false), 2);
+  EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 10").toDouble(), 4);
 }
 
 TEST_F(OwnerGoodsImportTest, RefusalsRollTheWholePartBackAndKeepItsRows) {
+  // The staging refuses figures out of range; a staged row can still hold
+  // them in the table, and the import checks again.
   const QString fifty(50, QChar(u'书'));
   const struct {
     QVariantList row;
+    const char *change;
     const char *refusal;
   } cases[] = {
-      {{fifty + "多", "", "", "A01", 1, 5}, "名称太长！"},
-      {{"太多", "", "", "A01", 70000, 5}, " 数量不对！"},
-      {{"太贵", "", "", "A01", 1, 65536}, " 单价不对！"},
+      {{fifty + "多", "", "", "A01", 1, 5}, "", "名称太长！"},
+      {{"太多", "", "", "A01", 1, 5}, "ShuLiang = 70000", " 数量不对！"},
+      {{"太贵", "", "", "A01", 1, 5}, "DanJia = 65536", " 单价不对！"},
+      {{"负成本", "", "", "A01", 1, 5}, "ChengBenJia = -1", " 成本价不对！"},
   };
   for (const auto &c : cases) {
     stage({{fifty, "", "", "A01", 1, 5}, c.row}, {});
+    if (*c.change)
+      exec(QStringLiteral("UPDATE WuPinTemp SET %1 WHERE WuPin <> '%2'")
+               .arg(c.change, fifty)
+               .toUtf8()
+               .constData());
     try {
       ImportStagedNewGoods(*db, owner, uid, true);
       ADD_FAILURE() << c.refusal;
@@ -163,19 +298,25 @@ TEST_F(OwnerGoodsImportTest, RefusalsRollTheWholePartBackAndKeepItsRows) {
   stage({{fifty, "", "", "A01", 1, 5}}, {});
   EXPECT_EQ(ImportStagedNewGoods(*db, owner, uid, false), 1);
 
-  stage({}, {{10, "茶杯", "", "", "", 1, "上货"}, {10, "茶杯", "", "", "", 70000, "上货"}});
+  stage({}, {{10, "茶杯", "", "", "", 1, "上货"}, {10, "茶杯", "", "", "", 2, "上货"}});
+  exec("UPDATE ShangHuoCheHuoTemp SET ShuLiang = 70000 WHERE ShuLiang = 2");
   EXPECT_THROW(ImportStagedMovements(*db, owner, uid, kShangHuo, false), GoodsImportRefused);
   EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 10").toDouble(), 3);
   EXPECT_EQ(scalar("SELECT count(*) FROM ShangHuoCheHuoTemp").toInt(), 2);
 }
 
-TEST_F(OwnerGoodsImportTest, AnotherOwnersGoodsIdChangesNothing) {
-  stage({}, {{20, "别人的", "000020", "", "", 5, "上货"}, {99, "没有了", "", "", "", 5, "撤货"}});
-  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, false), 0);
+TEST_F(OwnerGoodsImportTest, GoodsThatAreNoLongerTheOwnersChangeNothingAndGetNoLabels) {
+  stage({}, {{10, "茶杯", "000010", "A01", "", 2, "上货", 12},
+             {11, "茶壶", "000011", "A01", "", 1, "上货", 30},
+             {11, "茶壶", "000011", "A01", "", 1, "撤货", 30}});
+  // Between staging and import the teapot passes to another owner.
+  exec("UPDATE WuPin SET KeHuID = 6 WHERE ID = 11");
+  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, true), 1);
   EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kCheHuo, false), 0);
-  EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 20").toDouble(), 4);
-  EXPECT_EQ(scalar("SELECT Flag FROM WuPin WHERE ID = 20").toInt(), 1);
-  EXPECT_EQ(scalar("SELECT count(*) FROM ShangHuoCheHuo").toInt(), 0);
+  EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 11").toDouble(), 1);
+  EXPECT_EQ(scalar("SELECT Flag FROM WuPin WHERE ID = 11").toInt(), 1);
+  EXPECT_EQ(scalar("SELECT group_concat(WuPinID) FROM ShangHuoCheHuo").toString(), "10");
+  EXPECT_EQ(scalar("SELECT group_concat(DISTINCT BCode) FROM TiaoMaTab").toString(), "000010");
 }
 
 TEST_F(OwnerGoodsImportTest, AUsedNumberFromTheWorkbookGetsADrawnOne) {
@@ -196,6 +337,83 @@ TEST_F(OwnerGoodsImportTest, LabelsAreQueuedOnlyForStockIns) {
   ImportStagedMovements(*db, owner, uid, kCheHuo, false);
   EXPECT_EQ(scalar("SELECT count(*) FROM TiaoMaTab").toInt(), 2);
   EXPECT_EQ(scalar("SELECT min(BCode) FROM TiaoMaTab").toString(), "000010");
+}
+
+TEST_F(OwnerGoodsImportTest, ARowWithAnUnreadableCellFailsAndTheRowsAfterItGoOn) {
+  const QString path = workbook({{7001, "", "", "A01", 1, 5}, // the name
+                                 {"好的", "", "", "A01", 1, 5},
+                                 {"坏备注", "", "", "A01", 1, 5, "", 7002}},
+                                {{10, "茶杯", "000010", "A01", 3, 7003, "上货"}, // the quantity
+                                 {10, "茶杯", "000010", "A01", 3, 1, "上货"}});
+  makeUnreadable(path, "xl/worksheets/sheet1.xml", 7001);
+  makeUnreadable(path, "xl/worksheets/sheet1.xml", 7002);
+  makeUnreadable(path, "xl/worksheets/sheet2.xml", 7003);
+  const XlsxReader reader(path);
+  ASSERT_TRUE(reader.sheet(kNewGoodsSheet)->text(2, 1).isEmpty());
+  if (!reader.sheet(kNewGoodsSheet)->isUnreadable(2, 1))
+    GTEST_SKIP() << "this reader takes a formula without its result for an empty cell";
+
+  EXPECT_EQ(StageOwnerGoods(*db, reader, owner, uid),
+            (QList<WorkbookRowMark>{newGoodsMark(2, false), newGoodsMark(3, true), newGoodsMark(4, false),
+                                    movementMark(2, false), movementMark(3, true)}));
+  EXPECT_EQ(scalar("SELECT group_concat(WuPin) FROM WuPinTemp").toString(), "好的");
+  EXPECT_EQ(scalar("SELECT group_concat(ShuLiang) FROM ShangHuoCheHuoTemp").toString(), "1.0");
+}
+
+TEST_F(OwnerGoodsImportTest, ProgressIsReportedAndACancelledPartLeavesEverythingAsItWas) {
+  std::atomic<bool> cancel = false;
+  QList<QPair<int, int>> reports;
+  const WorkbookImportProgress watching{[&](int done, int total) { reports.append({done, total}); }, &cancel};
+  // Cancelled at its first report, each part stops at its second row.
+  const WorkbookImportProgress cancelling{[&](int, int) { cancel = true; }, &cancel};
+  const QList<QVariantList> newGoods = {{"新书", "", "", "A01", 2, 12}, {"新笔", "", "", "A01", 1, 3}};
+  const QList<QVariantList> movements = {{10, "茶杯", "000010", "A01", 3, 4, "上货"},
+                                         {10, "茶杯", "000010", "A01", 3, 0, "上货"},
+                                         {11, "茶壶", "000011", "A01", 1, 1, "上货"}};
+
+  EXPECT_THROW(stage(newGoods, movements, cancelling), WorkbookImportCancelled);
+  EXPECT_EQ(scalar("SELECT count(*) FROM WuPinTemp").toInt(), 0) << "nothing staged";
+  cancel = false;
+  stage(newGoods, movements, watching);
+  ASSERT_FALSE(reports.isEmpty());
+  EXPECT_EQ(reports.first(), qMakePair(0, 5));
+  EXPECT_EQ(reports.last(), qMakePair(5, 5)) << "the rows of both sheets";
+
+  for (const auto &part : std::initializer_list<std::function<int(const WorkbookImportProgress &)>>{
+           [&](const WorkbookImportProgress &p) { return ImportStagedNewGoods(*db, owner, uid, true, p); },
+           [&](const WorkbookImportProgress &p) {
+             return ImportStagedMovements(*db, owner, uid, kShangHuo, true, p);
+           }}) {
+    cancel = false;
+    EXPECT_THROW(part(cancelling), WorkbookImportCancelled);
+    EXPECT_EQ(scalar("SELECT count(*) FROM WuPin").toInt(), 3);
+    EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 10").toDouble(), 3);
+    EXPECT_EQ(scalar("SELECT count(*) FROM ShangHuoCheHuo").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM TiaoMaTab").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT MaxNum FROM WuPinNum").toInt(), 20);
+    EXPECT_EQ(scalar("SELECT count(*) FROM WuPinTemp").toInt() +
+                  scalar("SELECT count(*) FROM ShangHuoCheHuoTemp").toInt(),
+              4)
+        << "the staged rows stay";
+  }
+  cancel = false;
+  reports.clear();
+  EXPECT_EQ(ImportStagedNewGoods(*db, owner, uid, false, watching), 2);
+  EXPECT_EQ(reports.last(), qMakePair(2, 2));
+  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, false, watching), 2);
+}
+
+TEST_F(OwnerGoodsImportTest, EveryRowFindsWhatItLooksUpThroughAnIndex) {
+  StatementRecorder recorder(*db);
+  stage({{"新书", "", "[1]书", "A01", 2, 12}, {"新笔", "000010", "", "A01", 1, 3}},
+        {{10, "茶杯", "000010", "A01", 3, 1, "撤货"}, {11, "茶壶", "000011", "A01", 1, 1, "上货"}});
+  ImportStagedNewGoods(*db, owner, uid, true);
+  ImportStagedMovements(*db, owner, uid, kShangHuo, true);
+  ImportStagedMovements(*db, owner, uid, kCheHuo, false);
+  EXPECT_EQ(
+      FullScans(*db, recorder.statements(), LargeTables() << "ShangHuoCheHuoTemp").join('\n').toStdString(),
+      "")
+      << "a workbook of many thousand rows stages them all";
 }
 
 } // namespace
