@@ -266,8 +266,8 @@ void TForm_ImportData::importIntoShop() {
                                  TiShi_IconQuestion) == TiShi_Yes;
     const PartResult part = importPart(
         QStringLiteral("正在导入新物品…"),
-        [&](Db &db, const WorkbookImportProgress &) {
-          return ImportStagedNewGoods(db, owner_, uid_, wanted);
+        [&](Db &db, const WorkbookImportProgress &progress) {
+          return ImportStagedNewGoods(db, owner_, uid_, wanted, progress);
         },
         QStringLiteral("导入新物品失败，已执行回滚！"));
     if (!part.committed && !part.cancelled) {
@@ -284,8 +284,8 @@ void TForm_ImportData::importIntoShop() {
                                  TiShi_IconQuestion) == TiShi_Yes;
     const PartResult part = importPart(
         QStringLiteral("正在导入上货物品…"),
-        [&](Db &db, const WorkbookImportProgress &) {
-          return ImportStagedMovements(db, owner_, uid_, kShangHuo, wanted);
+        [&](Db &db, const WorkbookImportProgress &progress) {
+          return ImportStagedMovements(db, owner_, uid_, kShangHuo, wanted, progress);
         },
         failed);
     labels = labels || (part.committed && wanted);
@@ -296,8 +296,8 @@ void TForm_ImportData::importIntoShop() {
   if (!cancelled && DBGridEh_CheHuo->rowCount() > 0) {
     const PartResult part = importPart(
         QStringLiteral("正在导入撤货物品…"),
-        [&](Db &db, const WorkbookImportProgress &) {
-          return ImportStagedMovements(db, owner_, uid_, kCheHuo, false);
+        [&](Db &db, const WorkbookImportProgress &progress) {
+          return ImportStagedMovements(db, owner_, uid_, kCheHuo, false, progress);
         },
         failed);
     anyCommitted = anyCommitted || part.committed;

@@ -211,6 +211,24 @@ TEST_F(ImportDataWindow, CancellingTheReadingStagesNothingAndSaysSo) {
   EXPECT_EQ(ReadWithOpenpyxl(path).sheet("新物品")->text(2, 9), "") << "no row is marked";
 }
 
+TEST_F(ImportDataWindow, CancellingAPartKeepsItsRowsStagedAndTheShopAsItWas) {
+  TForm_ImportData window(workbook("新书"), owner);
+  window.show();
+  onProgress = [](TForm_ImportProgress &progress) {
+    QTest::mouseClick(progress.cancelPushButton(), Qt::LeftButton);
+  };
+  prompts.answer(TiShi_Yes).answer(TiShi_No).answer(TiShi_OK);
+  holdDatabaseUntilProgress();
+  window.importIntoShop();
+  EXPECT_EQ(prompts.texts(),
+            QStringList({"经过核实确定要导入数据吗？", "是否要为新物品打印条码？", kImportCancelled}));
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(scalar("SELECT count(*) FROM WuPin WHERE WuPin = '新书'").toInt(), 0);
+  EXPECT_EQ(window.newGoodsGrid()->rowCount(), 1);
+  EXPECT_EQ(window.stockInGrid()->rowCount(), 1) << "the later parts wait";
+  EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 10").toDouble(), 3);
+}
+
 TEST_F(ImportDataWindow, DeletingARowAsksFirstAndClosingEmptiesTheStaging) {
   {
     TForm_ImportData window(workbook("新书"), owner);
