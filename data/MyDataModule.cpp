@@ -4,6 +4,7 @@
 #include "data/GlobalVar.h"
 #include "data/InstanceLock.h"
 #include "data/Languages.h"
+#include "data/PrivateFiles.h"
 #include "data/Prompts.h"
 #include "data/Schema.h"
 #include "data/SecretProtect.h"
@@ -31,6 +32,28 @@ void addMissingIndexes(Db &db) {
   }
 }
 
+// Made before QSettings first writes the file, which keeps the rights of the
+// file it replaces. A file that cannot be made private is still used.
+void makeIniPrivate(const QString &path) {
+  try {
+    CreatePrivateFileIfMissing(path);
+    MakeFilePrivate(path);
+  } catch (const std::exception &e) {
+    qWarning() << "the INI could not be made private:" << e.what();
+  }
+}
+
+// Files of an older version were created with the umask's rights.
+void makeDatabasePrivate(const QString &path) {
+  for (const QString &file : {path, path + "-wal", path + "-shm"}) {
+    try {
+      MakeFilePrivate(file);
+    } catch (const std::exception &e) {
+      qWarning() << "the database could not be made private:" << e.what();
+    }
+  }
+}
+
 } // namespace
 
 QString ResolveAppPath() {
@@ -45,7 +68,9 @@ TMyDataModule::TMyDataModule(const QString &appPath, QObject *parent) : QObject(
   if (!appPath_.endsWith('/'))
     appPath_ += '/';
   AppPath = appPath_;
-  ini_ = std::make_unique<QSettings>(appPath_ + "TSYManager.ini", QSettings::IniFormat);
+  const QString iniPath = appPath_ + "TSYManager.ini";
+  makeIniPrivate(iniPath);
+  ini_ = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
 }
 
 TMyDataModule::~TMyDataModule() {
@@ -83,6 +108,8 @@ void TMyDataModule::OpenLocalDB(const QString &fileName) {
   const bool isNew = !QFileInfo::exists(fileName);
   if (isNew)
     QDir().mkpath(QFileInfo(fileName).absolutePath());
+  else
+    makeDatabasePrivate(fileName);
   db_.open(fileName, localDBPassword(), /*create=*/isNew);
   TakeInstanceLock(fileName);
   if (!HasSchema(db_))

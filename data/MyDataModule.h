@@ -14,6 +14,8 @@
 class TMyDataModule : public QObject {
   Q_OBJECT
 public:
+  // Opens the program INI, a file of its owner only (an existing one is
+  // made so: it holds the database key).
   explicit TMyDataModule(const QString &appPath, QObject *parent = nullptr);
   ~TMyDataModule() override;
 
@@ -22,7 +24,9 @@ public:
   // "本地数据库连接失败~" and returns false; the settings keep their values.
   bool DataModuleCreate();
 
-  // Opens the database file with the key LocalDBPassword. Raises on failure.
+  // Opens the database file with the key LocalDBPassword; an existing file
+  // and its -wal and -shm lose the rights of group and others. Raises on
+  // failure.
   void OpenLocalDB(const QString &fileName);
 
   // The local connection. A handler whose transaction failed may close it;
