@@ -7,6 +7,7 @@
 #include "data/PrivateFiles.h"
 #include "data/Prompts.h"
 #include "data/Schema.h"
+#include "data/SecretKeyStore.h"
 #include "data/SecretProtect.h"
 #include "data/Settings.h"
 #include "data/VersionCheck.h"
@@ -73,6 +74,8 @@ TMyDataModule::TMyDataModule(const QString &appPath, QObject *parent) : QObject(
   ini_ = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
 }
 
+void TMyDataModule::useKeyring(std::unique_ptr<Keyring> keyring) { keyring_ = std::move(keyring); }
+
 TMyDataModule::~TMyDataModule() {
   try {
     ini_->sync();
@@ -85,10 +88,11 @@ TMyDataModule::~TMyDataModule() {
 }
 
 bool TMyDataModule::DataModuleCreate() {
+  loadSecretKey();
   try {
     DBFileName = appPath_ + "data/TSYData.mdb";
     OpenLocalDB(DBFileName);
-    ::LoadGlobalConfig(db_, *ini_);
+    ::LoadGlobalConfig(db_, *ini_, secretKey_);
     return true;
   } catch (const std::exception &e) {
     qWarning() << "local database:" << e.what();
@@ -127,9 +131,24 @@ Db &TMyDataModule::db() {
   return db_;
 }
 
-QString TMyDataModule::protectSecret(const QString &plain) { return ProtectSecret(SecretKey(*ini_), plain); }
+void TMyDataModule::loadSecretKey() {
+  secretKey_ = LoadSecretKey(*ini_, keyring_.get(), SecretKeyEntryName(appPath_), kKeyringStartLimitMs);
+  secretKeyLoaded_ = true;
+}
 
-QString TMyDataModule::unprotectSecret(const QString &stored) { return UnprotectSecret(*ini_, stored); }
+const QByteArray &TMyDataModule::secretKey() {
+  if (!secretKeyLoaded_)
+    loadSecretKey();
+  return secretKey_;
+}
+
+QString TMyDataModule::protectSecret(const QString &plain) {
+  if (!plain.isEmpty() && secretKey().isEmpty())
+    throw SecretKeyMissing();
+  return ProtectSecret(secretKey(), plain);
+}
+
+QString TMyDataModule::unprotectSecret(const QString &stored) { return UnprotectSecret(secretKey(), stored); }
 
 void TMyDataModule::ApplyRuntimeConfig() {
   Db &local = db();
@@ -178,6 +197,6 @@ void SetConfigInt(const QString &name, int value) {
   }
 }
 
-void LoadGlobalConfig() { LoadGlobalConfig(moduleDb(), MyDataModule->ini()); }
+void LoadGlobalConfig() { LoadGlobalConfig(moduleDb(), MyDataModule->ini(), MyDataModule->secretKey()); }
 
 QString Lang(const QString &text) { return Lang(moduleDb(), text); }
