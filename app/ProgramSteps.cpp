@@ -22,6 +22,7 @@ ProgramSteps::~ProgramSteps() { freeDataModule(); }
 
 bool ProgramSteps::createDataModule() {
   dataModule_ = std::make_unique<TMyDataModule>(ResolveAppPath());
+  dataModule_->useKeyring(MakeDesktopKeyring());
   MyDataModule = dataModule_.get();
   const bool connected = dataModule_->DataModuleCreate();
 

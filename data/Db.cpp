@@ -1,5 +1,6 @@
 #include "data/Db.h"
 
+#include "data/PrivateFiles.h"
 #include "data/SqlFunctions.h"
 
 #include <QDate>
@@ -57,6 +58,12 @@ int firstEncryptedRead(sqlite3 *db) {
 // and regrows it.
 constexpr qint64 kJournalSizeLimit = 6 * 1024 * 1024;
 
+// A name the engine keeps in memory or reads as a URI names no file of ours.
+bool namesAFile(const QString &path) {
+  return !path.isEmpty() && !path.startsWith(QLatin1String(":memory:")) &&
+         !path.startsWith(QLatin1String("file:"));
+}
+
 QString messageOf(sqlite3 *db, int rc) {
   if (db)
     return QString::fromUtf8(sqlite3_errmsg(db));
@@ -89,6 +96,10 @@ void Db::openReadOnly(const QString &path, const QByteArray &key) {
 
 void Db::openWith(const QString &path, const QByteArray &key, int flags) {
   close();
+  // A new database is the owner's alone from its first byte; the engine
+  // would create it with the umask's rights, and its -wal and -shm after it.
+  if ((flags & SQLITE_OPEN_CREATE) && namesAFile(path))
+    CreatePrivateFileIfMissing(path);
   sqlite3 *handle = nullptr;
   int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (rc != SQLITE_OK) {

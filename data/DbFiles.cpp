@@ -1,6 +1,7 @@
 #include "data/DbFiles.h"
 
 #include "data/Db.h"
+#include "data/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,8 +98,11 @@ private:
 void writeOnlineCopy(Db &sourceDb, const QByteArray &key, const QString &path) {
   sqlite3 *source = sourceDb.handle();
   sqlite3 *target = nullptr;
-  int rc = sqlite3_open_v2(path.toUtf8().constData(), &target,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  // The copy is as private as the database; the engine would create it with
+  // the umask's rights.
+  ::close(OpenNewPrivateFile(path));
+  int rc = sqlite3_open_v2(path.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                           nullptr);
   auto fail = [&](const QString &context) {
     const QString message =
         target ? QString::fromUtf8(sqlite3_errmsg(target)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -147,11 +151,12 @@ void copyBytes(const QString &sourcePath, const QString &targetPath) {
   const int in = ::open(nativePath(sourcePath).constData(), O_RDONLY | O_CLOEXEC);
   if (in < 0)
     fileError("cannot open", sourcePath);
-  const int out = ::open(nativePath(targetPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (out < 0) {
-    const int err = errno;
+  int out = -1;
+  try {
+    out = OpenNewPrivateFile(targetPath);
+  } catch (...) {
     ::close(in);
-    fileError("cannot create", targetPath, err);
+    throw;
   }
   auto closeBoth = [&] {
     ::close(in);

@@ -18,7 +18,7 @@ qint64 parseColor(const QString &text) {
 
 } // namespace
 
-void LoadGlobalConfig(Db &db, QSettings &ini) {
+void LoadGlobalConfig(Db &db, QSettings &ini, const QByteArray &secretKey) {
   auto s = [&db](const char *key, const QString &def) { return GetConfigStr(db, key, def); };
   auto i = [&db](const char *key, int def) { return GetConfigInt(db, key, def); };
   auto b = [&db](const char *key, bool def) { return GetConfigBool(db, key, def); };
@@ -46,7 +46,7 @@ void LoadGlobalConfig(Db &db, QSettings &ini) {
   SmtpHost = s("LabeledEdit_SMTP", "");
   MyEmail = s("LabeledEdit_MyEmail", "");
   MailName = s("LabeledEdit_MailName", "");
-  MailPwd = UnprotectSecret(ini, s("LabeledEdit_MailPwd", ""));
+  MailPwd = UnprotectSecret(secretKey, s("LabeledEdit_MailPwd", ""));
   BianMaMode = i("ComboBox_BianMa", 0);
   TiaoMaMuBanIndex = i("ComboBox_TiaoMaMuBanIndex", 0);
   PrintLeiXing = i("ComboBox_PrintLeiXing", 0);

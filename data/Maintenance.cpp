@@ -9,6 +9,7 @@
 #include "data/InstanceLock.h"
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
+#include "data/PrivateFiles.h"
 #include "data/Schema.h"
 #include "data/Settings.h"
 
@@ -18,6 +19,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 
@@ -204,11 +207,9 @@ void removeDatabaseFile(const QString &path) {
 // Writes a compacted copy of the database into the empty file temporary.
 void exportCompacted(const QString &fileName, const QString &temporary, const QByteArray &password) {
   // An attached file is created only by a connection allowed to create its
-  // main file; this one is not, so the copy starts as an empty file.
-  QFile empty(temporary);
-  if (!empty.open(QIODevice::NewOnly))
-    throw DbError(DbError::Kind::Open, 0, temporary + ": " + empty.errorString());
-  empty.close();
+  // main file; this one is not, so the copy starts as an empty file, as
+  // private as the database it will replace.
+  ::close(OpenNewPrivateFile(temporary));
 
   // The copy gets the program's page size, so a file of an older version
   // moves to it here.

@@ -4,8 +4,10 @@
 #include "data/GlobalVar.h"
 #include "data/InstanceLock.h"
 #include "data/Languages.h"
+#include "data/PrivateFiles.h"
 #include "data/Prompts.h"
 #include "data/Schema.h"
+#include "data/SecretKeyStore.h"
 #include "data/SecretProtect.h"
 #include "data/Settings.h"
 #include "data/VersionCheck.h"
@@ -31,6 +33,28 @@ void addMissingIndexes(Db &db) {
   }
 }
 
+// Made before QSettings first writes the file, which keeps the rights of the
+// file it replaces. A file that cannot be made private is still used.
+void makeIniPrivate(const QString &path) {
+  try {
+    CreatePrivateFileIfMissing(path);
+    MakeFilePrivate(path);
+  } catch (const std::exception &e) {
+    qWarning() << "the INI could not be made private:" << e.what();
+  }
+}
+
+// Files of an older version were created with the umask's rights.
+void makeDatabasePrivate(const QString &path) {
+  for (const QString &file : {path, path + "-wal", path + "-shm"}) {
+    try {
+      MakeFilePrivate(file);
+    } catch (const std::exception &e) {
+      qWarning() << "the database could not be made private:" << e.what();
+    }
+  }
+}
+
 } // namespace
 
 QString ResolveAppPath() {
@@ -45,8 +69,12 @@ TMyDataModule::TMyDataModule(const QString &appPath, QObject *parent) : QObject(
   if (!appPath_.endsWith('/'))
     appPath_ += '/';
   AppPath = appPath_;
-  ini_ = std::make_unique<QSettings>(appPath_ + "TSYManager.ini", QSettings::IniFormat);
+  const QString iniPath = appPath_ + "TSYManager.ini";
+  makeIniPrivate(iniPath);
+  ini_ = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
 }
+
+void TMyDataModule::useKeyring(std::unique_ptr<Keyring> keyring) { keyring_ = std::move(keyring); }
 
 TMyDataModule::~TMyDataModule() {
   try {
@@ -60,10 +88,11 @@ TMyDataModule::~TMyDataModule() {
 }
 
 bool TMyDataModule::DataModuleCreate() {
+  loadSecretKey();
   try {
     DBFileName = appPath_ + "data/TSYData.mdb";
     OpenLocalDB(DBFileName);
-    ::LoadGlobalConfig(db_, *ini_);
+    ::LoadGlobalConfig(db_, *ini_, secretKey_);
     return true;
   } catch (const std::exception &e) {
     qWarning() << "local database:" << e.what();
@@ -83,6 +112,8 @@ void TMyDataModule::OpenLocalDB(const QString &fileName) {
   const bool isNew = !QFileInfo::exists(fileName);
   if (isNew)
     QDir().mkpath(QFileInfo(fileName).absolutePath());
+  else
+    makeDatabasePrivate(fileName);
   db_.open(fileName, localDBPassword(), /*create=*/isNew);
   TakeInstanceLock(fileName);
   if (!HasSchema(db_))
@@ -100,9 +131,24 @@ Db &TMyDataModule::db() {
   return db_;
 }
 
-QString TMyDataModule::protectSecret(const QString &plain) { return ProtectSecret(SecretKey(*ini_), plain); }
+void TMyDataModule::loadSecretKey() {
+  secretKey_ = LoadSecretKey(*ini_, keyring_.get(), SecretKeyEntryName(appPath_), kKeyringStartLimitMs);
+  secretKeyLoaded_ = true;
+}
 
-QString TMyDataModule::unprotectSecret(const QString &stored) { return UnprotectSecret(*ini_, stored); }
+const QByteArray &TMyDataModule::secretKey() {
+  if (!secretKeyLoaded_)
+    loadSecretKey();
+  return secretKey_;
+}
+
+QString TMyDataModule::protectSecret(const QString &plain) {
+  if (!plain.isEmpty() && secretKey().isEmpty())
+    throw SecretKeyMissing();
+  return ProtectSecret(secretKey(), plain);
+}
+
+QString TMyDataModule::unprotectSecret(const QString &stored) { return UnprotectSecret(secretKey(), stored); }
 
 void TMyDataModule::ApplyRuntimeConfig() {
   Db &local = db();
@@ -151,6 +197,6 @@ void SetConfigInt(const QString &name, int value) {
   }
 }
 
-void LoadGlobalConfig() { LoadGlobalConfig(moduleDb(), MyDataModule->ini()); }
+void LoadGlobalConfig() { LoadGlobalConfig(moduleDb(), MyDataModule->ini(), MyDataModule->secretKey()); }
 
 QString Lang(const QString &text) { return Lang(moduleDb(), text); }

@@ -4,6 +4,7 @@
 // at login. Created first at start-up and freed last.
 
 #include "data/Db.h"
+#include "data/Keyring.h"
 
 #include <QObject>
 #include <QSettings>
@@ -14,15 +15,25 @@
 class TMyDataModule : public QObject {
   Q_OBJECT
 public:
+  // Opens the program INI, a file of its owner only (an existing one is
+  // made so: it holds the database key).
   explicit TMyDataModule(const QString &appPath, QObject *parent = nullptr);
   ~TMyDataModule() override;
 
-  // Opens the INI file and the local database (a new database is created
-  // with its schema), then loads the global settings. On failure shows
-  // "本地数据库连接失败~" and returns false; the settings keep their values.
+  // The keyring that keeps the key of stored passwords; set by the program
+  // before DataModuleCreate. Without one the key stays in the INI.
+  void useKeyring(std::unique_ptr<Keyring> keyring);
+
+  // Loads the key of stored passwords (from the keyring, waiting for it at
+  // most kKeyringStartLimitMs), opens the local database (a new database is
+  // created with its schema), then loads the global settings. On failure
+  // shows "本地数据库连接失败~" and returns false; the settings keep their
+  // values.
   bool DataModuleCreate();
 
-  // Opens the database file with the key LocalDBPassword. Raises on failure.
+  // Opens the database file with the key LocalDBPassword; an existing file
+  // and its -wal and -shm lose the rights of group and others. Raises on
+  // failure.
   void OpenLocalDB(const QString &fileName);
 
   // The local connection. A handler whose transaction failed may close it;
@@ -39,17 +50,26 @@ public:
   // Language, money format, tray state and the online-query server settings.
   void ApplyRuntimeConfig();
 
-  // The store's protected form of passwords, under this installation's key.
+  // The store's protected form of passwords, under this installation's key
+  // (SecretKeyStore.h; loaded on first use when DataModuleCreate has not).
+  // protectSecret raises SecretKeyMissing when the keyring that holds the
+  // key did not answer; unprotectSecret then gives "".
   QString protectSecret(const QString &plain);
   QString unprotectSecret(const QString &stored);
+  const QByteArray &secretKey();
 
 signals:
   // ApplyRuntimeConfig ran; the tray follows UseNetQuery.
   void runtimeConfigApplied();
 
 private:
+  void loadSecretKey();
+
   QString appPath_;
   std::unique_ptr<QSettings> ini_;
+  std::unique_ptr<Keyring> keyring_;
+  QByteArray secretKey_;
+  bool secretKeyLoaded_ = false;
   Db db_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QRandomGenerator>
-#include <QSettings>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -21,24 +20,21 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)
 
 } // namespace
 
-QByteArray SecretKey(QSettings &ini) {
-  QByteArray key = QByteArray::fromBase64(ini.value("Config/SecretKey").toByteArray());
-  if (key.size() == kKeyBytes)
-    return key;
-  key.resize(kKeyBytes);
+QByteArray NewSecretKey() {
+  QByteArray key(kKeyBytes, 0);
   if (RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), kKeyBytes) != 1)
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(key.data()), kKeyBytes / 4);
-  ini.setValue("Config/SecretKey", QString::fromLatin1(key.toBase64()));
-  ini.sync();
   return key;
 }
+
+bool IsSecretKey(const QByteArray &key) { return key.size() == kKeyBytes; }
 
 bool IsProtectedSecret(const QString &stored) { return stored.startsWith(kMark); }
 
 QString ProtectSecret(const QByteArray &key, const QString &plain) {
   if (plain.isEmpty())
     return {};
-  if (key.size() != kKeyBytes)
+  if (!IsSecretKey(key))
     throw std::invalid_argument("secret key must be 32 bytes");
   const QByteArray text = plain.toUtf8();
   QByteArray nonce(kNonceBytes, 0);
@@ -63,7 +59,7 @@ QString ProtectSecret(const QByteArray &key, const QString &plain) {
 QString UnprotectSecret(const QByteArray &key, const QString &stored) {
   if (!IsProtectedSecret(stored))
     return stored;
-  if (key.size() != kKeyBytes)
+  if (!IsSecretKey(key))
     return {};
   const QByteArray blob = QByteArray::fromBase64(stored.mid(kMark.size()).toLatin1());
   if (blob.size() < kNonceBytes + kTagBytes)
@@ -87,8 +83,4 @@ QString UnprotectSecret(const QByteArray &key, const QString &stored) {
     return {};
   }
   return QString::fromUtf8(plain);
-}
-
-QString UnprotectSecret(QSettings &ini, const QString &stored) {
-  return IsProtectedSecret(stored) ? UnprotectSecret(SecretKey(ini), stored) : stored;
 }

@@ -1,18 +1,17 @@
 #pragma once
 // Passwords among the stored settings are kept in a protected form: AES-256-GCM
-// under a key of this installation (kept in the program INI, never in the
-// database), so the database, its backups and anything exported from it never
-// hold them in the clear. A value stored in the clear by an older version is
-// still accepted when read.
+// under a key of this installation (kept in the desktop's keyring or the
+// program INI, never in the database: SecretKeyStore.h), so the database, its
+// backups and anything exported from it never hold them in the clear. A value
+// stored in the clear by an older version is still accepted when read.
 
 #include <QByteArray>
 #include <QString>
 
-class QSettings;
-
-// The installation's key, created on first use in section "Config", key
-// "SecretKey" of the program INI.
-QByteArray SecretKey(QSettings &ini);
+// A new random key for ProtectSecret.
+QByteArray NewSecretKey();
+// Whether key has the size of a key (anything else opens nothing).
+bool IsSecretKey(const QByteArray &key);
 
 // "" stays ""; anything else becomes "enc1:" + base64(nonce | ciphertext | tag).
 QString ProtectSecret(const QByteArray &key, const QString &plain);
@@ -23,7 +22,3 @@ QString ProtectSecret(const QByteArray &key, const QString &plain);
 QString UnprotectSecret(const QByteArray &key, const QString &stored);
 
 bool IsProtectedSecret(const QString &stored);
-
-// The same, with the installation's key taken from the INI only when the
-// value is protected.
-QString UnprotectSecret(QSettings &ini, const QString &stored);

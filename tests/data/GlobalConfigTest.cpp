@@ -2,6 +2,7 @@
 #include "data/Db.h"
 #include "data/GlobalConfig.h"
 #include "data/GlobalVar.h"
+#include "data/SecretKeyStore.h"
 #include "data/SecretProtect.h"
 #include "data/Settings.h"
 #include "tests/support/TestHome.h"
@@ -25,10 +26,11 @@ protected:
   TestHome home;
   std::unique_ptr<Db> db;
   QSettings ini{home.file("TSYManager.ini"), QSettings::IniFormat};
+  const QByteArray key = NewSecretKey();
 };
 
 TEST_F(GlobalConfigTest, EmptyConfigGetsEveryKeyWithItsDefault) {
-  LoadGlobalConfig(*db, ini);
+  LoadGlobalConfig(*db, ini, key);
   EXPECT_EQ(configRows(), 50);
   EXPECT_TRUE(QueryOnChange);
   EXPECT_EQ(JinZhi, 2);
@@ -51,30 +53,29 @@ TEST_F(GlobalConfigTest, EmptyConfigGetsEveryKeyWithItsDefault) {
 TEST_F(GlobalConfigTest, ColourMustBeWholeNumberAndPageIsTrimmed) {
   SetConfigStr(*db, "Form_Config_LabeledEdit_QueryPage", "  http://example.test/q  ");
   SetConfigStr(*db, "ColorBox_GridTitleFontColor", "16711680");
-  LoadGlobalConfig(*db, ini);
+  LoadGlobalConfig(*db, ini, key);
   EXPECT_EQ(QueryPage, "http://example.test/q");
   EXPECT_EQ(GridTitleFontColor, 16711680);
 
   SetConfigStr(*db, "ColorBox_GridTitleFontColor", "red");
   SetConfigStr(*db, "LabeledEdit_PiaoTitle", "新店名");
-  EXPECT_THROW(LoadGlobalConfig(*db, ini), ConversionError);
+  EXPECT_THROW(LoadGlobalConfig(*db, ini, key), ConversionError);
   EXPECT_EQ(PiaoTitle, "新店名");  // read before the failing key
 }
 
 TEST_F(GlobalConfigTest, MailPasswordReachesTheGlobalInPlain) {
-  const QByteArray key = SecretKey(ini);
   SetConfigStr(*db, "LabeledEdit_MailPwd", ProtectSecret(key, "m@il-pw"));
-  LoadGlobalConfig(*db, ini);
+  LoadGlobalConfig(*db, ini, key);
   EXPECT_EQ(MailPwd, "m@il-pw");
 
   SetConfigStr(*db, "LabeledEdit_MailPwd", "plain-from-before");
-  LoadGlobalConfig(*db, ini);
+  LoadGlobalConfig(*db, ini, key);
   EXPECT_EQ(MailPwd, "plain-from-before");
 }
 
 TEST_F(GlobalConfigTest, SaveLastUidComesFromTheIni) {
   ini.setValue("Config/SaveLastUID", "0");
-  LoadGlobalConfig(*db, ini);
+  LoadGlobalConfig(*db, ini, key);
   EXPECT_FALSE(SaveLastUID);
 }
 

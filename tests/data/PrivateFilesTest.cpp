@@ -1,0 +1,135 @@
+// The database, its -wal and -shm, backups, restored and compacted files and
+// the program INI are their owner's alone, also when the umask would let
+// everyone read them.
+#include "data/PrivateFiles.h"
+#include "data/Db.h"
+#include "data/DbFiles.h"
+#include "data/GlobalVar.h"
+#include "data/InstanceLock.h"
+#include "data/Maintenance.h"
+#include "data/MyDataModule.h"
+#include "data/Settings.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestHome.h"
+
+#include <QFile>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The umask of a careless desktop session, for as long as the test runs.
+class PermissiveUmask {
+public:
+  PermissiveUmask() : previous_(::umask(0)) {}
+  ~PermissiveUmask() { ::umask(previous_); }
+
+private:
+  mode_t previous_;
+};
+
+::testing::AssertionResult isPrivate(const QString &path) {
+  const int mode = FileMode(path);
+  if (mode == kPrivateFileMode)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << path.toStdString() << " has mode " << std::oct << mode;
+}
+
+void writeWorldReadable(const QString &path, const QByteArray &contents) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(contents);
+  file.close();
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+}
+
+class PrivateFilesTest : public ::testing::Test {
+protected:
+  void startModule() {
+    module = std::make_unique<TMyDataModule>(ResolveAppPath());
+    MyDataModule = module.get();
+    ASSERT_TRUE(module->DataModuleCreate());
+  }
+  void TearDown() override {
+    module.reset();
+    MyDataModule = nullptr;
+    ReleaseInstanceLock();
+  }
+
+  PermissiveUmask permissiveUmask;
+  TestHome home;
+  ScriptedPrompts prompts;
+  std::unique_ptr<TMyDataModule> module;
+};
+
+TEST_F(PrivateFilesTest, NewDatabaseItsLogAndTheIniArePrivate) {
+  startModule();
+  SetConfigStr(module->db(), "LabeledEdit_PiaoTitle", "小店"); // a write: the -wal holds it
+  EXPECT_GT(QFile(home.dbFile() + "-wal").size(), 0);
+  for (const char *file :
+       {"data/TSYData.mdb", "data/TSYData.mdb-wal", "data/TSYData.mdb-shm", "TSYManager.ini"})
+    EXPECT_TRUE(isPrivate(home.file(file)));
+
+  // The INI stays private once QSettings has written it through its own
+  // temporary file.
+  module->ini().setValue("Config/LastUID", "店长");
+  module->ini().sync();
+  EXPECT_TRUE(isPrivate(home.file("TSYManager.ini")));
+  EXPECT_EQ(QSettings(home.file("TSYManager.ini"), QSettings::IniFormat).value("Config/LastUID"), "店长");
+}
+
+TEST_F(PrivateFilesTest, FilesPutInPlaceArePrivate) {
+  startModule();
+  const QByteArray key = TestHome::defaultKey();
+  const QString backup = home.file("backup.mdb");
+  const QString plainCopy = home.file("plain-copy.mdb");
+  // A file already there keeps neither its contents nor its rights.
+  writeWorldReadable(backup, "an older file");
+
+  struct Case {
+    const char *what;
+    std::function<void()> run;
+    QString result;
+  } cases[] = {
+      {"backup", [&] { EXPECT_TRUE(BackupDatabase(*module, backup)); }, backup},
+      {"copy of a closed file", [&] { CopyDatabaseFile(backup, home.file("copy.mdb"), key); },
+       home.file("copy.mdb")},
+      {"byte copy", [&] { ReplaceDatabaseFile(backup, plainCopy); }, plainCopy},
+      {"restore",
+       [&] {
+         EXPECT_EQ(RestoreDatabase(*module, backup, "店长", [](TMyDataModule &m) { return m.db().isOpen(); }),
+                   RestoreResult::Restored);
+       },
+       home.dbFile()},
+      {"compaction", [&] { EXPECT_EQ(CompactDB(*module, home.dbFile(), key), CompactDone); }, home.dbFile()},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_THROW(c.run());
+    EXPECT_TRUE(isPrivate(c.result));
+  }
+  // The database in place still takes writes, and its new log is private.
+  SetConfigStr(module->db(), "LabeledEdit_PiaoTitle", "压缩之后");
+  EXPECT_TRUE(isPrivate(home.dbFile() + "-wal"));
+}
+
+TEST_F(PrivateFilesTest, FilesOfAnOlderVersionAreMadePrivateWhenOpened) {
+  {
+    startModule();
+    module->ini().setValue("Config/LocalDBPassword", "vadrok");
+    module->ini().sync();
+    module.reset();
+    ReleaseInstanceLock();
+  }
+  for (const char *file : {"data/TSYData.mdb", "TSYManager.ini"})
+    ASSERT_EQ(::chmod(QFile::encodeName(home.file(file)).constData(), 0644), 0);
+
+  startModule();
+  for (const char *file : {"data/TSYData.mdb", "data/TSYData.mdb-wal", "TSYManager.ini"})
+    EXPECT_TRUE(isPrivate(home.file(file)));
+  EXPECT_EQ(module->localDBPassword(), "vadrok");
+}
+
+} // namespace
