@@ -141,7 +141,8 @@ TEST(XlsxReader, ReadsRichTextInlineStringsAnd1904Dates) {
   EXPECT_EQ(sheet.value(2, 3), QVariant(1234.5));
   EXPECT_EQ(sheet.text(2, 3), "1234.5");
   EXPECT_EQ(sheet.text(2, 4), "公式结果");
-  EXPECT_EQ(sheet.text(2, 5), "#N/A");
+  EXPECT_EQ(sheet.text(2, 5), "") << "an error value";
+  EXPECT_TRUE(sheet.isUnreadable(2, 5));
   EXPECT_EQ(sheet.value(2, 6), QVariant(false));
   EXPECT_EQ(sheet.value(3, 3), QVariant(7.0));
   EXPECT_EQ(sheet.rowCount(), 3);
