@@ -25,7 +25,8 @@ bool importInSavepoint(Db &db, const WorkbookRowImport &importRow, const XlsxShe
 
 // Only the sheet the rows come from is read.
 XlsxReader readRowsSheet(const QString &path, const WorkbookImportSheet &sheet) {
-  return sheet.sheet.isEmpty() ? XlsxReader::readActiveSheet(path) : XlsxReader(path, QStringList{sheet.sheet});
+  return sheet.sheet.isEmpty() ? XlsxReader::readActiveSheet(path)
+                               : XlsxReader(path, QStringList{sheet.sheet});
 }
 
 // A workbook that cannot be read says why only when it is too large; for

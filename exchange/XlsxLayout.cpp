@@ -239,7 +239,8 @@ XlsxSheetLayout ParseXlsxSheetLayout(const QByteArray &sheetXml) {
 bool XlsxSheetLayoutReader::take(QXmlStreamReader &xml) {
   const auto attributes = xml.attributes();
   if (xml.name() == u"sheetView") {
-    layout.tabSelected = attributes.value("tabSelected") == u"1" || attributes.value("tabSelected") == u"true";
+    layout.tabSelected =
+        attributes.value("tabSelected") == u"1" || attributes.value("tabSelected") == u"true";
   } else if (xml.name() == u"col") {
     XlsxColumnWidth column;
     column.first = attributes.value("min").toInt();
@@ -264,7 +265,8 @@ bool XlsxSheetLayoutReader::take(QXmlStreamReader &xml) {
     XlsxValidation validation;
     validation.type = attributes.value("type").toString();
     validation.cells = attributes.value("sqref").toString();
-    validation.allowBlank = attributes.value("allowBlank") == u"1" || attributes.value("allowBlank") == u"true";
+    validation.allowBlank =
+        attributes.value("allowBlank") == u"1" || attributes.value("allowBlank") == u"true";
     while (xml.readNextStartElement()) {
       if (xml.name() == u"formula1")
         validation.formula = xml.readElementText(QXmlStreamReader::SkipChildElements);

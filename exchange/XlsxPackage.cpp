@@ -34,6 +34,11 @@ void XlsxBudget::addText(qint64 characters) {
     tooLarge();
 }
 
+void XlsxBudget::addXmlElement() {
+  if (++elements_ > XlsxLimits::kXmlElements)
+    tooLarge();
+}
+
 // ---------------------------------------------------------------- part
 
 XlsxPartStream::XlsxPartStream(zip_file *file, const QString &path, const QString &part, quint64 declaredSize,
@@ -74,7 +79,16 @@ qint64 XlsxPartStream::readData(char *data, qint64 size) {
 bool XlsxPartStream::next(QXmlStreamReader &xml) {
   if (xml.atEnd())
     return false;
-  xml.readNext();
+  switch (xml.readNext()) {
+  case QXmlStreamReader::StartElement:
+  case QXmlStreamReader::Comment:
+  case QXmlStreamReader::ProcessingInstruction:
+  case QXmlStreamReader::EntityReference:
+    budget_.addXmlElement();
+    break;
+  default:
+    break;
+  }
   pieceStart_ = read_;
   return !xml.atEnd() && !xml.hasError();
 }

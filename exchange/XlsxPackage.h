@@ -14,9 +14,9 @@
 
 #include <QByteArray>
 #include <QIODevice>
-#include <QXmlStreamReader>
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -31,12 +31,14 @@ public:
   void addBytes(qint64 bytes);
   void addCells(qint64 cells);
   void addText(qint64 characters);
+  void addXmlElement();
 
 private:
   qint64 bytes_ = 0;
   qint64 cells_ = 0;
   qint64 texts_ = 0;
   qint64 characters_ = 0;
+  qint64 elements_ = 0;
 };
 
 // One part, unpacked as the XML reader asks for it.

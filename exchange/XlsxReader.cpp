@@ -317,7 +317,7 @@ void takeValue(XlsxCell &cell, const RawCell &raw, const WorkbookContext &contex
     bool ok = false;
     cell.number = value.toDouble(&ok);
     const NumberShape shape = context.numberShapes.value(cell.style, NumberShape::Number);
-    kind(!ok                            ? XlsxCellKind::Unreadable
+    kind(!ok                          ? XlsxCellKind::Unreadable
          : shape == NumberShape::Date ? XlsxCellKind::Date
          : shape == NumberShape::Time ? XlsxCellKind::Time
                                       : XlsxCellKind::Number);
@@ -476,9 +476,8 @@ QList<SheetPart> readSheetList(XlsxPackage &package, const QString &workbookPart
     }
   }
   FailOnXmlError(xml, package, workbookPart);
-  if (!sheets.isEmpty() && std::none_of(sheets.cbegin(), sheets.cend(), [](const SheetPart &s) {
-        return s.active;
-      }))
+  if (!sheets.isEmpty() &&
+      std::none_of(sheets.cbegin(), sheets.cend(), [](const SheetPart &s) { return s.active; }))
     sheets.first().active = true;
   return sheets;
 }
@@ -592,8 +591,8 @@ bool XlsxSheet::isUnreadable(int row, int column) const {
 
 bool XlsxSheet::hasUnreadableCell(int row) const {
   const auto [first, last] = cells_->row(row);
-  return std::any_of(first, last,
-                     [](const XlsxCell &cell) { return XlsxCellKind(cell.kind) == XlsxCellKind::Unreadable; });
+  return std::any_of(
+      first, last, [](const XlsxCell &cell) { return XlsxCellKind(cell.kind) == XlsxCellKind::Unreadable; });
 }
 
 int XlsxSheet::styleIndex(int row, int column) const {

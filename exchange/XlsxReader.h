@@ -43,6 +43,10 @@ struct XlsxLimits {
   // Texts kept: shared texts and texts of cells, at most kCells of each, and
   // their characters together.
   static constexpr qint64 kTextCharacters = 32'000'000;
+  // Elements (and comments) of the parts streamed, all together: about
+  // twice those of 200,000 rows of 12 columns of different texts. Each costs
+  // the XML reader time, however small it is.
+  static constexpr qint64 kXmlElements = 16'000'000;
   // One text, tag or other piece of XML, unpacked. Excel holds at most
   // 32,767 characters in a cell.
   static constexpr qint64 kXmlPieceBytes = 4ll * 1024 * 1024;
