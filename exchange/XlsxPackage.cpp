@@ -66,7 +66,7 @@ qint64 XlsxPartStream::readData(char *data, qint64 size) {
   // thrown by finish().
   try {
     budget_.addBytes(n);
-    if (qint64(read_ - pieceStart_) > XlsxLimits::kXmlPieceBytes)
+    if (!whole_ && qint64(read_ - pieceStart_) > XlsxLimits::kXmlPieceBytes)
       tooLarge();
   } catch (const XlsxError &error) {
     failure_ = error.text();
@@ -146,6 +146,7 @@ QByteArray XlsxPackage::read(const QString &part) {
   if (declaredSize(part) > quint64(XlsxLimits::kSmallPartBytes))
     tooLarge();
   const std::unique_ptr<XlsxPartStream> file = stream(part);
+  file->whole_ = true;
   const QByteArray contents = file->readAll();
   file->throwIfStopped();
   return contents;

@@ -72,6 +72,7 @@ private:
   XlsxBudget &budget_;
   quint64 read_ = 0;
   quint64 pieceStart_ = 0; // where the XML token being read began
+  bool whole_ = false;     // read whole, not token by token
   QString failure_;        // why reading stopped early
   bool tooLarge_ = false;
 };

@@ -168,13 +168,16 @@ QList<NumberShape> readNumberShapes(const XlsxPackage &package, const QString &p
 // ---------------------------------------------------------------- texts
 
 // Appends the character data of the element the reader stands on, without
-// that of its child elements, and reads to its end.
+// that of its child elements, and reads to its end. A text grows no longer
+// than one piece of XML may be, however many runs make it up.
 void readElementText(QXmlStreamReader &xml, XlsxPartStream &part, QString &into) {
   int depth = 1;
   while (part.next(xml)) {
-    if (xml.isCharacters() && depth == 1)
+    if (xml.isCharacters() && depth == 1) {
       into.append(xml.text());
-    else if (xml.isStartElement())
+      if (into.size() > XlsxLimits::kXmlPieceBytes)
+        throw XlsxError(kWorkbookTooLarge, XlsxError::Reason::TooLarge);
+    } else if (xml.isStartElement())
       ++depth;
     else if (xml.isEndElement() && --depth == 0)
       return;

@@ -86,6 +86,14 @@ TEST(XlsxLimits, HostileWorkbooksAreRefusedInLittleMemory) {
                 << TestZipPart{"xl/sharedStrings.xml", "<sst><si><t>", "格子", 40'000'000, "</t></si></sst>"};
        },
        [&] { XlsxReader reader(path); }, true},
+      {"one shared text of a million runs",
+       [&] {
+         return oneSheet(TestSheetPart(kSheetPart, "<row><c t=\"s\"><v>0</v></c></row>"), true)
+                << TestZipPart{"xl/sharedStrings.xml", "<sst><si>",
+                               "<r><t>" + QByteArray("格子").repeated(50) + "</t></r>", 1'000'000,
+                               "</si></sst>"};
+       },
+       [&] { XlsxReader reader(path); }, true},
       {"shared texts of 40,000,000 characters",
        [&] {
          return oneSheet(TestSheetPart(kSheetPart, "<row><c t=\"s\"><v>0</v></c></row>"), true)
@@ -116,15 +124,19 @@ TEST(XlsxLimits, HostileWorkbooksAreRefusedInLittleMemory) {
 }
 
 // 200,000 rows of 12 columns, texts written in each cell as some programs
-// write them, so no text is shared.
+// write them, so no text is shared; and as many cell styles as Excel keeps.
 TEST(XlsxLimits, AShopsLargestWorkbookStillReads) {
   QTemporaryDir dir;
   const QString path = dir.filePath("会员.xlsx");
   const QByteArray row = "<row>" +
                          QByteArray("<c t=\"inlineStr\"><is><t>会员13800000</t></is></c>").repeated(8) +
-                         QByteArray("<c><v>13800000000</v></c>").repeated(4) + "</row>";
-  WriteTestZip(path, TestWorkbookFrame({{"会员信息", kSheetPart}}, false)
-                         << TestSheetPart(kSheetPart, {}, row, 200'000));
+                         QByteArray("<c s=\"63999\"><v>13800000000</v></c>").repeated(4) + "</row>";
+  const QByteArray style = "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                           "applyNumberFormat=\"1\" applyFont=\"1\" applyAlignment=\"1\"/>";
+  WriteTestZip(path, TestWorkbookFrame({{"会员信息", kSheetPart}}, false, 0, true)
+                         << TestSheetPart(kSheetPart, {}, row, 200'000)
+                         << TestZipPart{"xl/styles.xml", "<styleSheet><cellXfs>", style, 64'000,
+                                        "</cellXfs></styleSheet>"});
   const long before = peakMb();
   const XlsxReader reader(path);
   const XlsxSheet &sheet = reader.sheet(0);
@@ -132,5 +144,7 @@ TEST(XlsxLimits, AShopsLargestWorkbookStillReads) {
   EXPECT_EQ(sheet.columnCount(), 12);
   EXPECT_EQ(sheet.text(200'000, 8), "会员13800000");
   EXPECT_EQ(sheet.text(123'456, 12), "13800000000");
+  EXPECT_EQ(sheet.styleIndex(123'456, 12), 63'999);
+  EXPECT_EQ(reader.styles().size(), 64'000);
   EXPECT_LT(peakMb() - before, 150) << "each cell kept in little more than its text";
 }

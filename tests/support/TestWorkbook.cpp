@@ -131,7 +131,7 @@ void WriteTestZip(const QString &path, const QList<TestZipPart> &parts) {
 }
 
 QList<TestZipPart> TestWorkbookFrame(const QList<QPair<QString, QString>> &sheets, bool sharedStrings,
-                                     int activeSheet) {
+                                     int activeSheet, bool styles) {
   const QByteArray relationshipsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
   const QByteArray typeNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
   QByteArray sheetList;
@@ -143,6 +143,8 @@ QList<TestZipPart> TestWorkbookFrame(const QList<QPair<QString, QString>> &sheet
     relationships += "<Relationship Id=\"" + id + "\" Type=\"" + typeNs + "worksheet\" Target=\"/" +
                      sheets[i].second.toUtf8() + "\"/>";
   }
+  if (styles)
+    relationships += "<Relationship Id=\"rIdT\" Type=\"" + typeNs + "styles\" Target=\"styles.xml\"/>";
   if (sharedStrings)
     relationships +=
         "<Relationship Id=\"rIdS\" Type=\"" + typeNs + "sharedStrings\" Target=\"sharedStrings.xml\"/>";

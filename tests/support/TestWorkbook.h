@@ -41,9 +41,10 @@ void WriteTestZip(const QString &path, const QList<TestZipPart> &parts);
 // The package parts of a workbook around its sheets, each sheet a name and
 // the part that holds it ("xl/worksheets/sheet1.xml"; several may name one
 // part). The caller adds the sheet parts and, with sharedStrings, the
-// shared texts "xl/sharedStrings.xml" (which it may also leave out).
+// shared texts "xl/sharedStrings.xml" (which it may also leave out), with
+// styles the styles "xl/styles.xml".
 QList<TestZipPart> TestWorkbookFrame(const QList<QPair<QString, QString>> &sheets, bool sharedStrings,
-                                     int activeSheet = 0);
+                                     int activeSheet = 0, bool styles = false);
 // A sheet part whose <sheetData> holds these rows ("<row r=\"1\">…</row>"),
 // then repeatedRows repeat times.
 TestZipPart TestSheetPart(const QString &name, const QByteArray &rows, const QByteArray &repeatedRows = {},
