@@ -225,17 +225,6 @@ QList<XlsxCellStyle> ParseXlsxCellStyles(const QByteArray &stylesXml) {
   return styles;
 }
 
-XlsxSheetLayout ParseXlsxSheetLayout(const QByteArray &sheetXml) {
-  XlsxSheetLayoutReader reader;
-  QXmlStreamReader xml(sheetXml);
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (xml.isStartElement())
-      reader.take(xml);
-  }
-  return reader.layout;
-}
-
 bool XlsxSheetLayoutReader::take(QXmlStreamReader &xml) {
   const auto attributes = xml.attributes();
   if (xml.name() == u"sheetView") {

@@ -68,11 +68,10 @@ struct XlsxSheetLayout {
   QList<XlsxValidation> validations;
   bool tabSelected = false;
 };
-XlsxSheetLayout ParseXlsxSheetLayout(const QByteArray &sheetXml);
 
-// The same as the sheet streams past: given each start element of the
-// sheet, it takes what the element says of the layout, reading on to the
-// element's end where it holds more (a drop-down's formula).
+// Reads the layout as the sheet's XML streams past: given each start element
+// of the sheet, it takes what the element says of the layout, reading on to
+// the element's end where it holds more (a drop-down's formula).
 class XlsxSheetLayoutReader {
 public:
   // Whether the element added a width, a height or a drop-down.

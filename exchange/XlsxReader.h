@@ -16,8 +16,8 @@
 // would take more than the limits below, checked against the sizes the zip
 // declares before anything is unpacked and again while unpacking, so a zip
 // that lies about its sizes is caught as well. A shop's workbook stays far
-// below them: 200,000 rows of 12 columns read in a few seconds and under
-// 150 MB. At the limits the reader holds at most about 200 MB.
+// below them: 200,000 rows of 12 columns read in seconds, in under 100 MB.
+// At the limits the reader holds about 200 MB at most.
 
 #include "exchange/XlsxLayout.h"
 
