@@ -29,10 +29,6 @@ XlsxReader readRowsSheet(const QString &path, const WorkbookImportSheet &sheet) 
                                : XlsxReader(path, QStringList{sheet.sheet});
 }
 
-// A workbook that cannot be read says why only when it is too large; for
-// the rest (no workbook, a damaged one) the operator is asked to check it.
-WorkbookImportResult openFailed(const QString &message) { return {-1, 0, message}; }
-
 // The data ends at the first row whose end column is empty; an end column
 // that cannot be read is no end, its row fails.
 bool endOfData(const XlsxSheet &rows, int row, int endColumn) {
@@ -76,11 +72,13 @@ WorkbookImportResult RunWorkbookImport(Db &db, const QString &path, const Workbo
   try {
     reader.emplace(readRowsSheet(path, sheet));
   } catch (const XlsxError &error) {
-    return openFailed(error.isTooLarge() ? error.text() : kWorkbookOpenFailed);
+    // Only a workbook too large says so; for the rest (no workbook, a
+    // damaged one) the operator is asked to check it.
+    return {-1, 0, error.isTooLarge() ? error.text() : kWorkbookOpenFailed};
   } catch (const std::bad_alloc &) {
-    return openFailed(kWorkbookTooLarge);
+    return {-1, 0, kWorkbookTooLarge};
   } catch (...) {
-    return openFailed(kWorkbookOpenFailed);
+    return {-1, 0, kWorkbookOpenFailed};
   }
   if (reader->sheetCount() == 0)
     return {-1, 0, errorText};
