@@ -201,20 +201,20 @@ QList<XlsxCellStyle> ParseXlsxCellStyles(const QByteArray &stylesXml) {
     xml.readNext();
     if (!xml.isStartElement())
       continue;
-    if (xml.name() == u"numFmt") {
+    if (xml.name() == u"numFmt" && parts.numberFormats.size() < kMaxXlsxStyles) {
       parts.numberFormats.insert(xml.attributes().value("numFmtId").toInt(),
                                  xml.attributes().value("formatCode").toString());
-    } else if (xml.name() == u"font") {
+    } else if (xml.name() == u"font" && parts.fonts.size() < kMaxXlsxStyles) {
       parts.fonts.append(readFont(xml));
-    } else if (xml.name() == u"fill") {
+    } else if (xml.name() == u"fill" && parts.fills.size() < kMaxXlsxStyles) {
       parts.fills.append(readFill(xml));
-    } else if (xml.name() == u"border") {
+    } else if (xml.name() == u"border" && parts.borders.size() < kMaxXlsxStyles) {
       parts.borders.append(readBorder(xml));
     } else if (xml.name() == u"cellStyleXfs" || xml.name() == u"dxfs") {
       xml.skipCurrentElement(); // the named styles and conditional looks are not cells' own
     } else if (xml.name() == u"cellXfs") {
       while (xml.readNextStartElement()) {
-        if (xml.name() == u"xf")
+        if (xml.name() == u"xf" && styles.size() < kMaxXlsxStyles)
           styles.append(readXf(xml, parts));
         else
           xml.skipCurrentElement();
@@ -225,48 +225,47 @@ QList<XlsxCellStyle> ParseXlsxCellStyles(const QByteArray &stylesXml) {
   return styles;
 }
 
-XlsxSheetLayout ParseXlsxSheetLayout(const QByteArray &sheetXml) {
-  XlsxSheetLayout layout;
-  QXmlStreamReader xml(sheetXml);
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (!xml.isStartElement())
-      continue;
-    const auto attributes = xml.attributes();
-    if (xml.name() == u"sheetView") {
-      layout.tabSelected =
-          attributes.value("tabSelected") == u"1" || attributes.value("tabSelected") == u"true";
-    } else if (xml.name() == u"col") {
-      XlsxColumnWidth column;
-      column.first = attributes.value("min").toInt();
-      column.last = attributes.value("max").toInt();
-      column.width = attributes.value("width").toDouble();
-      column.hidden = attributes.value("hidden") == u"1" || attributes.value("hidden") == u"true";
-      column.style = attributes.value("style").toInt();
-      if (column.first >= 1 && column.last >= column.first)
-        layout.columns.append(column);
-    } else if (xml.name() == u"row") {
-      const bool custom =
-          attributes.value("customHeight") == u"1" || attributes.value("customHeight") == u"true";
-      const double height = attributes.value("ht").toDouble();
-      const int row = attributes.value("r").toInt();
-      if (custom && height > 0 && row >= 1)
-        layout.rowHeights.insert(row, height);
-    } else if (xml.name() == u"dataValidation") {
-      XlsxValidation validation;
-      validation.type = attributes.value("type").toString();
-      validation.cells = attributes.value("sqref").toString();
-      validation.allowBlank =
-          attributes.value("allowBlank") == u"1" || attributes.value("allowBlank") == u"true";
-      while (xml.readNextStartElement()) {
-        if (xml.name() == u"formula1")
-          validation.formula = xml.readElementText(QXmlStreamReader::SkipChildElements);
-        else
-          xml.skipCurrentElement();
-      }
-      if (!validation.cells.isEmpty())
-        layout.validations.append(validation);
+bool XlsxSheetLayoutReader::take(QXmlStreamReader &xml) {
+  const auto attributes = xml.attributes();
+  if (xml.name() == u"sheetView") {
+    layout.tabSelected =
+        attributes.value("tabSelected") == u"1" || attributes.value("tabSelected") == u"true";
+  } else if (xml.name() == u"col") {
+    XlsxColumnWidth column;
+    column.first = attributes.value("min").toInt();
+    column.last = attributes.value("max").toInt();
+    column.width = attributes.value("width").toDouble();
+    column.hidden = attributes.value("hidden") == u"1" || attributes.value("hidden") == u"true";
+    column.style = attributes.value("style").toInt();
+    if (column.first >= 1 && column.last >= column.first) {
+      layout.columns.append(column);
+      return true;
+    }
+  } else if (xml.name() == u"row") {
+    const bool custom =
+        attributes.value("customHeight") == u"1" || attributes.value("customHeight") == u"true";
+    const double height = attributes.value("ht").toDouble();
+    const int row = attributes.value("r").toInt();
+    if (custom && height > 0 && row >= 1) {
+      layout.rowHeights.insert(row, height);
+      return true;
+    }
+  } else if (xml.name() == u"dataValidation") {
+    XlsxValidation validation;
+    validation.type = attributes.value("type").toString();
+    validation.cells = attributes.value("sqref").toString();
+    validation.allowBlank =
+        attributes.value("allowBlank") == u"1" || attributes.value("allowBlank") == u"true";
+    while (xml.readNextStartElement()) {
+      if (xml.name() == u"formula1")
+        validation.formula = xml.readElementText(QXmlStreamReader::SkipChildElements);
+      else
+        xml.skipCurrentElement();
+    }
+    if (!validation.cells.isEmpty()) {
+      layout.validations.append(validation);
+      return true;
     }
   }
-  return layout;
+  return false;
 }

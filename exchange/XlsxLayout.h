@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+class QXmlStreamReader;
+
 struct XlsxCellStyle {
   enum Border { Left = 1, Top = 2, Right = 4, Bottom = 8 };
   QString numberFormat; // the format code; empty for "General"
@@ -44,8 +46,11 @@ struct XlsxValidation {
   bool allowBlank = true;
 };
 
-// The styles of a workbook's styles part, by cell style index.
+// The styles of a workbook's styles part, by cell style index. Excel keeps
+// at most 64,000 of them; a part that lists more than kMaxXlsxStyles fonts,
+// fills, borders or cell styles loses the looks past them.
 QList<XlsxCellStyle> ParseXlsxCellStyles(const QByteArray &stylesXml);
+inline constexpr int kMaxXlsxStyles = 65536;
 
 // The number format code of a built-in format number; empty for "General"
 // and for numbers whose code depends on the reader's language.
@@ -63,4 +68,13 @@ struct XlsxSheetLayout {
   QList<XlsxValidation> validations;
   bool tabSelected = false;
 };
-XlsxSheetLayout ParseXlsxSheetLayout(const QByteArray &sheetXml);
+
+// Reads the layout as the sheet's XML streams past: given each start element
+// of the sheet, it takes what the element says of the layout, reading on to
+// the element's end where it holds more (a drop-down's formula).
+class XlsxSheetLayoutReader {
+public:
+  // Whether the element added a width, a height or a drop-down.
+  bool take(QXmlStreamReader &xml);
+  XlsxSheetLayout layout;
+};

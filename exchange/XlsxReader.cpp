@@ -1,111 +1,41 @@
 #include "exchange/XlsxReader.h"
 
 #include "data/DateText.h"
+#include "exchange/XlsxCells.h"
+#include "exchange/XlsxPackage.h"
 
 #include <QDateTime>
-#include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
-#include <zip.h>
-
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace {
 
-// A workbook part larger than this is refused rather than read into memory:
-// an import file is a list, not a database.
-constexpr zip_uint64_t kMaxPartBytes = 256ull * 1024 * 1024;
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
-
-quint64 cellKey(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
 
 const QString kRelationshipsNs =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
-struct ZipCloser {
-  void operator()(zip_t *archive) const { zip_discard(archive); }
-};
-using Archive = std::unique_ptr<zip_t, ZipCloser>;
-
-struct ZipFileCloser {
-  void operator()(zip_file_t *file) const { zip_fclose(file); }
-};
-
-class Package {
-public:
-  explicit Package(const QString &path) : path_(path) {
-    if (!QFile::exists(path))
-      throw XlsxError(QStringLiteral("找不到文件 %1").arg(path));
-    int error = 0;
-    archive_.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
-    if (!archive_)
-      throw XlsxError(QStringLiteral("%1 不是 Excel 工作簿（.xlsx）").arg(path));
-  }
-
-  bool has(const QString &part) const {
-    return zip_name_locate(archive_.get(), part.toUtf8().constData(), 0) >= 0;
-  }
-
-  QByteArray read(const QString &part) const {
-    const QByteArray name = part.toUtf8();
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat(archive_.get(), name.constData(), 0, &stat) != 0)
-      throw XlsxError(QStringLiteral("工作簿 %1 缺少 %2").arg(path_, part));
-    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > kMaxPartBytes)
-      throw XlsxError(QStringLiteral("工作簿 %1 太大").arg(path_));
-    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen(archive_.get(), name.constData(), 0));
-    if (!file)
-      throw XlsxError(QStringLiteral("工作簿 %1 已损坏（%2）").arg(path_, part));
-    QByteArray contents;
-    char buffer[64 * 1024];
-    for (;;) {
-      const zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
-      if (n < 0)
-        throw XlsxError(QStringLiteral("工作簿 %1 已损坏（%2）").arg(path_, part));
-      if (n == 0)
-        break;
-      if (zip_uint64_t(contents.size()) + zip_uint64_t(n) > kMaxPartBytes)
-        throw XlsxError(QStringLiteral("工作簿 %1 太大").arg(path_));
-      contents.append(buffer, qsizetype(n));
-    }
-    return contents;
-  }
-
-  QString path() const { return path_; }
-
-private:
-  QString path_;
-  Archive archive_;
-};
-
 // Excel writes control characters in texts as "_xHHHH_".
-QString decodeEscapes(const QString &text) {
+void decodeEscapes(QString &text) {
   if (!text.contains(QLatin1String("_x")))
-    return text;
+    return;
   static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
   QString out;
   qsizetype at = 0;
   auto it = escape.globalMatch(text);
   while (it.hasNext()) {
     const auto match = it.next();
-    out += text.mid(at, match.capturedStart() - at);
+    out += QStringView(text).mid(at, match.capturedStart() - at);
     out += QChar(char16_t(match.captured(1).toUShort(nullptr, 16)));
     at = match.capturedEnd();
   }
-  return out + text.mid(at);
-}
-
-void failOnXmlError(const QXmlStreamReader &xml, const Package &package, const QString &part) {
-  if (xml.hasError())
-    throw XlsxError(QStringLiteral("工作簿 %1 已损坏（%2 第 %3 行：%4）")
-                        .arg(package.path(), part)
-                        .arg(xml.lineNumber())
-                        .arg(xml.errorString()));
+  out += QStringView(text).mid(at);
+  text = out;
 }
 
 // Target paths of relationships are relative to the folder of their part.
@@ -136,7 +66,7 @@ struct Relationship {
 
 // Id -> relationship of a part's ".rels" file; empty when it has none. The
 // package's own relationships are those of the part "".
-QHash<QString, Relationship> readRelationships(const Package &package, const QString &part) {
+QHash<QString, Relationship> readRelationships(XlsxPackage &package, const QString &part) {
   const QString folder = folderOf(part);
   const QString file = folder.isEmpty() ? part : part.mid(folder.size() + 1);
   const QString rels = (folder.isEmpty() ? QString() : folder + "/") + "_rels/" + file + ".rels";
@@ -154,7 +84,7 @@ QHash<QString, Relationship> readRelationships(const Package &package, const QSt
                            {attributes.value("Type").toString(),
                             resolveTarget(folder, attributes.value("Target").toString())});
   }
-  failOnXmlError(xml, package, rels);
+  FailOnXmlError(xml, package, rels);
   return relationships;
 }
 
@@ -209,22 +139,21 @@ NumberShape shapeOfCode(const QString &code) {
 }
 
 // For each cell style index: how it shows its number.
-QList<NumberShape> readNumberShapes(const Package &package, const QString &part) {
+QList<NumberShape> readNumberShapes(const XlsxPackage &package, const QString &part,
+                                    const QByteArray &stylesXml) {
   QList<NumberShape> shapes;
-  if (part.isEmpty() || !package.has(part))
-    return shapes;
   QHash<int, NumberShape> custom;
-  QXmlStreamReader xml(package.read(part));
+  QXmlStreamReader xml(stylesXml);
   bool inCellXfs = false;
   while (!xml.atEnd()) {
     xml.readNext();
     if (xml.isStartElement()) {
-      if (xml.name() == QLatin1String("numFmt")) {
+      if (xml.name() == QLatin1String("numFmt") && custom.size() < kMaxXlsxStyles) {
         custom.insert(xml.attributes().value("numFmtId").toInt(),
                       shapeOfCode(xml.attributes().value("formatCode").toString()));
       } else if (xml.name() == QLatin1String("cellXfs")) {
         inCellXfs = true;
-      } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
+      } else if (inCellXfs && xml.name() == QLatin1String("xf") && shapes.size() < kMaxXlsxStyles) {
         const int id = xml.attributes().value("numFmtId").toInt();
         shapes.append(custom.contains(id) ? custom.value(id) : builtInShape(id));
       }
@@ -232,112 +161,336 @@ QList<NumberShape> readNumberShapes(const Package &package, const QString &part)
       inCellXfs = false;
     }
   }
-  failOnXmlError(xml, package, part);
+  FailOnXmlError(xml, package, part);
   return shapes;
 }
 
-// The text of an <si> or <is>: its runs joined, phonetic guides left out.
-QString readRichText(QXmlStreamReader &xml) {
-  QString text;
-  int phonetic = 0;
-  const QString element = xml.name().toString();
-  while (!xml.atEnd()) {
-    xml.readNext();
+// ---------------------------------------------------------------- texts
+
+// Appends the character data of the element the reader stands on, without
+// that of its child elements, and reads to its end. A text grows no longer
+// than one piece of XML may be, however many runs make it up.
+void readElementText(QXmlStreamReader &xml, XlsxPartStream &part, QString &into) {
+  int depth = 1;
+  while (part.next(xml)) {
+    if (xml.isCharacters() && depth == 1) {
+      into.append(xml.text());
+      if (into.size() > XlsxLimits::kXmlPieceBytes)
+        throw XlsxError(kWorkbookTooLarge, XlsxError::Reason::TooLarge);
+    } else if (xml.isStartElement())
+      ++depth;
+    else if (xml.isEndElement() && --depth == 0)
+      return;
+  }
+}
+
+// The text of the <si> or <is> the reader stands on: its runs joined,
+// phonetic guides left out, escapes decoded.
+void readRichText(QXmlStreamReader &xml, XlsxPartStream &part, QString &into) {
+  into.truncate(0);
+  int depth = 1;
+  int phonetic = 0; // inside <rPh>
+  while (part.next(xml)) {
     if (xml.isStartElement()) {
-      if (xml.name() == QLatin1String("rPh"))
+      ++depth;
+      if (xml.name() == u"rPh")
         ++phonetic;
-      else if (xml.name() == QLatin1String("t") && phonetic == 0)
-        text += xml.readElementText(QXmlStreamReader::SkipChildElements);
+      else if (xml.name() == u"t" && phonetic == 0) {
+        readElementText(xml, part, into);
+        --depth;
+      }
     } else if (xml.isEndElement()) {
-      if (xml.name() == QLatin1String("rPh"))
+      if (xml.name() == u"rPh")
         --phonetic;
-      else if (xml.name() == element)
+      if (--depth == 0)
         break;
     }
   }
-  return decodeEscapes(text);
+  decodeEscapes(into);
 }
 
-QStringList readSharedStrings(const Package &package, const QString &part) {
-  QStringList strings;
-  if (part.isEmpty() || !package.has(part))
-    return strings;
-  QXmlStreamReader xml(package.read(part));
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (xml.isStartElement() && xml.name() == QLatin1String("si"))
-      strings.append(readRichText(xml));
+void readSharedStrings(XlsxPackage &package, const QString &partName, XlsxTexts &texts) {
+  const std::unique_ptr<XlsxPartStream> part = package.stream(partName);
+  QXmlStreamReader xml(part.get());
+  QString text;
+  while (part->next(xml)) {
+    if (xml.isStartElement() && xml.name() == u"si") {
+      readRichText(xml, *part, text);
+      package.budget().addText(text.size());
+      texts.add(text);
+    }
   }
-  failOnXmlError(xml, package, part);
-  return strings;
+  part->finish(xml);
 }
 
-QDateTime serialToDateTime(double serial, bool date1904) {
-  const QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
-  const double days = std::floor(serial);
-  const qint64 seconds = std::llround((serial - days) * 86400.0);
-  return QDateTime(base.addDays(qint64(days)), QTime(0, 0)).addSecs(seconds);
-}
-
-// A time of day has no date: the serial's whole days are left out.
-QTime serialToTime(double serial) {
-  const qint64 seconds = std::llround((serial - std::floor(serial)) * 86400.0) % 86400;
-  return QTime(0, 0).addSecs(int(seconds));
-}
+// ---------------------------------------------------------------- sheets
 
 struct WorkbookContext {
-  QStringList sharedStrings;
+  std::shared_ptr<XlsxTexts> texts;
+  int sharedStrings = 0; // the first texts
   QList<NumberShape> numberShapes;
   bool date1904 = false;
 };
 
+// The "t" of a <c> element.
+enum class CellType { Number, SharedText, InlineText, FormulaText, Bool, IsoDate, Other };
+
+CellType cellType(QStringView t) {
+  if (t.isEmpty() || t == u"n")
+    return CellType::Number;
+  if (t == u"s")
+    return CellType::SharedText;
+  if (t == u"inlineStr")
+    return CellType::InlineText;
+  if (t == u"str")
+    return CellType::FormulaText;
+  if (t == u"b")
+    return CellType::Bool;
+  if (t == u"d")
+    return CellType::IsoDate;
+  return CellType::Other; // an error ("e") or a type no workbook has
+}
+
+// What a <c> element holds, as it stands in the XML.
 struct RawCell {
-  QString type;
-  int style = 0;
-  QString value;
-  QString inlineText;
+  CellType type = CellType::Number;
+  bool hasValue = false;
+  bool hasFormula = false;
   bool hasInline = false;
+  QString value; // of <v>, or the text of <is>
 };
 
-QVariant cellValue(const RawCell &cell, const WorkbookContext &context) {
-  if (cell.type == QLatin1String("s")) {
+// The cell's kind and contents; texts go into the workbook's texts.
+void takeValue(XlsxCell &cell, const RawCell &raw, const WorkbookContext &context, XlsxBudget &budget) {
+  const auto kind = [&](XlsxCellKind k) { cell.kind = quint32(k); };
+  const auto text = [&](QStringView value) {
+    budget.addText(value.size());
+    cell.text = quint32(context.texts->add(value));
+  };
+  kind(XlsxCellKind::Blank);
+  if (raw.type == CellType::InlineText) {
+    if (raw.hasInline) {
+      kind(XlsxCellKind::Text);
+      text(raw.value);
+    }
+    return;
+  }
+  if (!raw.hasValue) {
+    if (raw.hasFormula) // never calculated
+      kind(XlsxCellKind::Unreadable);
+    return;
+  }
+  if (raw.value.isEmpty())
+    return;
+  const QStringView value = QStringView(raw.value).trimmed();
+  switch (raw.type) {
+  case CellType::SharedText: {
     bool ok = false;
-    const int index = cell.value.trimmed().toInt(&ok);
-    return ok && index >= 0 && index < context.sharedStrings.size() ? QVariant(context.sharedStrings[index])
-                                                                    : QVariant();
+    const int index = value.toInt(&ok);
+    if (ok && index >= 0 && index < context.sharedStrings) {
+      kind(XlsxCellKind::Text);
+      cell.text = quint32(index);
+    } else {
+      kind(XlsxCellKind::Unreadable);
+    }
+    return;
   }
-  if (cell.type == QLatin1String("inlineStr"))
-    return cell.hasInline ? QVariant(cell.inlineText) : QVariant();
-  if (cell.value.isEmpty())
-    return QVariant();
-  if (cell.type == QLatin1String("str") || cell.type == QLatin1String("e"))
-    return decodeEscapes(cell.value);
-  if (cell.type == QLatin1String("b"))
-    return cell.value.trimmed() == QLatin1String("1");
-  if (cell.type == QLatin1String("d")) {
-    const QDateTime at = QDateTime::fromString(cell.value.trimmed(), Qt::ISODate);
-    return at.isValid() ? QVariant(at) : QVariant(cell.value);
+  case CellType::FormulaText: {
+    QString decoded = raw.value;
+    decodeEscapes(decoded);
+    kind(XlsxCellKind::Text);
+    text(decoded);
+    return;
   }
-  bool ok = false;
-  const double number = cell.value.trimmed().toDouble(&ok);
-  if (!ok)
-    return cell.value;
-  const NumberShape shape = cell.style >= 0 && cell.style < context.numberShapes.size()
-                                ? context.numberShapes[cell.style]
-                                : NumberShape::Number;
-  if (shape == NumberShape::Date)
-    return serialToDateTime(number, context.date1904);
-  if (shape == NumberShape::Time)
-    return serialToTime(number);
-  return number;
+  case CellType::Bool: {
+    const bool yes = value == u"1" || value == u"true";
+    kind(yes || value == u"0" || value == u"false" ? XlsxCellKind::Bool : XlsxCellKind::Unreadable);
+    cell.number = yes ? 1 : 0;
+    return;
+  }
+  case CellType::IsoDate:
+    if (QDateTime::fromString(value.toString(), Qt::ISODate).isValid()) {
+      kind(XlsxCellKind::IsoDate);
+      text(value);
+    } else {
+      kind(XlsxCellKind::Unreadable);
+    }
+    return;
+  case CellType::Number: {
+    bool ok = false;
+    cell.number = value.toDouble(&ok);
+    const NumberShape shape = context.numberShapes.value(cell.style, NumberShape::Number);
+    kind(!ok                          ? XlsxCellKind::Unreadable
+         : shape == NumberShape::Date ? XlsxCellKind::Date
+         : shape == NumberShape::Time ? XlsxCellKind::Time
+                                      : XlsxCellKind::Number);
+    return;
+  }
+  case CellType::InlineText:
+  case CellType::Other:
+    break;
+  }
+  kind(XlsxCellKind::Unreadable);
+}
+
+struct SheetRead {
+  XlsxSheetCells cells;
+  XlsxSheetLayout layout;
+  int rows = 0;
+  int columns = 0;
+};
+
+class SheetReader {
+public:
+  SheetReader(XlsxPackage &package, const QString &partName, const WorkbookContext &context)
+      : package_(package), partName_(partName), context_(context) {}
+
+  SheetRead read() {
+    part_ = package_.stream(partName_);
+    QXmlStreamReader xml(part_.get());
+    XlsxSheetLayoutReader layout;
+    while (part_->next(xml)) {
+      if (!xml.isStartElement())
+        continue;
+      if (xml.name() == u"c") {
+        readCell(xml);
+        continue;
+      }
+      if (xml.name() == u"row") {
+        bool ok = false;
+        const int r = xml.attributes().value("r").toInt(&ok);
+        row_ = ok ? r : row_ + 1;
+        column_ = 0;
+      }
+      if (layout.take(xml))
+        package_.budget().addCells(1);
+    }
+    part_->finish(xml);
+    SortCells(read_.cells.cells);
+    read_.cells.texts = context_.texts;
+    read_.cells.date1904 = context_.date1904;
+    read_.layout = std::move(layout.layout);
+    return std::move(read_);
+  }
+
+private:
+  void readCell(QXmlStreamReader &xml) {
+    int r = row_;
+    int c = column_ + 1;
+    const auto attributes = xml.attributes();
+    const QStringView reference = attributes.value("r");
+    if (!reference.isEmpty() && !ParseCellReference(reference, &r, &c))
+      package_.damaged(partName_, QStringLiteral("单元格 %1").arg(reference));
+    row_ = r;
+    column_ = c;
+    const int style = attributes.value("s").toInt();
+    RawCell raw;
+    raw.type = cellType(attributes.value("t"));
+    raw.value = std::move(value_);
+    raw.value.truncate(0);
+    while (part_->next(xml)) {
+      if (xml.isEndElement() && xml.name() == u"c")
+        break;
+      if (!xml.isStartElement())
+        continue;
+      if (xml.name() == u"v") {
+        raw.hasValue = true;
+        readElementText(xml, *part_, raw.value);
+      } else if (xml.name() == u"is") {
+        raw.hasInline = true;
+        readRichText(xml, *part_, raw.value);
+      } else {
+        raw.hasFormula = raw.hasFormula || xml.name() == u"f";
+        xml.skipCurrentElement(); // the formula, extensions
+      }
+    }
+    store(r, c, style, raw);
+    value_ = std::move(raw.value); // its room serves the next cell
+  }
+
+  void store(int row, int column, int style, const RawCell &raw) {
+    if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
+      return;
+    XlsxCell cell{};
+    cell.row = quint32(row);
+    cell.column = quint16(column);
+    cell.style = style > 0 && style < kMaxXlsxStyles ? quint16(style) : 0;
+    takeValue(cell, raw, context_, package_.budget());
+    const bool blank = XlsxCellKind(cell.kind) == XlsxCellKind::Blank;
+    if (blank && cell.style == 0)
+      return;
+    package_.budget().addCells(1);
+    read_.cells.cells.append(cell);
+    if (!blank) {
+      read_.rows = std::max(read_.rows, row);
+      read_.columns = std::max(read_.columns, column);
+    }
+  }
+
+  XlsxPackage &package_;
+  const QString partName_;
+  const WorkbookContext &context_;
+  std::unique_ptr<XlsxPartStream> part_;
+  SheetRead read_;
+  int row_ = 0;
+  int column_ = 0;
+  QString value_;
+};
+
+// ---------------------------------------------------------------- workbook
+
+struct SheetPart {
+  QString name;
+  QString part;
+  bool hidden = false;
+  bool active = false;
+};
+
+// The worksheets the workbook lists (chart and dialog sheets hold no cells),
+// in its order, and whether it uses the 1904 date system.
+QList<SheetPart> readSheetList(XlsxPackage &package, const QString &workbookPart,
+                               const QHash<QString, Relationship> &relationships, bool *date1904) {
+  QList<SheetPart> sheets;
+  int activeTab = -1; // counts every sheet, chart sheets too
+  int tabsSeen = 0;
+  QXmlStreamReader xml(package.read(workbookPart));
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement())
+      continue;
+    if (xml.name() == u"workbookPr") {
+      const QStringView value = xml.attributes().value("date1904");
+      *date1904 = value == u"1" || value == u"true";
+    } else if (xml.name() == u"workbookView") {
+      if (activeTab < 0)
+        activeTab = xml.attributes().value("activeTab").toInt();
+    } else if (xml.name() == u"sheet") {
+      const auto attributes = xml.attributes();
+      QString id = attributes.value(kRelationshipsNs, "id").toString();
+      if (id.isEmpty())
+        id = attributes.value("r:id").toString();
+      const Relationship relationship = relationships.value(id);
+      if (relationship.type.endsWith(QLatin1String("/worksheet"))) {
+        const QStringView state = attributes.value("state");
+        sheets.append({attributes.value("name").toString(), relationship.target,
+                       state == u"hidden" || state == u"veryHidden", tabsSeen == activeTab});
+      }
+      ++tabsSeen;
+    }
+  }
+  FailOnXmlError(xml, package, workbookPart);
+  if (!sheets.isEmpty() &&
+      std::none_of(sheets.cbegin(), sheets.cend(), [](const SheetPart &s) { return s.active; }))
+    sheets.first().active = true;
+  return sheets;
 }
 
 } // namespace
 
-bool ParseCellReference(const QString &reference, int *row, int *column) {
+bool ParseCellReference(QStringView reference, int *row, int *column) {
   int c = 0;
   qsizetype at = 0;
-  while (at < reference.size() && reference[at].isLetter() && reference[at].unicode() < 128) {
+  while (at < reference.size() && reference[at].unicode() < 128 && reference[at].isLetter()) {
     c = c * 26 + (reference[at].toUpper().unicode() - 'A' + 1);
     if (c > kMaxColumns)
       return false;
@@ -354,76 +507,14 @@ bool ParseCellReference(const QString &reference, int *row, int *column) {
   return true;
 }
 
-namespace {
+XlsxReader::XlsxReader(const QString &path) : XlsxReader(path, Choice{}) {}
 
-struct SheetCells {
-  QHash<quint64, QVariant> cells;
-  QHash<quint64, int> styles;
-  int rows = 0;
-  int columns = 0;
-};
+XlsxReader::XlsxReader(const QString &path, const QStringList &sheets) : XlsxReader(path, Choice{sheets}) {}
 
-SheetCells readSheet(const Package &package, const QString &part, const QByteArray &contents,
-                     const WorkbookContext &context) {
-  SheetCells sheet;
-  QXmlStreamReader xml(contents);
-  int row = 0;
-  int column = 0;
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (!xml.isStartElement())
-      continue;
-    if (xml.name() == QLatin1String("row")) {
-      bool ok = false;
-      const int r = xml.attributes().value("r").toInt(&ok);
-      row = ok ? r : row + 1;
-      column = 0;
-    } else if (xml.name() == QLatin1String("c")) {
-      int r = row;
-      int c = column + 1;
-      const QString reference = xml.attributes().value("r").toString();
-      if (!reference.isEmpty() && !ParseCellReference(reference, &r, &c))
-        throw XlsxError(QStringLiteral("工作簿 %1 已损坏（单元格 %2）").arg(package.path(), reference));
-      row = r;
-      column = c;
-      RawCell cell;
-      cell.type = xml.attributes().value("t").toString();
-      cell.style = xml.attributes().value("s").toInt();
-      while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement() && xml.name() == QLatin1String("c"))
-          break;
-        if (!xml.isStartElement())
-          continue;
-        if (xml.name() == QLatin1String("v")) {
-          cell.value = xml.readElementText(QXmlStreamReader::SkipChildElements);
-        } else if (xml.name() == QLatin1String("is")) {
-          cell.inlineText = readRichText(xml);
-          cell.hasInline = true;
-        } else {
-          xml.skipCurrentElement(); // formulas and extensions
-        }
-      }
-      const QVariant value = cellValue(cell, context);
-      if (cell.style > 0 && row >= 1 && row <= kMaxRows && column >= 1 && column <= kMaxColumns)
-        sheet.styles.insert(cellKey(row, column), cell.style);
-      if (value.isValid() && row >= 1 && row <= kMaxRows && column >= 1 && column <= kMaxColumns) {
-        sheet.cells.insert(cellKey(row, column), value);
-        sheet.rows = std::max(sheet.rows, row);
-        sheet.columns = std::max(sheet.columns, column);
-      }
-    }
-  }
-  failOnXmlError(xml, package, part);
-  return sheet;
-}
+XlsxReader XlsxReader::readActiveSheet(const QString &path) { return XlsxReader(path, Choice{{}, true}); }
 
-} // namespace
-
-XlsxReader::XlsxReader(const QString &path) : XlsxReader(path, QStringList()) {}
-
-XlsxReader::XlsxReader(const QString &path, const QStringList &sheets) {
-  const Package package(path);
+XlsxReader::XlsxReader(const QString &path, const Choice &choice) {
+  XlsxPackage package(path);
 
   QString workbookPart =
       targetOfType(readRelationships(package, QString()), QStringLiteral("/officeDocument"));
@@ -434,65 +525,42 @@ XlsxReader::XlsxReader(const QString &path, const QStringList &sheets) {
   const QHash<QString, Relationship> relationships = readRelationships(package, workbookPart);
 
   WorkbookContext context;
-  context.sharedStrings =
-      readSharedStrings(package, targetOfType(relationships, QStringLiteral("/sharedStrings")));
-  const QString stylesPart = targetOfType(relationships, QStringLiteral("/styles"));
-  context.numberShapes = readNumberShapes(package, stylesPart);
-  if (!stylesPart.isEmpty() && package.has(stylesPart))
-    styles_ = ParseXlsxCellStyles(package.read(stylesPart));
-
-  struct SheetPart {
-    QString name;
-    QString part;
-    bool hidden;
-  };
   QList<SheetPart> sheetParts;
-  int activeTab = -1; // counts every sheet, chart sheets too
-  int tabsSeen = 0;
-  QXmlStreamReader xml(package.read(workbookPart));
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (!xml.isStartElement())
-      continue;
-    if (xml.name() == QLatin1String("workbookPr")) {
-      const QString date1904 = xml.attributes().value("date1904").toString();
-      context.date1904 = date1904 == QLatin1String("1") || date1904 == QLatin1String("true");
-    } else if (xml.name() == QLatin1String("workbookView")) {
-      if (activeTab < 0)
-        activeTab = xml.attributes().value("activeTab").toInt();
-    } else if (xml.name() == QLatin1String("sheet")) {
-      const auto attributes = xml.attributes();
-      QString id = attributes.value(kRelationshipsNs, "id").toString();
-      if (id.isEmpty())
-        id = attributes.value("r:id").toString();
-      const Relationship relationship = relationships.value(id);
-      // Chart sheets and dialog sheets hold no cells.
-      if (relationship.type.endsWith(QLatin1String("/worksheet"))) {
-        if (tabsSeen == activeTab)
-          activeSheet_ = int(sheetParts.size());
-        const QStringView state = attributes.value("state");
-        sheetParts.append({attributes.value("name").toString(), relationship.target,
-                           state == QLatin1String("hidden") || state == QLatin1String("veryHidden")});
-      }
-      ++tabsSeen;
-    }
+  for (const SheetPart &part : readSheetList(package, workbookPart, relationships, &context.date1904))
+    if (choice.activeOnly ? part.active : choice.names.isEmpty() || choice.names.contains(part.name))
+      sheetParts.append(part);
+  if (sheetParts.size() > XlsxLimits::kSheets)
+    throw XlsxError(kWorkbookTooLarge, XlsxError::Reason::TooLarge);
+
+  const QString sharedStringsPart = targetOfType(relationships, QStringLiteral("/sharedStrings"));
+  const QString stylesPart = targetOfType(relationships, QStringLiteral("/styles"));
+  QStringList parts = {sharedStringsPart, stylesPart};
+  for (const SheetPart &part : sheetParts)
+    parts.append(part.part);
+  package.expect(parts);
+
+  if (package.has(stylesPart)) {
+    const QByteArray styles = package.read(stylesPart);
+    context.numberShapes = readNumberShapes(package, stylesPart, styles);
+    styles_ = ParseXlsxCellStyles(styles);
   }
-  failOnXmlError(xml, package, workbookPart);
+  context.texts = std::make_shared<XlsxTexts>();
+  if (package.has(sharedStringsPart))
+    readSharedStrings(package, sharedStringsPart, *context.texts);
+  context.sharedStrings = context.texts->size();
 
   for (const SheetPart &part : sheetParts) {
-    if (!sheets.isEmpty() && !sheets.contains(part.name))
-      continue;
-    const QByteArray contents = package.read(part.part);
-    SheetCells cells = readSheet(package, part.part, contents, context);
+    SheetRead read = SheetReader(package, part.part, context).read();
+    if (part.active)
+      activeSheet_ = int(sheets_.size());
     XlsxSheet sheet;
     sheet.name_ = part.name;
-    sheet.cells_ = std::move(cells.cells);
-    sheet.styles_ = std::move(cells.styles);
-    sheet.layout_ = ParseXlsxSheetLayout(contents);
+    sheet.cells_ = std::make_shared<const XlsxSheetCells>(std::move(read.cells));
+    sheet.layout_ = std::move(read.layout);
     sheet.hidden_ = part.hidden;
-    sheet.rows_ = cells.rows;
-    sheet.columns_ = cells.columns;
-    sheets_.append(sheet);
+    sheet.rows_ = read.rows;
+    sheet.columns_ = read.columns;
+    sheets_.append(std::move(sheet));
   }
 }
 
@@ -510,24 +578,36 @@ const XlsxSheet *XlsxReader::sheet(const QString &name) const {
   return nullptr;
 }
 
-QVariant XlsxSheet::value(int row, int column) const { return cells_.value(cellKey(row, column)); }
+// ---------------------------------------------------------------- sheet
 
-bool XlsxSheet::isUnreadable(int, int) const { return false; }
+XlsxSheet::XlsxSheet() : cells_(std::make_shared<const XlsxSheetCells>()) {}
 
-bool XlsxSheet::hasUnreadableCell(int) const { return false; }
+QVariant XlsxSheet::value(int row, int column) const {
+  const XlsxCell *cell = cells_->find(row, column);
+  return cell ? cells_->value(*cell) : QVariant();
+}
 
-int XlsxSheet::styleIndex(int row, int column) const { return styles_.value(cellKey(row, column)); }
+bool XlsxSheet::isUnreadable(int row, int column) const {
+  const XlsxCell *cell = cells_->find(row, column);
+  return cell && XlsxCellKind(cell->kind) == XlsxCellKind::Unreadable;
+}
+
+bool XlsxSheet::hasUnreadableCell(int row) const {
+  const auto [first, last] = cells_->row(row);
+  return std::any_of(
+      first, last, [](const XlsxCell &cell) { return XlsxCellKind(cell.kind) == XlsxCellKind::Unreadable; });
+}
+
+int XlsxSheet::styleIndex(int row, int column) const {
+  const XlsxCell *cell = cells_->find(row, column);
+  return cell ? cell->style : 0;
+}
 
 QList<QPair<int, int>> XlsxSheet::cellPositions() const {
-  QList<quint64> keys = cells_.keys();
-  for (auto it = styles_.cbegin(); it != styles_.cend(); ++it)
-    if (!cells_.contains(it.key()))
-      keys.append(it.key());
-  std::sort(keys.begin(), keys.end());
   QList<QPair<int, int>> positions;
-  positions.reserve(keys.size());
-  for (const quint64 key : keys)
-    positions.append({int(key >> 32), int(key & 0xFFFFFFFFu)});
+  positions.reserve(cells_->cells.size());
+  for (const XlsxCell &cell : cells_->cells)
+    positions.append({int(cell.row), int(cell.column)});
   return positions;
 }
 

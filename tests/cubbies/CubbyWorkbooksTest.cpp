@@ -79,7 +79,7 @@ TEST_F(CubbyWorkbooksTest, AnOwnerRowGetsItsDefaultsAndAKeyOfItsOwn) {
 TEST_F(CubbyWorkbooksTest, AnEmptyFirstRowImportsNothing) {
   const QString path = home.file("空.xlsx");
   WriteTestWorkbook(path, {{"格主信息", {{"姓名"}, {"", "男"}, {"王五"}}}});
-  EXPECT_EQ(ImportKeHuExcel(*db, path).result, 1);
+  EXPECT_EQ(ImportKeHuExcel(*db, path).result, -1) << "never a success with nothing imported";
   EXPECT_EQ(scalar("SELECT count(*) FROM KeHu").toInt(), 0);
   EXPECT_EQ(ImportKeHuExcel(*db, home.file("没有.xlsx")).result, -1);
   EXPECT_EQ(ImportKeHuExcel(*db, home.file("没有.xlsx")).error, kWorkbookOpenFailed);

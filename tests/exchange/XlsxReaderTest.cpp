@@ -5,6 +5,7 @@
 
 #include "exchange/XlsxReader.h"
 #include "tests/support/OutsideReaders.h"
+#include "tests/support/TestWorkbook.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,8 @@ TEST(XlsxReader, ReadsRichTextInlineStringsAnd1904Dates) {
   EXPECT_EQ(sheet.value(2, 3), QVariant(1234.5));
   EXPECT_EQ(sheet.text(2, 3), "1234.5");
   EXPECT_EQ(sheet.text(2, 4), "公式结果");
-  EXPECT_EQ(sheet.text(2, 5), "#N/A");
+  EXPECT_EQ(sheet.text(2, 5), "") << "an error value";
+  EXPECT_TRUE(sheet.isUnreadable(2, 5));
   EXPECT_EQ(sheet.value(2, 6), QVariant(false));
   EXPECT_EQ(sheet.value(3, 3), QVariant(7.0));
   EXPECT_EQ(sheet.rowCount(), 3);
@@ -215,10 +217,14 @@ TEST(XlsxReader, RefusesWhatIsNoWorkbook) {
                                           {"xl/workbook.xml", kWorkbook},
                                           {"xl/_rels/workbook.xml.rels", kWorkbookRels},
                                           {"xl/worksheets/sheet1.xml", badCell}});
+  writeZip(dir.filePath("cut.xlsx"), {{"_rels/.rels", kPackageRels},
+                                      {"xl/workbook.xml", kWorkbook},
+                                      {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+                                      {"xl/worksheets/sheet1.xml", kSheet.left(kSheet.size() / 2)}});
 
   const QList<QPair<QString, QString>> cases{
       {"没有.xlsx", "找不到文件"}, {"文本.xlsx", "不是 Excel 工作簿"}, {"other.xlsx", "不是 Excel 工作簿"},
-      {"broken.xlsx", "已损坏"},   {"badcell.xlsx", "单元格 C0"},
+      {"broken.xlsx", "已损坏"},   {"badcell.xlsx", "单元格 C0"},      {"cut.xlsx", "已损坏"},
   };
   for (const auto &[file, expected] : cases) {
     try {
@@ -228,6 +234,87 @@ TEST(XlsxReader, RefusesWhatIsNoWorkbook) {
       EXPECT_TRUE(e.text().contains(expected)) << file.toStdString() << ": " << e.text().toStdString();
     }
   }
+}
+
+// What cannot be taken as a value reads as empty and is told apart from an
+// empty cell, so an import fails the row rather than taking it as blank.
+TEST(XlsxReader, TellsCellsItCannotRead) {
+  struct Case {
+    const char *cell;
+    bool unreadable;
+    QVariant value;
+  };
+  const QList<Case> cases{
+      {"<c><f>B1*2</f></c>", true, {}}, // a formula never calculated
+      {"<c t=\"str\"><f>B1</f></c>", true, {}},
+      {"<c><f>B1*2</f><v>4</v></c>", false, 4.0},
+      {"<c t=\"str\"><f>B1</f><v>结果</v></c>", false, "结果"},
+      {"<c t=\"e\"><v>#DIV/0!</v></c>", true, {}},
+      {"<c t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>", true, {}},
+      {"<c t=\"s\"><v>0</v></c>", false, "甲"},
+      {"<c t=\"s\"><v>1</v></c>", true, {}}, // one shared text only
+      {"<c t=\"s\"><v>-1</v></c>", true, {}},
+      {"<c t=\"s\"><v>甲</v></c>", true, {}},
+      {"<c><v> 12.5 </v></c>", false, 12.5},
+      {"<c><v>12,5</v></c>", true, {}},
+      {"<c t=\"b\"><v>1</v></c>", false, true},
+      {"<c t=\"b\"><v>2</v></c>", true, {}},
+      {"<c t=\"d\"><v>2024-05-02T09:30:00</v></c>", false, QDateTime(QDate(2024, 5, 2), QTime(9, 30))},
+      {"<c t=\"d\"><v>昨天</v></c>", true, {}},
+      {"<c t=\"x\"><v>1</v></c>", true, {}},
+      {"<c><v></v></c>", false, {}},
+      {"<c s=\"1\"/>", false, {}},
+  };
+  QByteArray rows;
+  for (const Case &c : cases)
+    rows += "<row><c t=\"inlineStr\"><is><t>行</t></is></c>" + QByteArray(c.cell) + "</row>";
+  QTemporaryDir dir;
+  const QString path = dir.filePath("坏格.xlsx");
+  const QString part = "xl/worksheets/sheet1.xml";
+  WriteTestZip(path, TestWorkbookFrame({{"数据", part}}, true)
+                         << TestSheetPart(part, rows)
+                         << TestZipPart{"xl/sharedStrings.xml", TestSharedStringsXml({"甲"})});
+  const XlsxSheet sheet = XlsxReader(path).sheet(0);
+  for (int i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].cell);
+    EXPECT_EQ(sheet.isUnreadable(i + 1, 2), cases[i].unreadable);
+    EXPECT_EQ(sheet.hasUnreadableCell(i + 1), cases[i].unreadable);
+    EXPECT_EQ(sheet.value(i + 1, 2), cases[i].value);
+    if (cases[i].unreadable) {
+      EXPECT_EQ(sheet.text(i + 1, 2), "");
+    }
+    EXPECT_FALSE(sheet.isUnreadable(i + 1, 1));
+  }
+  EXPECT_EQ(sheet.rowCount(), cases.size());
+
+  // Shared texts the workbook names but lacks.
+  WriteTestZip(path, TestWorkbookFrame({{"数据", part}}, true)
+                         << TestSheetPart(part, "<row><c t=\"s\"><v>0</v></c></row>"));
+  EXPECT_TRUE(XlsxReader(path).sheet(0).isUnreadable(1, 1));
+}
+
+// An import reads its one sheet: the others, however damaged, are not read.
+TEST(XlsxReader, ReadsOnlyTheSheetsAskedFor) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("三页.xlsx");
+  const QList<QPair<QString, QString>> sheets{{"说明", "xl/worksheets/sheet1.xml"},
+                                              {"格子信息", "xl/worksheets/sheet2.xml"},
+                                              {"坏", "xl/worksheets/sheet3.xml"}};
+  const auto write = [&](int activeSheet) {
+    WriteTestZip(path, TestWorkbookFrame(sheets, false, activeSheet)
+                           << TestSheetPart(sheets[0].second, "<row><c><v>1</v></c></row>")
+                           << TestSheetPart(sheets[1].second, "<row><c><v>2</v></c></row>")
+                           << TestZipPart{sheets[2].second, "<worksheet><sheetData><row>"});
+  };
+  write(1);
+  EXPECT_THROW(XlsxReader reader(path), XlsxError);
+  const XlsxReader active = XlsxReader::readActiveSheet(path);
+  EXPECT_EQ(active.sheetNames(), QStringList({"格子信息"}));
+  EXPECT_EQ(active.sheet(0).value(1, 1), QVariant(2.0));
+  EXPECT_EQ(XlsxReader(path, {"说明", "格子信息"}).activeSheet(), 1);
+  EXPECT_EQ(XlsxReader(path, {"说明"}).activeSheet(), 0) << "the active sheet was not read";
+  write(7); // a tab the workbook lacks: it opens on its first sheet
+  EXPECT_EQ(XlsxReader::readActiveSheet(path).sheetNames(), QStringList({"说明"}));
 }
 
 TEST(XlsxReader, CellReferences) {
