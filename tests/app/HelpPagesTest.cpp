@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -131,6 +132,7 @@ TEST(HelpPages, ThePagesAreWellFormedAndEveryLinkLeadsToAPlace) {
   const QMap<QString, HelpPage> pages = readHelpPages();
   ASSERT_TRUE(pages.contains("index.html"));
   QSet<QString> linkedFromIndex;
+  QSet<QString> leadBack; // pages with a link to the index
   for (auto page = pages.cbegin(); page != pages.cend(); ++page) {
     SCOPED_TRACE(page.key().toStdString());
     const HelpPage &p = page.value();
@@ -149,16 +151,15 @@ TEST(HelpPages, ThePagesAreWellFormedAndEveryLinkLeadsToAPlace) {
         EXPECT_TRUE(pages[target].ids.contains(anchor)) << link.toStdString();
       if (page.key() == "index.html")
         linkedFromIndex << target;
-      if (target == "index.html" && page.key() != "index.html")
-        linkedFromIndex << page.key() + QStringLiteral("→index");
+      if (target == "index.html")
+        leadBack << page.key();
     }
   }
   for (const QString &name : pages.keys()) {
     if (name == "index.html")
       continue;
     EXPECT_TRUE(linkedFromIndex.contains(name)) << name.toStdString() << " is not linked from the index";
-    EXPECT_TRUE(linkedFromIndex.contains(name + QStringLiteral("→index")))
-        << name.toStdString() << " does not lead back to the index";
+    EXPECT_TRUE(leadBack.contains(name)) << name.toStdString() << " does not lead back to the index";
   }
 }
 
