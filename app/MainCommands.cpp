@@ -96,7 +96,7 @@ void TForm_Main::wireCommands() {
   connectCommand("N_CloseAll", [this] { closeAllChildren(); });
   if (!homePageAddress().isEmpty())
     connectCommand("N_HomePage", [] { OpenWebPage(homePageAddress()); });
-  connectCommand("N_Help", [] { OpenHelp(); });
+  connectCommand("N_Help", HelpCommand(this, mdiArea()));
 
   // ---- tool bar
   QAction *show = command("ToolButton_Show");

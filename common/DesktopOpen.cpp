@@ -4,8 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -18,6 +20,30 @@ void tellFailure(const QUrl &url, const QString &failureText) {
   ShowTiShiIcon(failureText + QLatin1Char('\n') + url.toDisplayString(QUrl::PreferLocalFile), TiShi_IconError);
 }
 
+// xdg-open hands the browser a local file without its "#anchor", and some
+// desktops refuse such an address outright. A file with an anchor is handed
+// over as a small page that sends the browser on to it; the page of the
+// previous opening is removed, so at most one stays behind.
+QString anchorPage(const QUrl &url) {
+  static QString previous;
+  if (!previous.isEmpty())
+    QFile::remove(previous);
+  previous.clear();
+  QTemporaryFile page(QDir::temp().filePath(QStringLiteral("TSYManager-XXXXXX.html")));
+  page.setAutoRemove(false);
+  if (!page.open())
+    return {};
+  const QString target = url.toString(QUrl::FullyEncoded).toHtmlEscaped();
+  page.write(QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+                            "<meta http-equiv=\"refresh\" content=\"0; url=%1\"><title></title></head>"
+                            "<body><p><a href=\"%1\">%2</a></p></body></html>\n")
+                 .arg(target, url.toDisplayString(QUrl::PreferLocalFile).toHtmlEscaped())
+                 .toUtf8());
+  page.close();
+  previous = page.fileName();
+  return previous;
+}
+
 // A local file goes to the desktop's opener, xdg-open, whose answer comes
 // once it has looked for a program: one that finds none ends with an error,
 // and the operator is told then (the toolkit's own call reports only that
@@ -28,7 +54,13 @@ bool openLocalFile(const QUrl &url, const QString &failureText) {
     return QDesktopServices::openUrl(url);
   auto *process = new QProcess(QCoreApplication::instance());
   process->setProgram(xdgOpen);
-  process->setArguments({url.toLocalFile()});
+  QString file = url.toLocalFile();
+  if (url.hasFragment()) {
+    const QString page = anchorPage(url);
+    if (!page.isEmpty())
+      file = page;
+  }
+  process->setArguments({file});
   process->setStandardOutputFile(QProcess::nullDevice());
   process->setStandardErrorFile(QProcess::nullDevice());
   QObject::connect(process, &QProcess::finished, process,

@@ -10,9 +10,9 @@
 #include <QDir>
 
 #include <QFile>
-#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +113,38 @@ TEST(DesktopTools, WhatTheDesktopCannotOpenIsReported) {
   AppPath.clear();
 }
 
+// A place in the help is its page's file with the anchor; a topic whose page
+// is not installed, or that would leave the help folder, gives the index.
+TEST(DesktopTools, AHelpTopicIsItsPageWithTheAnchor) {
+  TestHome home;
+  AppPath = home.path();
+  EXPECT_FALSE(HelpUrl("till.html#TForm_Pos").isValid()) << "no help installed";
+  ASSERT_TRUE(QDir().mkpath(home.file("Help")));
+  for (const char *page : {"index.html", "till.html"}) {
+    QFile file(home.file(QStringLiteral("Help/") + page));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(QFile(home.file("index.html")).open(QIODevice::WriteOnly)); // outside the help
+  struct Case {
+    const char *topic;
+    const char *file;
+    const char *fragment;
+  } cases[] = {
+      {"", "Help/index.html", ""},
+      {"till.html#TForm_Pos", "Help/till.html", "TForm_Pos"},
+      {"till.html", "Help/till.html", ""},
+      {"gone.html#TForm_Gone", "Help/index.html", ""},
+      {"../index.html#x", "Help/index.html", ""},
+      {"#TForm_Pos", "Help/index.html", ""},
+  };
+  for (const Case &c : cases) {
+    const QUrl url = HelpUrl(c.topic);
+    EXPECT_EQ(url.toLocalFile(), home.file(c.file)) << c.topic;
+    EXPECT_EQ(url.fragment(), c.fragment) << c.topic;
+  }
+  AppPath.clear();
+}
+
 class SearchPath {
 public:
   explicit SearchPath(const QString &path) : saved_(qgetenv("PATH")) { qputenv("PATH", path.toUtf8()); }
@@ -180,6 +212,37 @@ TEST(DesktopTools, AFileWithoutAProgramToOpenItIsReportedOnceTheDesktopSaysSo) {
     if (c.boxes)
       EXPECT_TRUE(prompts.texts().first().contains(workbook));
   }
+}
+
+// A file with an anchor reaches the desktop's opener as a page that sends
+// the browser on to the file at that anchor, which xdg-open would drop.
+TEST(DesktopTools, AnAnchorReachesTheBrowserThroughAPageThatLeadsToIt) {
+  QTemporaryDir bin;
+  const QString opened = bin.filePath("opened.txt");
+  QFile program(bin.filePath("xdg-open"));
+  ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+  program.write(QString::fromLatin1("#!/bin/sh\necho \"$1\" > \"%1\"\n").arg(opened).toUtf8());
+  program.close();
+  program.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+  SearchPath path(bin.path());
+  ScriptedPrompts prompts;
+  QUrl help = QUrl::fromLocalFile(bin.filePath(QStringLiteral("帮助 & 说明/till.html")));
+  help.setFragment(QStringLiteral("TForm_Pos"));
+  EXPECT_TRUE(OpenThroughDesktop(help, QStringLiteral("无法打开帮助：")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(opened).size() > 0; }));
+  QFile handed(opened);
+  ASSERT_TRUE(handed.open(QIODevice::ReadOnly));
+  const QString pageFile = QString::fromUtf8(handed.readAll()).trimmed();
+  EXPECT_TRUE(pageFile.endsWith(".html")) << pageFile.toStdString();
+  QFile page(pageFile);
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << pageFile.toStdString();
+  const QString html = QString::fromUtf8(page.readAll());
+  const QString target = help.toString(QUrl::FullyEncoded).toHtmlEscaped();
+  EXPECT_TRUE(target.contains("#TForm_Pos"));
+  EXPECT_TRUE(html.contains(QStringLiteral("http-equiv=\"refresh\" content=\"0; url=") + target + "\""))
+      << html.toStdString();
+  EXPECT_TRUE(html.contains(QStringLiteral("href=\"") + target + "\"")) << html.toStdString();
+  EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
 } // namespace
