@@ -13,6 +13,7 @@
 
 #include <curl/curl.h>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -38,29 +39,105 @@ QByteArray serverUrl(const QString &hostText) {
   return QStringLiteral("%1://%2:%3").arg(QLatin1String(scheme), match.captured(1)).arg(port).toLatin1();
 }
 
-// libcurl's connect limit would cover the greeting, EHLO, STARTTLS and the
-// login as well, so connecting is bounded here: curl calls this at least
-// once a second, also while it looks up the name and connects.
+// libcurl has one limit for all answers of the server, yet the answer after
+// the data may take minutes where every other takes seconds. So curl's limit
+// is the long one, and the watch holds every other step to its own: curl
+// calls onProgress at least once a second in every step (looking up the
+// name, connecting, waiting for an answer, uploading), and onExchange with
+// each line that goes out or comes in. Of those lines the watch keeps
+// nothing but the step they start: the login goes by there too.
+enum class Step {
+  Connecting,       // until connected (on 465: until TLS is up)
+  Talking,          // the greeting, the commands and their answers
+  SendingData,      // after the "354" to DATA
+  AwaitingLastWord, // all of the data is out: the server checks the mail
+  Closing,          // the mail's answer has come; QUIT
+};
+
 struct SendWatch {
   CURL *curl = nullptr;
   const std::atomic<bool> *stop = nullptr;
   QElapsedTimer clock;
   qint64 connectLimitMs = 0;
+  qint64 answerLimitMs = 0;
+  qint64 mailLimitMs = 0;    // all before the answer after the data
   bool tlsFromStart = false; // on 465 the handshake counts to connecting
-  bool connectTimedOut = false;
-};
 
-int onProgress(void *clientp, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  auto *watch = static_cast<SendWatch *>(clientp);
-  if (watch->stop && watch->stop->load())
-    return 1;
-  curl_off_t connectedAfterUs = 0;
-  curl_easy_getinfo(watch->curl, watch->tlsFromStart ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T,
-                    &connectedAfterUs);
-  if (connectedAfterUs == 0 && watch->clock.elapsed() > watch->connectLimitMs) {
-    watch->connectTimedOut = true;
+  Step step = Step::Connecting;
+  qint64 lastWordMs = 0;   // the last line either way, or connecting done
+  curl_off_t uploaded = 0; // of the data, as at lastUploadMs
+  qint64 lastUploadMs = 0;
+  const char *ranOut = nullptr; // which limit ended the send
+
+  int giveUp(const char *limit) {
+    ranOut = limit;
     return 1;
   }
+};
+
+int onExchange(CURL *, curl_infotype type, char *line, size_t size, void *clientp) {
+  auto *watch = static_cast<SendWatch *>(clientp);
+  if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
+    return 0;
+  watch->lastWordMs = watch->clock.elapsed();
+  if (type == CURLINFO_HEADER_OUT) {
+    if (watch->step == Step::Connecting)
+      watch->step = Step::Talking;
+    return 0;
+  }
+  switch (watch->step) {
+  case Step::Connecting:
+  case Step::Talking:
+    // After "354" the data goes out, and the next answer is the mail's.
+    if (size >= 3 && std::memcmp(line, "354", 3) == 0) {
+      watch->step = Step::SendingData;
+      watch->uploaded = 0;
+      watch->lastUploadMs = watch->lastWordMs;
+    } else {
+      watch->step = Step::Talking;
+    }
+    break;
+  case Step::SendingData:
+  case Step::AwaitingLastWord:
+  case Step::Closing:
+    watch->step = Step::Closing;
+    break;
+  }
+  return 0;
+}
+
+int onProgress(void *clientp, curl_off_t, curl_off_t, curl_off_t toUpload, curl_off_t uploaded) {
+  auto *watch = static_cast<SendWatch *>(clientp);
+  if (watch->stop && watch->stop->load())
+    return watch->giveUp("stopped");
+  const qint64 now = watch->clock.elapsed();
+  if (watch->step == Step::Connecting) {
+    curl_off_t connectedAfterUs = 0;
+    curl_easy_getinfo(watch->curl, watch->tlsFromStart ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T,
+                      &connectedAfterUs);
+    if (connectedAfterUs == 0)
+      return now > watch->connectLimitMs ? watch->giveUp("connecting took too long") : 0;
+    // The greeting's time counts from connecting, not from this call.
+    watch->step = Step::Talking;
+    watch->lastWordMs = connectedAfterUs / 1000;
+  }
+  if (watch->step == Step::SendingData) {
+    // A size curl does not know leaves the end of the data unknown: then
+    // the whole upload has the long limit.
+    if (toUpload <= 0 || uploaded >= toUpload) {
+      watch->step = Step::AwaitingLastWord;
+    } else if (uploaded != watch->uploaded) {
+      watch->uploaded = uploaded;
+      watch->lastUploadMs = now;
+    } else if (now - watch->lastUploadMs > watch->answerLimitMs) {
+      return watch->giveUp("the upload stalled");
+    }
+  }
+  if ((watch->step == Step::Talking || watch->step == Step::Closing) &&
+      now - watch->lastWordMs > watch->answerLimitMs)
+    return watch->giveUp("the server did not answer in time");
+  if (watch->step < Step::AwaitingLastWord && now > watch->mailLimitMs)
+    return watch->giveUp("the mail took too long");
   return 0;
 }
 
@@ -177,32 +254,40 @@ int SendMail(const MailMessage &mail, const SmtpSettings &smtp, const std::atomi
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
-    // curl's connect phase runs until the login is done; only the whole
-    // mail bounds it, and SendWatch bounds the connecting itself.
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(smtp.totalTimeoutSeconds));
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(smtp.responseTimeoutSeconds));
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(smtp.responseTimeoutSeconds));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(smtp.totalTimeoutSeconds));
-
     SendWatch watch;
     watch.curl = c;
     watch.stop = stop;
     watch.connectLimitMs = smtp.connectTimeoutMs;
+    watch.answerLimitMs = smtp.responseTimeoutSeconds * qint64(1000);
+    watch.mailLimitMs = smtp.totalTimeoutSeconds * qint64(1000);
     watch.tlsFromStart = url.startsWith("smtps:");
+
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // The watch's limits, with curl's own behind them. curl's connect phase
+    // runs until the login is done; the whole mail bounds it there.
+    const long lastWordSeconds = smtp.finalAnswerTimeoutSeconds;
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(smtp.totalTimeoutSeconds));
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, lastWordSeconds);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(smtp.totalTimeoutSeconds) + lastWordSeconds);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
+    // curl passes the exchange line by line only to a verbose handle; with
+    // a function of ours it writes none of it anywhere.
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, onExchange);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &watch);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    // The connection ends inside perform, so the wait for the answer to QUIT
+    // is the watch's too; a kept one would say QUIT at cleanup, under curl's
+    // long limit alone.
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
 
     watch.clock.start();
     const CURLcode rc = curl_easy_perform(c);
     if (rc == CURLE_OK)
       return kMailSent;
     // The code's own text only: the server's answers may echo what was sent.
-    qWarning() << "mail not sent:"
-               << (watch.connectTimedOut ? "connecting took too long" : curl_easy_strerror(rc));
+    qWarning() << "mail not sent:" << (watch.ranOut ? watch.ranOut : curl_easy_strerror(rc));
     return rc == CURLE_USE_SSL_FAILED ? kMailNotEncrypted : kMailFailed;
   } catch (const std::exception &e) {
     qWarning() << "mail not sent:" << e.what();

@@ -8,6 +8,7 @@
 #include "tests/support/OutsideReaders.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -219,6 +220,83 @@ TEST(SendMail, ASlowServerStillGetsTheMail) {
   EXPECT_EQ(slow.mails().size(), 1);
 }
 
+// Servers check a mail for viruses and spam before they take it, and the
+// mail standard gives that answer ten minutes: a "250" that comes 35 s after
+// the data is a mail sent, not one to send again.
+TEST(SendMail, TheAnswerAfterTheDataMayTakeMinutes) {
+  LoopbackSmtpServer scanning(LoopbackSmtpServer::Mode::Normal, {0, {{".", 35000}}});
+  SmtpSettings smtp = settingsFor(scanning);
+  const SmtpSettings defaults;
+  smtp.responseTimeoutSeconds = defaults.responseTimeoutSeconds;
+  smtp.finalAnswerTimeoutSeconds = defaults.finalAnswerTimeoutSeconds;
+  EXPECT_EQ(SendMail(mailTo("a@example.com"), smtp), kMailSent);
+  EXPECT_EQ(scanning.mails().size(), 1);
+}
+
+// Only the answer after the data has the long limit: the greeting and every
+// other answer that comes later than its own limit ends the send, and so does
+// a final answer later than the long one.
+TEST(SendMail, EveryOtherAnswerKeepsItsShortLimit) {
+  struct Case {
+    const char *name;
+    SmtpDelays delays;
+    int result;
+  } cases[] = {
+      {"greeting", {3000, {}}, kMailFailed},
+      {"EHLO", {0, {{"EHLO", 3000}}}, kMailFailed},
+      {"STARTTLS", {0, {{"STARTTLS", 3000}}}, kMailFailed},
+      {"AUTH", {0, {{"AUTH", 3000}}}, kMailFailed},
+      {"MAIL FROM", {0, {{"MAIL", 3000}}}, kMailFailed},
+      {"RCPT TO", {0, {{"RCPT", 3000}}}, kMailFailed},
+      {"DATA", {0, {{"DATA", 3000}}}, kMailFailed},
+      {"after the data, within its limit", {0, {{".", 3000}}}, kMailSent},
+      {"after the data, past its limit", {0, {{".", 9000}}}, kMailFailed},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackSmtpServer server(LoopbackSmtpServer::Mode::Normal, c.delays);
+    SmtpSettings smtp = settingsFor(server);
+    smtp.responseTimeoutSeconds = 1;
+    smtp.finalAnswerTimeoutSeconds = 5;
+    EXPECT_EQ(SendMail(mailTo("a@example.com"), smtp), c.result);
+  }
+}
+
+// The mail is taken when its "250" has come: a server that then keeps its
+// answer to QUIT to itself changes nothing and holds nothing up.
+TEST(SendMail, ALateGoodbyeLeavesTheMailSent) {
+  LoopbackSmtpServer server(LoopbackSmtpServer::Mode::Normal, {0, {{"QUIT", 30000}}});
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(SendMail(mailTo("a@example.com"), settingsFor(server)), kMailSent);
+  EXPECT_LT(clock.elapsed(), 15000);
+  EXPECT_EQ(server.commands().last(), "QUIT");
+}
+
+// A server that stops reading in the middle of the mail gives no answer to
+// wait for: the upload stalls and ends after the short limit, not after the
+// long one of the answer after the data.
+TEST(SendMail, AStalledUploadEndsAfterTheShortLimit) {
+  // Far more than the kernel buffers on both ends hold.
+  QTemporaryDir folder;
+  const QString big = folder.filePath(QStringLiteral("big.bin"));
+  {
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray block(1 << 20, 'x');
+    for (int i = 0; i < 48; ++i)
+      ASSERT_EQ(file.write(block), block.size());
+  }
+  LoopbackSmtpServer server(LoopbackSmtpServer::Mode::StallsInData);
+  MailMessage mail = mailTo("a@example.com");
+  mail.attachments = {big};
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(SendMail(mail, settingsFor(server)), kMailFailed);
+  EXPECT_LT(clock.elapsed(), 60000);
+  EXPECT_TRUE(server.mails().isEmpty());
+}
+
 TEST(SendMail, AStopBreaksOffASendUnderWay) {
   LoopbackSmtpServer silent(LoopbackSmtpServer::Mode::Silent);
   SmtpSettings smtp = settingsFor(silent);
@@ -233,6 +311,23 @@ TEST(SendMail, AStopBreaksOffASendUnderWay) {
   EXPECT_EQ(SendMail(mailTo("a@example.com"), smtp, &stop), kMailFailed);
   EXPECT_LT(clock.elapsed(), 5000);
   stopper.join();
+}
+
+// Closing the program does not wait out the long limit of the answer after
+// the data.
+TEST(SendMail, AStopBreaksOffTheWaitForTheAnswerAfterTheData) {
+  LoopbackSmtpServer scanning(LoopbackSmtpServer::Mode::Normal, {0, {{".", 120000}}});
+  std::atomic<bool> stop = false;
+  QElapsedTimer clock;
+  std::thread stopper([&] {
+    scanning.waitForMails(1, 10000);
+    clock.start();
+    stop = true;
+  });
+  EXPECT_EQ(SendMail(mailTo("a@example.com"), settingsFor(scanning), &stop), kMailFailed);
+  stopper.join();
+  EXPECT_EQ(scanning.mails().size(), 1);
+  EXPECT_LT(clock.elapsed(), 5000);
 }
 
 TEST(SendMail, TheTestMailGoesToTheShopItself) {

@@ -70,7 +70,7 @@ private:
   }
 
   void readLines() {
-    while (socket_->canReadLine()) {
+    while (!stoppedReading_ && socket_->canReadLine()) {
       QByteArray line = socket_->readLine();
       line.chop(line.endsWith("\r\n") ? 2 : 1);
       handle(line);
@@ -131,6 +131,8 @@ private:
     } else if (verb == "DATA") {
       awaiting_ = Awaiting::Data;
       answer(verb, {"354 End data with <CR><LF>.<CR><LF>"});
+      if (mode_ == LoopbackSmtpServer::Mode::StallsInData)
+        stopReading();
     } else if (verb == "RSET" || verb == "NOOP") {
       answer(verb, {"250 OK"});
     } else if (verb == "QUIT") {
@@ -148,6 +150,14 @@ private:
     // What was said in the clear counts no more.
     mail_ = ReceivedMail{};
     answer("STARTTLS", {"220 2.0.0 Ready to start TLS"}, [this] { socket_->startServerEncryption(); });
+  }
+
+  // What the client sends from now on stays in the kernel's buffers, until
+  // they are full and its writes wait.
+  void stopReading() {
+    stoppedReading_ = true;
+    socket_->setReadBufferSize(4096);
+    disconnect(socket_, &QTcpSocket::readyRead, this, &SmtpSession::readLines);
   }
 
   static QByteArray address(const QByteArray &argument) {
@@ -192,6 +202,7 @@ private:
   LoopbackSmtpServer::Mode mode_;
   QSslSocket *socket_;
   Awaiting awaiting_ = Awaiting::Command;
+  bool stoppedReading_ = false;
   ReceivedMail mail_;
 };
 

@@ -7,6 +7,7 @@
 // trust caFile(). It can also offer no STARTTLS, refuse it when asked,
 // refuse every login, accept connections and then never say a word, and
 // take its time over the greeting and over the answers to chosen commands.
+// It can also stop reading a mail half-way, so that the client's upload stalls.
 //
 //   LoopbackSmtpServer server;
 //   smtp.host = server.hostText();
@@ -48,6 +49,7 @@ public:
     RefuseStartTls, // offers STARTTLS and refuses it when asked
     RefuseLogin,    // as Normal, but refuses every login
     Silent,         // accepts connections and never says a word
+    StallsInData,   // as Normal, but reads no more of a mail after its "354"
   };
   explicit LoopbackSmtpServer(Mode mode = Mode::Normal, SmtpDelays delays = {});
   ~LoopbackSmtpServer();
