@@ -154,8 +154,6 @@ TEST_F(WorkbookImportTest, AWorkbookThatCannotBeReadLeavesEverythingAsItWas) {
            << TestSheetPart(kSheetPart, kHeading + row(shared(0)))
            << TestZipPart{"xl/sharedStrings.xml", "<sst><si><t>", "格子", 40'000'000, "</t></si></sst>"},
        kWorkbookTooLarge},
-      // Its rows are read, but not the hundred sheets the marks go back into.
-      {"a hundred sheets", manySheets, kImportError},
   };
   const QString path = home.file("导入.xlsx");
   for (const Case &c : cases) {
@@ -168,6 +166,14 @@ TEST_F(WorkbookImportTest, AWorkbookThatCannotBeReadLeavesEverythingAsItWas) {
     EXPECT_EQ(imported(), QStringList());
     EXPECT_EQ(contents(path), before);
   }
+
+  // A hundred filler sheets cost nothing: only the sheet of the rows is
+  // read, and the marks go into it alone.
+  WriteTestZip(path, manySheets);
+  const WorkbookImportResult result = import(path);
+  EXPECT_EQ(result.result, 1);
+  EXPECT_EQ(imported(), QStringList{QStringLiteral("甲")});
+  EXPECT_EQ(XlsxReader(path, {QStringLiteral("表1")}).sheet(0).text(2, kResultColumn), QStringLiteral("导入成功"));
 }
 
 TEST_F(WorkbookImportTest, ACancelLeavesTheDatabaseAndTheWorkbookAsTheyWere) {

@@ -148,7 +148,24 @@ QList<TestZipPart> TestWorkbookFrame(const QList<QPair<QString, QString>> &sheet
   if (sharedStrings)
     relationships +=
         "<Relationship Id=\"rIdS\" Type=\"" + typeNs + "sharedStrings\" Target=\"sharedStrings.xml\"/>";
+  // The parts' types, as every workbook carries them.
+  const QByteArray mainType = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+  QByteArray overrides = "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + mainType + "sheet.main+xml\"/>";
+  for (const auto &sheet : sheets)
+    overrides += "<Override PartName=\"/" + sheet.second.toUtf8() + "\" ContentType=\"" + mainType +
+                 "worksheet+xml\"/>";
+  if (styles)
+    overrides += "<Override PartName=\"/xl/styles.xml\" ContentType=\"" + mainType + "styles+xml\"/>";
+  if (sharedStrings)
+    overrides +=
+        "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + mainType + "sharedStrings+xml\"/>";
   return {
+      {"[Content_Types].xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+       "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+       "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+       "ContentType=\"application/xml\"/>" +
+           overrides + "</Types>"},
       {"_rels/.rels", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + relationshipsNs +
                           "\"><Relationship Id=\"rId1\" Type=\"" + typeNs +
                           "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
