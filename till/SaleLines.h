@@ -10,6 +10,7 @@
 // icon; the window shows it and keeps the editor open. Database errors
 // arrive as DbError.
 
+#include "data/AmountCheck.h"
 #include "till/Pricing.h"
 
 #include <QDateTime>
@@ -42,7 +43,7 @@ inline const QString kLineComputeError = QStringLiteral("金额计算出错，�
 inline const QString kZengPinMark = QStringLiteral("(赠品)");
 
 // The largest quantity, discount or amount a line editor accepts.
-inline constexpr double kLineValueLimit = 500000;
+inline constexpr double kLineValueLimit = kSaleLineRange.max;
 
 // The sale in progress, as the till window holds it between lines.
 struct TillSale {
@@ -112,11 +113,15 @@ void ClearSellTemp(Db &db);
 enum class SellField { HuiYuanKaHao, Seller, BeiZhu };
 void SetSellField(Db &db, SellField field, const QString &value);
 
-// The number typed into a quantity, discount or amount editor. Refuses, in
-// this order: empty (kFieldEmpty), a character other than digits, "-" and "."
-// or a text that is no number (kNotANumber), above kLineValueLimit or below
-// zero (kWrongNumber): a negative line would pay out cash without the return
-// right.
+// A number typed into a field of the till's windows, read through the one
+// amount check. Refuses, in this order: empty (kFieldEmpty), a text that is
+// no plain decimal number (kNotANumber), a number outside the range
+// (kWrongNumber).
+double CheckTypedNumber(const QString &text, AmountRange range);
+
+// The number typed into a quantity, discount or amount editor: inside
+// kSaleLineRange, so a negative line, which would pay out cash without the
+// return right, is refused as well (CheckTypedNumber).
 double CheckLineNumber(const QString &text);
 
 // Line editors; each refuses through CheckLineNumber first. A gift line keeps
