@@ -272,7 +272,9 @@ TEST_F(BaseDataWindow, ACountRefusedAsTypedKeepsTheShelfFromBeingStored) {
   QApplication::setActiveWindow(&window);
   EditableDataGrid *grid = window.grid(T::HuoJia);
   QTableView *view = grid->view();
-  auto cell = [&](int row, const char *field) { return grid->model().index(row, grid->columnOfField(field)); };
+  auto cell = [&](int row, const char *field) {
+    return grid->model().index(row, grid->columnOfField(field));
+  };
   // The editor open on the cell, as the operator's keys open it.
   auto editorOf = [&](const QModelIndex &at) {
     if (!view->indexWidget(at))
