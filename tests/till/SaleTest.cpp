@@ -196,6 +196,7 @@ TEST_F(SaleLines, EditorsRefuseWhatIsNoSensibleNumber) {
       {"", kFieldEmpty},    {"  ", kFieldEmpty},    {"12a", kNotANumber},
       {"1-2", kNotANumber}, {"1..2", kNotANumber},  {"600000", kWrongNumber},
       {"-1", kWrongNumber}, {"-0.5", kWrongNumber}, {"500000.01", kWrongNumber},
+      {"inf", kNotANumber}, {"1e300", kWrongNumber}, {"99999999999999999999", kWrongNumber},
   };
   addGoods({"G1", "cup", 10});
   scan("G1");
