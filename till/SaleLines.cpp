@@ -219,6 +219,8 @@ double CheckTypedNumber(const QString &text, AmountRange range) {
 
 double CheckLineNumber(const QString &text) { return CheckTypedNumber(text, kSaleLineRange); }
 
+double CheckLineDiscount(const QString &text) { return CheckTypedNumber(text, kZheKouRange); }
+
 void EditLineQuantity(Db &db, qint64 lineId, const QString &text) {
   const double shuLiang = RoundMoney(CheckLineNumber(text));
   Transaction transaction(db, kWorkLines);
@@ -232,7 +234,7 @@ void EditLineQuantity(Db &db, qint64 lineId, const QString &text) {
 }
 
 void EditLineDiscount(Db &db, qint64 lineId, const QString &text) {
-  const double zheKou = CheckLineNumber(text);
+  const double zheKou = CheckLineDiscount(text);
   Transaction transaction(db, kWorkLines);
   const LineFigures line = lineFigures(db, lineId);
   if (line.gift || !line.complete)
@@ -260,7 +262,7 @@ void EditLineAmount(Db &db, qint64 lineId, const QString &text) {
 }
 
 void SetUniformDiscount(Db &db, const QString &text) {
-  const double zheKou = CheckLineNumber(text);
+  const double zheKou = CheckLineDiscount(text);
   Transaction transaction(db, kWorkLines);
   // A gift stays free whatever discount the rest of the sale gets.
   Query lines(db,

@@ -220,6 +220,15 @@ TEST_F(SaleLines, EditorsRefuseWhatIsNoSensibleNumber) {
   EXPECT_DOUBLE_EQ(line.zheKou, 10);
   EXPECT_DOUBLE_EQ(line.jinE, 10);
   EXPECT_DOUBLE_EQ(CheckLineNumber("500000"), 500000);
+  EXPECT_DOUBLE_EQ(CheckLineDiscount("100"), 100);
+  for (const char *zheKou : {"100.01", "500000"}) {
+    try {
+      EditLineDiscount(*db, id, zheKou);
+      ADD_FAILURE() << "a discount of " << zheKou;
+    } catch (const TillRefusal &refusal) {
+      EXPECT_EQ(refusal.text(), kWrongNumber) << zheKou;
+    }
+  }
 }
 
 TEST_F(SaleLines, EditsRecomputeTheLine) {
