@@ -3,7 +3,6 @@
 #include "common/GridEditing.h"
 
 #include <QPersistentModelIndex>
-#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 
