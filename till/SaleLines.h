@@ -42,7 +42,7 @@ inline const QString kWrongNumber = QStringLiteral("请输入正确的数值！"
 inline const QString kLineComputeError = QStringLiteral("金额计算出错，请确认输入的单价和数量是否正确！");
 inline const QString kZengPinMark = QStringLiteral("(赠品)");
 
-// The largest quantity, discount or amount a line editor accepts.
+// The largest quantity or amount a line editor accepts.
 inline constexpr double kLineValueLimit = kSaleLineRange.max;
 
 // The sale in progress, as the till window holds it between lines.
