@@ -112,11 +112,14 @@ void EditableGridModel::cancelRow() {
   if (!isEditing())
     return;
   const int row = editingRow_;
-  if (inserting_)
+  const bool inserting = inserting_;
+  const QVariantList original = original_;
+  // Done editing first: the cursor leaving a removed row must not post it.
+  endEditing();
+  if (inserting)
     removeRowAt(row);
   else
-    setRowValues(row, original_);
-  endEditing();
+    setRowValues(row, original);
 }
 
 bool EditableGridModel::deleteRow(int row) {

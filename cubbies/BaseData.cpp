@@ -1,6 +1,7 @@
 #include "cubbies/BaseData.h"
 
 #include "common/Util.h"
+#include "data/AmountCheck.h"
 #include "data/Db.h"
 #include "data/Prompts.h"
 
@@ -67,7 +68,7 @@ QVariant countFor(BaseDataTable table, const QVariant &geZiCount) {
     return {};
   const auto count = ParseGeZiCount(geZiCount);
   if (!count)
-    throw Refused({QStringLiteral("请输入数字"), Refusal::Field::None, TiShi_IconError});
+    throw Refused({kGeZiCountRefusal, Refusal::Field::None, TiShi_IconError});
   return *count;
 }
 
@@ -103,11 +104,10 @@ std::optional<QVariant> ParseGeZiCount(const QVariant &typed) {
   const QString text = typed.toString().trimmed();
   if (text.isEmpty())
     return QVariant();
-  bool ok = false;
-  const qlonglong count = text.toLongLong(&ok);
-  if (!ok)
+  const std::optional<qint64> count = CheckedWholeNumber(text, 0, kMaxGeZiCount);
+  if (!count)
     return std::nullopt;
-  return QVariant(count);
+  return QVariant(qlonglong(*count));
 }
 
 qint64 InsertBaseDataRow(Db &db, BaseDataTable table, const QVariant &name, const QVariant &geZiCount) {

@@ -33,8 +33,11 @@ struct BaseDataPage {
 };
 const BaseDataPage &BaseDataPageOf(BaseDataTable table);
 
-// The shelf's cubby count column (the shelves page only).
+// The shelf's cubby count column (the shelves page only), the most it
+// takes, and its refusal.
 inline const QString kGeZiCountField = QStringLiteral("格子数");
+inline constexpr qint64 kMaxGeZiCount = 65535;
+inline const QString kGeZiCountRefusal = QStringLiteral("请输入数字");
 
 // One row of a table, for the pick lists of the windows that use them.
 struct BaseDataItem {
@@ -48,13 +51,13 @@ QList<BaseDataItem> BaseDataItems(Db &db, BaseDataTable table);
 // name that is not blank; a category or model only one that is not empty.
 std::optional<Refusal> CheckBaseDataName(BaseDataTable table, const QVariant &name);
 
-// The cubby count as typed: a whole number, or empty for none (null).
-// Nothing when the text is neither.
+// The cubby count as typed: a whole number from 0 to kMaxGeZiCount, or empty
+// for none (null). Nothing when the text is neither.
 std::optional<QVariant> ParseGeZiCount(const QVariant &typed);
 
 // Stores a new row with Flag 0 and returns its ID. geZiCount is for shelves
 // (null or a whole number). Throws Refused for a name CheckBaseDataName
-// refuses.
+// refuses and for a count ParseGeZiCount refuses (kGeZiCountRefusal).
 qint64 InsertBaseDataRow(Db &db, BaseDataTable table, const QVariant &name, const QVariant &geZiCount = {});
 // Stores an edited row by its ID with Flag -1; returns the rows changed.
 int UpdateBaseDataRow(Db &db, BaseDataTable table, qint64 id, const QVariant &name,

@@ -2,11 +2,10 @@
 
 #include "common/Gbk.h"
 #include "common/Util.h"
+#include "data/AmountCheck.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
-
-#include <cmath>
 
 namespace {
 
@@ -31,14 +30,6 @@ const CopyTable kCopyTables[] = {
     {"ZuLin", true},   {"WuPin", true},          {"WuPinTemp", false},
 };
 
-std::optional<double> parseNumber(const QString &text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
-
 // The number's own checks, shared by the editor and the copy dialog: no
 // quote or percent sign, and a trimmed length that fits the column.
 std::optional<Refusal> checkNumLength(const QString &num) {
@@ -61,7 +52,7 @@ void bindFields(Query &q, const GeZiInput &input) {
       .bind(":HangNum", input.hangNum.trimmed())
       .bind(":LieNum", input.lieNum.trimmed())
       .bind(":XingHaoID", input.xingHaoId)
-      .bind(":ZuJin", FormatMoneyStr(input.zuJin).toDouble())
+      .bind(":ZuJin", RoundMoney(*CheckedAmount(input.zuJin, kRentRange)))
       .bind(":BeiZhu", input.beiZhu.trimmed());
 }
 
@@ -108,8 +99,7 @@ std::optional<Refusal> CheckGeZiInput(Db &db, const GeZiInput &input, qint64 id)
     return Refusal{QStringLiteral("请选格子型号！"), Field::XingHao};
   if (input.zuJin.trimmed().isEmpty())
     return Refusal{QStringLiteral("请填写格子租金！"), Field::ZuJin, TiShi_IconNone, true};
-  const auto zuJin = parseNumber(input.zuJin);
-  if (!zuJin || *zuJin < 0 || *zuJin > kMaxZuJin)
+  if (!CheckedAmount(input.zuJin, kRentRange))
     return Refusal{QStringLiteral("请正确填写格子租金！"), Field::ZuJin, TiShi_IconError};
   if (numTaken(db, input.num, id))
     return Refusal{kDuplicateNum, Field::Num};
@@ -205,13 +195,13 @@ QString shelfFilter(std::optional<qint64> huoJiaId) {
 std::optional<Refusal> CheckZuJinChange(Db &db, const QString &amount, std::optional<qint64> huoJiaId) {
   if (amount.trimmed().isEmpty())
     return Refusal{QStringLiteral("请输入租金"), Field::Amount};
-  const auto typed = parseNumber(amount);
-  if (!typed || *typed > kMaxZuJin)
+  const auto typed = CheckedAmount(amount, kRentChangeRange);
+  if (!typed)
     return Refusal{QStringLiteral("请正确填写增加的租金！"), Field::Amount};
-  // A rent outside 0..65535 could not be typed into the editor either.
-  Query q(db, "SELECT 1 FROM GeZi WHERE (round(ZuJin + :Add, 2) < 0 OR round(ZuJin + :Add, 2) > :Max)" +
+  // A rent outside kRentRange could not be typed into the editor either.
+  Query q(db, "SELECT 1 FROM GeZi WHERE (round(ZuJin + :Add, 2) < :Min OR round(ZuJin + :Add, 2) > :Max)" +
                   shelfFilter(huoJiaId) + " LIMIT 1");
-  q.bind(":Add", FormatMoneyStr(amount).toDouble()).bind(":Max", kMaxZuJin);
+  q.bind(":Add", RoundMoney(*typed)).bind(":Min", kRentRange.min).bind(":Max", kRentRange.max);
   if (huoJiaId)
     q.bind(":HuoJiaID", *huoJiaId);
   if (q.next())
@@ -226,7 +216,7 @@ int ChangeZuJin(Db &db, const QString &amount, std::optional<qint64> huoJiaId) {
   // Rounded to the money's finest precision, so no binary noise is stored.
   Query q(db, "UPDATE GeZi SET ZuJin = round(ZuJin + :Add, 2), Flag = iif(Flag = 0, 0, -1) WHERE 1 = 1" +
                   shelfFilter(huoJiaId));
-  q.bind(":Add", FormatMoneyStr(amount).toDouble());
+  q.bind(":Add", RoundMoney(*CheckedAmount(amount, kRentChangeRange)));
   if (huoJiaId)
     q.bind(":HuoJiaID", *huoJiaId);
   const int changed = q.exec();

@@ -16,7 +16,6 @@ class Db;
 
 // A number takes at most this many GBK bytes (25 Chinese characters).
 inline constexpr int kGeZiNumWidth = 50;
-inline constexpr double kMaxZuJin = 65535;
 
 // The cubby editor's fields as typed; -1 for a list without a choice.
 struct GeZiInput {

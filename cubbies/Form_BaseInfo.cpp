@@ -1,5 +1,6 @@
 #include "cubbies/Form_BaseInfo.h"
 
+#include "common/GridCellReturn.h"
 #include "common/GridEditing.h"
 #include "common/GridLayout.h"
 #include "common/GridNavigator.h"
@@ -75,17 +76,9 @@ QWidget *TForm_BaseInfo::buildPage(BaseDataTable table) {
   grid->setColumns(columns);
   grid->model().setPostHandler([this, table](GridRowEdit &edit) { return postRow(table, edit); });
   grid->model().setDeleteHandler([this, table](int row) { return deleteRow(table, row); });
-  grid->model().setCellCheck([](int, const QString &field, QVariant &value) {
-    if (field.compare(kGeZiCountField, Qt::CaseInsensitive) != 0)
-      return true;
-    const auto count = ParseGeZiCount(value);
-    if (!count) {
-      ShowTiShiIcon(QStringLiteral("请输入数字"), TiShi_IconError);
-      return false;
-    }
-    value = *count;
-    return true;
-  });
+  if (table == BaseDataTable::HuoJia)
+    grid->model().setCellCheck(
+        [this](int row, const QString &field, QVariant &value) { return checkShelfCell(row, field, value); });
   try {
     grid->setQuery(MyDataModule->db(), info.select);
   } catch (const DbError &e) {
@@ -110,7 +103,36 @@ QString TForm_BaseInfo::layoutSection(BaseDataTable table) const {
 
 int TForm_BaseInfo::currentPage() const { return PageControl->currentIndex(); }
 
+bool TForm_BaseInfo::checkShelfCell(int row, const QString &field, QVariant &value) {
+  EditableGridModel &model = grid(BaseDataTable::HuoJia)->model();
+  // A row not being edited starts afresh: a count refused in an edit that
+  // was cancelled holds it no longer.
+  if (!model.isEditing())
+    refusedCount_ = QPersistentModelIndex();
+  if (field.compare(kGeZiCountField, Qt::CaseInsensitive) != 0)
+    return true;
+  const auto count = ParseGeZiCount(value);
+  if (!count) {
+    ShowTiShiIcon(kGeZiCountRefusal, TiShi_IconError);
+    if (model.isEditing())
+      refusedCount_ = model.index(row, grid(BaseDataTable::HuoJia)->columnOfField(kGeZiCountField));
+    ReturnToCell(grid(BaseDataTable::HuoJia), row, kGeZiCountField);
+    return false;
+  }
+  refusedCount_ = QPersistentModelIndex();
+  value = *count;
+  return true;
+}
+
 bool TForm_BaseInfo::postRow(BaseDataTable table, GridRowEdit &edit) {
+  // A new shelf whose count was refused is not stored with an empty one,
+  // nor an edited one with its old count, until a count is typed that fits
+  // or the row is cancelled.
+  if (table == BaseDataTable::HuoJia && refusedCount_.isValid() && refusedCount_.row() == edit.row) {
+    ShowTiShiIcon(kGeZiCountRefusal, TiShi_IconError);
+    ReturnToCell(grid(table), edit.row, kGeZiCountField);
+    return false;
+  }
   const QVariant name = edit.value(BaseDataPageOf(table).nameField);
   const QVariant count = edit.value(kGeZiCountField);
   try {

@@ -9,6 +9,7 @@
 #include "cubbies/BaseData.h"
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <QPoint>
 
 class EditableDataGrid;
@@ -52,10 +53,14 @@ private:
 
   QWidget *buildPage(BaseDataTable table);
   QString layoutSection(BaseDataTable table) const;
+  // The shelves' count cell: a whole number or nothing. A refused count
+  // keeps the row it was typed into from being stored.
+  bool checkShelfCell(int row, const QString &field, QVariant &value);
   bool postRow(BaseDataTable table, GridRowEdit &edit);
   bool deleteRow(BaseDataTable table, int row);
 
   Page pages_[kBaseDataPageCount];
+  QPersistentModelIndex refusedCount_; // the shelf row being edited whose count was refused
   QTabWidget *PageControl;
   QPushButton *BitBtn_Close;
   QPoint dragOffset_;

@@ -6,6 +6,7 @@
 #include "cubbies/LeaseTermFields.h"
 #include "cubbies/LeaseTerms.h"
 #include "cubbies/LeaseTrees.h"
+#include "data/AmountCheck.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
@@ -89,7 +90,8 @@ void TForm_ChangeBox::BitBtn_OKClick() {
   }
   if (LabeledEdit_AddZuJin->text().trimmed().isEmpty())
     LabeledEdit_AddZuJin->setText(QStringLiteral("0"));
-  const auto amount = AmountOf(LabeledEdit_AddZuJin->text());
+  // A rise is paid in, a cut paid back.
+  const auto amount = CheckedAmount(LabeledEdit_AddZuJin->text(), kSignedMoneyRange);
   if (!amount) {
     ShowTiShiIcon(kQingShuRuShuZi, TiShi_IconError);
     LabeledEdit_AddZuJin->setFocus();

@@ -55,7 +55,8 @@ void TForm_ChangeZuQi::load() {
   t->LabeledEdit_Month->setText(QString::number(lease->shiJian));
   t->LabeledEdit_ZheKou->setText(lease->zheKou);
   LeaseTermFields::setQuietly(
-      t->DateTimePicker2, ZuGeZiEndDt(lease->beginDt, lease->shiJian, ReadCount(lease->youHui).value_or(0)));
+      t->DateTimePicker2,
+      ZuGeZiEndDt(lease->beginDt, lease->shiJian, ReadCount(lease->youHui, kMaxLeaseDays).value_or(0)));
   t->LabeledEdit_JinE->setText(lease->zuJin);
   loadedJinE_ = lease->zuJin;
 }
@@ -114,6 +115,7 @@ void TForm_ChangeZuQi::BitBtn_OKClick() {
   const auto jinE = t->jinE();
   if (!months || !youHui || !zheKou || !jinE) {
     ShowTiShiIcon(kQingShuRuShuZi, TiShi_IconError);
+    t->firstRefusedField()->setFocus();
     return;
   }
   Db &db = MyDataModule->db();

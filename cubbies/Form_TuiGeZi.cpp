@@ -4,6 +4,7 @@
 #include "cubbies/LeaseChanges.h"
 #include "cubbies/LeaseLookups.h"
 #include "cubbies/LeaseTerms.h"
+#include "data/AmountCheck.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 
@@ -54,10 +55,11 @@ TForm_TuiGeZi::TForm_TuiGeZi(qint64 zuLinId, const QString &, QWidget *parent)
 void TForm_TuiGeZi::BitBtn_OKClick() {
   if (LabeledEdit_TuiHuan->text().trimmed().isEmpty())
     LabeledEdit_TuiHuan->setText(QStringLiteral("0"));
-  const auto refund = AmountOf(LabeledEdit_TuiHuan->text());
+  const auto refund = CheckedAmount(LabeledEdit_TuiHuan->text(), kMoneyRange);
   if (!refund) {
     ShowTiShi(kRefundRefusal);
     LabeledEdit_TuiHuan->setFocus();
+    LabeledEdit_TuiHuan->selectAll();
     return;
   }
   QString num;

@@ -83,13 +83,7 @@ std::optional<LeaseDialogBase::TermFigures> LeaseDialogBase::readTermFigures() {
   const auto youHui = t->youHui();
   const auto jinE = t->jinE();
   const auto fee = t->guanLiFei();
-  QLineEdit *wrong = !months   ? t->LabeledEdit_Month
-                     : !zheKou ? t->LabeledEdit_ZheKou
-                     : !youHui ? t->LabeledEdit_YouHui
-                     : !jinE   ? t->LabeledEdit_JinE
-                     : !fee    ? t->LabeledEdit_GuanLiFei
-                               : nullptr;
-  if (wrong) {
+  if (QLineEdit *wrong = t->firstRefusedField()) {
     ShowTiShiIcon(kQingShuRuShuZi, TiShi_IconError);
     wrong->setFocus();
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include "cubbies/LeaseTermFields.h"
 #include "cubbies/LeaseTerms.h"
 #include "cubbies/Renting.h"
+#include "data/AmountCheck.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
 
@@ -40,11 +41,15 @@ LeasePaymentFields::LeasePaymentFields(QWidget *parent) : QWidget(parent) {
   connect(LabeledEdit_ZongJinE, &QLineEdit::textChanged, this, &LeasePaymentFields::updateChange);
 }
 
-std::optional<double> LeasePaymentFields::total() const { return AmountOf(LabeledEdit_ZongJinE->text()); }
+std::optional<double> LeasePaymentFields::total() const {
+  return CheckedAmount(LabeledEdit_ZongJinE->text(), kMoneyRange);
+}
 
 void LeasePaymentFields::setTotal(double total) { LabeledEdit_ZongJinE->setText(FormatMoney(total)); }
 
-std::optional<double> LeasePaymentFields::paid() const { return AmountOf(LabeledEdit_FuKuan->text()); }
+std::optional<double> LeasePaymentFields::paid() const {
+  return CheckedAmount(LabeledEdit_FuKuan->text(), kMoneyRange);
+}
 
 // Empty while either figure is not a number.
 void LeasePaymentFields::updateChange() {

@@ -18,6 +18,7 @@ public:
   // The total as a number, and set in the money format.
   std::optional<double> total() const;
   void setTotal(double total);
+  // The payment as a number inside kMoneyRange; nothing for what is not one.
   std::optional<double> paid() const;
 
   QLineEdit *LabeledEdit_ZongJinE;

@@ -2,6 +2,7 @@
 
 #include "common/NumberInput.h"
 #include "cubbies/LeaseTerms.h"
+#include "data/AmountCheck.h"
 #include "data/Prompts.h"
 
 #include <QContextMenuEvent>
@@ -112,12 +113,30 @@ void LeaseTermFields::resetTerm() {
   LabeledEdit_ZheKou->setText(QStringLiteral("10"));
 }
 
-std::optional<int> LeaseTermFields::months() const { return ReadCount(LabeledEdit_Month->text()); }
-std::optional<int> LeaseTermFields::youHui() const { return ReadCount(LabeledEdit_YouHui->text()); }
-std::optional<double> LeaseTermFields::zheKou() const { return AmountOf(LabeledEdit_ZheKou->text()); }
-std::optional<double> LeaseTermFields::jinE() const { return AmountOf(LabeledEdit_JinE->text()); }
+std::optional<int> LeaseTermFields::months() const {
+  return ReadCount(LabeledEdit_Month->text(), kMaxLeaseMonths);
+}
+std::optional<int> LeaseTermFields::youHui() const {
+  return ReadCount(LabeledEdit_YouHui->text(), kMaxLeaseDays);
+}
+std::optional<double> LeaseTermFields::zheKou() const {
+  return CheckedAmount(LabeledEdit_ZheKou->text(), kZheKouRange);
+}
+std::optional<double> LeaseTermFields::jinE() const {
+  return CheckedAmount(LabeledEdit_JinE->text(), kMoneyRange);
+}
 std::optional<double> LeaseTermFields::guanLiFei() const {
-  return LabeledEdit_GuanLiFei ? AmountOf(LabeledEdit_GuanLiFei->text()) : std::optional<double>(0);
+  return LabeledEdit_GuanLiFei ? CheckedAmount(LabeledEdit_GuanLiFei->text(), kMoneyRange)
+                               : std::optional<double>(0);
+}
+
+QLineEdit *LeaseTermFields::firstRefusedField() const {
+  return !months()      ? LabeledEdit_Month
+         : !zheKou()    ? LabeledEdit_ZheKou
+         : !youHui()    ? LabeledEdit_YouHui
+         : !jinE()      ? LabeledEdit_JinE
+         : !guanLiFei() ? LabeledEdit_GuanLiFei
+                        : nullptr;
 }
 
 void LeaseTermFields::setQuietly(QDateTimeEdit *picker, const QDateTime &value) {

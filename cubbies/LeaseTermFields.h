@@ -26,12 +26,17 @@ public:
   // Months "1", bonus days "0", discount "10".
   void resetTerm();
 
-  // The fields read as numbers; nothing for what is not one.
+  // The fields read as numbers in their ranges (months up to
+  // kMaxLeaseMonths, bonus days up to kMaxLeaseDays, the discount in
+  // kZheKouRange, rent and fee in kMoneyRange); nothing for what is not one.
   std::optional<int> months() const;
   std::optional<int> youHui() const;
   std::optional<double> zheKou() const;
   std::optional<double> jinE() const;
   std::optional<double> guanLiFei() const;
+  // The first of months, discount, bonus days, rent and fee that reads as
+  // nothing; nullptr when all of them read.
+  QLineEdit *firstRefusedField() const;
 
   // Sets a picker without running the dialog's rules.
   static void setQuietly(QDateTimeEdit *picker, const QDateTime &value);

@@ -1,6 +1,7 @@
 #include "cubbies/LeaseTerms.h"
 
 #include "common/Util.h"
+#include "data/AmountCheck.h"
 #include "data/MoneyFormat.h"
 
 #include <cmath>
@@ -42,10 +43,9 @@ QString SheQuLingTou(double amount) {
 
 QString SiSheWuRu(double amount) { return FormatMoney(static_cast<double>(RoundEx(amount))); }
 
-std::optional<int> ReadCount(const QString &text) {
-  bool ok = false;
-  const int value = text.trimmed().toInt(&ok);
-  if (!ok)
+std::optional<int> ReadCount(const QString &text, int max) {
+  const std::optional<qint64> count = CheckedWholeNumber(text, 0, max);
+  if (!count)
     return std::nullopt;
-  return value;
+  return int(*count);
 }

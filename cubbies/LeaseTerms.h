@@ -47,7 +47,10 @@ double GuanLiFeePerDay(const QString &setting);
 QString SheQuLingTou(double amount);
 QString SiSheWuRu(double amount);
 
-// A number as typed into a money, discount or rent field: AmountOf
-// (data/MoneyFormat.h).
-// A whole number as typed into a months or days field.
-std::optional<int> ReadCount(const QString &text);
+// A number typed into a money, discount or rent field is read with
+// CheckedAmount (data/AmountCheck.h) in its column's range.
+// The longest term and the most bonus days a lease takes: a hundred years.
+inline constexpr int kMaxLeaseMonths = 1200;
+inline constexpr int kMaxLeaseDays = 36500;
+// A whole number from 0 to max as typed into a months or days field.
+std::optional<int> ReadCount(const QString &text, int max);

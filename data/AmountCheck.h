@@ -34,6 +34,12 @@ inline constexpr AmountRange kMoneyRange{0, 99999999};
 inline constexpr AmountRange kSignedMoneyRange{-99999999, 99999999};
 // A percentage (the commission rate of a settlement).
 inline constexpr AmountRange kPercentRange{0, 100};
+// A discount in tenths: 10 is the full price, above 10 a dearer one.
+inline constexpr AmountRange kZheKouRange{0, 100};
+// A till line's quantity or amount as the cashier edits it.
+inline constexpr AmountRange kSaleLineRange{0, 500000};
+// A change to the cubbies' rent, a rise or (negative) a cut.
+inline constexpr AmountRange kRentChangeRange{-65535, 65535};
 
 // The value when it is finite and inside the range.
 std::optional<double> CheckedAmount(double value, AmountRange range);

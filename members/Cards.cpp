@@ -1,6 +1,7 @@
 #include "members/Cards.h"
 
 #include "common/Util.h"
+#include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
@@ -54,9 +55,7 @@ void refuseBadCard(const QString &card) {
 
 QString pointsText(const QString &typed) {
   const QString points = typed.trimmed().isEmpty() ? QStringLiteral("0") : typed.trimmed();
-  bool ok = false;
-  points.toDouble(&ok);
-  if (!ok)
+  if (!CheckedAmount(points, kMoneyRange))
     throw MemberRefusal(kNotANumberBang, MemberRefusal::Field::Points);
   return FormatMoneyStr(points);
 }

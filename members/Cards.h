@@ -94,7 +94,8 @@ struct HuiYuanInput {
 // The dialog's checks in their order: an empty card (kKaHaoEmpty, Card), an
 // empty name (kNameEmpty, Name), a single quote or percent sign in card,
 // points, name, mobile, phone, QQ or note (kInvalidChar), points that are no
-// number (kNotANumberBang, Points), a card in use (kKaHaoUsed, Card).
+// number inside kMoneyRange (kNotANumberBang, Points), a card in use
+// (kKaHaoUsed, Card).
 void CheckHuiYuanInput(Db &db, const HuiYuanInput &input, qint64 memberId, const QString &previousCard);
 
 // Issues a new card in the category: checks, then inserts the member active,

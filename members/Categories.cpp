@@ -1,6 +1,7 @@
 #include "members/Categories.h"
 
 #include "common/TreeTables.h"
+#include "data/AmountCheck.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "members/Cards.h"
@@ -13,11 +14,10 @@ const QString kDanJia = QStringLiteral("DanJia");
 
 double zheKouOf(const QString &typed) {
   const QString text = typed.trimmed().isEmpty() ? QStringLiteral("10") : typed.trimmed();
-  bool ok = false;
-  const double value = text.toDouble(&ok);
-  if (!ok)
+  const std::optional<double> value = CheckedAmount(text, kZheKouRange);
+  if (!value)
     throw MemberRefusal(kNotANumberBang, MemberRefusal::Field::Amount);
-  return value;
+  return *value;
 }
 
 QString checkedJiaGeField(const HuiYuanFenLeiInput &input) {

@@ -51,7 +51,8 @@ struct HuiYuanFenLeiInput {
 };
 
 // The editor's checks in order: an empty name (kFenLeiNameEmpty), no price
-// item (kChooseJiaGeField), a discount that is no number ("请输入数字!").
+// item (kChooseJiaGeField), a discount that is no number inside kZheKouRange
+// ("请输入数字!").
 // Then a new category goes below the root (PID 1); an edit changes the row.
 qint64 AddHuiYuanFenLei(Db &db, const HuiYuanFenLeiInput &input);
 void UpdateHuiYuanFenLei(Db &db, qint64 id, const HuiYuanFenLeiInput &input);

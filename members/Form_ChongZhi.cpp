@@ -2,6 +2,7 @@
 
 #include "common/NumberInput.h"
 #include "common/WindowMessages.h"
+#include "data/AmountCheck.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
@@ -132,6 +133,14 @@ void TForm_ChongZhi::BitBtn_ChongZhiClick() {
   }
   if (LabeledEdit_ZengSong->text().trimmed().isEmpty())
     LabeledEdit_ZengSong->setText(QStringLiteral("0"));
+  // An amount no card holds is no number to top up with.
+  for (QLineEdit *amount : {LabeledEdit_ChongZhi, LabeledEdit_ZengSong}) {
+    if (!amount->text().trimmed().isEmpty() && !CheckedAmount(amount->text(), kMoneyRange)) {
+      ShowTiShi(kNotANumberPlain);
+      FocusAndSelect(amount);
+      return;
+    }
+  }
 
   ChongZhiDone done;
   try {

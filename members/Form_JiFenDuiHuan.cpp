@@ -3,6 +3,7 @@
 #include "common/NumberInput.h"
 #include "common/WindowLookup.h"
 #include "common/WindowMessages.h"
+#include "data/AmountCheck.h"
 #include "data/DateText.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
@@ -102,6 +103,11 @@ void TForm_JiFenDuiHuan::BitBtn_DuiHuanClick() {
     return;
   }
   const QString used = LabeledEdit_ShiYong->text().trimmed();
+  if (!used.isEmpty() && !CheckedAmount(used, kMoneyRange)) {
+    ShowTiShiIcon(kNotANumberFull, TiShi_IconError);
+    FocusAndSelect(LabeledEdit_ShiYong);
+    return;
+  }
   DuiHuanDone done;
   try {
     done =

@@ -2,6 +2,7 @@
 
 #include "common/TimeRange.h"
 #include "common/Util.h"
+#include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
@@ -11,13 +12,12 @@
 #include "data/MoneyFormat.h"
 #include "settlement/JournaledDeletion.h"
 
-#include <cmath>
-
 namespace {
 
 using Field = ZhangWuRefusal::Field;
 
-double amountOf(const ZhangWuEntry &entry) { return FormatMoney(entry.jinE.trimmed().toDouble()).toDouble(); }
+// The amount of an entry CheckZhangWuEntry has passed, at money precision.
+double amountOf(const ZhangWuEntry &entry) { return RoundMoney(*CheckedAmount(entry.jinE, kMoneyRange)); }
 
 QString kindOf(const ZhangWuEntry &entry) { return entry.zhiChu ? kZhiChu : kShouRu; }
 
@@ -77,9 +77,7 @@ void CheckZhangWuEntry(const ZhangWuEntry &entry) {
     throw ZhangWuRefusal(kZhangWuJinEEmpty, Field::JinE);
   if (HasInvalidChar(entry.name) || HasInvalidChar(entry.jinE) || HasInvalidChar(entry.beiZhu))
     throw ZhangWuRefusal(kZhangWuInvalidChar, Field::None);
-  bool ok = false;
-  const double amount = entry.jinE.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(amount) || amount < 0)
+  if (!CheckedAmount(entry.jinE, kMoneyRange))
     throw ZhangWuRefusal(kZhangWuNotANumber, Field::JinE);
 }
 

@@ -71,7 +71,8 @@ struct ZhangWuEntry {
 std::optional<ZhangWuEntry> ReadZhangWuEntry(Db &db, qint64 id);
 
 // The editor's checks in their order: no name, no amount, a quote or
-// percent sign, an amount that is not a number of 0 or more.
+// percent sign, an amount that is no number inside kMoneyRange (the kind
+// gives the sign).
 void CheckZhangWuEntry(const ZhangWuEntry &entry);
 
 // A new entry through AddZhangWu, a cash item of the open shift: the amount

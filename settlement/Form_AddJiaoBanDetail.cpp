@@ -1,6 +1,7 @@
 #include "settlement/Form_AddJiaoBanDetail.h"
 
 #include "common/NumberInput.h"
+#include "data/AmountCheck.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
@@ -91,12 +92,14 @@ void TForm_AddJiaoBanDetail::BitBtn_OKClick() {
 
   int written = 0;
   try {
-    written = AddManualShiftItem(MyDataModule->db(), name, amount.trimmed().toDouble(),
+    written = AddManualShiftItem(MyDataModule->db(), name, *CheckedAmount(amount, kMoneyRange),
                                  RadioButton_Jin->isChecked());
   } catch (const std::invalid_argument &e) {
     // The name with its time stamp does not fit the item column.
-    ShowTiShi(QString::fromUtf8(e.what()));
-    LabeledEdit_Name->setFocus();
+    // (The amount was checked above; the store checks it again.)
+    const QString refusal = QString::fromUtf8(e.what());
+    ShowTiShi(refusal);
+    (refusal == kShiftItemAmountWrong ? LabeledEdit_JinE : LabeledEdit_Name)->setFocus();
     return;
   } catch (const DbError &e) {
     qWarning() << "adding a shift item:" << e.what();

@@ -1,6 +1,7 @@
 #include "settlement/Form_TuiHuo.h"
 
 #include "common/NumberInput.h"
+#include "data/AmountCheck.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
@@ -74,7 +75,9 @@ void TForm_TuiHuo::shuLiangChanged(const QString &text) {
   const std::optional<QString> refund = TuiHuoRefundFor(line_, text);
   if (!refund)
     return;
-  if (text.toDouble() >= line_.shuLiang)
+  // Never more than was sold; a quantity beyond any stock is more than that.
+  const std::optional<double> quantity = CheckedAmount(text, kGoodsQuantityRange);
+  if (!quantity || *quantity >= line_.shuLiang)
     Edit_ShuLiang->setText(FormatMoney(line_.shuLiang));
   Edit_TuiHuan->setText(*refund);
 }

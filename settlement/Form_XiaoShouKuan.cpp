@@ -6,6 +6,7 @@
 #include "common/GridView.h"
 #include "common/NumberInput.h"
 #include "common/RightsControls.h"
+#include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/GlobalVar.h"
@@ -359,7 +360,7 @@ void TForm_XiaoShouKuan::FormDestroy() {
   if (!shown_ || !MyDataModule)
     return;
   try {
-    if (const auto rate = SettlementRate(LabeledEdit_TiCheng->text()))
+    if (const auto rate = typedRate())
       SetConfigStr(kRateKey, *rate);
     SetConfigInt(kHeightKey, height());
     SetConfigInt(kWidthKey, width());
@@ -397,11 +398,20 @@ void TForm_XiaoShouKuan::LabeledEdit_TiChengChange() {
     showAmounts(none);
     return;
   }
+  // A rate that is not a percentage leaves the amounts as they were.
+  if (!typedRate())
+    return;
   SettlementDraft typed = draft_;
   typed.rate = LabeledEdit_TiCheng->text();
-  // A rate that is not a number leaves the amounts as they were.
   if (const auto amounts = typed.amounts())
     showAmounts(*amounts);
+}
+
+std::optional<QString> TForm_XiaoShouKuan::typedRate() const {
+  const QString text = LabeledEdit_TiCheng->text();
+  if (!text.trimmed().isEmpty() && !CheckedAmount(text, kPercentRange))
+    return std::nullopt;
+  return SettlementRate(text);
 }
 
 void TForm_XiaoShouKuan::showAmounts(const SettlementAmounts &amounts) {
@@ -420,10 +430,14 @@ void TForm_XiaoShouKuan::BitBtn_OKClick() {
   draft_.beiZhu = Memo_BeiZhu->toPlainText();
   try {
     CheckSettlement(draft_, Now());
+    if (!typedRate())
+      throw SettlementRefusal(SettlementRefusal::Kind::Refused, kRateNotNumber);
   } catch (const SettlementRefusal &refusal) {
     ShowTiShiIcon(refusal.text(), refusal.icon());
     if (refusal.kind() == SettlementRefusal::Kind::NothingToSettle)
       close();
+    else if (refusal.text() == kRateNotNumber)
+      LabeledEdit_TiCheng->setFocus();
     return;
   }
   const int answer =

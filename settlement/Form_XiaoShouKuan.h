@@ -89,6 +89,9 @@ private:
   void LoadAllJinXiaoCun();
   void LoadJieSuanHistory();
   void showAmounts(const SettlementAmounts &amounts);
+  // The rate field as a rate (SettlementRate), when it is a percentage
+  // (kPercentRange) or blank; nothing otherwise.
+  std::optional<QString> typedRate() const;
   SettlementReportFacts reportFacts() const;
   bool fillReport(SettlementReportKind kind, const QString &emptyMessage);
 

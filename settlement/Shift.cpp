@@ -1,6 +1,7 @@
 #include "settlement/Shift.h"
 
 #include "common/Util.h"
+#include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -12,16 +13,17 @@
 
 namespace {
 
-std::optional<double> number(const QString &text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  return ok ? std::optional<double>(value) : std::nullopt;
-}
+// Figures the program carries and adds up (a float carried over, a cash
+// total) only have to be numbers: a shift that once took a wild amount can
+// still be opened and handed over.
+constexpr AmountRange kAnyFigure{-HUGE_VAL, HUGE_VAL};
 
-double requireNumber(const QString &text) {
-  const auto value = number(text);
+std::optional<double> number(const QString &text, AmountRange range) { return CheckedAmount(text, range); }
+
+double requireNumber(const QString &text, AmountRange range) {
+  const auto value = number(text, range);
   if (!value)
-    throw std::invalid_argument("请输入数字！");
+    throw std::invalid_argument(kShiftNotANumber.toStdString());
   return *value;
 }
 
@@ -52,8 +54,8 @@ QString CheckFloatInput(const QString &yiLiu, const QString &shiJi, const QStrin
     return QStringLiteral("请正确填写备用金！");
   if (yiLiu.trimmed() != shiJi.trimmed() && beiZhu.trimmed().isEmpty())
     return QStringLiteral("备用金不一致请填写原因！");
-  if (!number(yiLiu) || !number(shiJi))
-    return QStringLiteral("请输入数字！");
+  if (!number(yiLiu, kAnyFigure) || !number(shiJi, kSignedMoneyRange))
+    return kShiftNotANumber;
   return {};
 }
 
@@ -72,8 +74,8 @@ QString OpenShift(Db &db, const QString &yiLiu, const QString &shiJi, const QStr
       .bind(":UserName", CurUserName)
       .bind(":UserID", CurUserID.toInt())
       .bind(":HostID", ShiftHostId())
-      .bind(":YuanShiBeiYongJin", requireNumber(yiLiu))
-      .bind(":ShiJiBeiYongJin", requireNumber(shiJi))
+      .bind(":YuanShiBeiYongJin", requireNumber(yiLiu, kAnyFigure))
+      .bind(":ShiJiBeiYongJin", requireNumber(shiJi, kSignedMoneyRange))
       .bind(":BeiZhu", beiZhu)
       .bind(":LoginDt", now)
       .bind(":JiaoBanDt", now)
@@ -110,8 +112,8 @@ QString CashTotal(double yuanShiBeiYongJin, const QVector<ShiftItem> &cashItems)
 std::optional<QString> FloatLeft(const QString &cashTotal, const QString &taken) {
   if (cashTotal.trimmed().isEmpty() || taken.trimmed().isEmpty())
     return std::nullopt;
-  const auto total = number(GetNumberStr(cashTotal));
-  const auto out = number(GetNumberStr(taken));
+  const auto total = number(GetNumberStr(cashTotal), kAnyFigure);
+  const auto out = number(GetNumberStr(taken), kMoneyRange);
   if (!total || !out)
     return std::nullopt;
   return FormatMoney(*total - *out);
@@ -129,28 +131,29 @@ int AddManualShiftItem(Db &db, const QString &name, double amount, bool jin) {
   const QString stamped = (name + "[" + Now().toString("H:mm:ss") + "]").trimmed();
   if (stamped.size() > kShiftItemNameWidth)
     throw std::invalid_argument("项目名称太长，请不要超过40个字！");
-  const double signedAmount = jin ? std::fabs(amount) : -std::fabs(amount);
-  return AddJiaoBanDetail(db, stamped, FormatMoney(signedAmount), 0);
+  if (!CheckedAmount(amount, kMoneyRange) || amount <= 0)
+    throw std::invalid_argument(kShiftItemAmountWrong.toStdString());
+  return AddJiaoBanDetail(db, stamped, FormatMoney(jin ? amount : -amount), 0);
 }
 
 QString CheckManualItemInput(const QString &name, const QString &amount) {
   if (name.trimmed().isEmpty())
     return QStringLiteral("请填写项目名称！");
-  const auto value = number(amount);
+  const auto value = number(amount, kMoneyRange);
   if (!value || *value <= 0)
-    return QStringLiteral("请填写正确的金额，不必填写负数！");
+    return kShiftItemAmountWrong;
   return {};
 }
 
 QString CheckTakenAmount(const QString &cashTotal, const QString &taken) {
   if (taken.trimmed().isEmpty())
     return QStringLiteral("请输入本次提走金额！");
-  const auto out = number(GetNumberStr(taken));
+  const auto out = number(GetNumberStr(taken), kMoneyRange);
   if (!out)
-    return QStringLiteral("请输入数字！");
+    return kShiftNotANumber;
   // Compared as they will be stored, in the money format.
   const double stored = FormatMoney(*out).toDouble();
-  const auto total = number(GetNumberStr(cashTotal));
+  const auto total = number(GetNumberStr(cashTotal), kAnyFigure);
   if (stored > 0 && total && stored > *total)
     return QStringLiteral("提走现金金额不能大于当前现金总计！");
   return {};
@@ -164,10 +167,10 @@ void HandOverShift(Db &db, const QString &jiaoBanNum, const QString &floatLeft, 
   Query update(db, "Update JiaoBan set BeiYongJin = :BeiYongJin, JiaoBanDt = :JiaoBanDt, State = 1, "
                    "LiuYan = :LiuYan, Flag = 0, TiZou = :TiZou "
                    "Where JiaoBanNum = :JiaoBanNum and HostID = :HostID and State = 0");
-  const int changed = update.bind(":BeiYongJin", requireNumber(FormatMoneyStr(floatLeft)))
+  const int changed = update.bind(":BeiYongJin", requireNumber(FormatMoneyStr(floatLeft), kAnyFigure))
                           .bind(":JiaoBanDt", Now())
                           .bind(":LiuYan", liuYan)
-                          .bind(":TiZou", requireNumber(FormatMoneyStr(GetNumberStr(taken))))
+                          .bind(":TiZou", requireNumber(FormatMoneyStr(GetNumberStr(taken)), kMoneyRange))
                           .bind(":JiaoBanNum", jiaoBanNum)
                           .bind(":HostID", ShiftHostId())
                           .exec();

@@ -24,8 +24,15 @@ struct ShiftItem {
 // second while a shift already has it.
 QString NewJiaoBanNum(Db &db);
 
+// The refusals of a figure that is no number, or no amount a drawer holds,
+// and of a manual item's amount.
+inline const QString kShiftNotANumber = QStringLiteral("请输入数字！");
+inline const QString kShiftItemAmountWrong = QStringLiteral("请填写正确的金额，不必填写负数！");
+
 // Opening a shift (the float dialog). Returns the message that refuses the
-// input, or an empty text when it is acceptable.
+// input, or an empty text when it is acceptable: the counted float is an
+// amount in kSignedMoneyRange; the carried one, which the program fills in,
+// only has to be a number.
 QString CheckFloatInput(const QString &yiLiu, const QString &shiJi, const QString &beiZhu);
 // Stores a new open shift for the logged-in operator; returns its number.
 QString OpenShift(Db &db, const QString &yiLiu, const QString &shiJi, const QString &beiZhu);
@@ -56,15 +63,18 @@ void DeleteShiftItem(Db &db, int itemId);
 // Adds a manual cash item name + "[H:mm:ss]" to the open shift: positive for
 // "进", negative for "出". Returns the rows written (0 without an open shift).
 // Throws std::invalid_argument with the program's message for a name that
-// does not fit the item column.
+// does not fit the item column, and for an amount that is not above 0 inside
+// kMoneyRange (kShiftItemAmountWrong).
 int AddManualShiftItem(Db &db, const QString &name, double amount, bool jin);
 inline constexpr int kShiftItemNameWidth = 50;
 // The manual item dialog's input as typed. Returns the message that refuses
-// it, or an empty text when it is acceptable.
+// it, or an empty text when it is acceptable: a name, and an amount above 0
+// inside kMoneyRange (kShiftItemAmountWrong).
 QString CheckManualItemInput(const QString &name, const QString &amount);
 
 // The cash taken at the handover against the cash total shown. Returns the
-// message that refuses it, or an empty text. More than the drawer holds
+// message that refuses it, or an empty text: the taken amount is one inside
+// kMoneyRange. More than the drawer holds
 // cannot be taken; taking nothing always can, so a shift whose cash went
 // below zero can still be handed over.
 QString CheckTakenAmount(const QString &cashTotal, const QString &taken);

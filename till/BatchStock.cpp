@@ -69,15 +69,13 @@ bool StageScan(Db &db, const QString &wuPinNum, const QString &direction) {
 }
 
 double CheckStagedQuantity(const QString &text, double kuCun, bool withdrawal) {
-  const QString value = text.trimmed();
-  if (value.isEmpty())
-    throw TillRefusal(kFieldEmpty);
-  bool ok = false;
-  const double typed = value.toDouble(&ok);
-  if (withdrawal && ok && typed > kuCun)
+  const double quantity = CheckTypedNumber(text, kGoodsQuantityRange);
+  if (withdrawal && quantity > kuCun)
     throw TillRefusal(kBatchTooMuch);
-  return CheckLineNumber(value);
+  return quantity;
 }
+
+double CheckStagedPrice(const QString &text) { return CheckTypedNumber(text, kGoodsPriceRange); }
 
 void UpdateStagedRow(Db &db, qint64 rowId, double shuLiang, double danJia, double chengBenJia) {
   Query(db, QStringLiteral("Update ShangHuoCheHuoTemp Set ShuLiang = :ShuLiang, DanJia = :DanJia, "

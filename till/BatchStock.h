@@ -6,7 +6,7 @@
 // The window's road:
 //   StageOwnerGoods(db, keHuId, direction);   // all of an owner's goods, quantity 0
 //   StageScan(db, number, direction);         // +1, or a new row of 1; false: no such goods
-//   CheckStagedQuantity / CheckLineNumber     // a grid edit, then UpdateStagedRow
+//   CheckStagedQuantity / CheckStagedPrice    // a grid edit, then UpdateStagedRow
 //   TidyStaging(db);                          // rows of 0 or less go
 //   PrintXiaoPiao(BatchListLines(db, direction)); QueueStagedLabels(db);
 //   CommitStaging(db, direction);             // one transaction, or nothing
@@ -44,10 +44,14 @@ void StageOwnerGoods(Db &db, qint64 keHuId, const QString &direction);
 // not tested: a withdrawal may be staged above it.
 bool StageScan(Db &db, const QString &wuPinNum, const QString &direction);
 
-// A staged quantity typed into the grid, checked in this order: empty
-// (kFieldEmpty); for a withdrawal, more than the staged stock (kBatchTooMuch);
-// then as CheckLineNumber (no number, negative, above 500000).
+// A staged quantity typed into the grid, checked in this order: as
+// CheckTypedNumber in kGoodsQuantityRange (empty, no number, negative or
+// above 65535); for a withdrawal, more than the staged stock
+// (kBatchTooMuch).
 double CheckStagedQuantity(const QString &text, double kuCun, bool withdrawal);
+// A staged price or cost typed into the grid: CheckTypedNumber in
+// kGoodsPriceRange.
+double CheckStagedPrice(const QString &text);
 
 // Stores a staged row's quantity, price and cost as edited. The price and
 // cost go only into the movement; the goods item keeps its own.

@@ -226,6 +226,10 @@ void TForm_DaYinTiaoMa::storeFields(const std::function<void(const LabelFields &
     store(itemFields());
   } catch (const TillRefusal &refusal) {
     ShowTiShiIcon(refusal.text(), refusal.icon());
+    if (refusal.text() == kLabelQuantityRefusal) {
+      LabeledEdit_ShuLiang->setFocus();
+      LabeledEdit_ShuLiang->selectAll();
+    }
     return;
   } catch (const DbError &error) {
     showDbError(error);

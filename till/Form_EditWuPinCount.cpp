@@ -2,6 +2,7 @@
 
 #include "common/NumberInput.h"
 #include "common/RightsControls.h"
+#include "common/TypedAmount.h"
 #include "common/WindowLookup.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
@@ -270,20 +271,24 @@ bool TForm_EditWuPinCount::LoadWuPinByNum(const QString &wuPinNum) {
 }
 
 void TForm_EditWuPinCount::recompute() {
-  const QString text = LabeledEdit_WuPinCount->text().trimmed();
-  if (text.isEmpty())
+  const TypedAmount typed = ReadTypedAmount(LabeledEdit_WuPinCount->text(), kGoodsQuantityRange);
+  if (typed.fault == TypedAmount::Fault::Empty)
     return;
-  bool ok = false;
-  const double quantity = text.toDouble(&ok);
-  if (!ok) {
+  if (typed.fault == TypedAmount::Fault::NotANumber) {
     ShowTiShi(kQingShuRuZhengQueShuZi);
     focusAndSelect(LabeledEdit_WuPinCount);
     return;
   }
   // A withdrawal never asks for more than the stock shown.
-  if (!isShangHuo(direction_) && quantity > goods_.shuLiang)
-    LabeledEdit_WuPinCount->setText(FormatMoney(CheHuoCap(quantity, goods_.shuLiang)));
-  LabeledEdit_NewWuPinCount->setText(FormatMoney(StockAfter(direction_, goods_.shuLiang, quantity)));
+  const bool capped = !isShangHuo(direction_) && typed.value > goods_.shuLiang;
+  if (capped)
+    LabeledEdit_WuPinCount->setText(FormatMoney(CheHuoCap(typed.value, goods_.shuLiang)));
+  // A stock-in beyond the range shows no new stock: the save refuses it.
+  if (!typed.ok() && !capped) {
+    LabeledEdit_NewWuPinCount->clear();
+    return;
+  }
+  LabeledEdit_NewWuPinCount->setText(FormatMoney(StockAfter(direction_, goods_.shuLiang, typed.value)));
 }
 
 void TForm_EditWuPinCount::BitBtn_OKClick() {
@@ -304,9 +309,10 @@ void TForm_EditWuPinCount::BitBtn_OKClick() {
   StockChange change;
   change.wuPinID = goods_.id;
   change.direction = direction_;
-  change.quantity = input.quantity.trimmed().toDouble();
+  // Both passed CheckStockInput.
+  change.quantity = *CheckedAmount(input.quantity, kGoodsQuantityRange);
   if (in)
-    change.chengBenJia = input.chengBenJia.trimmed().toDouble();
+    change.chengBenJia = CheckedAmount(input.chengBenJia, kGoodsPriceRange);
   change.uid = CurUserName;
   change.operateDt = Now();
   std::optional<StockChangeDone> done;

@@ -1,6 +1,7 @@
 #include "till/Form_JieZhang.h"
 
 #include "common/NumberInput.h"
+#include "data/AmountCheck.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
@@ -91,14 +92,17 @@ void TForm_JieZhang::showEvent(QShowEvent *event) {
 }
 
 void TForm_JieZhang::paidChanged(const QString &text) {
-  if (text.trimmed().isEmpty())
-    return;
-  Edit_ZhaoLing->setText(FormatMoney(ChangeOf(text.trimmed().toDouble(), due_)));
+  if (const std::optional<double> paid = CheckedAmount(text, kMoneyRange))
+    Edit_ZhaoLing->setText(FormatMoney(ChangeOf(*paid, due_)));
 }
 
 void TForm_JieZhang::BitBtn_OKClick() {
   const int code = ComboBox_ZhiFu->currentIndex();
-  const QString refusal = CheckJieZhang(code, memberBalance_, due_, Edit_FuKuan->text());
+  QString refusal = CheckJieZhang(code, memberBalance_, due_, Edit_FuKuan->text());
+  // A payment no till takes (a mistyped run of digits) is no number either.
+  const std::optional<double> paid = CheckedAmount(Edit_FuKuan->text(), kMoneyRange);
+  if (refusal.isEmpty() && !paid)
+    refusal = kNotANumber;
   if (!refusal.isEmpty()) {
     if (refusal == kChuZhiBuZu)
       ComboBox_ZhiFu->setCurrentIndex(kZhiFuXianJin);
@@ -108,7 +112,7 @@ void TForm_JieZhang::BitBtn_OKClick() {
     return;
   }
   payment_.code = code;
-  payment_.paid = Edit_FuKuan->text().trimmed().toDouble();
+  payment_.paid = *paid;
   payment_.change = ChangeOf(payment_.paid, due_);
   accept();
 }

@@ -1,5 +1,6 @@
 #include "till/Form_PanDian.h"
 
+#include "common/GridCellReturn.h"
 #include "common/GridEditing.h"
 #include "common/GridFormat.h"
 #include "common/GridLayout.h"
@@ -125,7 +126,8 @@ void TForm_PanDian::buildGrid() {
   DBGridEh_WuPin->setObjectName(QStringLiteral("DBGridEh_WuPin"));
   DBGridEh_WuPin->setColumns(StockTakeColumns());
   EditableGridModel &model = DBGridEh_WuPin->model();
-  model.setCellCheck([this](int, const QString &field, QVariant &value) { return checkCell(field, value); });
+  model.setCellCheck(
+      [this](int row, const QString &field, QVariant &value) { return checkCell(row, field, value); });
   model.setPostHandler([this](GridRowEdit &edit) { return postRow(edit); });
   model.setRowColorRule([this](const GridModel &m, int row) {
     if (!lastScanned_.isEmpty() &&
@@ -299,7 +301,7 @@ bool TForm_PanDian::eventFilter(QObject *watched, QEvent *event) {
   return TForm_DialogTemplate::eventFilter(watched, event);
 }
 
-bool TForm_PanDian::checkCell(const QString &field, QVariant &value) {
+bool TForm_PanDian::checkCell(int row, const QString &field, QVariant &value) {
   if (field.compare(kCountField, Qt::CaseInsensitive) != 0)
     return false;
   try {
@@ -307,6 +309,7 @@ bool TForm_PanDian::checkCell(const QString &field, QVariant &value) {
     return true;
   } catch (const TillRefusal &refusal) {
     ShowTiShiIcon(refusal.text(), refusal.icon());
+    ReturnToCell(DBGridEh_WuPin, row, field);
     return false;
   }
 }

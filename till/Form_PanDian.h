@@ -68,7 +68,7 @@ private:
   void nodeChosen(QTreeWidgetItem *node);
   void reopenGrid();
   bool postPendingEdit();
-  bool checkCell(const QString &field, QVariant &value);
+  bool checkCell(int row, const QString &field, QVariant &value);
   bool postRow(GridRowEdit &edit);
   bool needsComputed();
   void focusScanField();

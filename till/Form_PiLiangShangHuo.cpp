@@ -1,5 +1,6 @@
 #include "till/Form_PiLiangShangHuo.h"
 
+#include "common/GridCellReturn.h"
 #include "common/GridEditing.h"
 #include "common/GridFormat.h"
 #include "common/GridLayout.h"
@@ -249,12 +250,13 @@ bool TForm_PiLiangShangHuo::checkCell(int row, const QString &field, QVariant &v
       const double kuCun = DBGridEh_ShangHuoCheHuo->model().value(row, QStringLiteral("KuCun")).toDouble();
       number = CheckStagedQuantity(value.toString(), kuCun, IsWithdrawal(direction_));
     } else {
-      number = CheckLineNumber(value.toString());
+      number = CheckStagedPrice(value.toString());
     }
     value = FormatMoney(number).toDouble();
     return true;
   } catch (const TillRefusal &refusal) {
     ShowTiShiIcon(refusal.text(), refusal.icon());
+    ReturnToCell(DBGridEh_ShangHuoCheHuo, row, field);
     return false;
   }
 }

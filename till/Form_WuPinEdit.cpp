@@ -4,6 +4,7 @@
 #include "common/WindowMessages.h"
 #include "cubbies/BaseDataBox.h"
 #include "cubbies/Form_BaseInfo.h"
+#include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -213,11 +214,10 @@ void TForm_WuPinEdit::proposeNumber() {
 }
 
 void TForm_WuPinEdit::deriveMemberPrices() {
-  bool ok = false;
-  const double danJia = LabeledEdit_LingShouJia->text().trimmed().toDouble(&ok);
-  if (!ok)
+  const std::optional<double> danJia = CheckedAmount(LabeledEdit_LingShouJia->text(), kGoodsPriceRange);
+  if (!danJia)
     return;
-  const std::array<double, 4> prices = DerivedMemberPrices(levelZheKou_, danJia);
+  const std::array<double, 4> prices = DerivedMemberPrices(levelZheKou_, *danJia);
   for (int n = 0; n < 4; ++n)
     LabeledEdit_DanJiaN[n]->setText(FormatMoney(prices[n]));
 }

@@ -1,5 +1,6 @@
 #include "till/GoodsDiscounts.h"
 
+#include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -18,8 +19,8 @@ QString chosenGoodsLog(const QString &what, const QString &ownerName, const ZheK
 
 std::optional<ZheKou> ZheKouOf(const QString &typed) {
   const QString text = typed.trimmed();
-  const std::optional<double> value = AmountOf(text);
-  if (!value || *value < 0)
+  const std::optional<double> value = CheckedAmount(text, kZheKouRange);
+  if (!value)
     return std::nullopt;
   return ZheKou{*value, text};
 }

@@ -40,9 +40,10 @@ struct ZheKou {
   QString text = QStringLiteral("10");
 };
 
-// The trimmed text as a discount: a number of 0 or more. Nothing for an
-// empty text, a lone point, two points or a negative number, which a
-// database would have read as 0 or refused only halfway.
+// The trimmed text as a discount: a number inside kZheKouRange. Nothing for
+// an empty text, a lone point, two points, a negative number, which a
+// database would have read as 0 or refused only halfway, or one above the
+// range.
 std::optional<ZheKou> ZheKouOf(const QString &typed);
 
 // The cubby discount: every goods item whose GeZi is the cubby gets its

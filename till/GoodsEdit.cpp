@@ -3,6 +3,7 @@
 #include "common/Gbk.h"
 #include "common/PinYin.h"
 #include "common/Util.h"
+#include "data/AmountCheck.h"
 #include "data/DateText.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -20,10 +21,10 @@
 
 namespace {
 
-bool within(const QString &text, double low, double high) {
-  const std::optional<double> value = AmountOf(text);
-  return value && *value >= low && *value <= high;
-}
+bool within(const QString &text, AmountRange range) { return CheckedAmount(text, range).has_value(); }
+
+// A field the checks have passed, at money precision.
+double checked(const QString &text, AmountRange range) { return RoundMoney(*CheckedAmount(text, range)); }
 
 bool allDigits(const QString &text) {
   if (text.isEmpty())
@@ -41,17 +42,21 @@ WuPinRefusal refusal(const QString &text, WuPinField field = WuPinField::None) {
 // The field of member price level n (0 to 3).
 WuPinField danJiaField(int n) { return WuPinField(int(WuPinField::DanJia1) + n); }
 
+// The promotion discount as stored: the operator's when its field is laid
+// out, else the item's own, which only has to be a number.
+AmountRange cxZheKouRange(const WuPinInput &in) {
+  return in.cxZheKouShown ? kZheKouRange : AmountRange{-HUGE_VAL, HUGE_VAL};
+}
+
 std::optional<WuPinRefusal> checkPrices(const WuPinInput &in) {
-  if (!within(in.danJia, 0, HUGE_VAL))
+  if (!within(in.danJia, kGoodsPriceRange))
     return refusal(kWuPinDanJiaBuDui, WuPinField::DanJia);
-  if (in.cxZheKouShown ? !within(in.cxZheKou, 0, HUGE_VAL) : !AmountOf(in.cxZheKou))
+  if (!within(in.cxZheKou, cxZheKouRange(in)))
     return refusal(kCuXiaoZheKouBuDui, WuPinField::ZheKou);
-  if (!within(in.danJia, 0, kWuPinValueLimit))
-    return refusal(kWuPinDanJiaBuDui, WuPinField::DanJia);
-  if (!within(in.chengBenJia, 0, kWuPinValueLimit))
+  if (!within(in.chengBenJia, kGoodsPriceRange))
     return refusal(kWuPinDanJiaBuDui, WuPinField::ChengBenJia);
   for (int n = 0; n < 4; ++n)
-    if (!within(in.danJiaN[n], 0, kWuPinValueLimit))
+    if (!within(in.danJiaN[n], kGoodsPriceRange))
       return refusal(kWuPinDanJiaBuDui, danJiaField(n));
   return std::nullopt;
 }
@@ -79,17 +84,17 @@ void bindFields(Query &query, const WuPinOwner &owner, const WuPinInput &in, con
       .bind(":UID", uid)
       .bind(":LeiBie", in.leiBie)
       .bind(":LeiBieID", in.leiBieID)
-      .bind(":DanJia", RoundMoney(*AmountOf(in.danJia)))
+      .bind(":DanJia", checked(in.danJia, kGoodsPriceRange))
       .bind(":CreateDt", now)
       .bind(":PIC", WuPinPicName(in.pic))
       .bind(":BeiZhu", in.beiZhu)
-      .bind(":ChengBenJia", RoundMoney(*AmountOf(in.chengBenJia)))
+      .bind(":ChengBenJia", checked(in.chengBenJia, kGoodsPriceRange))
       .bind(":UseHuiYuanZheKou", in.useHuiYuanZheKou ? 1 : 0)
       .bind(":PinYin", GetPYStr(name))
-      .bind(":CXZheKou", RoundMoney(*AmountOf(in.cxZheKou)))
+      .bind(":CXZheKou", checked(in.cxZheKou, cxZheKouRange(in)))
       .bind(":CXEndDt", in.cxEndDt);
   for (int n = 0; n < 4; ++n)
-    query.bind(QStringLiteral(":DanJia%1").arg(n + 1), RoundMoney(*AmountOf(in.danJiaN[n])));
+    query.bind(QStringLiteral(":DanJia%1").arg(n + 1), checked(in.danJiaN[n], kGoodsPriceRange));
 }
 
 // Sets the counter of the scheme to the number's value when the number is
@@ -239,7 +244,7 @@ std::optional<WuPinRefusal> CheckWuPinInput(Db &db, const WuPinInput &in, const 
     return refusal(kBianMaTooLong, WuPinField::Num);
   if (!sameNumber(num, loadedNum) && WuPinNumExists(db, num))
     return refusal(kBianHaoChongFu, WuPinField::Num);
-  if (!within(in.shuLiang, 0, kWuPinValueLimit))
+  if (!within(in.shuLiang, kGoodsQuantityRange))
     return refusal(kWuPinShuLiangBuDui, WuPinField::ShuLiang);
   if (std::optional<WuPinRefusal> price = checkPrices(in))
     return price;
@@ -263,7 +268,7 @@ qint64 AddWuPin(Db &db, const WuPinOwner &owner, const WuPinInput &in, const QSt
                ":ChengBenJia, :DanJia1, :DanJia2, :DanJia3, :DanJia4, :UseHuiYuanZheKou, :PinYin, "
                ":CXZheKou, :CXEndDt)");
   bindFields(insert, owner, in, uid, now);
-  const double shuLiang = RoundMoney(*AmountOf(in.shuLiang));
+  const double shuLiang = checked(in.shuLiang, kGoodsQuantityRange);
   insert.bind(":KeHuID", owner.id).bind(":Pwd", owner.pwd).bind(":ShuLiang", shuLiang).exec();
   const qint64 id = db.lastInsertId();
 
@@ -271,7 +276,7 @@ qint64 AddWuPin(Db &db, const WuPinOwner &owner, const WuPinInput &in, const QSt
   // first stock-in it carries no cost.
   StockMovementRow first;
   first.wuPinID = id;
-  first.danJia = *AmountOf(in.danJia);
+  first.danJia = *CheckedAmount(in.danJia, kGoodsPriceRange);
   first.wuPin = in.wuPin.trimmed();
   first.keHu = owner.name;
   first.keHuID = owner.id;
@@ -340,7 +345,7 @@ std::optional<WuPinRefusal> CheckTiaoMaInput(Db &db, const WuPinInput &in) {
     return refusal(kBianMaEmpty, WuPinField::Num);
   if (WuPinNumExists(db, num))
     return refusal(kBianMaNotUnique);
-  if (!AmountOf(in.shuLiang))
+  if (!within(in.shuLiang, kGoodsQuantityRange))
     return refusal(kWuPinShuLiangBuDui, WuPinField::ShuLiang);
   return std::nullopt;
 }
@@ -353,5 +358,5 @@ void QueueWuPinTiaoMa(Db &db, const WuPinInput &in) {
   goods.price = in.danJia;
   goods.number = in.wuPinNum.trimmed();
   goods.cubby = in.geZi;
-  AddTiaoMa(db, goods, *AmountOf(in.shuLiang));
+  AddTiaoMa(db, goods, *CheckedAmount(in.shuLiang, kGoodsQuantityRange));
 }

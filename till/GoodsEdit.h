@@ -49,11 +49,12 @@ inline const QString kBianMaEmpty = QStringLiteral("物品编码不能为空！"
 inline const QString kBianMaNotUnique = QStringLiteral("物品编码不唯一，双击可获取新编码！");
 inline const QString kTiaoMaQueued = QStringLiteral("已添加到待打印列表！");
 
-// Limits, in GBK bytes and in money.
+// Limits, in GBK bytes. Prices and costs take kGoodsPriceRange, the
+// quantity kGoodsQuantityRange, a promotion discount kZheKouRange
+// (data/AmountCheck.h).
 inline constexpr int kWuPinNameWidth = 50;
 inline constexpr int kWuPinNumWidth = 20;
 inline constexpr int kBeiZhuWidth = 256; // the remark must stay below it
-inline constexpr double kWuPinValueLimit = 65535;
 
 // The owner whose goods the editor adds.
 struct WuPinOwner {

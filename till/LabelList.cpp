@@ -1,7 +1,9 @@
 #include "till/LabelList.h"
 
+#include "data/AmountCheck.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Prompts.h"
 #include "exchange/Labels.h"
 #include "till/SaleLines.h"
 
@@ -21,24 +23,26 @@ LabelGoodsLookup FindLabelGoods(Db &db, const QString &number) {
 
 namespace {
 
-void checkFields(const LabelFields &fields) {
+// The number of labels the fields ask for.
+double checkFields(const LabelFields &fields) {
   for (const QString *text : {&fields.name, &fields.price, &fields.quantity, &fields.number})
     if (text->trimmed().isEmpty())
-      throw TillRefusal(kLabelFieldsMissing, 0);
+      throw TillRefusal(kLabelFieldsMissing, TiShi_IconNone);
+  const std::optional<double> quantity = CheckedAmount(fields.quantity, kGoodsQuantityRange);
+  if (!quantity)
+    throw TillRefusal(kLabelQuantityRefusal, TiShi_IconNone);
+  return *quantity;
 }
 
-void queueFields(Db &db, const LabelFields &fields) {
+void queueFields(Db &db, const LabelFields &fields, double quantity) {
   AddTiaoMa(db,
             {fields.name.trimmed(), fields.price.trimmed(), fields.number.trimmed(), fields.cubby.trimmed()},
-            fields.quantity.trimmed().toDouble());
+            quantity);
 }
 
 } // namespace
 
-void AddLabelList(Db &db, const LabelFields &fields) {
-  checkFields(fields);
-  queueFields(db, fields);
-}
+void AddLabelList(Db &db, const LabelFields &fields) { queueFields(db, fields, checkFields(fields)); }
 
 void DeleteLabelGroup(Db &db, const QString &code) {
   Query(db, QStringLiteral("Delete From TiaoMaTab where BCode = :BCode and UID = :UID"))
@@ -48,10 +52,10 @@ void DeleteLabelGroup(Db &db, const QString &code) {
 }
 
 void SaveLabelGroup(Db &db, const QString &code, const LabelFields &fields) {
-  checkFields(fields);
+  const double quantity = checkFields(fields);
   Transaction transaction(db);
   DeleteLabelGroup(db, code);
-  queueFields(db, fields);
+  queueFields(db, fields, quantity);
   transaction.commit();
 }
 

@@ -8,8 +8,9 @@
 //   AddLabelList(db, fields);                              // refuses missing fields
 //   SaveLabelGroup(db, code, fields);                      // the group, replaced in one go
 //
-// Missing fields are refused with TillRefusal(kLabelFieldsMissing);
-// database errors arrive as DbError.
+// Missing fields are refused with TillRefusal(kLabelFieldsMissing), a
+// quantity that is no number inside kGoodsQuantityRange with
+// TillRefusal(kLabelQuantityRefusal); database errors arrive as DbError.
 
 #include "till/GridStatement.h"
 
@@ -57,7 +58,7 @@ struct LabelFields {
 };
 
 // Queues the fields' labels: name, price, quantity and number (trimmed) must
-// all be given. A quantity that is no number queues nothing.
+// all be given, the quantity a number of labels inside kGoodsQuantityRange.
 void AddLabelList(Db &db, const LabelFields &fields);
 
 // Removes every label of the goods number (also those whose lines differ).

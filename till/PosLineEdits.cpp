@@ -40,7 +40,7 @@ bool TForm_Pos::checkEditedValue(const QString &field, const QString &text) {
   if (!isNumberField(field))
     return true;
   try {
-    CheckLineNumber(text);
+    is(field, "ZheKou") ? CheckLineDiscount(text) : CheckLineNumber(text);
   } catch (const TillRefusal &refusal) {
     ShowTiShiIcon(refusal.text(), refusal.icon());
     return false;

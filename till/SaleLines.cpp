@@ -1,5 +1,6 @@
 #include "till/SaleLines.h"
 
+#include "common/TypedAmount.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
@@ -201,22 +202,24 @@ void SetSellField(Db &db, SellField field, const QString &value) {
   runOnWorkLines(db, update);
 }
 
-double CheckLineNumber(const QString &text) {
-  const QString value = text.trimmed();
-  if (value.isEmpty())
+double CheckTypedNumber(const QString &text, AmountRange range) {
+  const TypedAmount typed = ReadTypedAmount(text, range);
+  switch (typed.fault) {
+  case TypedAmount::Fault::Empty:
     throw TillRefusal(kFieldEmpty);
-  for (QChar ch : value) {
-    if (!ch.isDigit() && ch != QLatin1Char('-') && ch != QLatin1Char('.'))
-      throw TillRefusal(kNotANumber);
-  }
-  bool ok = false;
-  const double number = value.toDouble(&ok);
-  if (!ok || !std::isfinite(number))
+  case TypedAmount::Fault::NotANumber:
     throw TillRefusal(kNotANumber);
-  if (number > kLineValueLimit || number < 0)
+  case TypedAmount::Fault::OutOfRange:
     throw TillRefusal(kWrongNumber);
-  return number;
+  case TypedAmount::Fault::None:
+    break;
+  }
+  return typed.value;
 }
+
+double CheckLineNumber(const QString &text) { return CheckTypedNumber(text, kSaleLineRange); }
+
+double CheckLineDiscount(const QString &text) { return CheckTypedNumber(text, kZheKouRange); }
 
 void EditLineQuantity(Db &db, qint64 lineId, const QString &text) {
   const double shuLiang = RoundMoney(CheckLineNumber(text));
@@ -231,7 +234,7 @@ void EditLineQuantity(Db &db, qint64 lineId, const QString &text) {
 }
 
 void EditLineDiscount(Db &db, qint64 lineId, const QString &text) {
-  const double zheKou = CheckLineNumber(text);
+  const double zheKou = CheckLineDiscount(text);
   Transaction transaction(db, kWorkLines);
   const LineFigures line = lineFigures(db, lineId);
   if (line.gift || !line.complete)
@@ -259,7 +262,7 @@ void EditLineAmount(Db &db, qint64 lineId, const QString &text) {
 }
 
 void SetUniformDiscount(Db &db, const QString &text) {
-  const double zheKou = CheckLineNumber(text);
+  const double zheKou = CheckLineDiscount(text);
   Transaction transaction(db, kWorkLines);
   // A gift stays free whatever discount the rest of the sale gets.
   Query lines(db,

@@ -10,6 +10,7 @@
 // icon; the window shows it and keeps the editor open. Database errors
 // arrive as DbError.
 
+#include "data/AmountCheck.h"
 #include "till/Pricing.h"
 
 #include <QDateTime>
@@ -41,8 +42,8 @@ inline const QString kWrongNumber = QStringLiteral("请输入正确的数值！"
 inline const QString kLineComputeError = QStringLiteral("金额计算出错，请确认输入的单价和数量是否正确！");
 inline const QString kZengPinMark = QStringLiteral("(赠品)");
 
-// The largest quantity, discount or amount a line editor accepts.
-inline constexpr double kLineValueLimit = 500000;
+// The largest quantity or amount a line editor accepts.
+inline constexpr double kLineValueLimit = kSaleLineRange.max;
 
 // The sale in progress, as the till window holds it between lines.
 struct TillSale {
@@ -112,14 +113,21 @@ void ClearSellTemp(Db &db);
 enum class SellField { HuiYuanKaHao, Seller, BeiZhu };
 void SetSellField(Db &db, SellField field, const QString &value);
 
-// The number typed into a quantity, discount or amount editor. Refuses, in
-// this order: empty (kFieldEmpty), a character other than digits, "-" and "."
-// or a text that is no number (kNotANumber), above kLineValueLimit or below
-// zero (kWrongNumber): a negative line would pay out cash without the return
-// right.
-double CheckLineNumber(const QString &text);
+// A number typed into a field of the till's windows, read through the one
+// amount check. Refuses, in this order: empty (kFieldEmpty), a text that is
+// no plain decimal number (kNotANumber), a number outside the range
+// (kWrongNumber).
+double CheckTypedNumber(const QString &text, AmountRange range);
 
-// Line editors; each refuses through CheckLineNumber first. A gift line keeps
+// The number typed into a quantity or amount editor: inside kSaleLineRange,
+// so a negative line, which would pay out cash without the return right, is
+// refused as well (CheckTypedNumber).
+double CheckLineNumber(const QString &text);
+// The number typed into a discount editor: inside kZheKouRange.
+double CheckLineDiscount(const QString &text);
+
+// Line editors; each refuses through CheckLineNumber (CheckLineDiscount)
+// first. A gift line keeps
 // its amount 0: its quantity and discount change alone.
 // Quantity and discount: JinE := YuanDanJia × ShuLiang × ZheKou / 10.
 void EditLineQuantity(Db &db, qint64 lineId, const QString &text);

@@ -1,12 +1,11 @@
 #include "till/SingleStock.h"
 
+#include "common/TypedAmount.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "exchange/Labels.h"
 #include "till/Pricing.h"
 #include "till/SaleLines.h"
-
-#include <cmath>
 
 StockGoods LoadStockGoodsByNum(Db &db, const QString &wuPinNum) {
   Query find(db, "Select ID From WuPin Where WuPinNum = :WuPinNum limit 2");
@@ -36,16 +35,13 @@ std::optional<StockRefusal> CheckStockInput(StockDirection direction, const Stoc
   const QString quantity = input.quantity.trimmed();
   if (quantity.isEmpty() || quantity == QLatin1String("0"))
     return StockRefusal{kQingShuRuXiuGaiShuLiang, StockField::Quantity};
-  const std::optional<double> value = AmountOf(quantity);
-  if (!value)
+  const TypedAmount value = ReadTypedAmount(quantity, kGoodsQuantityRange);
+  if (value.fault == TypedAmount::Fault::NotANumber)
     return StockRefusal{kQingShuRuZhengQueShuZi, StockField::Quantity};
-  if (*value > kMaxStockQuantity || *value < 0)
+  if (value.fault == TypedAmount::Fault::OutOfRange)
     return StockRefusal{kShangHuoCheHuoShuLiangBuDui, StockField::Quantity};
-  if (direction == StockDirection::ShangHuo) {
-    const std::optional<double> cost = AmountOf(input.chengBenJia);
-    if (!cost || *cost < 0)
-      return StockRefusal{kQingShuRuZhengQueShuZi, StockField::ChengBenJia};
-  }
+  if (direction == StockDirection::ShangHuo && !CheckedAmount(input.chengBenJia, kGoodsPriceRange))
+    return StockRefusal{kQingShuRuZhengQueShuZi, StockField::ChengBenJia};
   return std::nullopt;
 }
 

@@ -43,7 +43,11 @@ struct StockRefusal {
   QString text;
   StockField field;
 };
-// The save's checks in their order; the first refusal, or nothing.
+// The save's checks in their order; the first refusal, or nothing. The
+// quantity: empty or "0" (kQingShuRuXiuGaiShuLiang), no number
+// (kQingShuRuZhengQueShuZi), outside kGoodsQuantityRange
+// (kShangHuoCheHuoShuLiangBuDui); on a stock-in, a cost that is no number
+// inside kGoodsPriceRange (kQingShuRuZhengQueShuZi).
 std::optional<StockRefusal> CheckStockInput(StockDirection direction, const StockInput &input);
 
 // One saved movement as the window lists it.

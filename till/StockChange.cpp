@@ -101,8 +101,10 @@ double AverageChengBenJia(double oldStock, double oldCost, double quantity, doub
 }
 
 std::optional<StockChangeDone> ApplyStockChange(Db &db, const StockChange &change) {
-  if (!std::isfinite(change.quantity) || change.quantity < 0)
+  if (!CheckedAmount(change.quantity, kGoodsQuantityRange))
     throw TillRefusal(kShangHuoCheHuoShuLiangBuDui);
+  if (change.chengBenJia && !CheckedAmount(*change.chengBenJia, kGoodsPriceRange))
+    throw TillRefusal(kWrongNumber);
   const std::optional<StockGoods> goods = LoadStockGoods(db, change.wuPinID);
   if (!goods)
     return std::nullopt;

@@ -20,6 +20,8 @@
 // each of its rows. StockAfter, CheHuoCap and AverageChengBenJia give the
 // figures a window shows before the save.
 
+#include "data/AmountCheck.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -37,9 +39,6 @@ inline const QString kCheHuo = QStringLiteral("撤货");
 
 // The movement's Operate text: kShangHuo or kCheHuo.
 QString OperateText(StockDirection direction);
-
-// The largest quantity a single movement takes.
-inline constexpr double kMaxStockQuantity = 65535;
 
 inline const QString kShangHuoCheHuoShuLiangBuDui = QStringLiteral("上货撤货数量不对！");
 
@@ -136,8 +135,9 @@ double AverageChengBenJia(double oldStock, double oldCost, double quantity, doub
 
 // Moves the stock of one item inside the caller's transaction and writes its
 // movement row. Nothing happens, and nullopt comes back, when no item has
-// the ID. A quantity below 0 (or not a number) throws
-// TillRefusal(kShangHuoCheHuoShuLiangBuDui); database errors arrive as
+// the ID. A quantity outside kGoodsQuantityRange (or not a number) throws
+// TillRefusal(kShangHuoCheHuoShuLiangBuDui), a stock-in cost outside
+// kGoodsPriceRange TillRefusal(kWrongNumber); database errors arrive as
 // DbError, and the caller rolls back.
 std::optional<StockChangeDone> ApplyStockChange(Db &db, const StockChange &change);
 

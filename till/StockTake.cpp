@@ -135,7 +135,9 @@ bool ScanStockTake(Db &db, const QString &uid, const QString &wuPinNum) {
   return changed > 0;
 }
 
-double CheckStockTakeCount(const QString &text) { return RoundMoney(CheckLineNumber(text)); }
+double CheckStockTakeCount(const QString &text) {
+  return RoundMoney(CheckTypedNumber(text, kGoodsQuantityRange));
+}
 
 void SetWorksheetCount(Db &db, const QString &uid, qint64 wuPinId, double count) {
   Query(db, QStringLiteral("Update PanDianTemp Set PanDianShuLiang = :PanDianShuLiang where UID = :UID and "

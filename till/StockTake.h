@@ -59,9 +59,10 @@ void LoadCubbyWorksheet(Db &db, const QString &uid, const QString &geZi);
 // count of 1 at its book quantity. False when no goods item has the number.
 bool ScanStockTake(Db &db, const QString &uid, const QString &wuPinNum);
 
-// A count typed into the grid, refused in this order: empty, not a number,
-// below 0 or above 500000 (TillRefusal with the message); else the count at
-// money precision.
+// A count typed into the grid, refused as CheckTypedNumber refuses it in
+// kGoodsQuantityRange, the range of the stock it becomes: empty, not a
+// number, below 0 or above 65535 (TillRefusal with the message); else the
+// count at money precision.
 double CheckStockTakeCount(const QString &text);
 // Stores the counted quantity of the goods item's worksheet row.
 void SetWorksheetCount(Db &db, const QString &uid, qint64 wuPinId, double count);

@@ -10,8 +10,12 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -260,6 +264,65 @@ TEST_F(BaseDataWindow, ARefusedRowStaysInEditingWithItsMessage) {
   window.navigator(T::HuoJia)->click(GridNavigator::Cancel);
   EXPECT_EQ(grid->model().value(0, "货架名"), "A区");
   EXPECT_EQ(flagOf("HuoJia", shelf), 1) << "nothing was stored";
+}
+
+TEST_F(BaseDataWindow, ACountRefusedAsTypedKeepsTheShelfFromBeingStored) {
+  TForm_BaseInfo window(1);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  EditableDataGrid *grid = window.grid(T::HuoJia);
+  QTableView *view = grid->view();
+  auto cell = [&](int row, const char *field) {
+    return grid->model().index(row, grid->columnOfField(field));
+  };
+  // The editor open on the cell, as the operator's keys open it.
+  auto editorOf = [&](const QModelIndex &at) {
+    if (!view->indexWidget(at))
+      view->edit(at);
+    return qobject_cast<QLineEdit *>(view->indexWidget(at));
+  };
+  // Types into the cell's editor and presses Enter, which commits it.
+  auto typeInto = [&](const QModelIndex &at, const char *text) {
+    QLineEdit *editor = editorOf(at);
+    ASSERT_TRUE(editor) << text;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits once the key is handled
+  };
+
+  window.navigator(T::HuoJia)->click(GridNavigator::Insert);
+  QTest::keyClicks(editorOf(cell(1, "货架名")), "B2");
+  QTest::keyClick(editorOf(cell(1, "货架名")), Qt::Key_Tab);
+  for (const char *typed : {"abc", "99999999999999999999", "-1"}) {
+    typeInto(cell(1, "格子数"), typed);
+    ASSERT_FALSE(prompts.texts().isEmpty()) << typed;
+    EXPECT_EQ(prompts.texts().last(), kGeZiCountRefusal) << typed;
+    EXPECT_EQ(view->currentIndex(), cell(1, "格子数")) << typed << ": the cursor is back on the count";
+    QTest::keyClick(view, Qt::Key_Return); // posts the row
+    EXPECT_EQ(prompts.texts().last(), kGeZiCountRefusal) << typed;
+    EXPECT_TRUE(grid->model().isInserting()) << typed;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM HuoJia"), 1) << typed << ": no shelf with an empty count";
+  }
+  typeInto(cell(1, "格子数"), "24");
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_FALSE(grid->model().isEditing());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HuoJia WHERE Text = 'B2' AND GeZiCount = 24"), 1);
+
+  // A row cancelled after its refusal goes, and holds up no other.
+  window.navigator(T::HuoJia)->click(GridNavigator::Insert);
+  QTest::keyClicks(editorOf(cell(2, "货架名")), "C3");
+  QTest::keyClick(editorOf(cell(2, "货架名")), Qt::Key_Tab);
+  typeInto(cell(2, "格子数"), "x");
+  const int messages = prompts.texts().size();
+  window.navigator(T::HuoJia)->click(GridNavigator::Cancel);
+  EXPECT_EQ(grid->rowCount(), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HuoJia WHERE Text = 'C3'"), 0) << "a cancelled row is stored nowhere";
+  window.navigator(T::HuoJia)->click(GridNavigator::Insert);
+  type(grid, 2, "货架名", "D4");
+  window.navigator(T::HuoJia)->click(GridNavigator::Post);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HuoJia WHERE Text = 'D4' AND GeZiCount IS NULL"), 1);
+  EXPECT_EQ(prompts.texts().size(), messages) << prompts.texts().join('|').toStdString();
 }
 
 TEST_F(BaseDataWindow, DeleteIsRefusedWhileEditingOrInUseAndOtherwiseAsked) {

@@ -74,9 +74,10 @@ TEST(LeaseTerms, WhatIsNotANumberReadsAsNothing) {
     EXPECT_FALSE(AmountOf(text).has_value()) << text;
   EXPECT_EQ(AmountOf(" 12.5 "), 12.5);
   EXPECT_EQ(AmountOf("-20"), -20);
-  for (const char *text : {"", "1.5", "x", "."})
-    EXPECT_FALSE(ReadCount(text).has_value()) << text;
-  EXPECT_EQ(ReadCount("3"), 3);
+  for (const char *text : {"", "1.5", "x", ".", "-1", "13", "99999999999999999999"})
+    EXPECT_FALSE(ReadCount(text, 12).has_value()) << text;
+  EXPECT_EQ(ReadCount("3", 12), 3);
+  EXPECT_EQ(ReadCount("12", 12), 12);
 }
 
 } // namespace

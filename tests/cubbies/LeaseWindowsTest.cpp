@@ -295,6 +295,46 @@ TEST_F(LeaseWindows, WhatIsNotANumberIsRefused) {
   EXPECT_EQ(shop->count("ZuLin"), 0);
 }
 
+TEST_F(LeaseWindows, AFigureBeyondItsFieldIsRefusedAsNoNumber) {
+  const GeZhu owner = shop->addOwner("李四", "11111111");
+  TForm_ZuGeZi rent(owner, "A1");
+  show(&rent);
+  LeaseTermFields *term = rent.term();
+  const QString huge = QStringLiteral("99999999999999999999");
+  const struct {
+    QLineEdit *field;
+    QString typed;
+  } cases[] = {
+      {term->LabeledEdit_Month, huge},     {term->LabeledEdit_Month, "1201"},
+      {term->LabeledEdit_ZheKou, huge},    {term->LabeledEdit_ZheKou, "100.1"},
+      {term->LabeledEdit_YouHui, huge},    {term->LabeledEdit_YouHui, "36501"},
+      {term->LabeledEdit_JinE, huge},      {term->LabeledEdit_JinE, "100000000"},
+      {term->LabeledEdit_GuanLiFei, huge},
+  };
+  for (const auto &c : cases) {
+    term->resetTerm();
+    term->LabeledEdit_JinE->setText("100");
+    term->LabeledEdit_GuanLiFei->setText("0");
+    TypeOver(c.field, c.typed);
+    rent.addButton()->click();
+    const std::string what = (c.field->objectName() + " " + c.typed).toStdString();
+    EXPECT_EQ(prompts.texts().last(), "请输入数字！") << what;
+    EXPECT_EQ(rent.focusWidget(), c.field) << what;
+    EXPECT_EQ(rent.pendingList()->topLevelItemCount(), 0) << what;
+  }
+
+  term->resetTerm();
+  term->LabeledEdit_GuanLiFei->setText("0");
+  rent.addButton()->click();
+  ASSERT_EQ(rent.pendingList()->topLevelItemCount(), 1);
+  TypeOver(rent.payment()->LabeledEdit_FuKuan, huge);
+  rent.rentButton()->click();
+  EXPECT_EQ(prompts.texts().last(), "请输入数字！");
+  EXPECT_EQ(rent.focusWidget(), rent.payment()->LabeledEdit_FuKuan);
+  EXPECT_EQ(shop->count("ZuLin"), 0);
+  EXPECT_TRUE(shop->bookings().isEmpty());
+}
+
 TEST_F(LeaseWindows, ACubbyRentedMeanwhileIsRefusedAndLeavesTheTree) {
   const GeZhu owner = shop->addOwner("李四", "11111111");
   TForm_ZuGeZi rent(owner);
@@ -487,6 +527,31 @@ TEST_F(LeaseWindows, AMoveThatCannotBeDoneKeepsTheDialogOpen) {
   move.tree()->setCurrentItem(node(move.tree(), "可换格子列表"));
   move.okButton()->click();
   EXPECT_EQ(move.result(), QDialog::Accepted);
+}
+
+TEST_F(LeaseWindows, AMoveTakesOnlyARentChangeABookingCanHold) {
+  const GeZhu owner = shop->addOwner("李四", "11111111");
+  Query(db(), "Update GeZi set State = 1 where Num = 'A1'").exec();
+  shop->addLease(owner, "A1", "2010-01-15 10:30:00", "2010-02-14 10:30:00", 100);
+  TForm_ChangeBox move("A1");
+  show(&move);
+  pick(move.tree(), "B2");
+  // The field takes any key: a rise is typed as it is, a cut with its minus.
+  for (const char *typed : {"1e300", "inf", "99999999999999999999", "-100000000", "1,5"}) {
+    TypeOver(move.addZuJinEdit(), QString::fromLatin1(typed));
+    prompts.answer(TiShi_Yes);
+    move.okButton()->click();
+    EXPECT_EQ(prompts.texts().last(), "请输入数字！") << typed;
+    EXPECT_EQ(move.focusWidget(), move.addZuJinEdit()) << typed;
+  }
+  EXPECT_EQ(shop->value("Select GeZi from ZuLin").toString(), "A1");
+  EXPECT_TRUE(shop->bookings().isEmpty());
+
+  TypeOver(move.addZuJinEdit(), "-20");
+  prompts.answer(TiShi_Yes);
+  move.okButton()->click();
+  EXPECT_EQ(move.result(), QDialog::Accepted);
+  EXPECT_EQ(shop->bookings(), QStringList{"换格子 支出 20 A1->B2"});
 }
 
 TEST_F(LeaseWindows, GoodsMoveByADoubleClickOnACubby) {

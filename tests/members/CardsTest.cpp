@@ -68,6 +68,9 @@ TEST_F(Cards, RefusalsComeInTheDialogsOrder) {
       {with("4001", QStringLiteral("王芳"), [](HuiYuanInput &in) { in.beiZhu = "100%"; }), kInvalidChar},
       {with("2001", QStringLiteral("王'芳"), same), kInvalidChar}, // before the card in use
       {with("4001", QStringLiteral("王芳"), [](HuiYuanInput &in) { in.jiFen = "1x"; }), kNotANumberBang},
+      {with("4001", QStringLiteral("王芳"), [](HuiYuanInput &in) { in.jiFen = "inf"; }), kNotANumberBang},
+      {with("4001", QStringLiteral("王芳"), [](HuiYuanInput &in) { in.jiFen = "100000000"; }),
+       kNotANumberBang},
       {with("2001", QStringLiteral("王芳"), same), kKaHaoUsed},
       {with("3001", QStringLiteral("王芳"), same), kKaHaoUsed},
       {with("3002", QStringLiteral("王芳"), same), kKaHaoUsed},

@@ -44,8 +44,10 @@ TEST_F(Categories, EditorStoresBelowTheRootWithItsPriceColumn) {
 
   EXPECT_EQ(refusalOf([&] { AddHuiYuanFenLei(*db, {.name = " ", .level = -1}); }), kFenLeiNameEmpty);
   EXPECT_EQ(refusalOf([&] { AddHuiYuanFenLei(*db, {.name = "A", .level = -1}); }), kChooseJiaGeField);
-  EXPECT_EQ(refusalOf([&] { AddHuiYuanFenLei(*db, {.name = "A", .level = 0, .zheKou = "9x"}); }),
-            QStringLiteral("请输入数字!"));
+  for (const char *zheKou : {"9x", "inf", "1e300", "-1", "100.1"})
+    EXPECT_EQ(refusalOf([&] { AddHuiYuanFenLei(*db, {.name = "A", .level = 0, .zheKou = zheKou}); }),
+              QStringLiteral("请输入数字!"))
+        << zheKou;
   EXPECT_EQ(count("HuiYuanFenLei"), 2); // the root and the one made above
 }
 

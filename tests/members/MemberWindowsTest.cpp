@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -244,6 +245,50 @@ TEST_F(MemberWindows, TopUpDialogCreditsOnlyTheCardLookedUp) {
   EXPECT_EQ(prompts.texts().last(), QStringLiteral("没有找到该卡号的会员，或者该会员被停用！"));
   EXPECT_EQ(dialog.nameEdit()->text(), "");
   EXPECT_EQ(dialog.kaHaoEdit()->selectedText(), "1003");
+}
+
+TEST_F(MemberWindows, TopUpAndRedemptionTakeOnlyWhatACardCanHold) {
+  addMember("1001", 1, 50, 50);
+  Query(db(), "Insert Into JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
+              "Values ('20240501080000', '管理员', 1, 'LocalHost', 0)")
+      .exec();
+  TForm_ChongZhi topUp({.card = "1001"});
+  topUp.show();
+  QApplication::setActiveWindow(&topUp);
+  // Digits are typed; other texts are set, as the key filter lets none in.
+  auto enterText = [](QLineEdit *field, const QString &text) {
+    if (QRegularExpression(QStringLiteral("^[0-9.]*$")).match(text).hasMatch())
+      TypeOver(field, text);
+    else
+      field->setText(text);
+  };
+  const char *huge = "99999999999999999999";
+  for (QLineEdit *field : {topUp.chongZhiEdit(), topUp.zengSongEdit()}) {
+    for (const char *text : {huge, "100000000", "1e300", "inf", "abc"}) {
+      topUp.chongZhiEdit()->setText("100");
+      topUp.zengSongEdit()->setText("0");
+      enterText(field, QString::fromLatin1(text));
+      topUp.chongZhiButton()->click();
+      EXPECT_EQ(prompts.texts().last(), QStringLiteral("请输入数字")) << text;
+      EXPECT_EQ(QApplication::focusWidget(), field) << text;
+    }
+  }
+  EXPECT_EQ(count("ChongZhiRecord") + count("ZhangWu"), 0);
+  EXPECT_EQ(one("Select ChuZhi from HuiYuan").toDouble(), 50);
+
+  TForm_JiFenDuiHuan redeem;
+  redeem.show();
+  QApplication::setActiveWindow(&redeem);
+  TypeOver(redeem.kaHaoEdit(), "1001");
+  enter(redeem.kaHaoEdit());
+  for (const char *text : {huge, "1e300", "inf"}) {
+    enterText(redeem.shiYongEdit(), QString::fromLatin1(text));
+    redeem.duiHuanButton()->click();
+    EXPECT_EQ(prompts.texts().last(), QStringLiteral("请输入数字！")) << text;
+    EXPECT_EQ(QApplication::focusWidget(), redeem.shiYongEdit()) << text;
+  }
+  EXPECT_EQ(count("JiFenDuiHuanRecord"), 0);
+  EXPECT_EQ(one("Select JiFen from HuiYuan").toDouble(), 50);
 }
 
 TEST_F(MemberWindows, RedemptionDialogTakesPointsAndTellsTheManager) {

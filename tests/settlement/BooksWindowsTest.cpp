@@ -15,6 +15,7 @@
 #include "settlement/Form_ZhangWuEdit.h"
 #include "settlement/Form_ZhangWuManager.h"
 #include "tests/settlement/ReturnShop.h"
+#include "tests/support/WindowTestTools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -338,6 +339,41 @@ TEST_F(BooksWindows, TheEditorAddsEntriesOneAfterAnother) {
   editor.okButton()->click();
   EXPECT_EQ(editor.result(), QDialog::Accepted);
   EXPECT_EQ(count("ZhangWu"), 3);
+}
+
+TEST_F(BooksWindows, TheEditorRefusesAnAmountNoShiftCanHoldAndStoresNothing) {
+  TForm_ZhangWuEdit editor(-1);
+  editor.show();
+  QApplication::setActiveWindow(&editor);
+  editor.nameBox()->setEditText(QStringLiteral("房租"));
+  editor.zhiChuButton()->setChecked(true);
+  const QString before = snapshot();
+
+  // Typed key by key, as the shop did.
+  TypeOver(editor.jinEEdit(), "99999999999999999999");
+  editor.okButton()->click();
+  EXPECT_EQ(prompts.texts(), QStringList{kZhangWuNotANumber});
+  EXPECT_EQ(editor.focusWidget(), editor.jinEEdit());
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_EQ(snapshot(), before) << "no entry, no shift item";
+
+  // Texts the key filter never lets through can still be there, from an
+  // entry loaded for editing.
+  for (const char *text : {"abc", "1e300", "inf", "-5", "100000000"}) {
+    editor.jinEEdit()->setText(QString::fromLatin1(text));
+    editor.okButton()->click();
+    EXPECT_EQ(prompts.texts().last(), kZhangWuNotANumber) << text;
+    EXPECT_EQ(editor.focusWidget(), editor.jinEEdit()) << text;
+    EXPECT_EQ(snapshot(), before) << text;
+  }
+
+  TypeOver(editor.jinEEdit(), "99999999");
+  prompts.answer(TiShi_No);
+  editor.okButton()->click();
+  EXPECT_EQ(editor.result(), QDialog::Accepted);
+  EXPECT_EQ(one("Select JinE || LeiBie from ZhangWu").toString(), QStringLiteral("99999999.0支出"));
+  EXPECT_DOUBLE_EQ(one("Select CValue from JiaoBanDetail").toDouble(), -99999999);
+  EXPECT_EQ(prompts.unexpected(), 0);
 }
 
 TEST_F(BooksWindows, TheEditorChangesAnEntry) {

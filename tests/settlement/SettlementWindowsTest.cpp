@@ -136,6 +136,29 @@ TEST_F(SettlementWindows, OpensOnTheOwnersPeriodAndSettles) {
   EXPECT_TRUE(closed(watched));
 }
 
+TEST_F(SettlementWindows, ARateThatIsNoPercentageSettlesNothing) {
+  TForm_XiaoShouKuan *window = openSettlement();
+  window->rateEdit()->selectAll();
+  QTest::keyClicks(window->rateEdit(), "500");
+  EXPECT_EQ(window->payoutEdit()->text(), "470") << "the amounts stay as 50 % made them";
+  settle(window);
+  // Set as pasted: the key filter lets no letter in.
+  for (const char *rate : {"100.1", "1e300", "inf", "abc", "99999999999999999999"}) {
+    window->rateEdit()->setText(QString::fromLatin1(rate));
+    settle(window);
+  }
+  EXPECT_EQ(prompts.texts(), QStringList(6, kRateNotNumber));
+  EXPECT_EQ(window->focusWidget(), window->rateEdit());
+  EXPECT_EQ(shop->jieSuan(first), 0);
+  EXPECT_TRUE(shop->bookings().isEmpty());
+
+  window->rateEdit()->setText("100");
+  EXPECT_EQ(window->payoutEdit()->text(), "-30") << "all of it kept, the debt still owed";
+  prompts.answer(TiShi_No);
+  settle(window);
+  EXPECT_EQ(shop->jieSuan(first), 1);
+}
+
 TEST_F(SettlementWindows, TwoWindowsOnOneOwnerPayOnce) {
   TForm_XiaoShouKuan *one = openSettlement();
   TForm_XiaoShouKuan *two = openSettlement();

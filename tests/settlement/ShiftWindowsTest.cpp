@@ -219,6 +219,7 @@ TEST_F(ShiftWindows, ManualItemIsCheckedConfirmedAndStamped) {
       {"no name", " ", "5", false, {}, QStringLiteral("请填写项目名称！"), false, {}},
       {"no amount", "找零", "", false, {}, amountRefusal, false, {}},
       {"zero amount", "找零", "0", false, {}, amountRefusal, false, {}},
+      {"more than any drawer holds", "找零", "99999999999999999999", false, {}, amountRefusal, false, {}},
       {"not confirmed",
        "找零",
        "5",

@@ -485,6 +485,47 @@ TEST_F(GoodsWindows, TheStockWindowRefusesInItsOrder) {
   EXPECT_EQ(one("Select count(*) From ShangHuoCheHuo").toInt(), 0);
 }
 
+TEST_F(GoodsWindows, TheStockWindowTakesAQuantityAndACostAGoodsItemCanHold) {
+  const qint64 id = addGoods("000001", 10, 8);
+  TForm_EditWuPinCount::OpenFor(StockDirection::ShangHuo, id, "000001", nullptr);
+  auto *window = qobject_cast<TForm_EditWuPinCount *>(FindWindowByCaption(QStringLiteral("上货")));
+  ASSERT_NE(window, nullptr);
+  QApplication::setActiveWindow(window);
+  QLineEdit *quantity = Child(window, "LabeledEdit_WuPinCount");
+  QLineEdit *cost = Child(window, "LabeledEdit_NewChengBenJia");
+  // Texts other than digits come in as the program sets them, not typed.
+  const struct {
+    const char *quantity;
+    const char *cost;
+    QString refusal;
+    QLineEdit *field;
+  } cases[] = {
+      {"abc", "8", kQingShuRuZhengQueShuZi, quantity},
+      {"inf", "8", kQingShuRuZhengQueShuZi, quantity},
+      {"1e300", "8", kShangHuoCheHuoShuLiangBuDui, quantity},
+      {"99999999999999999999", "8", kShangHuoCheHuoShuLiangBuDui, quantity},
+      {"65536", "8", kShangHuoCheHuoShuLiangBuDui, quantity},
+      {"-5", "8", kShangHuoCheHuoShuLiangBuDui, quantity},
+      {"3", "1e300", kQingShuRuZhengQueShuZi, cost},
+      {"3", "99999999999999999999", kQingShuRuZhengQueShuZi, cost},
+      {"3", "-1", kQingShuRuZhengQueShuZi, cost},
+  };
+  for (const auto &c : cases) {
+    quantity->setText(QString::fromLatin1(c.quantity));
+    cost->setText(QString::fromLatin1(c.cost));
+    click(window, "BitBtn_OK");
+    EXPECT_EQ(prompts.shown().last().text, c.refusal) << c.quantity << " " << c.cost;
+    EXPECT_EQ(QApplication::focusWidget(), c.field) << c.quantity << " " << c.cost;
+  }
+  EXPECT_EQ(one("Select count(*) From ShangHuoCheHuo").toInt(), 0);
+  EXPECT_EQ(one("Select ShuLiang || '/' || ChengBenJia From WuPin").toString(), "10.0/8.0");
+
+  TypeOver(quantity, "65535");
+  TypeOver(cost, "8");
+  click(window, "BitBtn_OK");
+  EXPECT_EQ(one("Select ShuLiang From WuPin").toDouble(), 65545);
+}
+
 TEST_F(GoodsWindows, TheListedMovementsGetTheirLabels) {
   const qint64 id = addGoods("000001", 10, 8);
   TForm_EditWuPinCount::OpenFor(StockDirection::ShangHuo, id, "000001", nullptr);

@@ -811,6 +811,30 @@ TEST(PosCheckoutDialog, RefusesAPaymentThatDoesNotCoverTheDue) {
   }
 }
 
+TEST(PosCheckoutDialog, APaymentNoDrawerHoldsIsNoNumber) {
+  MoneyFormat = QStringLiteral("0.#");
+  ScriptedPrompts prompts;
+  TForm_JieZhang dialog;
+  dialog.setSale(25, 0);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  TypeOver(dialog.paidEdit(), "99999999999999999999");
+  dialog.okButton()->click();
+  // Pasted or set texts pass no key filter.
+  for (const char *paid : {"1e300", "inf", "abc", "100000000"}) {
+    dialog.paidEdit()->setText(QString::fromLatin1(paid));
+    dialog.okButton()->click();
+  }
+  EXPECT_EQ(prompts.texts(), QStringList(5, QStringLiteral("请输入数字！")));
+  EXPECT_EQ(dialog.focusWidget(), dialog.paidEdit());
+  EXPECT_TRUE(dialog.isVisible());
+
+  TypeOver(dialog.paidEdit(), "99999999");
+  dialog.okButton()->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.payment().change, 99999974);
+}
+
 TEST(PosCheckoutDialog, ThePaidBoxTakesDigitsOnlyAndTheReceiptChoiceHoldsForTheRun) {
   MoneyFormat = QStringLiteral("0.#");
   PrintOnSell = true;

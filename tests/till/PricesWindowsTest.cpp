@@ -357,6 +357,31 @@ TEST_F(PriceWindows, TheCubbyDiscountRefusesWhatIsNoDiscountAndTellsTheMainWindo
   WithdrawMessageMainWindow(&main);
 }
 
+TEST_F(PriceWindows, ADiscountOutsideItsRangeIsRefusedByTheDiscountDialogs) {
+  TForm_DaZhe cubby(QStringLiteral("A01"));
+  cubby.show();
+  TForm_PiLiangDaZhe chosen;
+  chosen.show();
+  // Set as the program sets a text: the key filter lets none of these in.
+  for (const char *text : {"abc", "1e300", "inf", "99999999999999999999", "-5", "100.1"}) {
+    cubby.LabeledEdit_ZheKou->setText(QString::fromLatin1(text));
+    cubby.BitBtn_OKClick();
+    EXPECT_EQ(prompts.texts().last(), QStringLiteral("请正确填写折扣！")) << text;
+    EXPECT_EQ(cubby.focusWidget(), cubby.LabeledEdit_ZheKou) << text;
+    EXPECT_TRUE(cubby.isVisible()) << text;
+    chosen.LabeledEdit_ZheKou->setText(QString::fromLatin1(text));
+    chosen.BitBtn_OKClick();
+    EXPECT_EQ(prompts.texts().last(), kZheKouQueRen) << text;
+    EXPECT_FALSE(chosen.zheKou().has_value()) << text;
+  }
+  EXPECT_DOUBLE_EQ(retail(soap), 19.9);
+
+  cubby.LabeledEdit_ZheKou->setText("100");
+  cubby.BitBtn_OKClick();
+  EXPECT_EQ(cubby.result(), QDialog::Accepted);
+  EXPECT_DOUBLE_EQ(retail(soap), 199) << "the dearest a discount makes it";
+}
+
 // ------------------------------------------------------------ member price levels
 
 TEST_F(PriceWindows, ALevelIsRecomputedAfterItsQuestionsAndAPointIsRefused) {

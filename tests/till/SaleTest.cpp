@@ -199,6 +199,7 @@ TEST_F(SaleLines, EditorsRefuseWhatIsNoSensibleNumber) {
       {"", kFieldEmpty},    {"  ", kFieldEmpty},    {"12a", kNotANumber},
       {"1-2", kNotANumber}, {"1..2", kNotANumber},  {"600000", kWrongNumber},
       {"-1", kWrongNumber}, {"-0.5", kWrongNumber}, {"500000.01", kWrongNumber},
+      {"inf", kNotANumber}, {"1e300", kWrongNumber}, {"99999999999999999999", kWrongNumber},
   };
   addGoods({"G1", "cup", 10});
   scan("G1");
@@ -222,6 +223,15 @@ TEST_F(SaleLines, EditorsRefuseWhatIsNoSensibleNumber) {
   EXPECT_DOUBLE_EQ(line.zheKou, 10);
   EXPECT_DOUBLE_EQ(line.jinE, 10);
   EXPECT_DOUBLE_EQ(CheckLineNumber("500000"), 500000);
+  EXPECT_DOUBLE_EQ(CheckLineDiscount("100"), 100);
+  for (const char *zheKou : {"100.01", "500000"}) {
+    try {
+      EditLineDiscount(*db, id, zheKou);
+      ADD_FAILURE() << "a discount of " << zheKou;
+    } catch (const TillRefusal &refusal) {
+      EXPECT_EQ(refusal.text(), kWrongNumber) << zheKou;
+    }
+  }
 }
 
 TEST_F(SaleLines, EditsRecomputeTheLine) {

@@ -170,7 +170,7 @@ TEST_F(StockTake, TypedCountsAreRefusedInTheOrderOfTheirChecks) {
   } cases[] = {{"", kFieldEmpty},
                {"3a", kNotANumber},
                {"1.2.3", kNotANumber},
-               {"500001", kWrongNumber},
+               {"65536", kWrongNumber},
                {"-1", kWrongNumber}};
   for (const auto &c : cases) {
     try {
@@ -180,7 +180,7 @@ TEST_F(StockTake, TypedCountsAreRefusedInTheOrderOfTheirChecks) {
       EXPECT_EQ(refusal.text(), c.refusal) << c.typed;
     }
   }
-  EXPECT_EQ(CheckStockTakeCount("500000"), 500000);
+  EXPECT_EQ(CheckStockTakeCount("65535"), 65535) << "the most a goods item's stock takes";
   EXPECT_EQ(CheckStockTakeCount("0"), 0);
 }
 

@@ -25,6 +25,7 @@
 #include "till/PosSellGrid.h"
 #include "till/XiaoPiaoSetup.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -34,6 +35,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -189,6 +191,27 @@ TEST_F(StockWindows, TwoAndThreeCopiesShowAsOneRowOfFiveAndSaveReplacesThem) {
   QTest::keyClicks(labels->LabeledEdit_ShuLiang, "x");
   EXPECT_TRUE(prompts.sawText(QStringLiteral("请输入数字")));
   EXPECT_EQ(labels->LabeledEdit_ShuLiang->text(), "1");
+}
+
+TEST_F(StockWindows, ACountNoLabelRollHoldsQueuesNoLabel) {
+  TForm_DaYinTiaoMa *labels = OpenDaYinTiaoMa();
+  QApplication::setActiveWindow(labels);
+  typeInto(labels->LabeledEdit_BianHao, "TSY001");
+  QTest::keyClick(labels->LabeledEdit_BianHao, Qt::Key_Return);
+  // A run of digits once queued two thousand million labels.
+  typeInto(labels->LabeledEdit_ShuLiang, "99999999999999999999");
+  click(labels, "BitBtn_TianJia");
+  EXPECT_EQ(prompts.texts().last(), QStringLiteral("请输入数字"));
+  EXPECT_EQ(QApplication::focusWidget(), labels->LabeledEdit_ShuLiang);
+  for (const char *copies : {"65536", "1e300", "abc"}) {
+    labels->LabeledEdit_ShuLiang->setText(QString::fromLatin1(copies));
+    click(labels, "BitBtn_TianJia");
+    EXPECT_EQ(prompts.texts().last(), QStringLiteral("请输入数字")) << copies;
+  }
+  EXPECT_EQ(count("Select count(*) from TiaoMaTab"), 0);
+  typeInto(labels->LabeledEdit_ShuLiang, "3");
+  click(labels, "BitBtn_TianJia");
+  EXPECT_EQ(count("Select count(*) from TiaoMaTab"), 3);
 }
 
 TEST_F(StockWindows, PrintingAsksWhetherToEmptyTheList) {
@@ -504,6 +527,38 @@ TEST_F(BatchWindow, ScansEditsPrintsAndCommitsAStockIn) {
   EXPECT_EQ(grid->rowCount(), 0);
   EXPECT_EQ(count("Select count(*) from ShangHuoCheHuo where DanJia = 9 and ShuLiang = 4"), 1);
   EXPECT_EQ(prompts.unexpected(), 0) << prompts.texts().join(" | ").toStdString();
+}
+
+TEST_F(BatchWindow, AQuantityBeyondAnyStockIsCalledAWrongNumberAndChangesNothing) {
+  open(QStringLiteral("上货"));
+  scan("TSY001");
+  EditableDataGrid *grid = batch->DBGridEh_ShangHuoCheHuo;
+  QTableView *view = grid->view();
+  const QModelIndex quantity = grid->model().index(0, grid->columnOfField("ShuLiang"));
+  // Typed into the cell's own editor, as the shop did.
+  auto typeQuantity = [&](const char *text) {
+    view->edit(quantity);
+    auto *editor = qobject_cast<QAbstractSpinBox *>(view->indexWidget(quantity));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits once the key is handled
+  };
+  for (const char *text : {"600000", "65536"}) {
+    typeQuantity(text);
+    ASSERT_FALSE(prompts.texts().isEmpty()) << text;
+    EXPECT_EQ(prompts.texts().last(), QStringLiteral("请输入正确的数值！")) << text;
+    EXPECT_EQ(grid->model().value(0, "ShuLiang").toDouble(), 1) << text;
+    EXPECT_EQ(view->currentIndex(), quantity) << text;
+    EXPECT_EQ(count("Select ShuLiang from ShangHuoCheHuoTemp"), 1) << text;
+  }
+  EXPECT_EQ(stock("TSY001"), 10);
+  EXPECT_EQ(count("Select count(*) from ShangHuoCheHuo"), 0);
+
+  typeQuantity("65535");
+  ASSERT_TRUE(grid->model().postRow());
+  EXPECT_EQ(count("Select ShuLiang from ShangHuoCheHuoTemp"), 65535);
 }
 
 TEST_F(BatchWindow, ACommitTheDatabaseRefusesIsShownAndKeepsTheStagedRows) {
