@@ -147,7 +147,9 @@ TEST_F(SettlementWindows, ARateThatIsNoPercentageSettlesNothing) {
     window->rateEdit()->setText(QString::fromLatin1(rate));
     settle(window);
   }
-  EXPECT_EQ(prompts.texts(), QStringList(6, kRateNotNumber));
+  // A number outside 0..100 is told apart from a text that is no number.
+  EXPECT_EQ(prompts.texts(), QStringList({kRateOutOfRange, kRateOutOfRange, kRateOutOfRange, kRateNotNumber,
+                                          kRateNotNumber, kRateOutOfRange}));
   EXPECT_EQ(window->focusWidget(), window->rateEdit());
   EXPECT_EQ(shop->jieSuan(first), 0);
   EXPECT_TRUE(shop->bookings().isEmpty());
