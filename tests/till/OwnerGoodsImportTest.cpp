@@ -350,8 +350,7 @@ TEST_F(OwnerGoodsImportTest, ARowWithAnUnreadableCellFailsAndTheRowsAfterItGoOn)
   makeUnreadable(path, "xl/worksheets/sheet2.xml", 7003);
   const XlsxReader reader(path);
   ASSERT_TRUE(reader.sheet(kNewGoodsSheet)->text(2, 1).isEmpty());
-  if (!reader.sheet(kNewGoodsSheet)->isUnreadable(2, 1))
-    GTEST_SKIP() << "this reader takes a formula without its result for an empty cell";
+  ASSERT_TRUE(reader.sheet(kNewGoodsSheet)->isUnreadable(2, 1));
 
   EXPECT_EQ(StageOwnerGoods(*db, reader, owner, uid),
             (QList<WorkbookRowMark>{newGoodsMark(2, false), newGoodsMark(3, true), newGoodsMark(4, false),
