@@ -325,6 +325,32 @@ TEST_F(BaseDataWindow, ACountRefusedAsTypedKeepsTheShelfFromBeingStored) {
   EXPECT_EQ(prompts.texts().size(), messages) << prompts.texts().join('|').toStdString();
 }
 
+TEST_F(BaseDataWindow, CancellingARowWhoseNameWasRefusedSaysNothingMore) {
+  TForm_BaseInfo window(1);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  EditableDataGrid *grid = window.grid(T::HuoJia);
+  QTableView *view = grid->view();
+  window.navigator(T::HuoJia)->click(GridNavigator::Insert);
+  const QModelIndex name = grid->model().index(1, grid->columnOfField("货架名"));
+  if (!view->indexWidget(name))
+    view->edit(name);
+  auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(name));
+  ASSERT_TRUE(editor);
+  QTest::keyClicks(editor, "B'2");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  QTest::keyClick(view, Qt::Key_Return); // posts the row
+  ASSERT_FALSE(prompts.texts().isEmpty());
+  const int messages = prompts.texts().size();
+  EXPECT_TRUE(grid->model().isInserting());
+
+  window.navigator(T::HuoJia)->click(GridNavigator::Cancel);
+  EXPECT_FALSE(grid->model().isEditing());
+  EXPECT_EQ(prompts.texts().size(), messages) << prompts.texts().join('|').toStdString();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HuoJia"), 1);
+}
+
 TEST_F(BaseDataWindow, DeleteIsRefusedWhileEditingOrInUseAndOtherwiseAsked) {
   TForm_BaseInfo window(1);
   EditableDataGrid *grid = window.grid(T::HuoJia);
