@@ -245,21 +245,31 @@ void TForm_EditWuPinCount::focusAndSelect(QLineEdit *field) {
   field->selectAll();
 }
 
+void TForm_EditWuPinCount::showGoods() {
+  const bool loaded = goods_.id >= 0;
+  const auto money = [loaded](double value) { return loaded ? FormatMoney(value) : QString(); };
+  LabeledEdit_Name->setText(goods_.wuPin);
+  LabeledEdit_KeHu->setText(goods_.keHu);
+  LabeledEdit_GeZi->setText(goods_.geZi);
+  LabeledEdit_OldWuPinCount->setText(money(goods_.shuLiang));
+  LabeledEdit_NewWuPinCount->setText(money(goods_.shuLiang));
+  LabeledEdit_OldChengBenJia->setText(money(goods_.chengBenJia));
+  LabeledEdit_NewChengBenJia->setText(money(goods_.chengBenJia));
+  LabeledEdit_DanJia->setText(money(goods_.danJia));
+}
+
 bool TForm_EditWuPinCount::LoadWuPinByNum(const QString &wuPinNum) {
   bool loaded = false;
   try {
     goods_ = LoadStockGoodsByNum(db(), wuPinNum);
-    LabeledEdit_Name->setText(goods_.wuPin);
     LabeledEdit_BianHao->setText(goods_.wuPinNum);
-    LabeledEdit_KeHu->setText(goods_.keHu);
-    LabeledEdit_GeZi->setText(goods_.geZi);
-    LabeledEdit_OldWuPinCount->setText(FormatMoney(goods_.shuLiang));
-    LabeledEdit_NewWuPinCount->setText(FormatMoney(goods_.shuLiang));
-    LabeledEdit_OldChengBenJia->setText(FormatMoney(goods_.chengBenJia));
-    LabeledEdit_NewChengBenJia->setText(FormatMoney(goods_.chengBenJia));
-    LabeledEdit_DanJia->setText(FormatMoney(goods_.danJia));
+    showGoods();
     loaded = true;
   } catch (const TillRefusal &r) {
+    // The details of the item loaded before would stand beside a number
+    // that is not theirs: the window shows no item until one is found.
+    goods_ = StockGoods();
+    showGoods();
     ShowTiShi(r.text());
     focusAndSelect(LabeledEdit_BianHao);
   } catch (const DbError &e) {
@@ -271,6 +281,10 @@ bool TForm_EditWuPinCount::LoadWuPinByNum(const QString &wuPinNum) {
 }
 
 void TForm_EditWuPinCount::recompute() {
+  if (goods_.id < 0) {
+    LabeledEdit_NewWuPinCount->clear();
+    return;
+  }
   const TypedAmount typed = ReadTypedAmount(LabeledEdit_WuPinCount->text(), kGoodsQuantityRange);
   if (typed.fault == TypedAmount::Fault::Empty)
     return;

@@ -69,6 +69,9 @@ private:
   bool queueLabels();
 
   StockDirection direction_;
+  // The loaded item's details in the fields; none when no item is loaded.
+  void showGoods();
+
   StockGoods goods_;
   QString presetNum_;
   bool shown_ = false;

@@ -485,6 +485,26 @@ TEST_F(GoodsWindows, TheStockWindowRefusesInItsOrder) {
   EXPECT_EQ(one("Select count(*) From ShangHuoCheHuo").toInt(), 0);
 }
 
+TEST_F(GoodsWindows, AnUnknownNumberLeavesNoOtherItemShowing) {
+  addGoods("000001", 10, 8);
+  TForm_EditWuPinCount *window = TForm_EditWuPinCount::OpenQuick(StockDirection::ShangHuo);
+  QApplication::setActiveWindow(window);
+  QLineEdit *number = Child(window, "LabeledEdit_BianHao");
+  TypeOver(number, "000001");
+  QTest::keyClick(number, Qt::Key_Return);
+  EXPECT_EQ(Child(window, "LabeledEdit_OldWuPinCount")->text(), "10");
+  EXPECT_FALSE(Child(window, "LabeledEdit_Name")->text().isEmpty());
+
+  TypeOver(number, "NOPE");
+  QTest::keyClick(number, Qt::Key_Return);
+  EXPECT_EQ(number->text(), "NOPE");
+  for (const char *field : {"LabeledEdit_Name", "LabeledEdit_KeHu", "LabeledEdit_GeZi", "LabeledEdit_OldWuPinCount",
+                            "LabeledEdit_NewWuPinCount", "LabeledEdit_OldChengBenJia", "LabeledEdit_DanJia"})
+    EXPECT_TRUE(Child(window, field)->text().isEmpty()) << field;
+  TypeOver(Child(window, "LabeledEdit_WuPinCount"), "3");
+  EXPECT_TRUE(Child(window, "LabeledEdit_NewWuPinCount")->text().isEmpty()) << "no stock to add to";
+}
+
 TEST_F(GoodsWindows, TheStockWindowTakesAQuantityAndACostAGoodsItemCanHold) {
   const qint64 id = addGoods("000001", 10, 8);
   TForm_EditWuPinCount::OpenFor(StockDirection::ShangHuo, id, "000001", nullptr);
