@@ -253,11 +253,13 @@ QString GridModel::displayText(int row, int column) const {
   if (isNull(v))
     return QString();
   const GridColumn &c = columns_[column];
-  if (c.kind == GridColumnKind::Date || c.kind == GridColumnKind::DateTime) {
+  if (c.kind == GridColumnKind::Date) {
+    const QDate day = DateFromStorageValue(v);
+    return day.isValid() ? ToDisplayDate(day) : v.toString();
+  }
+  if (c.kind == GridColumnKind::DateTime) {
     const QDateTime when = FromStorageValue(v);
-    if (!when.isValid())
-      return v.toString();
-    return c.kind == GridColumnKind::Date ? ToDisplayDate(when.date()) : ToDisplayDateTime(when);
+    return when.isValid() ? ToDisplayDateTime(when) : v.toString();
   }
   const QString format = CellDisplayFormat(c);
   if (!format.isEmpty()) {
