@@ -57,7 +57,7 @@ void StatementRecorder::note(const QString &sql) {
 QStringList LargeTables() {
   return {QStringLiteral("Sell"),          QStringLiteral("WuPin"),        QStringLiteral("ZhangWu"),
           QStringLiteral("JiaoBanDetail"), QStringLiteral("HuiYuan"),      QStringLiteral("ShangHuoCheHuo"),
-          QStringLiteral("JieSuanXSK"),    QStringLiteral("PanDianRecord")};
+          QStringLiteral("JieSuanXSK"),    QStringLiteral("PanDianRecord"), QStringLiteral("TuiHuo")};
 }
 
 QStringList QueryPlan(Db &db, const QString &sql) {
