@@ -97,9 +97,9 @@ private:
 
   std::vector<std::unique_ptr<char16_t[]>> slotBlocks_; // one slot each, kept when emptied
   std::vector<std::unique_ptr<char16_t[]>> longTexts_;  // slots of their own, freed when emptied
-  std::vector<QChar *> textSlots_;                    // slot -> its first character
-  size_t slotsInUse_ = 0;                             // of slotBlocks_
-  size_t textEnd_ = 0;                                // where the next text may start
+  std::vector<QChar *> textSlots_;                      // slot -> its first character
+  size_t slotsInUse_ = 0;                               // of slotBlocks_
+  size_t textEnd_ = 0;                                  // where the next text may start
 
   std::vector<QVariant> others_;
 };

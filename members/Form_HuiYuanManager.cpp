@@ -274,10 +274,11 @@ QWidget *TForm_HuiYuanManager::buildRightPages() {
 // The member list with the line under it that says when it shows only the
 // newest members.
 QWidget *TForm_HuiYuanManager::withPageNote(DataGrid *grid) {
-  Label_Page = new QLabel(QStringLiteral("只列出了最新的%1名会员。选择左边的分类列出其会员（最上面一项列出全部会员），"
-                                         "或在“查询”页输入关键字查找。")
-                              .arg(kHuiYuanPageRows),
-                          this);
+  Label_Page =
+      new QLabel(QStringLiteral("只列出了最新的%1名会员。选择左边的分类列出其会员（最上面一项列出全部会员），"
+                                "或在“查询”页输入关键字查找。")
+                     .arg(kHuiYuanPageRows),
+                 this);
   Label_Page->setObjectName(QStringLiteral("Label_Page"));
   Label_Page->setStyleSheet(
       QStringLiteral("QLabel { color: #c00000; background: palette(base); padding: 2px 4px; }"));

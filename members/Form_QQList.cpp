@@ -55,7 +55,8 @@ QIcon makeImageIcon(int image) {
 // Drawn once and shared by every node: each owner drawing his own badge
 // made the list of a big shop slow to open.
 QIcon imageIcon(int image) {
-  return NodeIcon(QStringLiteral("qq-list/") + QString::number(image), [image] { return makeImageIcon(image); });
+  return NodeIcon(QStringLiteral("qq-list/") + QString::number(image),
+                  [image] { return makeImageIcon(image); });
 }
 
 QTreeWidgetItem *groupNode(QTreeWidgetItem *parent, const QString &caption) {

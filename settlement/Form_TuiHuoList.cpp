@@ -75,13 +75,15 @@ void TForm_TuiHuoList::buildLayout() {
                                    {"ToolButton_Refresh", "刷新", [this] { ToolButton_RefreshClick(); }}});
   // Before and after are strict, as in the other record lists; the day ends
   // at 23:59, as the shift records' does, so an evening's returns show.
-  GroupBox_Time = new TimeRangeBox(
-      {.title = QStringLiteral("按退货时间查询"), .bounds = TimeRangeBounds::Strict, .endTime = QTime(23, 59, 0)},
-      this);
+  GroupBox_Time = new TimeRangeBox({.title = QStringLiteral("按退货时间查询"),
+                                    .bounds = TimeRangeBounds::Strict,
+                                    .endTime = QTime(23, 59, 0)},
+                                   this);
   BitBtn_Query = new QPushButton(QStringLiteral("查询"), this);
   BitBtn_Query->setObjectName(QStringLiteral("BitBtn_Query"));
   connect(BitBtn_Query, &QPushButton::clicked, this, &TForm_TuiHuoList::BitBtn_QueryClick);
-  QTabWidget *pages = MakeQueryPage(this, QStringLiteral("退货记录查询"), GroupBox_Time, nullptr, BitBtn_Query);
+  QTabWidget *pages =
+      MakeQueryPage(this, QStringLiteral("退货记录查询"), GroupBox_Time, nullptr, BitBtn_Query);
 
   DBGridEh_TuiHuo = new DataGrid(this);
   DBGridEh_TuiHuo->setObjectName(QStringLiteral("DBGridEh_TuiHuo"));

@@ -258,9 +258,8 @@ TEST_F(GridTest, ALongListKeepsEveryCellAcrossItsStorageBlocks) {
   for (int row = 0; row < 6000; ++row)
     names << model.value(row, "Name").toString();
   QStringList expected = names;
-  std::stable_sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
-    return a.compare(b, Qt::CaseInsensitive) > 0;
-  });
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) > 0; });
   EXPECT_EQ(names, expected);
 
   // A reload refills the blocks of the rows before.

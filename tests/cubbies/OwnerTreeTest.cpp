@@ -10,9 +10,9 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
-#include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 

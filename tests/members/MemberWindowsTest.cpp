@@ -19,10 +19,10 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QLabel>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -424,7 +424,8 @@ TEST_F(MemberWindows, ManagerOpensOnTheNewestMembersAndFindsTheOthersThroughInde
       .bind(":CID", members->model().value(0, "CID"))
       .exec();
   QTableView *view = members->view();
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 1)).center());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                    view->visualRect(view->model()->index(0, 1)).center());
   EXPECT_EQ(manager.duiHuanGrid()->rowCount(), 1);
 
   // The page walks the members from the newest down in the order of their

@@ -55,8 +55,8 @@ void StatementRecorder::note(const QString &sql) {
 }
 
 QStringList LargeTables() {
-  return {QStringLiteral("Sell"),          QStringLiteral("WuPin"),        QStringLiteral("ZhangWu"),
-          QStringLiteral("JiaoBanDetail"), QStringLiteral("HuiYuan"),      QStringLiteral("ShangHuoCheHuo"),
+  return {QStringLiteral("Sell"),          QStringLiteral("WuPin"),         QStringLiteral("ZhangWu"),
+          QStringLiteral("JiaoBanDetail"), QStringLiteral("HuiYuan"),       QStringLiteral("ShangHuoCheHuo"),
           QStringLiteral("JieSuanXSK"),    QStringLiteral("PanDianRecord"), QStringLiteral("TuiHuo")};
 }
 
