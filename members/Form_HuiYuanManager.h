@@ -1,8 +1,8 @@
 #pragma once
-// "会员管理": where members and member categories are kept. It opens on the
-// newest members, a page of them, with a line saying so when the shop has
-// more; the category tree on the left chooses the members listed (its top
-// lists every member), and so does the keyword search. A member's purchases and
+// "会员管理": where members and member categories are kept. It opens on a
+// page of the newest members, with a line saying so when the shop has more;
+// the category tree on the left chooses the members listed (its top lists
+// every member), and so does the keyword search. A member's purchases and
 // redemptions show on their pages; the ranking page sums what members bought
 // in a period. Cards are issued, edited, topped up, stopped and restarted
 // here, balances cleared, members and categories deleted, the list printed

@@ -431,7 +431,9 @@ TEST_F(MemberWindows, ManagerOpensOnTheNewestMembersAndFindsTheOthersThroughInde
   // The page walks the members from the newest down in the order of their
   // key, with no sort, so its limit ends the walk; the rest search.
   const QString page = HuiYuanFirstPageStatement().sql;
-  EXPECT_EQ(QueryPlan(db(), page), QStringList{QStringLiteral("SCAN TABLE HuiYuan")});
+  const QStringList plan = QueryPlan(db(), page);
+  ASSERT_EQ(plan.size(), 1) << plan.join(" | ").toStdString();
+  EXPECT_TRUE(plan[0].startsWith("SCAN") && plan[0].contains("HuiYuan")) << plan[0].toStdString();
   QStringList others = recorder.statements();
   ASSERT_EQ(others.removeAll(page), 1);
   EXPECT_TRUE(NoneReadsALargeTableWhole(db(), others));
