@@ -17,6 +17,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Settings.h"
 #include "settlement/Form_JiaoBan.h"
 #include "till/CashDrawer.h"
 #include "till/Form_Pos.h"
@@ -25,6 +26,8 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QSettings>
+
+#include <optional>
 
 namespace {
 
@@ -65,7 +68,14 @@ void TForm_Main::connectCommand(const QString &name, std::function<void()> handl
   Q_ASSERT_X(action, "connectCommand", qPrintable(name));
   if (!action)
     return;
-  connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+  connect(action, &QAction::triggered, this, [handler = std::move(handler)] {
+    // The window a command opens writes the defaults of its sizes and
+    // splits in one commit, not one per setting.
+    std::optional<HeldConfigDefaults> held;
+    if (MyDataModule)
+      held.emplace(MyDataModule->db());
+    handler();
+  });
   action->setEnabled(true);
 }
 

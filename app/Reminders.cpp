@@ -5,19 +5,7 @@
 #include "members/Form_SendMsg.h"
 #include "members/SmsRecipients.h"
 
-int CountBirthdaysToday(Db &db, const QDate &today) {
-  const BirthdayMatcher birthdayToday(today);
-  Query members(db, "Select HBirthday, RiLi From HuiYuan Where TiXing = :TiXing And State = 0 "
-                    "And RiLi In (:RiLi1, :RiLi2)");
-  members.bind(":TiXing", QStringLiteral("是"))
-      .bind(":RiLi1", QStringLiteral("阳历"))
-      .bind(":RiLi2", QStringLiteral("农历"));
-  int count = 0;
-  while (members.next())
-    if (birthdayToday.matches(members.value("HBirthday"), members.value("RiLi").toString()))
-      ++count;
-  return count;
-}
+int CountBirthdaysToday(Db &db, const QDate &today) { return int(ReadBirthdayMembers(db, today).size()); }
 
 int CountExpiredLeases(Db &db, const QDateTime &now) {
   Query leases(db, "Select Count(*) From V_ZuLin Where State = 0 And 到期时间 <= :EndDt");

@@ -11,7 +11,7 @@ class TForm_TiXing;
 // Active members (State 0) who asked for reminders (TiXing "是") and whose
 // birthday falls today: by today's date when it is recorded in the solar
 // calendar ("阳历"), by today's lunar month and day when in the lunar one
-// ("农历").
+// ("农历"). Found through the birthday index (ReadBirthdayMembers).
 int CountBirthdaysToday(Db &db, const QDate &today);
 
 // Active leases whose end is now or earlier.

@@ -173,14 +173,12 @@ bool GridModel::load(Query &query, int rowLimit) {
   // The rows are read into the spare storage first, so a failing statement
   // leaves the list as it was. The storage of the rows they replace is the
   // next spare: a reload fills memory that is already in place, instead of
-  // fresh pages the system must first hand out.
+  // fresh pages the system must first hand out. A new list takes its memory
+  // block by block as the rows come (GridRows), never copying it.
   const QStringList fields = query.columnNames();
   const size_t width = size_t(fields.size());
   GridRows &cells = spare_;
   cells.clear();
-  // A reload is usually about as big as the list it replaces.
-  cells.reserve(width * std::max<size_t>(size_t(storedRows_), 64),
-                std::max<size_t>(cells_.textChars(), 1024));
   size_t rows = 0;
   bool more = false;
   while (query.next()) {
@@ -253,11 +251,13 @@ QString GridModel::displayText(int row, int column) const {
   if (isNull(v))
     return QString();
   const GridColumn &c = columns_[column];
-  if (c.kind == GridColumnKind::Date || c.kind == GridColumnKind::DateTime) {
+  if (c.kind == GridColumnKind::Date) {
+    const QDate day = DateFromStorageValue(v);
+    return day.isValid() ? ToDisplayDate(day) : v.toString();
+  }
+  if (c.kind == GridColumnKind::DateTime) {
     const QDateTime when = FromStorageValue(v);
-    if (!when.isValid())
-      return v.toString();
-    return c.kind == GridColumnKind::Date ? ToDisplayDate(when.date()) : ToDisplayDateTime(when);
+    return when.isValid() ? ToDisplayDateTime(when) : v.toString();
   }
   const QString format = CellDisplayFormat(c);
   if (!format.isEmpty()) {

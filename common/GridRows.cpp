@@ -5,18 +5,48 @@
 #include <QStringDecoder>
 
 void GridRows::clear() {
-  cells_.clear();
-  text_.resize(0);
+  cellCount_ = 0;
+  textSlots_.clear();
+  longTexts_.clear();
+  slotsInUse_ = 0;
+  textEnd_ = 0;
   others_.clear();
 }
 
-void GridRows::reserve(size_t cells, size_t textChars) {
-  cells_.reserve(cells);
-  text_.reserve(textChars);
+GridRows::Cell &GridRows::newCell() {
+  if (cellCount_ == cellBlocks_.size() * kBlockCells)
+    cellBlocks_.push_back(std::unique_ptr<Cell[]>(new Cell[kBlockCells]));
+  return cellAt(cellCount_++);
+}
+
+void GridRows::openSlot() {
+  if (slotsInUse_ == slotBlocks_.size())
+    slotBlocks_.push_back(std::unique_ptr<char16_t[]>(new char16_t[kSlotChars]));
+  textSlots_.push_back(reinterpret_cast<QChar *>(slotBlocks_[slotsInUse_++].get()));
+  textEnd_ = (textSlots_.size() - 1) << kSlotBits;
+}
+
+QChar *GridRows::textRoom(size_t length, TextSpan &span) {
+  if (length > kSlotChars) {
+    // A text longer than a slot gets slots of its own, side by side in one
+    // block; what is left of its last slot takes the texts after it.
+    const size_t slotCount = (length + kSlotChars - 1) / kSlotChars;
+    longTexts_.push_back(std::unique_ptr<char16_t[]>(new char16_t[slotCount * kSlotChars]));
+    QChar *const first = reinterpret_cast<QChar *>(longTexts_.back().get());
+    span.offset = quint32(textSlots_.size() << kSlotBits);
+    for (size_t s = 0; s < slotCount; ++s)
+      textSlots_.push_back(first + s * kSlotChars);
+    return first;
+  }
+  if (textSlots_.empty() || (textEnd_ & kSlotMask) + length > kSlotChars ||
+      (textEnd_ >> kSlotBits) == textSlots_.size())
+    openSlot();
+  span.offset = quint32(textEnd_);
+  return textSlots_[textEnd_ >> kSlotBits] + (textEnd_ & kSlotMask);
 }
 
 GridRows::Cell GridRows::cellOf(const QVariant &value) {
-  Cell cell;
+  Cell cell{};
   switch (value.typeId()) {
   case QMetaType::UnknownType:
   case QMetaType::Nullptr:
@@ -44,15 +74,17 @@ GridRows::Cell GridRows::cellOf(const QVariant &value) {
 }
 
 GridRows::Cell GridRows::textCell(QStringView text) {
-  Cell cell;
+  Cell cell{};
   cell.type = Type::Text;
-  cell.text = {quint32(text_.size()), quint32(text.size())};
-  text_.append(text);
+  QChar *const room = textRoom(size_t(text.size()), cell.text);
+  std::copy(text.begin(), text.end(), room);
+  cell.text.length = quint32(text.size());
+  usedText(cell.text);
   return cell;
 }
 
 GridRows::Cell GridRows::otherCell(const QVariant &value) {
-  Cell cell;
+  Cell cell{};
   cell.type = Type::Other;
   cell.other = quint32(others_.size());
   others_.push_back(value);
@@ -60,7 +92,7 @@ GridRows::Cell GridRows::otherCell(const QVariant &value) {
 }
 
 void GridRows::append(const Query &query, int column) {
-  Cell cell;
+  Cell cell{};
   switch (query.cellType(column)) {
   case Query::Cell::Null:
     break;
@@ -74,40 +106,46 @@ void GridRows::append(const Query &query, int column) {
     break;
   case Query::Cell::Text: {
     // UTF-8 never takes fewer bytes than UTF-16 takes units, so the bytes'
-    // count is room enough; what the text does not use is given back.
+    // count is room enough; what the text does not use takes the next one.
     thread_local QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QByteArrayView bytes = query.textAt(column);
-    const qsizetype start = text_.size();
-    text_.resize(start + bytes.size());
-    QChar *const first = text_.data() + start;
-    const QChar *const end = utf8.appendToBuffer(first, bytes);
-    text_.resize(start + (end - first));
     cell.type = Type::Text;
-    cell.text = {quint32(start), quint32(end - first)};
+    QChar *const room = textRoom(size_t(bytes.size()), cell.text);
+    cell.text.length = quint32(utf8.appendToBuffer(room, bytes) - room);
+    usedText(cell.text);
     break;
   }
   case Query::Cell::Blob:
     cell = otherCell(query.value(column));
     break;
   }
-  cells_.push_back(cell);
+  newCell() = cell;
 }
 
-void GridRows::append(const QVariant &value) { cells_.push_back(cellOf(value)); }
+void GridRows::append(const QVariant &value) {
+  const Cell cell = cellOf(value);
+  newCell() = cell;
+}
 
-void GridRows::appendNulls(size_t count) { cells_.resize(cells_.size() + count); }
+void GridRows::appendNulls(size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    newCell() = Cell{};
+}
 
 void GridRows::set(size_t cell, const QVariant &value) {
-  // A replaced text stays in the buffer unused; edited lists are small.
-  cells_[cell] = cellOf(value);
+  // A replaced text stays in its block unused; edited lists are small.
+  const Cell replacement = cellOf(value);
+  cellAt(cell) = replacement;
 }
 
 void GridRows::erase(size_t first, size_t count) {
-  cells_.erase(cells_.begin() + ptrdiff_t(first), cells_.begin() + ptrdiff_t(first + count));
+  for (size_t cell = first; cell + count < cellCount_; ++cell)
+    cellAt(cell) = cellAt(cell + count);
+  cellCount_ -= count;
 }
 
 QVariant GridRows::value(size_t cell) const {
-  const Cell &c = cells_[cell];
+  const Cell &c = cellAt(cell);
   switch (c.type) {
   case Type::Integer:
     return QVariant(qlonglong(c.integer));
@@ -123,7 +161,7 @@ QVariant GridRows::value(size_t cell) const {
 }
 
 double GridRows::number(size_t cell) const {
-  const Cell &c = cells_[cell];
+  const Cell &c = cellAt(cell);
   switch (c.type) {
   case Type::Integer:
     return double(c.integer);

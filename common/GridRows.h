@@ -1,14 +1,22 @@
 #pragma once
 // The cells behind a list grid, stored compactly: numbers in place, texts in
-// one shared UTF-16 buffer, and the rare other value (a blob) aside. A list
-// of 100,000 sale lines then costs no allocation per cell to load, none to
+// shared UTF-16 blocks, and the rare other value (a blob) aside. A list of
+// 100,000 sale lines then costs no allocation per cell to load, none to
 // free, and a sort compares texts where they lie. Cells read from a query
 // are decoded from the statement straight into that storage.
+//
+// Cells and texts live in blocks of a fixed size that never move once
+// made: a list grows by adding blocks, so the first fill of a new grid takes
+// its memory once, as its rows come, however many there are. A buffer that
+// grew by doubling would copy what it holds at each step and touch twice the
+// memory the list needs. Emptied, the storage keeps its blocks for the next
+// rows, so a reload fills memory that is already in place.
 
 #include <QString>
 #include <QStringView>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 class Query;
@@ -17,11 +25,13 @@ class GridRows {
 public:
   enum class Type : quint8 { Null, Integer, Real, Text, Other };
 
-  // Empties the storage; what it holds stays allocated for the next rows.
+  GridRows() = default;
+  GridRows(GridRows &&) noexcept = default;
+  GridRows &operator=(GridRows &&) noexcept = default;
+
+  // Empties the storage; its blocks stay for the next rows.
   void clear();
-  void reserve(size_t cells, size_t textChars);
-  size_t cellCount() const { return cells_.size(); }
-  size_t textChars() const { return text_.size(); }
+  size_t cellCount() const { return cellCount_; }
 
   void append(const QVariant &value);
   // The column of the query's current row.
@@ -30,22 +40,27 @@ public:
   void set(size_t cell, const QVariant &value);
   void erase(size_t first, size_t count);
 
-  Type type(size_t cell) const { return cells_[cell].type; }
+  Type type(size_t cell) const { return cellAt(cell).type; }
   QVariant value(size_t cell) const;
   // Numbers as they are, texts read as numbers (0 when they are not), as a
   // sum takes them.
   double number(size_t cell) const;
   // The text of a Text cell.
   QStringView text(size_t cell) const {
-    const Cell &c = cells_[cell];
-    return QStringView(text_.constData() + c.text.offset, qsizetype(c.text.length));
+    const TextSpan span = cellAt(cell).text;
+    return QStringView(textSlots_[span.offset >> kSlotBits] + (span.offset & kSlotMask),
+                       qsizetype(span.length));
   }
 
 private:
+  // A text lies within one slot of kSlotChars characters, or in slots
+  // of its own when it is longer; its offset counts from the first slot.
   struct TextSpan {
     quint32 offset;
     quint32 length;
   };
+  // Left unset when made, so a new block costs nothing until it is filled;
+  // Cell{} is a null.
   struct Cell {
     union {
       qint64 integer;
@@ -53,14 +68,38 @@ private:
       TextSpan text;
       quint32 other;
     };
-    Type type = Type::Null;
+    Type type;
   };
+
+  static constexpr int kBlockBits = 12; // 4,096 cells, 64 KB
+  static constexpr size_t kBlockCells = size_t(1) << kBlockBits;
+  static constexpr size_t kBlockMask = kBlockCells - 1;
+  static constexpr int kSlotBits = 16; // 65,536 characters, 128 KB
+  static constexpr size_t kSlotChars = size_t(1) << kSlotBits;
+  static constexpr size_t kSlotMask = kSlotChars - 1;
+
+  const Cell &cellAt(size_t cell) const { return cellBlocks_[cell >> kBlockBits][cell & kBlockMask]; }
+  Cell &cellAt(size_t cell) { return cellBlocks_[cell >> kBlockBits][cell & kBlockMask]; }
+  Cell &newCell();
+
+  // Room for up to length characters that stay together; the span's
+  // offset is where they start. The caller settles the length it used.
+  QChar *textRoom(size_t length, TextSpan &span);
+  void openSlot();
+  void usedText(const TextSpan &span) { textEnd_ = size_t(span.offset) + span.length; }
 
   Cell cellOf(const QVariant &value);
   Cell textCell(QStringView text);
   Cell otherCell(const QVariant &value);
 
-  std::vector<Cell> cells_;
-  QString text_; // grows without filling what it adds first
+  std::vector<std::unique_ptr<Cell[]>> cellBlocks_; // kept when emptied
+  size_t cellCount_ = 0;
+
+  std::vector<std::unique_ptr<char16_t[]>> slotBlocks_; // one slot each, kept when emptied
+  std::vector<std::unique_ptr<char16_t[]>> longTexts_;  // slots of their own, freed when emptied
+  std::vector<QChar *> textSlots_;                      // slot -> its first character
+  size_t slotsInUse_ = 0;                               // of slotBlocks_
+  size_t textEnd_ = 0;                                  // where the next text may start
+
   std::vector<QVariant> others_;
 };

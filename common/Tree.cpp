@@ -6,9 +6,9 @@
 #include <QIcon>
 #include <QQueue>
 #include <QSet>
-#include <QStyle>
 #include <QTreeWidget>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -38,7 +38,32 @@ std::vector<TreeRow> childRows(Query &children, qint64 parent) {
   return rows;
 }
 
+// The node pictures made so far. Emptied as the application object goes,
+// while the pictures can still be freed.
+std::map<QString, QIcon> *nodeIcons = nullptr;
+
+void forgetNodeIcons() {
+  delete nodeIcons;
+  nodeIcons = nullptr;
+}
+
 } // namespace
+
+QIcon NodeIcon(const QString &key, const std::function<QIcon()> &make) {
+  if (!nodeIcons) {
+    nodeIcons = new std::map<QString, QIcon>;
+    qAddPostRoutine(forgetNodeIcons);
+  }
+  auto found = nodeIcons->find(key);
+  if (found == nodeIcons->end())
+    found = nodeIcons->emplace(key, make()).first;
+  return found->second;
+}
+
+QIcon StandardNodeIcon(QStyle::StandardPixmap which) {
+  return NodeIcon(QStringLiteral("standard/") + QString::number(int(which)),
+                  [which] { return QApplication::style()->standardIcon(which); });
+}
 
 TNodeInfo NodeInfo(const QTreeWidgetItem *node) {
   return node ? node->data(0, NodeInfoRole).value<TNodeInfo>() : TNodeInfo{};
@@ -48,7 +73,7 @@ void SetNodeInfo(QTreeWidgetItem *node, const TNodeInfo &info) {
   node->setData(0, NodeInfoRole, QVariant::fromValue(info));
 }
 
-QIcon TreeNodeIcon() { return QApplication::style()->standardIcon(QStyle::SP_DirIcon); }
+QIcon TreeNodeIcon() { return StandardNodeIcon(QStyle::SP_DirIcon); }
 
 void LoadTree(Db &db, const QString &parentId, const QString &table, QTreeWidgetItem *parentNode,
               QTreeWidget *tree) {

@@ -7,6 +7,9 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QStyle>
+
+#include <functional>
 
 class Db;
 class QIcon;
@@ -25,6 +28,16 @@ Q_DECLARE_METATYPE(TNodeInfo)
 // A node's record; an empty one when the node carries none.
 TNodeInfo NodeInfo(const QTreeWidgetItem *node);
 void SetNodeInfo(QTreeWidgetItem *node, const TNodeInfo &info);
+
+// Pictures of tree and list nodes. Each is made the first time it is asked
+// for under its key and then shared by every node that shows it, for the
+// rest of the program: an icon made afresh for each node decodes its picture
+// files again for each one, which over a shop's 2,000 owners took most of a
+// second. The pictures never change while the program runs (the style stays
+// the same; the skins' style sheets draw no node pictures).
+QIcon NodeIcon(const QString &key, const std::function<QIcon()> &make);
+// The style's standard picture (a folder, a file), through the same store.
+QIcon StandardNodeIcon(QStyle::StandardPixmap which);
 
 // The picture of a tree node.
 QIcon TreeNodeIcon();

@@ -1,8 +1,8 @@
 #include "cubbies/OwnerTree.h"
 
+#include "common/Tree.h"
 #include "cubbies/OwnerTreeRows.h"
 
-#include <QApplication>
 #include <QIcon>
 #include <QStyle>
 #include <QTreeWidget>
@@ -15,16 +15,29 @@ constexpr int OwnerIdRole = Qt::UserRole + 1;
 constexpr int OwnerNameRole = Qt::UserRole + 2;
 constexpr int ImageRole = Qt::UserRole + 3;
 
-QIcon standardIcon(int image) {
-  QStyle *style = QApplication::style();
+QStyle::StandardPixmap standardPixmap(int image) {
   switch (image) {
   case TreeImage_Folder:
-    return style->standardIcon(QStyle::SP_DirClosedIcon);
+    return QStyle::SP_DirClosedIcon;
   case TreeImage_OpenFolder:
-    return style->standardIcon(QStyle::SP_DirOpenIcon);
+    return QStyle::SP_DirOpenIcon;
   default:
-    return style->standardIcon(QStyle::SP_FileIcon);
+    return QStyle::SP_FileIcon;
   }
+}
+
+// The picture of image, showing selectedImage's picture while selected.
+QIcon makeTreeImageIcon(int image, int selectedImage) {
+  QIcon icon = StandardNodeIcon(standardPixmap(image));
+  if (selectedImage == image)
+    return icon;
+  const QIcon selected = StandardNodeIcon(standardPixmap(selectedImage));
+  QList<QSize> sizes = selected.availableSizes();
+  if (sizes.isEmpty())
+    sizes = {QSize(16, 16)};
+  for (const QSize &size : sizes)
+    icon.addPixmap(selected.pixmap(size), QIcon::Selected);
+  return icon;
 }
 
 class OwnerTreeBuilder {
@@ -34,8 +47,9 @@ public:
   void build(Db &db) {
     const GeZhuTreeGroups groups = ReadGeZhuTreeGroups(db);
     tree_->clear();
+    // Built apart from the tree and handed to it whole: a node added to a
+    // tree that shows it tells the view of every change made to it.
     auto *root = folder(nullptr, QStringLiteral("格主列表"));
-    tree_->addTopLevelItem(root);
     auto *renting = folder(root, QStringLiteral("在租格主"));
     auto *notRenting = folder(root, QStringLiteral("未租格主"));
     auto *expired = folder(root, QStringLiteral("到期格主"));
@@ -45,6 +59,7 @@ public:
     owners(notRenting, groups.notRenting, groups.anyOwner);
     owners(expired, groups.expired, true);
     owners(inDebt, groups.inDebt, true);
+    tree_->addTopLevelItem(root);
     root->setExpanded(true);
   }
 
@@ -85,16 +100,8 @@ private:
 } // namespace
 
 QIcon TreeImageIcon(int image, int selectedImage) {
-  QIcon icon = standardIcon(image);
-  if (selectedImage == image)
-    return icon;
-  const QIcon selected = standardIcon(selectedImage);
-  QList<QSize> sizes = selected.availableSizes();
-  if (sizes.isEmpty())
-    sizes = {QSize(16, 16)};
-  for (const QSize &size : sizes)
-    icon.addPixmap(selected.pixmap(size), QIcon::Selected);
-  return icon;
+  return NodeIcon(QStringLiteral("tree-image/%1/%2").arg(image).arg(selectedImage),
+                  [=] { return makeTreeImageIcon(image, selectedImage); });
 }
 
 void SetTreeNodeImage(QTreeWidgetItem *node, int image, int selectedImage) {

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 QString ToStorageText(const QDateTime &value);
@@ -14,6 +15,11 @@ QString ToStorageText(const QDate &value); // "yyyy-MM-dd 00:00:00"
 // forms; an invalid QDateTime for anything else.
 QDateTime FromStorageText(const QString &text);
 QDateTime FromStorageValue(const QVariant &value);
+// The date of those forms alone. No QDateTime is made, so reading a date
+// never looks up the time zone: the reader of many rows (birthdays, the date
+// columns of a list) takes this one.
+QDate DateFromStorageText(QStringView text);
+QDate DateFromStorageValue(const QVariant &value);
 
 QString ToDisplayDateTime(const QDateTime &value); // "yyyy-M-d H:mm:ss"
 // The display form with full-width colons, which can stand in a file name

@@ -652,6 +652,18 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_ChongZhiRecord_CreateDt ON ChongZhiRecord(CreateDt)",
 };
 
+// The indexes above and those on an expression the statements share with
+// the schema: the members by the month and day of their birthday (the
+// birthday reminder and the birthday text messages).
+QStringList schemaIndexes() {
+  QStringList indexes;
+  for (const char *index : kIndexes)
+    indexes << QString::fromLatin1(index);
+  indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS IX_HuiYuan_HBirthdayMD ON HuiYuan(") +
+                 QLatin1String(kHBirthdayMonthDay) + QLatin1Char(')');
+  return indexes;
+}
+
 QSet<QString> indexNames(Db &db) {
   QSet<QString> names;
   Query indexes(db, "SELECT name FROM sqlite_master WHERE type = 'index'");
@@ -661,9 +673,7 @@ QSet<QString> indexNames(Db &db) {
 }
 
 // The name in "CREATE INDEX IF NOT EXISTS <name> ON ...".
-QString indexNameOf(const char *statement) {
-  return QString::fromLatin1(statement).section(QLatin1Char(' '), 5, 5).toLower();
-}
+QString indexNameOf(const QString &statement) { return statement.section(QLatin1Char(' '), 5, 5).toLower(); }
 
 } // namespace
 
@@ -672,12 +682,12 @@ void CreateSchemaIndexes(Db &db, bool skipUnfit) {
   // file opened at the program's version) is only read, and does not wait
   // for another program's write to end.
   const QSet<QString> present = indexNames(db);
-  for (const char *index : kIndexes) {
+  for (const QString &index : schemaIndexes()) {
     if (present.contains(indexNameOf(index)))
       continue;
     Transaction one(db);
     try {
-      db.exec(QString::fromLatin1(index));
+      db.exec(index);
       one.commit();
     } catch (const DbError &) {
       if (!skipUnfit)

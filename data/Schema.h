@@ -22,6 +22,19 @@ void CreateSchema(Db &db);
 // instead of failing the whole work.
 void CreateSchemaIndexes(Db &db, bool skipUnfit = false);
 
+// The month and day of a member's birthday as one number (May 10 is 510),
+// from either form birthdays are kept in: "yyyy-MM-dd HH:mm:ss" and the
+// older date alone, "yyyy-MM-dd" or "yyyy-M-d". An index on this expression
+// (IX_HuiYuan_HBirthdayMD) finds the members whose birthday falls on a day;
+// SQLite keeps it with every write of HBirthday, whoever writes it, and
+// builds it for the rows already there when it is created. A statement uses
+// the index only when it spells the expression exactly so. Texts in no date
+// form give some number too, so whoever looks members up by it still checks
+// their birthday as a date.
+inline constexpr const char *kHBirthdayMonthDay =
+    "(CAST(substr(HBirthday, 6) AS INTEGER) * 100 + "
+    "CAST(substr(HBirthday, 6 + instr(substr(HBirthday, 6), '-')) AS INTEGER))";
+
 // True when the database already holds the program's tables (Versions).
 bool HasSchema(Db &db);
 

@@ -10,12 +10,19 @@ ConversionError::ConversionError(const QString &key, const QString &value)
 
 namespace {
 
+thread_local HeldConfigDefaults *innermostHeld = nullptr;
+
 // Reads the stored text of a key. A missing key is inserted with the default;
-// a key whose value is NULL gets the default written into it.
+// a key whose value is NULL gets the default written into it. While the
+// defaults of the database are held, neither is written now.
 QString readOrInsert(Db &db, const QString &name, const QString &defaultText) {
   Query select(db, "Select CValue from Config where CName = :CName");
   select.bind(":CName", name);
-  if (!select.next()) {
+  const bool found = select.next();
+  if (!found || select.value(0).isNull())
+    if (HeldConfigDefaults *held = HeldConfigDefaults::holding(db))
+      return held->hold(name, defaultText);
+  if (!found) {
     Query insert(db, "Insert Into Config(CName, CValue)values(:CName, :CValue)");
     insert.bind(":CName", name).bind(":CValue", defaultText).exec();
     return defaultText;
@@ -46,6 +53,49 @@ double parseNumber(const QString &name, const QString &text) {
 }
 
 } // namespace
+
+HeldConfigDefaults::HeldConfigDefaults(Db &db) : db_(db), outer_(innermostHeld), holds_(!holding(db)) {
+  innermostHeld = this;
+}
+
+HeldConfigDefaults::~HeldConfigDefaults() {
+  write();
+  innermostHeld = outer_;
+}
+
+HeldConfigDefaults *HeldConfigDefaults::holding(Db &db) {
+  for (HeldConfigDefaults *one = innermostHeld; one; one = one->outer_)
+    if (&one->db_ == &db && one->holds_)
+      return one;
+  return nullptr;
+}
+
+QString HeldConfigDefaults::hold(const QString &name, const QString &defaultText) {
+  for (const Held &one : held_)
+    if (one.name.compare(name, Qt::CaseInsensitive) == 0)
+      return one.text;
+  held_.append({name, defaultText});
+  return defaultText;
+}
+
+void HeldConfigDefaults::write() {
+  if (held_.isEmpty() || !db_.isOpen())
+    return;
+  try {
+    Transaction transaction(db_);
+    Query insert(db_, "Insert Into Config(CName, CValue) Select :CName, :CValue "
+                      "Where Not Exists (Select 1 From Config Where CName = :CName)");
+    Query fill(db_, "Update Config Set CValue = :CValue Where CName = :CName And CValue Is Null");
+    for (const Held &one : held_) {
+      insert.bind(":CName", one.name).bind(":CValue", one.text).exec();
+      fill.bind(":CName", one.name).bind(":CValue", one.text).exec();
+    }
+    transaction.commit();
+  } catch (const std::exception &e) {
+    qWarning() << "settings defaults not written:" << e.what();
+  }
+  held_.clear();
+}
 
 QString ConfigBoolText(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
 

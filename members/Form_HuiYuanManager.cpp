@@ -10,6 +10,7 @@
 #include "data/GlobalVar.h"
 #include "members/MemberDialogParts.h"
 #include "members/MemberGrid.h"
+#include "members/MemberLists.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -108,7 +109,7 @@ TForm_HuiYuanManager::TForm_HuiYuanManager(QWidget *parent) : TForm_ChildFormTem
   buildLayout();
   applyRights();
   loadTree();
-  refreshMembers();
+  showFirstPage();
   for (DataGrid *grid : {DBGridEh_HuiYuan, DBGridEh_Sell, DBGridEh_DuiHuan})
     LoadGridLayout(*grid, layoutSection(grid));
 }
@@ -238,7 +239,7 @@ QWidget *TForm_HuiYuanManager::buildRightPages() {
       ToolButton_EditClick();
   });
   DBGridEh_HuiYuan->view()->installEventFilter(this);
-  PageControl_Right->addTab(DBGridEh_HuiYuan, QStringLiteral("会员信息列表"));
+  PageControl_Right->addTab(withPageNote(DBGridEh_HuiYuan), QStringLiteral("会员信息列表"));
 
   DBGridEh_Sell = newGrid(this, "DBGridEh_Sell", sellColumns());
   PageControl_Right->addTab(DBGridEh_Sell, QStringLiteral("会员消费明细"));
@@ -268,6 +269,27 @@ QWidget *TForm_HuiYuanManager::buildRightPages() {
   rankingLayout->addWidget(DBGridEh_PaiMing, 1);
   PageControl_Right->addTab(rankingPage, QStringLiteral("会员消费排名"));
   return PageControl_Right;
+}
+
+// The member list with the line under it that says when it shows only the
+// newest members.
+QWidget *TForm_HuiYuanManager::withPageNote(DataGrid *grid) {
+  Label_Page =
+      new QLabel(QStringLiteral("只列出了最新的%1名会员。选择左边的分类列出其会员（最上面一项列出全部会员），"
+                                "或在“查询”页输入关键字查找。")
+                     .arg(kHuiYuanPageRows),
+                 this);
+  Label_Page->setObjectName(QStringLiteral("Label_Page"));
+  Label_Page->setStyleSheet(
+      QStringLiteral("QLabel { color: #c00000; background: palette(base); padding: 2px 4px; }"));
+  Label_Page->hide();
+  auto *page = new QWidget(this);
+  auto *column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(grid, 1);
+  column->addWidget(Label_Page);
+  return page;
 }
 
 void TForm_HuiYuanManager::applyRights() {

@@ -1,6 +1,8 @@
 #pragma once
-// "会员管理": where members and member categories are kept. The category
-// tree on the left chooses the members listed; a member's purchases and
+// "会员管理": where members and member categories are kept. It opens on a
+// page of the newest members, with a line saying so when the shop has more;
+// the category tree on the left chooses the members listed (its top lists
+// every member), and so does the keyword search. A member's purchases and
 // redemptions show on their pages; the ranking page sums what members bought
 // in a period. Cards are issued, edited, topped up, stopped and restarted
 // here, balances cleared, members and categories deleted, the list printed
@@ -12,6 +14,7 @@
 class DataGrid;
 class Db;
 class QAction;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -20,6 +23,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TimeRangeBox;
+struct MemberListStatement;
 
 class TForm_HuiYuanManager : public TForm_ChildFormTemplate {
   Q_OBJECT
@@ -30,6 +34,7 @@ public:
   QTreeWidget *tree() const { return TreeView_FenLei; }
   QLineEdit *keywordEdit() const { return Edit_Key; }
   DataGrid *memberGrid() const { return DBGridEh_HuiYuan; }
+  QLabel *pageNote() const { return Label_Page; }
   DataGrid *sellGrid() const { return DBGridEh_Sell; }
   DataGrid *duiHuanGrid() const { return DBGridEh_DuiHuan; }
   DataGrid *rankingGrid() const { return DBGridEh_PaiMing; }
@@ -70,6 +75,7 @@ private:
   void buildToolBar();
   QWidget *buildLeftPages();
   QWidget *buildRightPages();
+  QWidget *withPageNote(DataGrid *grid);
   QMenu *buildMemberMenu();
   QMenu *buildTreeMenu();
   QAction *addCommand(QWidget *owner, const char *name, const char *caption,
@@ -81,7 +87,9 @@ private:
   void treeNodeChosen(QTreeWidgetItem *node);
   void searchMembers(const QString &keyword);
   void memberChosen();
-  void refreshMembers();
+  void showFirstPage();
+  void listMembers(const MemberListStatement &statement, bool firstPage);
+  void updatePageNote();
   void showCurrentCategory();
   qint64 currentMemberId() const;
   QString currentCard() const;
@@ -94,6 +102,7 @@ private:
   void clearBalances(const QString &what, void (*clear)(Db &, const QList<qint64> &));
 
   bool canEditMembers_ = false;
+  bool firstPage_ = false; // the member list shows the first page
 
   QToolBar *ToolBar = nullptr;
   QTabWidget *PageControl_Left = nullptr;
@@ -102,6 +111,7 @@ private:
   QLineEdit *Edit_Key = nullptr;
   QTabWidget *PageControl_Right = nullptr;
   DataGrid *DBGridEh_HuiYuan = nullptr;
+  QLabel *Label_Page = nullptr;
   QMenu *PopupMenu_HuiYuan = nullptr;
   DataGrid *DBGridEh_Sell = nullptr;
   DataGrid *DBGridEh_DuiHuan = nullptr;

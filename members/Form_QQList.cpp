@@ -6,7 +6,6 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 
-#include <QApplication>
 #include <QDebug>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -39,19 +38,25 @@ QIcon qqBadge(const QColor &colour) {
   return QIcon(picture);
 }
 
-QIcon imageIcon(int image) {
-  QStyle *style = QApplication::style();
+QIcon makeImageIcon(int image) {
   switch (image) {
   case TForm_QQList::QQImage_HasQQ:
     return qqBadge(QColor(30, 144, 255));
   case TForm_QQList::QQImage_NoQQ:
     return qqBadge(QColor(160, 160, 160));
   default: {
-    QIcon icon = style->standardIcon(QStyle::SP_DirClosedIcon);
-    icon.addPixmap(style->standardIcon(QStyle::SP_DirOpenIcon).pixmap(kImageSize), QIcon::Selected);
+    QIcon icon = StandardNodeIcon(QStyle::SP_DirClosedIcon);
+    icon.addPixmap(StandardNodeIcon(QStyle::SP_DirOpenIcon).pixmap(kImageSize), QIcon::Selected);
     return icon;
   }
   }
+}
+
+// Drawn once and shared by every node: each owner drawing his own badge
+// made the list of a big shop slow to open.
+QIcon imageIcon(int image) {
+  return NodeIcon(QStringLiteral("qq-list/") + QString::number(image),
+                  [image] { return makeImageIcon(image); });
 }
 
 QTreeWidgetItem *groupNode(QTreeWidgetItem *parent, const QString &caption) {
@@ -127,7 +132,9 @@ TForm_QQList *TForm_QQList::Open(QWidget *parent) {
 
 void TForm_QQList::FillQQTree(QTreeWidget *tree) {
   tree->clear();
-  auto *top = new QTreeWidgetItem(tree);
+  // Filled apart from the tree and handed to it whole, so the view is not
+  // told of every node.
+  auto *top = new QTreeWidgetItem;
   top->setText(0, QStringLiteral("格主列表"));
   top->setIcon(0, imageIcon(QQImage_Group));
   top->setData(0, ImageRole, int(QQImage_Group));
@@ -144,6 +151,7 @@ void TForm_QQList::FillQQTree(QTreeWidget *tree) {
   } catch (const std::exception &e) {
     qWarning() << "QQ list:" << e.what();
   }
+  tree->addTopLevelItem(top);
   top->setExpanded(true);
 }
 

@@ -196,7 +196,7 @@ void TForm_HuiYuanManager::N_DeleteFenLeiClick() {
   const qint64 id = NodeInfo(node).ID.toLongLong();
   tryRun([&] { DeleteHuiYuanFenLei(db(), id); });
   loadTree();
-  refreshMembers();
+  showFirstPage();
 }
 
 void TForm_HuiYuanManager::N_RefreshFenLeiClick() { loadTree(); }

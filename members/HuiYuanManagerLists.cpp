@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDebug>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -48,11 +49,11 @@ void TForm_HuiYuanManager::treeNodeChosen(QTreeWidgetItem *node) {
   closeList(*DBGridEh_Sell);
   closeList(*DBGridEh_DuiHuan);
   if (node == TreeView_FenLei->topLevelItem(0)) {
-    fill(*DBGridEh_HuiYuan, AllHuiYuanStatement());
+    listMembers(AllHuiYuanStatement(), false);
     fill(*DBGridEh_DuiHuan, DuiHuanRecordStatement());
     return;
   }
-  fill(*DBGridEh_HuiYuan, HuiYuanOfFenLeiStatement(NodeInfo(node).ID.toLongLong()));
+  listMembers(HuiYuanOfFenLeiStatement(NodeInfo(node).ID.toLongLong()), false);
 }
 
 void TForm_HuiYuanManager::showCurrentCategory() {
@@ -60,16 +61,26 @@ void TForm_HuiYuanManager::showCurrentCategory() {
   if (node)
     treeNodeChosen(node);
   else
-    refreshMembers();
+    showFirstPage();
 }
 
 void TForm_HuiYuanManager::searchMembers(const QString &keyword) {
   closeList(*DBGridEh_Sell);
   closeList(*DBGridEh_DuiHuan);
-  fill(*DBGridEh_HuiYuan, HuiYuanSearchStatement(keyword));
+  listMembers(HuiYuanSearchStatement(keyword), false);
 }
 
-void TForm_HuiYuanManager::refreshMembers() { fill(*DBGridEh_HuiYuan, AllHuiYuanStatement()); }
+void TForm_HuiYuanManager::showFirstPage() { listMembers(HuiYuanFirstPageStatement(), true); }
+
+void TForm_HuiYuanManager::listMembers(const MemberListStatement &statement, bool firstPage) {
+  fill(*DBGridEh_HuiYuan, statement);
+  firstPage_ = firstPage;
+  updatePageNote();
+}
+
+void TForm_HuiYuanManager::updatePageNote() {
+  Label_Page->setVisible(firstPage_ && DBGridEh_HuiYuan->model().loadedRowCount() >= kHuiYuanPageRows);
+}
 
 void TForm_HuiYuanManager::memberChosen() {
   const QString card = currentCard();
@@ -100,10 +111,11 @@ void TForm_HuiYuanManager::ToolButton_RefreshClick() {
     if (DBGridEh_HuiYuan->model().hasStatement())
       RefreshQueryKeepPos(*DBGridEh_HuiYuan);
     else
-      refreshMembers();
+      showFirstPage();
   } catch (const DbError &e) {
     ShowTiShiIcon(e.text(), TiShi_IconError);
   }
+  updatePageNote();
 }
 
 void TForm_HuiYuanManager::updateStateCaption() {

@@ -20,6 +20,11 @@ MemberListStatement AllHuiYuanStatement() {
   return {QStringLiteral("Select * from HuiYuan order by ID Desc"), {}};
 }
 
+MemberListStatement HuiYuanFirstPageStatement() {
+  return {QStringLiteral("Select * from HuiYuan order by ID Desc limit :Rows"),
+          {{QStringLiteral(":Rows"), kHuiYuanPageRows}}};
+}
+
 MemberListStatement HuiYuanOfFenLeiStatement(qint64 categoryId) {
   return {QStringLiteral("Select * from HuiYuan where PID = :PID"), {{QStringLiteral(":PID"), categoryId}}};
 }

@@ -19,6 +19,12 @@ struct MemberListStatement {
 
 // Every member, newest first.
 MemberListStatement AllHuiYuanStatement();
+// The newest kHuiYuanPageRows members, newest first: the page the member
+// manager opens on. Read from the newest member down in the order of the
+// primary key, so only the page's rows are read, however many members the
+// shop has.
+inline constexpr int kHuiYuanPageRows = 500;
+MemberListStatement HuiYuanFirstPageStatement();
 // The members of one category.
 MemberListStatement HuiYuanOfFenLeiStatement(qint64 categoryId);
 // Members whose name, card, mobile, phone, note or QQ contains the trimmed

@@ -3,6 +3,7 @@
 #include "cubbies/LunarCalendar.h"
 #include "data/DateText.h"
 #include "data/Db.h"
+#include "data/Schema.h"
 
 #include <functional>
 
@@ -50,19 +51,28 @@ QList<SmsRecipientGroup> ReadSmsHuiYuan(Db &db) {
 }
 
 QList<SmsRecipientGroup> ReadSmsShengRiHuiYuan(Db &db, const QDate &today) {
-  const BirthdayMatcher birthdayToday(today);
-  Query members(db, "Select ID, Name, Mobile, HBirthday, RiLi From HuiYuan Where TiXing = :TiXing "
-                    "And State = 0 And PID = :PID Order By Name, ID");
-  members.bind(":TiXing", QStringLiteral("是"));
+  const QList<BirthdayMember> members = ReadBirthdayMembers(db, today);
   return readGroups(db, [&](qint64 category) {
     QList<SmsRecipient> list;
-    members.bind(":PID", category);
-    while (members.next())
-      if (birthdayToday.matches(members.value("HBirthday"), members.value("RiLi").toString()))
-        list.append(recipientOf(members, "Mobile"));
-    members.reset();
+    for (const BirthdayMember &member : members)
+      if (member.category == category)
+        list.append(member.recipient);
     return list;
   });
+}
+
+QList<BirthdayMember> ReadBirthdayMembers(Db &db, const QDate &day) {
+  const BirthdayMatcher birthday(day);
+  Query rows(db, "Select ID, Name, Mobile, PID, HBirthday, RiLi From HuiYuan Where " +
+                     BirthdayMatcher::candidatesCondition() +
+                     " And TiXing = :TiXing And State = 0 Order By Name, ID");
+  birthday.bindCandidates(rows);
+  rows.bind(":TiXing", QStringLiteral("是"));
+  QList<BirthdayMember> members;
+  while (rows.next())
+    if (birthday.matches(rows.value("HBirthday"), rows.value("RiLi").toString()))
+      members.append({recipientOf(rows, "Mobile"), rows.value("PID").toLongLong()});
+  return members;
 }
 
 std::optional<SmsPerson> ReadSmsPerson(Db &db, int mode, qint64 id) {
@@ -82,10 +92,18 @@ BirthdayMatcher::BirthdayMatcher(const QDate &day) : month_(day.month()), day_(d
   lunarDay_ = lunar.day;
 }
 
+QString BirthdayMatcher::candidatesCondition() {
+  return QLatin1String(kHBirthdayMonthDay) + QStringLiteral(" In (:SolarMonthDay, :LunarMonthDay)");
+}
+
+void BirthdayMatcher::bindCandidates(Query &query) const {
+  query.bind(":SolarMonthDay", month_ * 100 + day_).bind(":LunarMonthDay", lunarMonth_ * 100 + lunarDay_);
+}
+
 bool BirthdayMatcher::matches(const QVariant &hBirthday, const QString &riLi) const {
-  // Compared here rather than in SQL, so a birthday kept in any of the
-  // program's date forms is found.
-  const QDate birthday = FromStorageValue(hBirthday).date();
+  // The date itself, from any of the program's date forms: the index finds
+  // texts by their digits alone.
+  const QDate birthday = DateFromStorageValue(hBirthday);
   if (!birthday.isValid())
     return false;
   if (riLi == kSolar)

@@ -1,8 +1,10 @@
 #include "settlement/Form_TuiHuoList.h"
 
 #include "common/GridLayout.h"
+#include "common/GridRoutines.h"
 #include "common/GridView.h"
 #include "common/RightsControls.h"
+#include "common/TimeRangeBox.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
@@ -11,6 +13,9 @@
 
 #include <QAction>
 #include <QDebug>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -59,7 +64,7 @@ TForm_TuiHuoList::TForm_TuiHuoList(QWidget *parent) : TForm_ChildFormTemplate(pa
   buildLayout();
   HideWithoutRight(command(QStringLiteral("ToolButton_Delete")), Right::DeleteReturnRecords);
   HideWithoutRight(command(QStringLiteral("ToolButton_Clear")), Right::DeleteReturnRecords);
-  query();
+  BitBtn_QueryClick();
 }
 
 TForm_TuiHuoList::~TForm_TuiHuoList() { SaveGridLayout(*DBGridEh_TuiHuo, kGridSection); }
@@ -68,13 +73,31 @@ void TForm_TuiHuoList::buildLayout() {
   ToolBar = MakeListToolBar(this, {{"ToolButton_Delete", "删除", [this] { ToolButton_DeleteClick(); }},
                                    {"ToolButton_Clear", "清空", [this] { ToolButton_ClearClick(); }},
                                    {"ToolButton_Refresh", "刷新", [this] { ToolButton_RefreshClick(); }}});
+  // Before and after are strict, as in the other record lists; the day ends
+  // at 23:59, as the shift records' does, so an evening's returns show.
+  GroupBox_Time = new TimeRangeBox({.title = QStringLiteral("按退货时间查询"),
+                                    .bounds = TimeRangeBounds::Strict,
+                                    .endTime = QTime(23, 59, 0)},
+                                   this);
+  BitBtn_Query = new QPushButton(QStringLiteral("查询"), this);
+  BitBtn_Query->setObjectName(QStringLiteral("BitBtn_Query"));
+  connect(BitBtn_Query, &QPushButton::clicked, this, &TForm_TuiHuoList::BitBtn_QueryClick);
+  QTabWidget *pages =
+      MakeQueryPage(this, QStringLiteral("退货记录查询"), GroupBox_Time, nullptr, BitBtn_Query);
+
   DBGridEh_TuiHuo = new DataGrid(this);
   DBGridEh_TuiHuo->setObjectName(QStringLiteral("DBGridEh_TuiHuo"));
   DBGridEh_TuiHuo->setColumns(tuiHuoColumns());
+
+  auto *split = new QSplitter(Qt::Horizontal, this);
+  split->addWidget(pages);
+  split->addWidget(DBGridEh_TuiHuo);
+  split->setStretchFactor(1, 1);
+  split->setSizes({260, 700});
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(ToolBar);
-  layout->addWidget(DBGridEh_TuiHuo, 1);
+  layout->addWidget(split, 1);
 }
 
 QAction *TForm_TuiHuoList::command(const QString &name) const { return ToolBar->findChild<QAction *>(name); }
@@ -87,8 +110,8 @@ void TForm_TuiHuoList::showEvent(QShowEvent *event) {
   LoadGridLayout(*DBGridEh_TuiHuo, kGridSection);
 }
 
-void TForm_TuiHuoList::query() {
-  const GridStatement statement = TuiHuoListStatement();
+void TForm_TuiHuoList::BitBtn_QueryClick() {
+  const GridStatement statement = TuiHuoListStatement(GroupBox_Time->range());
   try {
     DBGridEh_TuiHuo->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {
@@ -97,7 +120,19 @@ void TForm_TuiHuoList::query() {
   }
 }
 
-void TForm_TuiHuoList::ToolButton_RefreshClick() { query(); }
+// The period listed again, the cursor kept where it was.
+void TForm_TuiHuoList::ToolButton_RefreshClick() {
+  if (!DBGridEh_TuiHuo->model().hasStatement()) {
+    BitBtn_QueryClick();
+    return;
+  }
+  try {
+    RefreshQueryKeepPos(*DBGridEh_TuiHuo);
+  } catch (const DbError &e) {
+    qWarning() << "refreshing the return records:" << e.what();
+    ShowTiShiIcon(e.text(), TiShi_IconError);
+  }
+}
 
 void TForm_TuiHuoList::ToolButton_DeleteClick() {
   DataGrid &grid = *DBGridEh_TuiHuo;
@@ -111,9 +146,10 @@ void TForm_TuiHuoList::ToolButton_DeleteClick() {
       ShowTiShiIcon(kTuiHuoUpkeepFailed, TiShi_IconError);
     }
   }
-  query();
+  ToolButton_RefreshClick();
 }
 
+// Clears the records listed, those of the period shown.
 void TForm_TuiHuoList::ToolButton_ClearClick() {
   DataGrid &grid = *DBGridEh_TuiHuo;
   if (grid.rowCount() == 0)
@@ -126,5 +162,5 @@ void TForm_TuiHuoList::ToolButton_ClearClick() {
     qWarning() << "clearing the return records:" << e.what();
     ShowTiShiIcon(kTuiHuoUpkeepFailed, TiShi_IconError);
   }
-  query();
+  ToolButton_RefreshClick();
 }

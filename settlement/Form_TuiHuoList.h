@@ -1,13 +1,18 @@
 #pragma once
-// "退货记录": every return, newest first, with deleting one record and
-// clearing the list for the operator who may. A list window of the main
-// window, one at a time; it shows new returns after "刷新".
+// "退货记录": the returns of a period, newest first, with deleting one record
+// and clearing the records listed for the operator who may. It opens on the
+// current month, as the other record lists do, so it does not grow with the
+// shop's age; the query page on the left chooses another period. A list
+// window of the main window, one at a time; it shows new returns after
+// "刷新".
 
 #include "common/Form_ChildFormTemplate.h"
 
 class DataGrid;
 class QAction;
+class QPushButton;
 class QToolBar;
+class TimeRangeBox;
 
 class TForm_TuiHuoList : public TForm_ChildFormTemplate {
   Q_OBJECT
@@ -16,9 +21,11 @@ public:
   ~TForm_TuiHuoList() override;
 
   DataGrid *grid() const { return DBGridEh_TuiHuo; }
+  TimeRangeBox *timeRange() const { return GroupBox_Time; }
   QAction *command(const QString &name) const;
 
 public slots:
+  void BitBtn_QueryClick();       // "查询"
   void ToolButton_DeleteClick();  // "删除"
   void ToolButton_ClearClick();   // "清空"
   void ToolButton_RefreshClick(); // "刷新"
@@ -28,9 +35,10 @@ protected:
 
 private:
   void buildLayout();
-  void query();
 
   bool shown_ = false;
   QToolBar *ToolBar;
+  TimeRangeBox *GroupBox_Time;
+  QPushButton *BitBtn_Query;
   DataGrid *DBGridEh_TuiHuo;
 };

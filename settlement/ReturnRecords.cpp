@@ -45,7 +45,10 @@ GridStatement SellRecordStatement(const TimeRange &range, const QString &keyword
   return statement;
 }
 
-GridStatement TuiHuoListStatement() { return {"Select * From TuiHuo order by TuiHuoDt desc", {}}; }
+GridStatement TuiHuoListStatement(const TimeRange &range) {
+  const TimeRangeCondition time = RecordPeriod(range, QStringLiteral("TuiHuoDt"));
+  return {"Select * From TuiHuo where " + time.sql + " order by TuiHuoDt desc", time.bindings};
+}
 
 void DeleteTuiHuoRecord(Db &db, qint64 id) {
   Transaction transaction(db);

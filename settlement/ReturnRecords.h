@@ -18,8 +18,9 @@ class Db;
 // keyword; newest line first.
 GridStatement SellRecordStatement(const TimeRange &range, const QString &keyword);
 
-// Every return record, newest first.
-GridStatement TuiHuoListStatement();
+// The return records of the period (TuiHuoDt; before and after are strict,
+// between takes in both ends), newest first.
+GridStatement TuiHuoListStatement(const TimeRange &range);
 
 // Messages of the return records.
 inline const QString kAskDeleteTuiHuo = QStringLiteral("确定要删除该记录？");

@@ -4,6 +4,7 @@
 #include "common/GridLayout.h"
 #include "common/GridRoutines.h"
 #include "common/GridView.h"
+#include "common/Tree.h"
 #include "common/WindowMessages.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
@@ -36,7 +37,7 @@ QTreeWidgetItem *treeNode(QTreeWidgetItem *parent, const QString &caption, int k
   auto *node = new QTreeWidgetItem(parent, {caption});
   node->setData(0, kKindRole, kind);
   node->setData(0, kIdRole, id);
-  node->setIcon(0, QApplication::style()->standardIcon(icon));
+  node->setIcon(0, StandardNodeIcon(icon));
   return node;
 }
 
@@ -132,7 +133,7 @@ void TForm_SelectShangPin::fillTree() {
   TreeView_GeZi->clear();
   auto *root = new QTreeWidgetItem(TreeView_GeZi, {QStringLiteral("已出租格子列表")});
   root->setData(0, kKindRole, RootNode);
-  root->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
+  root->setIcon(0, StandardNodeIcon(QStyle::SP_DirOpenIcon));
   for (const PickerShelf &shelf : RentedCubbiesByShelf(MyDataModule->db())) {
     QTreeWidgetItem *shelfNode = treeNode(root, shelf.text, ShelfNode, shelf.id, QStyle::SP_DirClosedIcon);
     for (const RentedCubby &cubby : shelf.cubbies)

@@ -35,6 +35,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -545,6 +548,25 @@ TEST_F(MainWindowTest, MemberCommandsOpenTheirWindowsOnce) {
   EXPECT_TRUE(window->HasChildForm(QStringLiteral("Form_HuiYuanManager")));
   for (const char *name : {"N_FaXinKa", "N_ChongZhi", "N_JiFenDuiHuan"})
     EXPECT_TRUE(window->command(name)->isEnabled()) << name;
+}
+
+TEST_F(MainWindowTest, AWindowOpenedForTheFirstTimeStoresItsSizesInOneCommit) {
+  open(AllRightsString());
+  int commits = 0;
+  sqlite3_commit_hook(
+      db().handle(),
+      [](void *count) {
+        ++*static_cast<int *>(count);
+        return 0;
+      },
+      &commits);
+  window->command("N_JiaoBanQuery")->trigger();
+  sqlite3_commit_hook(db().handle(), nullptr, nullptr);
+  EXPECT_EQ(commits, 1);
+  Query sizes(db(), "Select count(*) from Config where CName in "
+                    "('PageControl_JiaoBan_Width', 'DBGridEh_JiaoBanJiLu_Height')");
+  ASSERT_TRUE(sizes.next());
+  EXPECT_EQ(sizes.value(0).toInt(), 2);
 }
 
 TEST_F(MainWindowTest, SettlementCommandsOpenTheirWindows) {

@@ -6,6 +6,8 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "members/SmsRecipients.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -68,6 +70,39 @@ TEST_F(RemindersTest, BirthdaysMatchTheCalendarTheyAreKeptIn) {
   }
   EXPECT_EQ(CountBirthdaysToday(db(), today), expected);
   EXPECT_EQ(CountBirthdaysToday(db(), today.addDays(1)), 0);
+}
+
+TEST_F(RemindersTest, BirthdaysInEveryStoredFormAreFoundThroughTheirIndex) {
+  // 2024-02-10 is lunar 1-1.
+  const QDate today(2024, 2, 10);
+  struct Member {
+    const char *birthday;
+    const char *calendar;
+    bool counted;
+  } members[] = {
+      {"1990-02-10 00:00:00", "阳历", true}, // the storage form
+      {"1990-02-10", "阳历", true},          // a date alone, as older versions kept it
+      {"1990-2-10", "阳历", true},           // the display form
+      {"1985-1-1 0:00:00", "农历", true},
+      {"1990-12-10", "阳历", false},
+      {"1990-02-01 00:00:00", "阳历", false},
+      {"1990-02-10 08:00", "阳历", false}, // its digits say 2-10, but it is no date the program reads
+  };
+  int expected = 0;
+  for (const Member &m : members) {
+    Query(db(), "Insert Into HuiYuan (Name, PID, HBirthday, RiLi, TiXing, State) "
+                "Values (:Name, 1, :B, :RiLi, '是', 0)")
+        .bind(":Name", QString::fromLatin1(m.birthday))
+        .bind(":B", QString::fromLatin1(m.birthday))
+        .bind(":RiLi", QString::fromUtf8(m.calendar))
+        .exec();
+    expected += m.counted ? 1 : 0;
+  }
+
+  StatementRecorder recorder(db());
+  EXPECT_EQ(CountBirthdaysToday(db(), today), expected);
+  ReadSmsShengRiHuiYuan(db(), today);
+  EXPECT_TRUE(NoneReadsALargeTableWhole(db(), recorder.statements()));
 }
 
 TEST_F(RemindersTest, ExpiredMeansActiveAndEndedByNow) {

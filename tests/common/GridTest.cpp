@@ -8,6 +8,7 @@
 #include "common/GridFormat.h"
 #include "common/GridLayout.h"
 #include "common/GridRoutines.h"
+#include "common/GridRows.h"
 #include "common/GridView.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -225,6 +227,65 @@ TEST_F(GridTest, WithoutColumnsEveryFieldIsShownUnderItsName) {
   EXPECT_EQ(grid.model().columnTitle(1), "Twice");
   EXPECT_EQ(grid.model().displayText(0, 1), "6");
   EXPECT_FALSE(grid.isFooterVisible());
+}
+
+TEST_F(GridTest, ALongListKeepsEveryCellAcrossItsStorageBlocks) {
+  // More cells and more text than a block of the storage holds, texts of
+  // every length in one, two and three bytes a character, and one text
+  // longer than a whole block.
+  const QString letters = QString(QStringLiteral("ab字ü")).repeated(25);
+  const QString sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                      "SELECT i AS ID, substr(:Letters, 1, i % 97) || i AS Name, "
+                      "CASE WHEN i = 3000 THEN replace(hex(zeroblob(40000)), '0', '字') END AS Note FROM n";
+  auto expectEveryCell = [&](const GridModel &model) {
+    ASSERT_EQ(model.rowCount(), 6000);
+    for (int row = 0; row < 6000; ++row) {
+      const qint64 id = model.value(row, "ID").toLongLong();
+      ASSERT_EQ(model.value(row, "Name").toString(), letters.left(id % 97) + QString::number(id)) << id;
+      if (id != 3000)
+        ASSERT_TRUE(model.value(row, "Note").isNull()) << id;
+    }
+  };
+
+  GridModel model;
+  model.setQuery(*db, sql, {{":Letters", letters}});
+  expectEveryCell(model);
+  EXPECT_EQ(model.value(2999, "Note").toString(), QString(80000, QChar(u'字')));
+
+  // Sorted by a text, which the sort reads where it is stored.
+  model.sort(model.columnOfField("Name"), Qt::DescendingOrder);
+  QStringList names;
+  for (int row = 0; row < 6000; ++row)
+    names << model.value(row, "Name").toString();
+  QStringList expected = names;
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) > 0; });
+  EXPECT_EQ(names, expected);
+
+  // A reload refills the blocks of the rows before.
+  model.reload();
+  expectEveryCell(model);
+}
+
+TEST(GridRowsTest, ErasingAndReplacingCellsMovesThoseAfterThemAcrossBlocks) {
+  GridRows cells;
+  for (int i = 0; i < 9000; ++i)
+    cells.append(i % 3 ? QVariant(i) : QVariant(QString::number(i)));
+  cells.erase(4090, 10);
+  ASSERT_EQ(cells.cellCount(), 8990u);
+  for (int i : {0, 4089, 4090, 4095, 4096, 8989}) {
+    const int was = i < 4090 ? i : i + 10;
+    EXPECT_EQ(cells.value(size_t(i)).toInt(), was) << i;
+    EXPECT_EQ(cells.type(size_t(i)), was % 3 ? GridRows::Type::Integer : GridRows::Type::Text) << i;
+  }
+  cells.set(8989, QStringLiteral("末行"));
+  cells.appendNulls(2);
+  EXPECT_EQ(cells.text(8989), QStringLiteral("末行"));
+  EXPECT_EQ(cells.type(8991), GridRows::Type::Null);
+  cells.clear();
+  cells.append(QStringLiteral("又一行"));
+  EXPECT_EQ(cells.cellCount(), 1u);
+  EXPECT_EQ(cells.text(0), QStringLiteral("又一行"));
 }
 
 // ---------------------------------------------------------------- sorting

@@ -363,14 +363,19 @@ TEST(DateTextTest, ReadsStorageAndDisplayForms) {
       {"2024-3-7", QDateTime(QDate(2024, 3, 7), QTime(0, 0))},
       {"2024-12-31 23:59:59", QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))},
   };
-  for (const auto &c : cases)
+  for (const auto &c : cases) {
     EXPECT_EQ(FromStorageText(c.text), c.expected) << c.text;
+    EXPECT_EQ(DateFromStorageText(QString::fromLatin1(c.text)), c.expected.date()) << c.text;
+  }
 }
 
 TEST(DateTextTest, RejectsGarbage) {
   for (const char *text : {"", "abc", "2024-02-30", "2024-13-01", "2024-03-07 25:00:00", "2024-03-07 08:05",
-                           "2024-03-07 08:05:09x", "20240307080509", "2024/03/07"})
+                           "2024-03-07 08:05:09x", "20240307080509", "2024/03/07", "2024-03-07x", "24-03-07",
+                           "2024-003-07", " 2024-03-07"}) {
     EXPECT_FALSE(FromStorageText(text).isValid()) << text;
+    EXPECT_FALSE(DateFromStorageText(QString::fromLatin1(text)).isValid()) << text;
+  }
 }
 
 TEST(DateTextTest, Values) {
@@ -380,6 +385,11 @@ TEST(DateTextTest, Values) {
   EXPECT_EQ(FromStorageValue(QVariant(QDate(2024, 3, 7))), QDateTime(QDate(2024, 3, 7), QTime(0, 0)));
   EXPECT_FALSE(FromStorageValue(QVariant()).isValid());
   EXPECT_FALSE(FromStorageValue(QVariant(42)).isValid());
+  EXPECT_EQ(DateFromStorageValue(QVariant(QString("2024-03-07 08:05:09"))), QDate(2024, 3, 7));
+  EXPECT_EQ(DateFromStorageValue(QVariant(QDate(2024, 3, 7))), QDate(2024, 3, 7));
+  EXPECT_EQ(DateFromStorageValue(QVariant(at)), QDate(2024, 3, 7));
+  EXPECT_FALSE(DateFromStorageValue(QVariant()).isValid());
+  EXPECT_FALSE(DateFromStorageValue(QVariant(42)).isValid());
 }
 
 TEST(DateTextTest, DisplayForms) {

@@ -8,10 +8,13 @@
 #include "tests/support/TestHome.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 
@@ -151,6 +154,26 @@ TEST_F(OwnerTreeTest, TickingAGroupOfTheCheckTreeTicksItsOwners) {
   EXPECT_EQ(group(tree, 0)->child(0)->checkState(0), Qt::Unchecked);
   EXPECT_EQ(tree.topLevelItem(0)->checkState(0), Qt::PartiallyChecked);
   EXPECT_EQ(GeZhuNodeID(group(tree, 1)->child(0)), wangWu);
+}
+
+TEST_F(OwnerTreeTest, EveryTreeSharesPicturesMadeOnce) {
+  // A picture made afresh for each node is decoded again for each, which over
+  // a shop's owners took most of a second; the nodes share one instead.
+  addShop();
+  QTreeWidget picker, mailList;
+  FillGeZhuTree(*db, &picker);
+  FillGeZhuCheckTree(*db, &mailList);
+  QSet<qint64> ownerPictures, folderPictures;
+  for (QTreeWidget *tree : {&picker, &mailList})
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      (GeZhuNodeID(*it) ? ownerPictures : folderPictures) << (*it)->icon(0).cacheKey();
+  EXPECT_EQ(ownerPictures.size(), 1);
+  EXPECT_EQ(folderPictures.size(), 1);
+  EXPECT_EQ(folderPictures, QSet<qint64>{TreeImageIcon(TreeImage_Folder, TreeImage_OpenFolder).cacheKey()});
+
+  // A folder still opens while it is chosen.
+  const QIcon folder = TreeImageIcon(TreeImage_Folder, TreeImage_OpenFolder);
+  EXPECT_NE(folder.pixmap(16, QIcon::Selected).toImage(), folder.pixmap(16, QIcon::Normal).toImage());
 }
 
 class SelectGeZhuTest : public OwnerTreeTest {

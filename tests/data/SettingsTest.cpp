@@ -46,6 +46,34 @@ TEST_F(SettingsTest, NullValueGetsDefaultWrittenIntoTheSameRow) {
   EXPECT_EQ(rows("TiQian"), 1);
 }
 
+TEST_F(SettingsTest, HeldDefaultsAreWrittenTogetherWhenTheHoldingEnds) {
+  Query(*db, "Insert Into Config(CName, CValue) values('TiQian', NULL)").exec();
+  {
+    HeldConfigDefaults held(*db);
+    {
+      HeldConfigDefaults inner(*db); // leaves the holding to the outer one
+      EXPECT_EQ(GetConfigInt(*db, "Form_A_Width", 800), 800);
+    }
+    EXPECT_EQ(stored("Form_A_Width").toString(), "<missing>");
+    EXPECT_EQ(GetConfigInt(*db, "form_a_width", 640), 800) << "read back as held";
+    EXPECT_EQ(GetConfigStr(*db, "TiQian", "3"), "3");
+    EXPECT_EQ(GetConfigInt(*db, "Form_A_Height", 600), 600);
+    SetConfigInt(*db, "Form_A_Height", 480); // stored meanwhile: wins
+    EXPECT_TRUE(stored("TiQian").isNull());
+  }
+  EXPECT_EQ(stored("Form_A_Width").toString(), "800");
+  EXPECT_EQ(rows("Form_A_Width"), 1);
+  EXPECT_EQ(stored("TiQian").toString(), "3");
+  EXPECT_EQ(stored("Form_A_Height").toString(), "480");
+
+  // Held for another database only, a read here inserts at once.
+  TestHome otherHome;
+  auto other = otherHome.createDatabase();
+  HeldConfigDefaults heldElsewhere(*other);
+  GetConfigInt(*db, "Form_B_Width", 300);
+  EXPECT_EQ(stored("Form_B_Width").toString(), "300");
+}
+
 TEST_F(SettingsTest, KeysMatchWithoutCase) {
   SetConfigStr(*db, "LabeledEdit_Title", "A");
   EXPECT_EQ(GetConfigStr(*db, "labelededit_title", "B"), "A");

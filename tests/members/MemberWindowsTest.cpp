@@ -12,14 +12,17 @@
 #include "members/Form_HuiYuanInfo.h"
 #include "members/Form_HuiYuanManager.h"
 #include "members/Form_JiFenDuiHuan.h"
+#include "members/MemberLists.h"
 #include "tests/members/MemberWindowFixture.h"
 #include "tests/support/OpenedFiles.h"
+#include "tests/support/QueryPlans.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -434,6 +437,51 @@ TEST_F(MemberWindows, ManagerListsByCategoryAndMarksStoppedCards) {
   manager.findChild<QPushButton *>("BitBtn_PaiMing")->click();
   ASSERT_EQ(manager.rankingGrid()->rowCount(), 1);
   EXPECT_EQ(manager.rankingGrid()->model().value(0, QStringLiteral("累计消费金额")).toDouble(), 25);
+}
+
+TEST_F(MemberWindows, ManagerOpensOnTheNewestMembersAndFindsTheOthersThroughIndexes) {
+  const qint64 gold = addCategory(QStringLiteral("金卡"));
+  const int many = kHuiYuanPageRows + 20;
+  {
+    Transaction transaction(db());
+    for (int i = 1; i <= many; ++i)
+      addMember(QStringLiteral("C%1").arg(i), i <= 30 ? gold : 1);
+    transaction.commit();
+  }
+  StatementRecorder recorder(db());
+  TForm_HuiYuanManager manager;
+  manager.show();
+  DataGrid *members = manager.memberGrid();
+  ASSERT_EQ(members->rowCount(), kHuiYuanPageRows);
+  EXPECT_EQ(members->model().value(0, "CID").toString(), QStringLiteral("C%1").arg(many));
+  EXPECT_TRUE(manager.pageNote()->isVisible());
+  manager.command("ToolButton_Refresh")->trigger();
+  EXPECT_EQ(members->rowCount(), kHuiYuanPageRows) << "a refresh keeps to the page";
+  EXPECT_TRUE(manager.pageNote()->isVisible());
+
+  // A category lists all of its members; the member chosen shows its
+  // purchases and redemptions.
+  QTreeWidget *tree = manager.tree();
+  tree->setCurrentItem(nodeNamed(tree, QStringLiteral("金卡")));
+  ASSERT_EQ(members->rowCount(), 30);
+  EXPECT_FALSE(manager.pageNote()->isVisible());
+  Query(db(), "Insert Into JiFenDuiHuanRecord (CID, DuiHuanJiFen) Values (:CID, 5)")
+      .bind(":CID", members->model().value(0, "CID"))
+      .exec();
+  QTableView *view = members->view();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                    view->visualRect(view->model()->index(0, 1)).center());
+  EXPECT_EQ(manager.duiHuanGrid()->rowCount(), 1);
+
+  // The page walks the members from the newest down in the order of their
+  // key, with no sort, so its limit ends the walk; the rest search.
+  const QString page = HuiYuanFirstPageStatement().sql;
+  const QStringList plan = QueryPlan(db(), page);
+  ASSERT_EQ(plan.size(), 1) << plan.join(" | ").toStdString();
+  EXPECT_TRUE(plan[0].startsWith("SCAN") && plan[0].contains("HuiYuan")) << plan[0].toStdString();
+  QStringList others = recorder.statements();
+  ASSERT_EQ(others.removeAll(page), 1);
+  EXPECT_TRUE(NoneReadsALargeTableWhole(db(), others));
 }
 
 TEST_F(MemberWindows, ManagerDeletesCategoriesAndClearsBalancesAfterAsking) {

@@ -217,7 +217,7 @@ TEST_F(Books, ReturnRecordsAreDeletedWithALogLineAndClearedWithTheJournal) {
   EXPECT_EQ(count("TuiHuo"), 2);
   db().exec("DROP TRIGGER NoJournal");
 
-  EXPECT_EQ(column(db(), TuiHuoListStatement(), "ID").join(','), "3,2");
+  EXPECT_EQ(column(db(), TuiHuoListStatement(rangeOf(TimeRangeMode::Between)), "ID").join(','), "3,2");
   ClearTuiHuoRecords(db(), {3, 2});
   EXPECT_EQ(count("TuiHuo"), 0);
   EXPECT_EQ(one("Select TabName || ':' || IDs from DeleteRecord").toString(), "TuiHuo:3,2");
@@ -235,6 +235,7 @@ TEST_F(Books, ListsAndReturnsFilterThroughAnIndex) {
     statements.push_back(SellRecordStatement(rangeOf(mode), QStringLiteral("毛巾")));
     statements.push_back(ZhangWuListStatement(rangeOf(mode), QStringLiteral("买水")));
     statements.push_back(JiaoBanListStatement(rangeOf(mode)));
+    statements.push_back(TuiHuoListStatement(rangeOf(mode)));
   }
   statements.push_back(JiaoBanDetailStatement("20240501080000"));
   statements.push_back({"Select ID from WuPin where WuPinNum = :WuPinNum and KeHuID = :KeHuID limit 1",
@@ -242,8 +243,6 @@ TEST_F(Books, ListsAndReturnsFilterThroughAnIndex) {
   statements.push_back({"Select ID from HuiYuan where State = 0 and CID = :CID limit 2", {{":CID", "C001"}}});
   statements.push_back({"Select ID, ShuLiang from Sell where ID = :ID", {{":ID", 1}}});
   statements.push_back(ZhangWuNamesStatement());
-  // Not checked: the return records list every return, newest first, by
-  // design; it walks the return-time index for its order.
   QStringList sqls;
   for (const GridStatement &statement : statements)
     sqls << statement.sql;

@@ -228,6 +228,27 @@ TEST_F(BooksWindows, TheReturnRecordsDeleteAndClearOnlyWithTheRight) {
   EXPECT_EQ(count("TuiHuo"), 0);
 }
 
+TEST_F(BooksWindows, TheReturnRecordsOpenOnTheMonthAndClearOnlyWhatTheyList) {
+  for (int i = 0; i < 2; ++i)
+    SaveTuiHuo(db(), *ReadTuiHuoLine(db(), addSale({})), {"1", "10", QStringLiteral("坏了")}, goodsId);
+  Query(db(), "Update TuiHuo set TuiHuoDt = '2024-04-30 21:00:00' where ID = 1").exec();
+  CurQuanXian = QStringLiteral("_7_8_");
+  TForm_TuiHuoList list;
+  list.show();
+  ASSERT_EQ(list.grid()->rowCount(), 1) << "this month's";
+  EXPECT_EQ(list.grid()->currentValue("ID").toInt(), 2);
+
+  prompts.answer(TiShi_Yes);
+  list.command("ToolButton_Clear")->trigger();
+  EXPECT_EQ(list.grid()->rowCount(), 0);
+  EXPECT_EQ(count("TuiHuo"), 1) << "last month's return is not listed, so it stays";
+
+  list.timeRange()->setMode(TimeRangeMode::Before);
+  list.findChild<QPushButton *>("BitBtn_Query")->click();
+  ASSERT_EQ(list.grid()->rowCount(), 1);
+  EXPECT_EQ(list.grid()->currentValue("ID").toInt(), 1);
+}
+
 // ------------------------------------------------------------ shift records
 
 TEST_F(BooksWindows, AClickedShiftShowsItsItemsAndClearingAsksTwice) {

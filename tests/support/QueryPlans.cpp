@@ -55,9 +55,9 @@ void StatementRecorder::note(const QString &sql) {
 }
 
 QStringList LargeTables() {
-  return {QStringLiteral("Sell"),          QStringLiteral("WuPin"),        QStringLiteral("ZhangWu"),
-          QStringLiteral("JiaoBanDetail"), QStringLiteral("HuiYuan"),      QStringLiteral("ShangHuoCheHuo"),
-          QStringLiteral("JieSuanXSK"),    QStringLiteral("PanDianRecord")};
+  return {QStringLiteral("Sell"),          QStringLiteral("WuPin"),         QStringLiteral("ZhangWu"),
+          QStringLiteral("JiaoBanDetail"), QStringLiteral("HuiYuan"),       QStringLiteral("ShangHuoCheHuo"),
+          QStringLiteral("JieSuanXSK"),    QStringLiteral("PanDianRecord"), QStringLiteral("TuiHuo")};
 }
 
 QStringList QueryPlan(Db &db, const QString &sql) {

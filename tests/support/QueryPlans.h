@@ -41,7 +41,8 @@ private:
 };
 
 // The tables that grow with the shop's age: sale rows, goods, bookings,
-// shift items, members, stock movements, settlements and stock-takes.
+// shift items, members, stock movements, settlements, stock-takes and
+// returns.
 QStringList LargeTables();
 
 // The detail lines of the statement's plan, e.g.
