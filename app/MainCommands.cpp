@@ -18,8 +18,8 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/Settings.h"
+#include "devices/CashDrawer.h"
 #include "settlement/Form_JiaoBan.h"
-#include "till/CashDrawer.h"
 #include "till/Form_Pos.h"
 
 #include <QAction>

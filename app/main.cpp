@@ -2,9 +2,9 @@
 #include "app/ProgramSteps.h"
 #include "app/TSYApplication.h"
 #include "common/WidgetPrompts.h"
+#include "devices/CupsSpooler.h"
 #include "exchange/LabelPreview.h"
 #include "exchange/ReportPreview.h"
-#include "till/CupsSpooler.h"
 
 int main(int argc, char **argv) {
   TSYApplication app(argc, argv);

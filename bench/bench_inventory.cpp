@@ -15,8 +15,8 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
+#include "goods/InventoryStatistics.h"
 #include "till/Form_WuPinPanDian.h"
-#include "till/InventoryStatistics.h"
 
 #include <QApplication>
 #include <QDir>

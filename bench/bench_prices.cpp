@@ -15,8 +15,8 @@
 #include "bench/BenchSupport.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "till/GoodsDiscounts.h"
-#include "till/MemberPriceLevels.h"
+#include "goods/GoodsDiscounts.h"
+#include "goods/MemberPriceLevels.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -6,8 +6,8 @@
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
-#include "till/ReceiptLines.h"
-#include "till/ReceiptPrinter.h"
+#include "devices/ReceiptLines.h"
+#include "devices/ReceiptPrinter.h"
 
 #include <QDebug>
 

@@ -5,7 +5,7 @@
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
 #include "exchange/XlsxPatch.h"
-#include "till/OwnerGoodsImport.h"
+#include "goods/OwnerGoodsImport.h"
 
 namespace {
 

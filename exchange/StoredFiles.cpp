@@ -1,6 +1,6 @@
 #include "exchange/StoredFiles.h"
 
-#include "common/GridLayout.h"
+#include "common/LayoutFiles.h"
 #include "common/Util.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"

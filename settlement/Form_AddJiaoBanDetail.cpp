@@ -5,8 +5,8 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "settlement/Shift.h"
 #include "settlement/ShiftDialogs.h"
+#include "till/Shift.h"
 
 #include <QButtonGroup>
 #include <QDebug>

@@ -6,8 +6,8 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/ShiftLookup.h"
-#include "settlement/Shift.h"
 #include "settlement/ShiftDialogs.h"
+#include "till/Shift.h"
 
 #include <QDebug>
 #include <QFormLayout>

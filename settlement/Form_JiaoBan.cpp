@@ -11,11 +11,11 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/ShiftLookup.h"
+#include "devices/ReceiptPrinter.h"
 #include "settlement/Form_AddJiaoBanDetail.h"
-#include "settlement/Shift.h"
 #include "settlement/ShiftDialogs.h"
-#include "settlement/ShiftPrintout.h"
-#include "till/ReceiptPrinter.h"
+#include "till/Shift.h"
+#include "till/ShiftPrintout.h"
 
 #include <QDebug>
 #include <QGridLayout>

@@ -10,7 +10,7 @@
 #include "data/Prompts.h"
 #include "data/Settings.h"
 #include "settlement/ListWindowParts.h"
-#include "settlement/ShiftRecords.h"
+#include "till/ShiftRecords.h"
 
 #include <QAction>
 #include <QDebug>

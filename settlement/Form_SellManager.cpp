@@ -4,11 +4,11 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "devices/CashDrawer.h"
+#include "goods/StockMovements.h"
 #include "settlement/SellChartPages.h"
 #include "settlement/SellListPage.h"
 #include "settlement/SellStatisticsPage.h"
-#include "till/CashDrawer.h"
-#include "till/StockMovements.h"
 
 #include <QDebug>
 #include <QPushButton>

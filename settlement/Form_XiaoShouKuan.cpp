@@ -13,6 +13,7 @@
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "devices/ReceiptPrinter.h"
 #include "exchange/GridExcelExport.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
@@ -21,7 +22,6 @@
 #include "settlement/SettlementRefusal.h"
 #include "settlement/SettlementReports.h"
 #include "settlement/SettlementWindowParts.h"
-#include "till/ReceiptPrinter.h"
 
 #include <QAction>
 #include <QDateEdit>

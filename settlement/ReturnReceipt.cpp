@@ -4,8 +4,8 @@
 #include "data/DateText.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
-#include "till/ReceiptLines.h"
-#include "till/ReceiptPrinter.h"
+#include "devices/ReceiptLines.h"
+#include "devices/ReceiptPrinter.h"
 #include "till/SaleReceipt.h"
 
 QStringList TuiHuoXiaoPiaoLines(const TuiHuoLine &line, const TuiHuoDone &done, const QString &operatorName,

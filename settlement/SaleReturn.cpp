@@ -7,9 +7,9 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "goods/Pricing.h"
 #include "members/Cards.h"
 #include "settlement/JournaledDeletion.h"
-#include "till/Pricing.h"
 
 #include <QDebug>
 

@@ -31,7 +31,7 @@ inline const QString kAllGeZi = QStringLiteral("全部格子");
 inline const QString kAllKeHu = QStringLiteral("全部格主");
 
 // The cubby choices ("格子号：") are every cubby number in order, as the
-// stock movement records list them (CubbyChoices, till/StockMovements.h).
+// stock movement records list them (CubbyChoices, goods/StockMovements.h).
 
 struct OwnerChoice {
   qint64 id = 0;

@@ -12,6 +12,7 @@
 #include "data/Languages.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "devices/ReceiptPrinter.h"
 #include "exchange/GridExcelExport.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
@@ -21,7 +22,6 @@
 #include "settlement/ReturnStart.h"
 #include "settlement/SalesChoiceBoxes.h"
 #include "settlement/SellReprint.h"
-#include "till/ReceiptPrinter.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -4,7 +4,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Languages.h"
-#include "till/ReceiptLines.h"
+#include "devices/ReceiptLines.h"
 #include "till/SaleReceipt.h"
 
 GridStatement SellReprintStatement(qint64 sellNum) {

@@ -4,7 +4,7 @@
 #include "common/GridModel.h"
 #include "data/DateText.h"
 #include "data/MoneyFormat.h"
-#include "till/ReceiptLines.h"
+#include "devices/ReceiptLines.h"
 
 namespace {
 

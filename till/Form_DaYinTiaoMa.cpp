@@ -12,8 +12,8 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "exchange/LabelPrinter.h"
-#include "till/LabelList.h"
-#include "till/SingleStock.h"
+#include "goods/LabelList.h"
+#include "goods/SingleStock.h"
 #include "till/SaleLines.h"
 #include "till/WindowParts.h"
 

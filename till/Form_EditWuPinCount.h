@@ -10,7 +10,7 @@
 //   TForm_EditWuPinCount::OpenFor(StockDirection::CheHuo, id, num, this);
 
 #include "common/Form_DialogTemplate.h"
-#include "till/SingleStock.h"
+#include "goods/SingleStock.h"
 
 #include <QPointer>
 

@@ -11,10 +11,10 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "exchange/LabelPrinter.h"
+#include "goods/OwnerGoods.h"
 #include "settlement/ListWindowParts.h"
 #include "till/Form_EditWuPinCount.h"
 #include "till/GoodsListCommands.h"
-#include "till/OwnerGoods.h"
 
 #include <QAction>
 #include <QDebug>

@@ -7,8 +7,8 @@
 // (sent by the stock window it opened) reloads the list.
 
 #include "common/Form_GridConfig.h"
-#include "till/GoodsEdit.h"
-#include "till/StockChange.h"
+#include "goods/GoodsEdit.h"
+#include "goods/StockChange.h"
 
 #include <QWidget>
 

@@ -8,7 +8,7 @@
 // maximised, stays on top and is shown modally by the main window's goods
 // import.
 
-#include "till/OwnerGoodsImport.h"
+#include "goods/OwnerGoodsImport.h"
 
 #include <QDialog>
 

@@ -7,7 +7,7 @@
 // then on) and closes. Modal.
 
 #include "common/Form_DialogTemplate.h"
-#include "till/MemberPriceLevels.h"
+#include "goods/MemberPriceLevels.h"
 
 #include <array>
 

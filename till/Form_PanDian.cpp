@@ -10,10 +10,10 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "till/GoodsPicker.h"
+#include "goods/GoodsPicker.h"
+#include "goods/StockMovements.h"
+#include "goods/StockTake.h"
 #include "till/SaleLines.h"
-#include "till/StockMovements.h"
-#include "till/StockTake.h"
 #include "till/StockTakeWindowParts.h"
 #include "till/WindowParts.h"
 

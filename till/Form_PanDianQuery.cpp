@@ -4,9 +4,9 @@
 #include "common/GridView.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
-#include "till/PosLists.h"
+#include "goods/GoodsSearch.h"
+#include "goods/StockTakeRecords.h"
 #include "till/SearchRows.h"
-#include "till/StockTakeRecords.h"
 #include "till/StockTakeWindowParts.h"
 #include "till/WindowParts.h"
 

@@ -10,12 +10,12 @@
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "devices/ReceiptPrinter.h"
 #include "exchange/LabelPrinter.h"
-#include "till/BatchStock.h"
-#include "till/ReceiptPrinter.h"
+#include "goods/BatchStock.h"
+#include "goods/SingleStock.h"
+#include "goods/StockMovements.h"
 #include "till/SaleLines.h"
-#include "till/SingleStock.h"
-#include "till/StockMovements.h"
 #include "till/WindowParts.h"
 
 #include <QDebug>

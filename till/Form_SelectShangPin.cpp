@@ -9,8 +9,8 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "till/GoodsPicker.h"
-#include "till/PosLists.h"
+#include "goods/GoodsPicker.h"
+#include "goods/GoodsSearch.h"
 #include "till/SearchRows.h"
 #include "till/WindowParts.h"
 

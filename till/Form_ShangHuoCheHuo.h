@@ -6,7 +6,7 @@
 // A list window: one instance in the main window's MDI area.
 
 #include "common/Form_ChildFormTemplate.h"
-#include "till/StockMovements.h"
+#include "goods/StockMovements.h"
 
 class DataGrid;
 class QAction;

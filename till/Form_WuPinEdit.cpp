@@ -11,8 +11,8 @@
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "till/GoodsDiscounts.h"
-#include "till/GoodsNumbering.h"
+#include "goods/GoodsDiscounts.h"
+#include "goods/GoodsNumbering.h"
 
 #include <QCheckBox>
 #include <QComboBox>

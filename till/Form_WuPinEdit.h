@@ -14,8 +14,8 @@
 //   if (editor.exec() == QDialog::Accepted) reload();
 
 #include "common/Form_DialogTemplate.h"
-#include "till/GoodsEdit.h"
-#include "till/GoodsPictures.h"
+#include "goods/GoodsEdit.h"
+#include "goods/GoodsPictures.h"
 
 #include <array>
 

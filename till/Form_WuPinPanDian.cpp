@@ -18,10 +18,10 @@
 #include "exchange/GridExcelExport.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
+#include "goods/GoodsSearch.h"
+#include "goods/InventoryStatistics.h"
 #include "till/Form_WuPinEdit.h"
 #include "till/InventoryPieChart.h"
-#include "till/InventoryStatistics.h"
-#include "till/PosLists.h"
 #include "till/WindowParts.h"
 
 #include <QActionGroup>

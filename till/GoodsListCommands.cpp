@@ -5,11 +5,11 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "till/DeleteGoods.h"
+#include "goods/DeleteGoods.h"
+#include "goods/GoodsDiscounts.h"
+#include "goods/OwnerGoods.h"
 #include "till/Form_CuXiaoZheKou.h"
 #include "till/Form_PiLiangDaZhe.h"
-#include "till/GoodsDiscounts.h"
-#include "till/OwnerGoods.h"
 
 #include <QDebug>
 

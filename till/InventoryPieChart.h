@@ -2,7 +2,7 @@
 // The pie of the inventory statistics: the stock per category, each slice
 // marked with its category and its share, without axes, zoom or panning.
 
-#include "till/InventoryStatistics.h"
+#include "goods/InventoryStatistics.h"
 
 class QChartView;
 class QWidget;

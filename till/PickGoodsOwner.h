@@ -2,7 +2,7 @@
 // The first step of the main window's goods commands ("添加商品", "格主商品"):
 // the owner picker, and the picked owner as the goods windows take him.
 
-#include "till/GoodsEdit.h"
+#include "goods/GoodsEdit.h"
 
 #include <optional>
 

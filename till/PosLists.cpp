@@ -1,27 +1,11 @@
 #include "till/PosLists.h"
 
-#include "common/Gbk.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/LikePattern.h"
 
 GridStatement SellLinesStatement() {
   return {QStringLiteral("Select * from SellTemp Where UID = :UID Order By ID"),
           {{QStringLiteral(":UID"), CurUserID.toLongLong()}}};
-}
-
-QString GoodsKeywordCondition() {
-  return QStringLiteral("(WuPinNum LIKE :Key ESCAPE '!' or WuPin LIKE :Key ESCAPE '!' "
-                        "or PinYin LIKE :Key ESCAPE '!' or GeZi LIKE :Key ESCAPE '!' "
-                        "or KeHu LIKE :Key ESCAPE '!' or LeiBie LIKE :Key ESCAPE '!')");
-}
-bool IsGoodsSearchKeyword(const QString &keyword) { return GbkWidth(keyword) >= 2; }
-
-GridStatement GoodsSearchStatement(const QString &keyword, bool showOutOfStock) {
-  QString sql = QStringLiteral("Select * from WuPin Where ") + GoodsKeywordCondition();
-  if (!showOutOfStock)
-    sql += QStringLiteral(" and ShuLiang > 0");
-  return {sql, {{QStringLiteral(":Key"), ContainsPattern(keyword)}}};
 }
 
 GridStatement HeldLinesStatement(qint64 sellNum) {

@@ -4,7 +4,7 @@
 #include "common/GridView.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
-#include "till/PosLists.h"
+#include "goods/GoodsSearch.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,5 @@
 #include "till/SaleLines.h"
 
-#include "common/TypedAmount.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
@@ -200,21 +199,6 @@ void SetSellField(Db &db, SellField field, const QString &value) {
   Query update(db, QStringLiteral("Update SellTemp Set %1 = :CValue Where UID = :UID").arg(column));
   update.bind(":CValue", value).bind(":UID", operatorId());
   runOnWorkLines(db, update);
-}
-
-double CheckTypedNumber(const QString &text, AmountRange range) {
-  const TypedAmount typed = ReadTypedAmount(text, range);
-  switch (typed.fault) {
-  case TypedAmount::Fault::Empty:
-    throw TillRefusal(kFieldEmpty);
-  case TypedAmount::Fault::NotANumber:
-    throw TillRefusal(kNotANumber);
-  case TypedAmount::Fault::OutOfRange:
-    throw TillRefusal(kWrongNumber);
-  case TypedAmount::Fault::None:
-    break;
-  }
-  return typed.value;
 }
 
 double CheckLineNumber(const QString &text) { return CheckTypedNumber(text, kSaleLineRange); }

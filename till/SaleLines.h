@@ -11,34 +11,18 @@
 // arrive as DbError.
 
 #include "data/AmountCheck.h"
-#include "till/Pricing.h"
+#include "goods/Pricing.h"
+#include "goods/TillRefusal.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
-#include <stdexcept>
-
 class Db;
 class Query;
 
-// A rule of the till refused the input or the operation.
-class TillRefusal : public std::runtime_error {
-public:
-  explicit TillRefusal(const QString &text, int icon = 2)
-      : std::runtime_error(text.toStdString()), text_(text), icon_(icon) {}
-  QString text() const { return text_; }
-  int icon() const { return icon_; } // TiShiIcon
-private:
-  QString text_;
-  int icon_;
-};
-
 // Messages of the sale lines.
 inline const QString kWuPinNotFound = QStringLiteral("没有找到该编号的物品！");
-inline const QString kFieldEmpty = QStringLiteral("字段内容不能为空，请输入！");
-inline const QString kNotANumber = QStringLiteral("请输入数字！");
-inline const QString kWrongNumber = QStringLiteral("请输入正确的数值！");
 inline const QString kLineComputeError = QStringLiteral("金额计算出错，请确认输入的单价和数量是否正确！");
 inline const QString kZengPinMark = QStringLiteral("(赠品)");
 
@@ -112,12 +96,6 @@ void ClearSellTemp(Db &db);
 // Sets one column on every line of the operator's sale.
 enum class SellField { HuiYuanKaHao, Seller, BeiZhu };
 void SetSellField(Db &db, SellField field, const QString &value);
-
-// A number typed into a field of the till's windows, read through the one
-// amount check. Refuses, in this order: empty (kFieldEmpty), a text that is
-// no plain decimal number (kNotANumber), a number outside the range
-// (kWrongNumber).
-double CheckTypedNumber(const QString &text, AmountRange range);
 
 // The number typed into a quantity or amount editor: inside kSaleLineRange,
 // so a negative line, which would pay out cash without the return right, is

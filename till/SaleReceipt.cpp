@@ -5,7 +5,7 @@
 #include "data/GlobalVar.h"
 #include "data/Languages.h"
 #include "data/MoneyFormat.h"
-#include "till/ReceiptLines.h"
+#include "devices/ReceiptLines.h"
 
 namespace {
 

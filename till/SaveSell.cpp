@@ -8,8 +8,8 @@
 #include "data/Languages.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
-#include "till/PoleDisplay.h"
-#include "till/ReceiptPrinter.h"
+#include "devices/PoleDisplay.h"
+#include "devices/ReceiptPrinter.h"
 #include "till/SaleNumbers.h"
 #include "till/SaleReceipt.h"
 

@@ -5,7 +5,7 @@
 // (IsGoodsSearchKeyword) and show at most kMaxSearchRows rows, with a line
 // under the list saying there are more.
 
-#include "till/GridStatement.h"
+#include "goods/GridStatement.h"
 
 class DataGrid;
 class Db;

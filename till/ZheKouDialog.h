@@ -6,7 +6,7 @@
 // to confirmed(), which by default ends the dialog with OK.
 
 #include "common/Form_DialogTemplate.h"
-#include "till/GoodsDiscounts.h"
+#include "goods/GoodsDiscounts.h"
 
 #include <optional>
 

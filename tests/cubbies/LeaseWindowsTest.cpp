@@ -16,13 +16,13 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "devices/XiaoPiaoSetup.h"
 #include "tests/cubbies/LeaseFixture.h"
 #include "tests/support/DataChangedCounter.h"
 #include "tests/support/FakeCamera.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/WindowTestTools.h"
-#include "till/XiaoPiaoSetup.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>

@@ -4,8 +4,8 @@
 #include "settlement/Bookkeeping.h"
 #include "settlement/ReturnRecords.h"
 #include "settlement/SaleReturn.h"
-#include "settlement/Shift.h"
-#include "settlement/ShiftRecords.h"
+#include "till/Shift.h"
+#include "till/ShiftRecords.h"
 
 #include "common/GridModel.h"
 #include "data/Journals.h"

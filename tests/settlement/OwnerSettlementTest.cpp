@@ -11,11 +11,11 @@
 #include "settlement/SettlementPrintouts.h"
 #include "settlement/SettlementRefusal.h"
 #include "settlement/SettlementReports.h"
-#include "settlement/Shift.h"
 #include "settlement/UndoSettlement.h"
 #include "tests/settlement/SettlementShop.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
+#include "till/Shift.h"
 
 #include <gtest/gtest.h>
 

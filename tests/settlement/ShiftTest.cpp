@@ -1,13 +1,13 @@
 // The shift model on a real database.
-#include "settlement/Shift.h"
+#include "till/Shift.h"
 #include "common/Gbk.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
-#include "settlement/ShiftPrintout.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
+#include "till/ShiftPrintout.h"
 
 #include <gtest/gtest.h>
 

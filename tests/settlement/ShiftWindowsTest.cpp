@@ -13,9 +13,9 @@
 #include "settlement/Form_AddJiaoBanDetail.h"
 #include "settlement/Form_BeiYongJin.h"
 #include "settlement/Form_JiaoBan.h"
-#include "settlement/Shift.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
+#include "till/Shift.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,11 +1,11 @@
 // Batch stock-in and withdrawal: staging by owner and by scan, the checks of
 // a typed quantity, the list for the receipt printer byte for byte, and the
 // commit, on a real database.
-#include "till/BatchStock.h"
+#include "goods/BatchStock.h"
 #include "common/Gbk.h"
+#include "devices/DeviceBytes.h"
+#include "devices/ReceiptPrinter.h"
 #include "tests/till/StockFixture.h"
-#include "till/DeviceBytes.h"
-#include "till/ReceiptPrinter.h"
 #include "till/SaleLines.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // The receipt spooler on a real CUPS client library.
-#include "till/CupsSpooler.h"
+#include "devices/CupsSpooler.h"
+#include "devices/CashDrawer.h"
+#include "devices/XiaoPiaoSetup.h"
 #include "tests/support/ScriptedPrompts.h"
-#include "till/CashDrawer.h"
-#include "till/XiaoPiaoSetup.h"
 
 #include <QRegularExpression>
 

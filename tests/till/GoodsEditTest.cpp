@@ -2,15 +2,15 @@
 // order, adding an item with its first stock-in and the number counters,
 // saving a change without touching the stock, renaming the copies, the
 // owner's cubbies, and the picture files.
-#include "till/GoodsEdit.h"
+#include "goods/GoodsEdit.h"
 #include "common/Util.h"
 #include "data/GlobalVar.h"
+#include "goods/GoodsNumbering.h"
+#include "goods/GoodsPictures.h"
+#include "goods/SingleStock.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/till/SaleFixture.h"
-#include "till/GoodsNumbering.h"
-#include "till/GoodsPictures.h"
 #include "till/SaveSell.h"
-#include "till/SingleStock.h"
 
 #include <QDir>
 #include <QFile>

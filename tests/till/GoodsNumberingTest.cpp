@@ -1,6 +1,6 @@
 // Goods numbers proposed from the shop-wide and the per-owner counters, on a
 // real database.
-#include "till/GoodsNumbering.h"
+#include "goods/GoodsNumbering.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "tests/support/TestHome.h"

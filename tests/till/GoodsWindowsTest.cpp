@@ -9,7 +9,10 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "devices/XiaoPiaoSetup.h"
 #include "exchange/LabelPrinter.h"
+#include "goods/GoodsNumbering.h"
+#include "goods/GoodsPictures.h"
 #include "tests/support/FakeCamera.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
@@ -18,9 +21,6 @@
 #include "till/Form_JieZhang.h"
 #include "till/Form_Pos.h"
 #include "till/Form_WuPinEdit.h"
-#include "till/GoodsNumbering.h"
-#include "till/GoodsPictures.h"
-#include "till/XiaoPiaoSetup.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The inventory statistics' lists on a real database: by category, key word,
 // value and creation time, the restock filter over the loaded goods, the
 // stock per category and the slices of its pie.
+#include "goods/InventoryStatistics.h"
 #include "common/GridModel.h"
 #include "tests/till/StockFixture.h"
-#include "till/InventoryStatistics.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // An owner's goods workbook: staging with each row's result, and the three
 // parts of the import, each all or nothing.
-#include "till/OwnerGoodsImport.h"
+#include "goods/OwnerGoodsImport.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "exchange/XlsxReader.h"
+#include "goods/GoodsNumbering.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWorkbook.h"
-#include "till/GoodsNumbering.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The customer display against a pseudo-terminal: the test holds the master
 // side and reads what the program sent to the port.
-#include "till/PoleDisplay.h"
+#include "devices/PoleDisplay.h"
 #include "data/GlobalVar.h"
 #include "tests/support/ScriptedPrompts.h"
 

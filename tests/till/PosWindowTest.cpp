@@ -9,11 +9,12 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "devices/DeviceBytes.h"
+#include "devices/DeviceMessages.h"
+#include "devices/XiaoPiaoSetup.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
-#include "till/DeviceBytes.h"
-#include "till/DeviceMessages.h"
 #include "till/Form_GuaZhangList.h"
 #include "till/Form_JieZhang.h"
 #include "till/Form_Pos.h"
@@ -21,7 +22,6 @@
 #include "till/PosSearchList.h"
 #include "till/PosSellGrid.h"
 #include "till/SaveSell.h"
-#include "till/XiaoPiaoSetup.h"
 
 #include <QApplication>
 #include <QCheckBox>

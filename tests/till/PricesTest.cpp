@@ -2,13 +2,13 @@
 // chosen goods, promotions, the member price levels, and deleting goods with
 // their withdrawal, log line, deletion journal and picture.
 #include "data/Settings.h"
+#include "goods/DeleteGoods.h"
+#include "goods/GoodsDiscounts.h"
+#include "goods/GoodsPictures.h"
+#include "goods/MemberPriceLevels.h"
+#include "goods/OwnerGoods.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/till/StockFixture.h"
-#include "till/DeleteGoods.h"
-#include "till/GoodsDiscounts.h"
-#include "till/GoodsPictures.h"
-#include "till/MemberPriceLevels.h"
-#include "till/OwnerGoods.h"
 #include "till/SaleLines.h"
 
 #include <QFile>

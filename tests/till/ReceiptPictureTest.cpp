@@ -1,5 +1,5 @@
 // The receipt drawn under the logo, rendered into an image.
-#include "till/ReceiptPicture.h"
+#include "devices/ReceiptPicture.h"
 
 #include "tests/support/OutsideReaders.h"
 

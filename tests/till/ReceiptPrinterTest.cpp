@@ -1,16 +1,16 @@
 // Receipts and the drawer kick, byte for byte: the parallel port against a
 // real file standing in for the device, raw jobs and drawn documents through
 // a recording spooler, and one real call into libcups.
-#include "till/ReceiptPrinter.h"
+#include "devices/ReceiptPrinter.h"
 #include "common/Gbk.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "devices/CashDrawer.h"
+#include "devices/PrinterList.h"
+#include "devices/PrinterSpooler.h"
+#include "devices/ReceiptLines.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
-#include "till/CashDrawer.h"
-#include "till/PrinterList.h"
-#include "till/PrinterSpooler.h"
-#include "till/ReceiptLines.h"
 
 #include <QDir>
 #include <QFile>

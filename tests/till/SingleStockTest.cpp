@@ -1,6 +1,6 @@
 // The single stock window's operations: loading an item by its number, the
 // save's checks in their order, and the labels of the listed movements.
-#include "till/SingleStock.h"
+#include "goods/SingleStock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "tests/support/TestHome.h"

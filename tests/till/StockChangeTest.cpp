@@ -1,7 +1,7 @@
 // Stock movements of one goods item on a real database: the figures of a
 // stock-in and a withdrawal, the goods row read again by its ID inside the
 // transaction, and the movement row.
-#include "till/StockChange.h"
+#include "goods/StockChange.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "tests/support/TestHome.h"

@@ -4,8 +4,8 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "goods/GridStatement.h"
 #include "tests/support/TestHome.h"
-#include "till/GridStatement.h"
 
 #include <QStringList>
 

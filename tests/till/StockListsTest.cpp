@@ -2,12 +2,12 @@
 // on a real database.
 #include "common/GridModel.h"
 #include "exchange/Labels.h"
+#include "goods/GoodsPicker.h"
+#include "goods/LabelList.h"
+#include "goods/SingleStock.h"
+#include "goods/StockMovements.h"
 #include "tests/till/StockFixture.h"
-#include "till/GoodsPicker.h"
-#include "till/LabelList.h"
-#include "till/SingleStock.h"
 #include "till/SaleLines.h"
-#include "till/StockMovements.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 // Left out on purpose: the lists of every goods item with a cubby and the
 // key word searches (a part of a text can be anywhere in a column, so they
 // read every row by nature).
+#include "goods/BatchStock.h"
+#include "goods/GoodsPicker.h"
+#include "goods/LabelList.h"
+#include "goods/SingleStock.h"
+#include "goods/StockMovements.h"
 #include "tests/till/StockFixture.h"
-#include "till/BatchStock.h"
-#include "till/GoodsPicker.h"
-#include "till/LabelList.h"
-#include "till/SingleStock.h"
-#include "till/StockMovements.h"
 
 #include <QRegularExpression>
 

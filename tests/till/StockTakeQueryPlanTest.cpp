@@ -7,11 +7,11 @@
 // numbers of every record, the stock per category over every goods item,
 // and the key word searches (a part of a
 // text can be anywhere in a column, so they read every row by nature).
+#include "goods/InventoryStatistics.h"
+#include "goods/StockTake.h"
+#include "goods/StockTakeRecords.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/till/StockFixture.h"
-#include "till/InventoryStatistics.h"
-#include "till/StockTake.h"
-#include "till/StockTakeRecords.h"
 
 namespace {
 

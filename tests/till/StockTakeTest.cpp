@@ -1,14 +1,14 @@
 // Stock-take on a real database: the operator's worksheet loaded by owner or
 // cubby, counted by scans and typed counts, its gains and losses, and the
 // apply that corrects the stock row by row; then the records it leaves.
-#include "till/StockTake.h"
+#include "goods/StockTake.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "goods/GoodsPicker.h"
+#include "goods/StockMovements.h"
+#include "goods/StockTakeRecords.h"
 #include "tests/till/StockFixture.h"
-#include "till/GoodsPicker.h"
 #include "till/SaleLines.h"
-#include "till/StockMovements.h"
-#include "till/StockTakeRecords.h"
 
 namespace {
 

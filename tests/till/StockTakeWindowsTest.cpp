@@ -12,6 +12,8 @@
 #include "data/RightsTree.h"
 #include "exchange/Report.h"
 #include "exchange/ReportPresenter.h"
+#include "goods/InventoryStatistics.h"
+#include "goods/StockTake.h"
 #include "tests/support/OpenedFiles.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
@@ -19,8 +21,6 @@
 #include "till/Form_PanDian.h"
 #include "till/Form_PanDianQuery.h"
 #include "till/Form_WuPinPanDian.h"
-#include "till/InventoryStatistics.h"
-#include "till/StockTake.h"
 
 #include <QAction>
 #include <QApplication>

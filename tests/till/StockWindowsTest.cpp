@@ -12,18 +12,18 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "devices/XiaoPiaoSetup.h"
 #include "exchange/LabelPrinter.h"
+#include "goods/BatchStock.h"
 #include "tests/support/OpenedFiles.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
-#include "till/BatchStock.h"
 #include "till/Form_DaYinTiaoMa.h"
 #include "till/Form_PiLiangShangHuo.h"
 #include "till/Form_Pos.h"
 #include "till/Form_SelectShangPin.h"
 #include "till/Form_ShangHuoCheHuo.h"
 #include "till/PosSellGrid.h"
-#include "till/XiaoPiaoSetup.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
