@@ -1,6 +1,6 @@
 #include "app/CommandIcons.h"
 
-#include "common/Form_DialogTemplate.h"
+#include "ui/common/Form_DialogTemplate.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #include "app/MainBackground.h"
 
-#include "common/Form_DialogTemplate.h"
+#include "ui/common/Form_DialogTemplate.h"
 
 #include <QFileInfo>
 #include <QPaintEvent>

@@ -2,10 +2,10 @@
 // return records, the shift records and the bookkeeping journal, each a
 // list window of its own.
 #include "app/Form_Main.h"
-#include "common/Form_ChildFormTemplate.h"
-#include "settlement/Form_JiaoBanJiLuQuery.h"
-#include "settlement/Form_TuiHuoList.h"
-#include "settlement/Form_ZhangWuManager.h"
+#include "ui/common/Form_ChildFormTemplate.h"
+#include "ui/settlement/Form_JiaoBanJiLuQuery.h"
+#include "ui/settlement/Form_TuiHuoList.h"
+#include "ui/settlement/Form_ZhangWuManager.h"
 
 void TForm_Main::wireBooksCommands() {
   connectCommand("N_TuiHuoQuery", [this] { ShowChildForm<TForm_TuiHuoList>(mdiArea()); });

@@ -1,9 +1,9 @@
 // The main window's commands for goods and their stock: adding goods for an
 // owner, and the quick stock-in and withdrawal windows.
 #include "app/Form_Main.h"
-#include "till/Form_EditWuPinCount.h"
-#include "till/Form_WuPinEdit.h"
-#include "till/PickGoodsOwner.h"
+#include "ui/goods/Form_EditWuPinCount.h"
+#include "ui/goods/Form_WuPinEdit.h"
+#include "ui/goods/PickGoodsOwner.h"
 
 void TForm_Main::wireGoodsCommands() {
   connectCommand("N_KuaiSuShangHuo",

@@ -1,17 +1,17 @@
 // The main window's member commands: new cards, top-ups, redemptions, the
 // member manager and the top-up records.
 #include "app/Form_Main.h"
-#include "common/Form_ChildFormTemplate.h"
-#include "common/WindowLookup.h"
+#include "ui/common/Form_ChildFormTemplate.h"
+#include "ui/common/WindowLookup.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "members/Form_ChongZhi.h"
-#include "members/Form_ChongZhiRecord.h"
-#include "members/Form_FaXinKa.h"
-#include "members/Form_FenLei.h"
-#include "members/Form_HuiYuanManager.h"
-#include "members/Form_JiFenDuiHuan.h"
+#include "ui/members/Form_ChongZhi.h"
+#include "ui/members/Form_ChongZhiRecord.h"
+#include "ui/members/Form_FaXinKa.h"
+#include "ui/members/Form_FenLei.h"
+#include "ui/members/Form_HuiYuanManager.h"
+#include "ui/members/Form_JiFenDuiHuan.h"
 
 void TForm_Main::wireMembersCommands() {
   connectCommand("N_FaXinKa", [this] {

@@ -3,10 +3,10 @@
 // ("邮件群发"), the workbooks to owners ("附件群发") and the QQ contact list
 // ("联系格主").
 #include "app/Form_Main.h"
-#include "members/Form_FaSongFuJian.h"
-#include "members/Form_QQList.h"
-#include "members/Form_SendEmail.h"
-#include "members/Form_SendMsg.h"
+#include "ui/members/Form_FaSongFuJian.h"
+#include "ui/members/Form_QQList.h"
+#include "ui/members/Form_SendEmail.h"
+#include "ui/members/Form_SendMsg.h"
 #include "members/SmsRecipients.h"
 
 void TForm_Main::wireMessagingCommands() {

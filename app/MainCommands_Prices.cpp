@@ -1,9 +1,9 @@
 // The main window's commands for prices and an owner's goods: the member
 // price levels and the owner's goods window.
 #include "app/Form_Main.h"
-#include "till/Form_GeZhuWuPin.h"
-#include "till/Form_JiaGeManager.h"
-#include "till/PickGoodsOwner.h"
+#include "ui/goods/Form_GeZhuWuPin.h"
+#include "ui/goods/Form_JiaGeManager.h"
+#include "ui/goods/PickGoodsOwner.h"
 
 void TForm_Main::wirePricesCommands() {
   connectCommand("N_JiaGeSheZhi", [this] {

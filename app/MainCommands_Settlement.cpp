@@ -1,10 +1,10 @@
 // The main window's commands of settling with owners: the settlement of an
 // owner picked first ("格主结算") and the settlement records.
 #include "app/Form_Main.h"
-#include "cubbies/PickOwner.h"
+#include "ui/cubbies/PickOwner.h"
 #include "data/MyDataModule.h"
-#include "settlement/Form_JieSuanQuery.h"
-#include "settlement/Form_XiaoShouKuan.h"
+#include "ui/settlement/Form_JieSuanQuery.h"
+#include "ui/settlement/Form_XiaoShouKuan.h"
 
 void TForm_Main::wireSettlementCommands() {
   connectCommand("N_JieSuanQuery", [this] { TForm_JieSuanQuery::Open(this); });

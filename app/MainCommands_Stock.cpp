@@ -1,9 +1,9 @@
 // The main window's commands for goods and stock: the label list, the
 // stock movement records and batch stock-in and withdrawal.
 #include "app/Form_Main.h"
-#include "till/Form_DaYinTiaoMa.h"
-#include "till/Form_PiLiangShangHuo.h"
-#include "till/Form_ShangHuoCheHuo.h"
+#include "ui/goods/Form_DaYinTiaoMa.h"
+#include "ui/goods/Form_PiLiangShangHuo.h"
+#include "ui/goods/Form_ShangHuoCheHuo.h"
 
 #include <QMdiArea>
 

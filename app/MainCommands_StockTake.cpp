@@ -2,9 +2,9 @@
 // (also the navigation item "库存盘点"), its records and the inventory
 // statistics.
 #include "app/Form_Main.h"
-#include "till/Form_PanDian.h"
-#include "till/Form_PanDianQuery.h"
-#include "till/Form_WuPinPanDian.h"
+#include "ui/goods/Form_PanDian.h"
+#include "ui/goods/Form_PanDianQuery.h"
+#include "ui/goods/Form_WuPinPanDian.h"
 
 #include <QMdiArea>
 

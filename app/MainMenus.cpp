@@ -5,7 +5,7 @@
 #include "app/CommandIcons.h"
 #include "app/Form_Main.h"
 #include "app/NavigationBar.h"
-#include "common/Skins.h"
+#include "ui/common/Skins.h"
 #include "data/MyDataModule.h"
 
 #include <QAction>

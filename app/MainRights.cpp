@@ -2,7 +2,7 @@
 #include "app/Form_Main.h"
 #include "app/NavigationBar.h"
 #include "common/MaintenanceCommands.h"
-#include "common/RightsControls.h"
+#include "ui/common/RightsControls.h"
 #include "data/GlobalVar.h"
 #include "data/Maintenance.h"
 #include "data/MyDataModule.h"

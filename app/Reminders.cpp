@@ -1,8 +1,8 @@
 #include "app/Reminders.h"
 
-#include "cubbies/Form_TiXing.h"
+#include "ui/cubbies/Form_TiXing.h"
 #include "data/Db.h"
-#include "members/Form_SendMsg.h"
+#include "ui/members/Form_SendMsg.h"
 #include "members/SmsRecipients.h"
 
 int CountBirthdaysToday(Db &db, const QDate &today) { return int(ReadBirthdayMembers(db, today).size()); }

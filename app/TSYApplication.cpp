@@ -1,6 +1,6 @@
 #include "app/TSYApplication.h"
 
-#include "common/ProgramLook.h"
+#include "ui/common/ProgramLook.h"
 #include "data/Prompts.h"
 
 #include <QDebug>

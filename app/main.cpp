@@ -1,10 +1,10 @@
 #include "app/CommandIcons.h"
 #include "app/ProgramSteps.h"
 #include "app/TSYApplication.h"
-#include "common/WidgetPrompts.h"
+#include "ui/common/WidgetPrompts.h"
 #include "devices/CupsSpooler.h"
-#include "exchange/LabelPreview.h"
-#include "exchange/ReportPreview.h"
+#include "ui/exchange/LabelPreview.h"
+#include "ui/exchange/ReportPreview.h"
 
 int main(int argc, char **argv) {
   TSYApplication app(argc, argv);

@@ -17,14 +17,14 @@
 //           key on, how long the list takes to show.
 #include "bench/BenchShop.h"
 #include "bench/BenchSupport.h"
-#include "common/GridView.h"
+#include "ui/common/GridView.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
-#include "till/Form_Pos.h"
-#include "till/PosSearchList.h"
-#include "till/PosSellGrid.h"
+#include "ui/till/Form_Pos.h"
+#include "ui/till/PosSearchList.h"
+#include "ui/till/PosSellGrid.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

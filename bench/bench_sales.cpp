@@ -14,20 +14,20 @@
 // works on a copy of it.
 #include "bench/SettledShop.h"
 #include "bench/BenchSupport.h"
-#include "common/GridView.h"
-#include "common/TimeRangeBox.h"
+#include "ui/common/GridView.h"
+#include "ui/common/TimeRangeBox.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
-#include "settlement/Form_SellManager.h"
+#include "ui/settlement/Form_SellManager.h"
 #include "settlement/SalesCharts.h"
 #include "settlement/SalesStatistics.h"
-#include "settlement/SellChartPages.h"
+#include "ui/settlement/SellChartPages.h"
 #include "settlement/SellList.h"
-#include "settlement/SellListPage.h"
-#include "settlement/SellStatisticsPage.h"
+#include "ui/settlement/SellListPage.h"
+#include "ui/settlement/SellStatisticsPage.h"
 
 #include <QApplication>
 #include <QComboBox>

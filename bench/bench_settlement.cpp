@@ -16,13 +16,13 @@
 // works on a copy of it.
 #include "bench/SettledShop.h"
 #include "bench/BenchSupport.h"
-#include "common/GridView.h"
+#include "ui/common/GridView.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
-#include "settlement/Form_XiaoShouKuan.h"
+#include "ui/settlement/Form_XiaoShouKuan.h"
 #include "settlement/SaveSettlement.h"
 #include "settlement/SettlementLists.h"
 

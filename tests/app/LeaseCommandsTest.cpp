@@ -2,9 +2,9 @@
 // the owner editor, "办理租格" the owner picker and then renting to the
 // picked owner.
 #include "app/Form_Main.h"
-#include "cubbies/Form_KeHuEdit.h"
-#include "cubbies/Form_SelectGeZhu.h"
-#include "cubbies/Form_ZuGeZi.h"
+#include "ui/cubbies/Form_KeHuEdit.h"
+#include "ui/cubbies/Form_SelectGeZhu.h"
+#include "ui/cubbies/Form_ZuGeZi.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"

@@ -2,10 +2,10 @@
 // window, the member price levels, and the quick stock-in and withdrawal
 // windows, one of each at a time.
 #include "app/Form_Main.h"
-#include "common/GridView.h"
-#include "common/TrayIcon.h"
-#include "common/WindowLookup.h"
-#include "cubbies/Form_SelectGeZhu.h"
+#include "ui/common/GridView.h"
+#include "ui/common/TrayIcon.h"
+#include "ui/common/WindowLookup.h"
+#include "ui/cubbies/Form_SelectGeZhu.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -14,10 +14,10 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/WindowTestTools.h"
-#include "till/Form_EditWuPinCount.h"
-#include "till/Form_GeZhuWuPin.h"
-#include "till/Form_JiaGeManager.h"
-#include "till/Form_WuPinEdit.h"
+#include "ui/goods/Form_EditWuPinCount.h"
+#include "ui/goods/Form_GeZhuWuPin.h"
+#include "ui/goods/Form_JiaGeManager.h"
+#include "ui/goods/Form_WuPinEdit.h"
 
 #include <QAction>
 #include <QApplication>

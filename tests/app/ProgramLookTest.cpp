@@ -3,12 +3,12 @@
 // real prompt handler on the program's look. Their screenshots are kept in
 // artefacts/ of the build tree for a person to look at; the window title a
 // desktop would draw is written above each picture.
-#include "common/ProgramLook.h"
+#include "ui/common/ProgramLook.h"
 #include "app/ProgramSteps.h"
-#include "common/Form_DialogTemplate.h"
-#include "common/Form_TiShi.h"
+#include "ui/common/Form_DialogTemplate.h"
+#include "ui/common/Form_TiShi.h"
 #include "common/MaintenanceCommands.h"
-#include "common/WidgetPrompts.h"
+#include "ui/common/WidgetPrompts.h"
 #include "data/GlobalVar.h"
 #include "data/InstanceLock.h"
 #include "data/MyDataModule.h"

@@ -9,7 +9,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "till/Form_Pos.h"
+#include "ui/till/Form_Pos.h"
 
 #include <QApplication>
 

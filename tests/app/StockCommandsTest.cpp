@@ -2,16 +2,16 @@
 // list once (found by its caption), the movement records as one list window,
 // and the batch stock window in its direction; "打开钱箱" kicks the drawer.
 #include "app/Form_Main.h"
-#include "common/TrayIcon.h"
-#include "common/WindowLookup.h"
+#include "ui/common/TrayIcon.h"
+#include "ui/common/WindowLookup.h"
 #include "data/Clock.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
-#include "till/Form_DaYinTiaoMa.h"
-#include "till/Form_ShangHuoCheHuo.h"
+#include "ui/goods/Form_DaYinTiaoMa.h"
+#include "ui/goods/Form_ShangHuoCheHuo.h"
 
 #include <QAction>
 #include <QApplication>

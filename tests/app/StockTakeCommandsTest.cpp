@@ -3,8 +3,8 @@
 // statistics, each list window once; the statistics follow WM_DATACHANGED.
 #include "app/Form_Main.h"
 #include "app/NavigationBar.h"
-#include "common/TrayIcon.h"
-#include "common/WindowLookup.h"
+#include "ui/common/TrayIcon.h"
+#include "ui/common/WindowLookup.h"
 #include "data/Clock.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
@@ -12,8 +12,8 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/WindowTestTools.h"
-#include "till/Form_PanDianQuery.h"
-#include "till/Form_WuPinPanDian.h"
+#include "ui/goods/Form_PanDianQuery.h"
+#include "ui/goods/Form_WuPinPanDian.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -11,7 +11,7 @@
 #include "data/RightsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
-#include "till/Form_Pos.h"
+#include "ui/till/Form_Pos.h"
 #include "till/SaveSell.h"
 
 #include <QCoreApplication>

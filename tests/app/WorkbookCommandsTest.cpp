@@ -2,8 +2,8 @@
 // and the template workbooks the build ships.
 #include "app/Form_Main.h"
 #include "app/ShippedWorkbookTemplates.h"
-#include "common/Form_ImportProgress.h"
-#include "common/ImportWorker.h"
+#include "ui/common/Form_ImportProgress.h"
+#include "ui/common/ImportWorker.h"
 #include "cubbies/CubbyWorkbooks.h"
 #include "data/Clock.h"
 #include "data/Db.h"

@@ -1,8 +1,8 @@
 // The two window bases: keys in dialogs (Enter moves on, Esc only through a
 // cancel button) and list windows in the MDI area (one per class, maximised,
 // freed when closed).
-#include "common/Form_ChildFormTemplate.h"
-#include "common/Form_DialogTemplate.h"
+#include "ui/common/Form_ChildFormTemplate.h"
+#include "ui/common/Form_DialogTemplate.h"
 
 #include <QApplication>
 #include <QCloseEvent>

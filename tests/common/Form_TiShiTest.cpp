@@ -1,7 +1,7 @@
 // The message box: answers by key, button and window close, its sizes,
 // pictures and sounds, and the prompt handler that shows it for the program.
-#include "common/Form_TiShi.h"
-#include "common/WidgetPrompts.h"
+#include "ui/common/Form_TiShi.h"
+#include "ui/common/WidgetPrompts.h"
 #include "data/GlobalVar.h"
 #include "data/Prompts.h"
 

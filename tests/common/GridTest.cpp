@@ -2,14 +2,14 @@
 // clicks, the cursor and the selection, the per-operator layout files, the
 // column chooser, the member price columns, reloading in place, row colours,
 // finding rows, and editing in place.
-#include "common/Form_GridConfig.h"
-#include "common/GridEditing.h"
-#include "common/GridFind.h"
+#include "ui/common/Form_GridConfig.h"
+#include "ui/common/GridEditing.h"
+#include "ui/common/GridFind.h"
 #include "common/GridFormat.h"
-#include "common/GridLayout.h"
-#include "common/GridRoutines.h"
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridRoutines.h"
 #include "common/GridRows.h"
-#include "common/GridView.h"
+#include "ui/common/GridView.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"

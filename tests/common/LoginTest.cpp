@@ -1,8 +1,8 @@
 // The operator login: names and passwords, the shift rule, what a start-up
 // login leaves behind, and the lock screen.
 #include "common/Login.h"
-#include "common/Form_Ceng.h"
-#include "common/Form_Login.h"
+#include "ui/common/Form_Ceng.h"
+#include "ui/common/Form_Login.h"
 #include "common/PasswordHash.h"
 #include "common/Restart.h"
 #include "data/Clock.h"

@@ -1,5 +1,5 @@
 // The rights test every window uses, and the index of the codes it tests.
-#include "common/RightsControls.h"
+#include "ui/common/RightsControls.h"
 #include "data/GlobalVar.h"
 #include "data/RightsTree.h"
 

@@ -1,7 +1,7 @@
 // Category trees over an ID/PID table: the hierarchy and node records
 // LoadTree builds, what DeleteTree removes and keeps, refused tables and IDs,
 // and tables that hold a cycle.
-#include "common/Tree.h"
+#include "ui/common/Tree.h"
 #include "data/Db.h"
 #include "tests/support/TestHome.h"
 

@@ -1,9 +1,9 @@
 // The schema upgrade on database files of older versions, made by
 // tests/support/OldSchema, and run as the program runs it (UpgradeDB).
 #include "data/Upgrade.h"
-#include "common/Form_ShowInfo.h"
+#include "ui/common/Form_ShowInfo.h"
 #include "common/Restart.h"
-#include "common/UpgradeDB.h"
+#include "ui/common/UpgradeDB.h"
 #include "data/Clock.h"
 #include "data/ConnectionPause.h"
 #include "data/Db.h"

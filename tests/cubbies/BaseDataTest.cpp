@@ -1,9 +1,9 @@
 // The base data: categories, shelves and cubby models, their name rules,
 // sync flags and deletion, and the window that edits them in place.
 #include "cubbies/BaseData.h"
-#include "common/GridEditing.h"
-#include "cubbies/Form_BaseInfo.h"
-#include "common/GridNavigator.h"
+#include "ui/common/GridEditing.h"
+#include "ui/cubbies/Form_BaseInfo.h"
+#include "ui/common/GridNavigator.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"

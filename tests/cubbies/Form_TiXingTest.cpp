@@ -1,6 +1,6 @@
 // The daily reminder popup: its counts, where it sits, and what a click on a
 // count does.
-#include "cubbies/Form_TiXing.h"
+#include "ui/cubbies/Form_TiXing.h"
 #include "common/Rights.h"
 #include "data/GlobalVar.h"
 #include "tests/support/ScriptedPrompts.h"

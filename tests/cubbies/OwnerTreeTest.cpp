@@ -1,7 +1,7 @@
 // The owner tree's groups, and picking an owner from it.
-#include "cubbies/OwnerTree.h"
-#include "cubbies/Form_SelectGeZhu.h"
-#include "cubbies/PickOwner.h"
+#include "ui/cubbies/OwnerTree.h"
+#include "ui/cubbies/Form_SelectGeZhu.h"
+#include "ui/cubbies/PickOwner.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"

@@ -1,6 +1,6 @@
 // The label designer: its fields describe the template, the preview follows
 // them, and only saving writes the file.
-#include "exchange/Form_DesignTiaoMa.h"
+#include "ui/exchange/Form_DesignTiaoMa.h"
 #include "exchange/LabelTemplate.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"

@@ -4,7 +4,7 @@
 #include "data/GlobalVar.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
-#include "exchange/ReportPreview.h"
+#include "ui/exchange/ReportPreview.h"
 #include "exchange/XlsxReader.h"
 #include "tests/support/ScriptedPrompts.h"
 

@@ -1,15 +1,15 @@
 // Members at the till, as a cashier meets them: the member lookup (F6), a
 // card issued at the till, topped up, spent as stored value and its points
 // redeemed, all through the real windows.
-#include "common/GridView.h"
-#include "members/Form_ChongZhi.h"
-#include "members/Form_FaXinKa.h"
-#include "members/Form_FenLei.h"
-#include "members/Form_HuiYuanInfo.h"
-#include "members/Form_JiFenDuiHuan.h"
+#include "ui/common/GridView.h"
+#include "ui/members/Form_ChongZhi.h"
+#include "ui/members/Form_FaXinKa.h"
+#include "ui/members/Form_FenLei.h"
+#include "ui/members/Form_HuiYuanInfo.h"
+#include "ui/members/Form_JiFenDuiHuan.h"
 #include "tests/members/MemberWindowFixture.h"
-#include "till/Form_JieZhang.h"
-#include "till/Form_Pos.h"
+#include "ui/till/Form_JieZhang.h"
+#include "ui/till/Form_Pos.h"
 
 #include <QComboBox>
 #include <QPointer>

@@ -1,19 +1,19 @@
 // The return dialog, the till's sales records, the return and shift records
 // and the bookkeeping windows, driven by keys and clicks on a real database
 // with scripted answers. Modal dialogs are worked from inside their loop.
-#include "common/Form_GridConfig.h"
+#include "ui/common/Form_GridConfig.h"
 #include "common/GridFormat.h"
-#include "common/GridView.h"
-#include "common/TimeRangeBox.h"
+#include "ui/common/GridView.h"
+#include "ui/common/TimeRangeBox.h"
 #include "data/Journals.h"
 #include "data/RightsTree.h"
 #include "settlement/Bookkeeping.h"
-#include "settlement/Form_JiaoBanJiLuQuery.h"
-#include "settlement/Form_SellRecord.h"
-#include "settlement/Form_TuiHuo.h"
-#include "settlement/Form_TuiHuoList.h"
-#include "settlement/Form_ZhangWuEdit.h"
-#include "settlement/Form_ZhangWuManager.h"
+#include "ui/settlement/Form_JiaoBanJiLuQuery.h"
+#include "ui/settlement/Form_SellRecord.h"
+#include "ui/settlement/Form_TuiHuo.h"
+#include "ui/settlement/Form_TuiHuoList.h"
+#include "ui/settlement/Form_ZhangWuEdit.h"
+#include "ui/settlement/Form_ZhangWuManager.h"
 #include "tests/settlement/ReturnShop.h"
 #include "tests/support/WindowTestTools.h"
 

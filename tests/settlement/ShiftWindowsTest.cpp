@@ -1,8 +1,8 @@
 // The float dialog, the manual item dialog and the handover window, driven
 // by keys and clicks on a real database with scripted answers.
 #include "common/Gbk.h"
-#include "common/GridLayout.h"
-#include "common/GridView.h"
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridView.h"
 #include "common/Restart.h"
 #include "data/Clock.h"
 #include "data/Db.h"
@@ -10,9 +10,9 @@
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
 #include "data/ShiftLookup.h"
-#include "settlement/Form_AddJiaoBanDetail.h"
-#include "settlement/Form_BeiYongJin.h"
-#include "settlement/Form_JiaoBan.h"
+#include "ui/settlement/Form_AddJiaoBanDetail.h"
+#include "ui/settlement/Form_BeiYongJin.h"
+#include "ui/settlement/Form_JiaoBan.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "till/Shift.h"

@@ -3,7 +3,7 @@
 // shows a plain widget where the live picture would be and hands out the
 // frame the test gives it. Install it with SetCaptureSource; keep the raw
 // pointer to look at it.
-#include "common/Camera.h"
+#include "ui/common/Camera.h"
 
 #include <QPointer>
 #include <QWidget>

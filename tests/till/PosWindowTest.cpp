@@ -1,7 +1,7 @@
 // The till window, its checkout dialog and its held-sales list, driven by
 // keys and clicks on a real database with scripted answers. Modal dialogs
 // are worked from inside their own loop.
-#include "common/GridView.h"
+#include "ui/common/GridView.h"
 #include "common/Util.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
@@ -15,12 +15,12 @@
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
-#include "till/Form_GuaZhangList.h"
-#include "till/Form_JieZhang.h"
-#include "till/Form_Pos.h"
+#include "ui/till/Form_GuaZhangList.h"
+#include "ui/till/Form_JieZhang.h"
+#include "ui/till/Form_Pos.h"
 #include "till/HeldSales.h"
-#include "till/PosSearchList.h"
-#include "till/PosSellGrid.h"
+#include "ui/till/PosSearchList.h"
+#include "ui/till/PosSellGrid.h"
 #include "till/SaveSell.h"
 
 #include <QApplication>

@@ -1,0 +1,40 @@
+#pragma once
+// "选择格主": the owner tree, from which the operator picks one owner for
+// the command that opened the dialog. Accepted only on an owner node; the
+// opener then reads the owner's ID and stored name.
+
+#include "ui/common/Form_DialogTemplate.h"
+
+class Db;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class TForm_SelectGeZhu : public TForm_DialogTemplate {
+  Q_OBJECT
+public:
+  // Fills the tree at once; a database error reaches the opener.
+  explicit TForm_SelectGeZhu(Db &db, QWidget *parent = nullptr);
+
+  // The picked owner's KeHu.ID as text and his name; empty until accepted.
+  QString GeZhuID() const { return geZhuId_; }
+  QString GeZhuName() const { return geZhuName_; }
+
+  QTreeWidget *tree() const { return TreeView_KeHu; }
+  QPushButton *okButton() const { return BitBtn_OK; }
+  QPushButton *closeButton() const { return BitBtn_Cancel; }
+
+public slots:
+  // Accepts the selected node when it is an owner's; otherwise nothing.
+  void BitBtn_OKClick();
+
+private:
+  void buildLayout();
+
+  QString geZhuId_;
+  QString geZhuName_;
+
+  QTreeWidget *TreeView_KeHu;
+  QPushButton *BitBtn_OK;
+  QPushButton *BitBtn_Cancel;
+};

@@ -1,0 +1,185 @@
+#include "ui/cubbies/Form_XuZu.h"
+
+#include "ui/cubbies/GeZiDetailsBox.h"
+#include "cubbies/LeaseLookups.h"
+#include "ui/cubbies/LeasePaymentFields.h"
+#include "cubbies/LeaseReceipts.h"
+#include "cubbies/LeaseTerms.h"
+#include "ui/cubbies/LeaseTrees.h"
+#include "data/Clock.h"
+#include "data/DateText.h"
+#include "data/GlobalVar.h"
+#include "data/MoneyFormat.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
+
+#include <QDateTimeEdit>
+#include <QDebug>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+TForm_XuZu::TForm_XuZu(const GeZhu &owner, const QString &geZiNum, QWidget *parent)
+    : LeaseDialogBase(owner, LeaseTermFields::Kind::Renewal, QStringLiteral("已租格子列表"),
+                      {QStringLiteral("格子号"), QStringLiteral("续租时间(月)"), QStringLiteral("新到期时间"),
+                       QStringLiteral("金额"), QStringLiteral("优惠"), QStringLiteral("折扣")},
+                      parent) {
+  setObjectName(QStringLiteral("Form_XuZu"));
+  setWindowTitle(QStringLiteral("续租") + QStringLiteral(" [续租人：") + owner.name + QStringLiteral("]"));
+  resize(840, 620);
+  const QString preselect = geZiNum.trimmed();
+  FillLeasedGeZiTree(MyDataModule->db(), TreeView_GeZi, owner.name, owner.pwd, preselect);
+  const QDateTime now = Now();
+  for (QDateTimeEdit *picker : {term()->DateTimePicker1, term()->DateTimePicker2, term()->DateTimePicker3})
+    LeaseTermFields::setQuietly(picker, now);
+  applyFeeSetting(false);
+  if (!preselect.isEmpty())
+    selectNode(TreeView_GeZi->currentItem());
+
+  connect(TreeView_GeZi, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem *node) { selectNode(node); });
+  connect(TreeView_GeZi, &QTreeWidget::itemDoubleClicked, this, &TForm_XuZu::BitBtn_AddClick);
+  connect(ListView_GeZi, &QTreeWidget::itemDoubleClicked, this, &TForm_XuZu::BitBtn_DelClick);
+  connect(BitBtn_Add, &QPushButton::clicked, this, &TForm_XuZu::BitBtn_AddClick);
+  connect(BitBtn_Del, &QPushButton::clicked, this, &TForm_XuZu::BitBtn_DelClick);
+  connect(BitBtn_ChuZu, &QPushButton::clicked, this, &TForm_XuZu::BitBtn_ChuZuClick);
+  connect(term(), &LeaseTermFields::monthsEdited, this, &TForm_XuZu::termRule);
+  connect(term(), &LeaseTermFields::zheKouEdited, this, &TForm_XuZu::discountRule);
+  connect(term(), &LeaseTermFields::youHuiEdited, this, &TForm_XuZu::bonusRule);
+}
+
+void TForm_XuZu::selectNode(QTreeWidgetItem *node) {
+  details()->clearDetails();
+  zuLinId_ = 0;
+  if (!IsGeZiNode(node))
+    return;
+  Db &db = MyDataModule->db();
+  if (const auto d = ReadGeZiDetailsByNum(db, node->text(0)))
+    details()->showDetails(*d);
+  if (const auto lease = ReadActiveLeaseOfGeZi(db, node->text(0))) {
+    zuLinId_ = lease->zuLinId;
+    LeaseTermFields::setQuietly(term()->DateTimePicker1, lease->beginDt);
+    LeaseTermFields::setQuietly(term()->DateTimePicker2, lease->endDt);
+    LeaseTermFields::setQuietly(term()->DateTimePicker3,
+                                IncMonth(lease->endDt, term()->months().value_or(0)));
+  }
+  termRule();
+}
+
+bool TForm_XuZu::hasGeZiAndFigures() {
+  if (details()->num().isEmpty()) {
+    ShowTiShi(QStringLiteral("请选择要续租的格子！"));
+    return false;
+  }
+  return term()->months() && term()->zheKou() && term()->youHui() && AmountOf(details()->zuJin());
+}
+
+void TForm_XuZu::termRule() {
+  if (!hasGeZiAndFigures())
+    return;
+  discountRule();
+  bonusRule();
+}
+
+void TForm_XuZu::discountRule() {
+  if (!hasGeZiAndFigures())
+    return;
+  term()->LabeledEdit_JinE->setText(
+      LeaseRent(*AmountOf(details()->zuJin()), *term()->months(), *term()->zheKou()));
+}
+
+// The renewed term runs from the day after the old end, bonus days whole.
+void TForm_XuZu::bonusRule() {
+  const auto months = term()->months();
+  const auto youHui = term()->youHui();
+  if (!months || !youHui)
+    return;
+  const QDateTime currentEnd = term()->DateTimePicker2->dateTime();
+  const QDate newEnd = XuZuEndDate(currentEnd, *months, *youHui);
+  LeaseTermFields::setQuietly(term()->DateTimePicker3, QDateTime(newEnd, QTime(0, 0)));
+  term()->LabeledEdit_GuanLiFei->setText(LeaseGuanLiFei(XuZuFeeDays(currentEnd, newEnd), feePerDay_));
+}
+
+void TForm_XuZu::BitBtn_AddClick() {
+  QTreeWidgetItem *node = TreeView_GeZi->currentItem();
+  if (!IsGeZiNode(node))
+    return;
+  if (details()->num().compare(node->text(0), Qt::CaseInsensitive) != 0 || zuLinId_ == 0)
+    selectNode(node);
+  LeaseTermFields *t = term();
+  if (t->LabeledEdit_JinE->text().trimmed().isEmpty()) {
+    ShowTiShi(QStringLiteral("请填写金额！"));
+    t->LabeledEdit_JinE->setFocus();
+    return;
+  }
+  if (payment()->LabeledEdit_ZongJinE->text().trimmed().isEmpty())
+    payment()->LabeledEdit_ZongJinE->setText(QStringLiteral("0"));
+  if (t->LabeledEdit_Month->text().trimmed().isEmpty() || t->months() == 0) {
+    ShowTiShi(QStringLiteral("请填写要延长的时间！"));
+    t->LabeledEdit_Month->setFocus();
+    return;
+  }
+  if (isPending(details()->num())) {
+    ShowTiShi(QStringLiteral("该格子已经添加！"));
+    payment()->LabeledEdit_FuKuan->setFocus();
+    return;
+  }
+  if (zuLinId_ == 0) {
+    ShowTiShi(QStringLiteral("请选择要续租的格子！"));
+    return;
+  }
+  const auto figures = readTermFigures();
+  if (!figures)
+    return;
+
+  XuZuRow row;
+  row.zuLinId = zuLinId_;
+  row.num = details()->num();
+  row.months = figures->months;
+  row.newEnd = t->DateTimePicker3->date();
+  row.zheKou = t->LabeledEdit_ZheKou->text().trimmed();
+  row.youHui = t->LabeledEdit_YouHui->text().trimmed();
+  row.jinE = FormatMoney(figures->jinE + figures->guanLiFei).toDouble();
+  rows_ << row;
+  appendPending({row.num, QString::number(row.months), ToDisplayDate(row.newEnd), FormatMoney(row.jinE),
+                 row.youHui, row.zheKou},
+                row.jinE);
+
+  payment()->LabeledEdit_FuKuan->setFocus();
+  t->resetTerm();
+  termRule();
+  bonusRule();
+}
+
+void TForm_XuZu::BitBtn_DelClick() {
+  const int row = selectedPending();
+  if (payment()->LabeledEdit_ZongJinE->text().trimmed().isEmpty() || row < 0)
+    return;
+  payment()->LabeledEdit_FuKuan->setFocus();
+  rows_.removeAt(row);
+  removePending(row);
+}
+
+void TForm_XuZu::BitBtn_ChuZuClick() {
+  if (rows_.isEmpty()) {
+    ShowTiShi(QStringLiteral("请添加要续租的格子！"));
+    return;
+  }
+  const auto pay = confirmPayment(true);
+  if (!pay)
+    return;
+  try {
+    RenewLeases(MyDataModule->db(), owner_, rows_, *pay);
+  } catch (const Refused &r) {
+    ShowTiShiIcon(r.refusal().text, r.refusal().icon);
+    return;
+  } catch (const DbError &e) {
+    qWarning() << "renewing:" << e.what();
+    ShowTiShiIcon(e.text(), TiShi_IconError);
+    return;
+  }
+  if (PrintOnZuGeZi)
+    PrintXuZuPiao(rows_, *pay);
+  ShowTiShi(QStringLiteral("续租成功！"));
+  accept();
+}

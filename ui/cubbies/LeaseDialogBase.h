@@ -1,0 +1,84 @@
+#pragma once
+// What the rent dialog and the renewal dialog share: a cubby tree on the
+// left (in pages), the cubby's details, the term fields, "添加↓" and
+// "删除X" over the pending list, the payment, "出租" and "关闭(&C)". Esc
+// closes without writing; "关闭(&C)" also writes nothing but closes with
+// OK, so the opener refreshes as after a rent.
+
+#include "ui/common/Form_DialogTemplate.h"
+#include "ui/cubbies/LeaseTermFields.h"
+#include "cubbies/OwnerRoutines.h"
+#include "cubbies/Renting.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+class GeZiDetailsBox;
+class LeasePaymentFields;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class LeaseDialogBase : public TForm_DialogTemplate {
+  Q_OBJECT
+public:
+  QTreeWidget *tree() const { return TreeView_GeZi; }
+  QTabWidget *pages() const { return PageControl_GeZi; }
+  GeZiDetailsBox *details() const { return GroupBox_GeZi; }
+  LeaseTermFields *term() const { return GroupBox_ZuLin; }
+  LeasePaymentFields *payment() const { return Panel_FuKuan; }
+  QTreeWidget *pendingList() const { return ListView_GeZi; }
+  QPushButton *addButton() const { return BitBtn_Add; }
+  QPushButton *removeButton() const { return BitBtn_Del; }
+  QPushButton *rentButton() const { return BitBtn_ChuZu; }
+  QPushButton *closeButton() const { return BitBtn_Close; }
+
+protected:
+  LeaseDialogBase(const GeZhu &owner, LeaseTermFields::Kind kind, const QString &treePage,
+                  const QStringList &pendingColumns, QWidget *parent);
+
+  // The fee label shows the setting; the fee per day is read from it, in
+  // the money format when asked (renting) or as it stands (renewal).
+  void applyFeeSetting(bool inMoneyFormat);
+  // The term fields as numbers, or the refusal shown and its field focused.
+  struct TermFigures {
+    int months = 0;
+    int youHui = 0;
+    double zheKou = 0;
+    double jinE = 0;
+    double guanLiFei = 0;
+  };
+  std::optional<TermFigures> readTermFigures();
+  // Whether a pending row has the cubby number (without case).
+  bool isPending(const QString &num) const;
+  // Appends a line to the pending list and adds the amount to the total.
+  void appendPending(const QStringList &columns, double amount);
+  // The row selected in the pending list, -1 for none.
+  int selectedPending() const;
+  // Takes the row out of the list and its amount off the total.
+  void removePending(int row);
+  void clearPending();
+  // The payment's checks: a total, a payment that is a number, and for an
+  // underpayment the operator's consent. Nothing when the rent must stop.
+  std::optional<LeasePayment> confirmPayment(bool zeroEmptyPayment);
+
+  void keyPressEvent(QKeyEvent *event) override;
+
+  GeZhu owner_;
+  double feePerDay_ = 0;
+  QList<double> amounts_; // the pending rows' amounts, in list order
+
+  QTabWidget *PageControl_GeZi;
+  QTreeWidget *TreeView_GeZi;
+  GeZiDetailsBox *GroupBox_GeZi;
+  LeaseTermFields *GroupBox_ZuLin;
+  QPushButton *BitBtn_Add;
+  QPushButton *BitBtn_Del;
+  QTreeWidget *ListView_GeZi;
+  LeasePaymentFields *Panel_FuKuan;
+  QPushButton *BitBtn_ChuZu;
+  QPushButton *BitBtn_Close;
+};

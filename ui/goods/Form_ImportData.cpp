@@ -1,0 +1,339 @@
+#include "ui/goods/Form_ImportData.h"
+
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridView.h"
+#include "ui/common/ImportWorker.h"
+#include "common/WindowMessages.h"
+#include "data/Clock.h"
+#include "data/DateText.h"
+#include "data/GlobalVar.h"
+#include "data/Journals.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
+#include "exchange/LabelPrinter.h"
+#include "exchange/WorkbookImport.h"
+#include "exchange/XlsxReader.h"
+#include "ui/goods/GoodsListCommands.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDefaultListHeight = 200;
+const QString kShangHuoHeight = QStringLiteral("Import_Panel_ShangHuo");
+const QString kCheHuoHeight = QStringLiteral("Import_Panel_CheHuo");
+
+GridColumn ownerColumn() {
+  return {.field = "KeHu",
+          .title = "格主",
+          .footer = GridFooterKind::Text,
+          .footerFormat = "总计：",
+          .width = 80};
+}
+GridColumn priceColumn() { return {.field = "DanJia", .title = "单价", .kind = GridColumnKind::Money}; }
+GridColumn quantityColumn() {
+  return {
+      .field = "ShuLiang", .title = "数量", .kind = GridColumnKind::Quantity, .footer = GridFooterKind::Sum};
+}
+GridColumn valueColumn() {
+  return {.field = "JiaZhi", .title = "价值", .kind = GridColumnKind::Money, .footer = GridFooterKind::Sum};
+}
+
+QList<GridColumn> newGoodsColumns() {
+  return {ownerColumn(),
+          {.field = "WuPin", .title = "物品", .width = 160},
+          {.field = "WuPinNum", .title = "物品编号", .width = 100},
+          {.field = "LeiBie", .title = "类别"},
+          priceColumn(),
+          quantityColumn(),
+          valueColumn(),
+          {.field = "GeZi", .title = "格子"},
+          {.field = "CreateDt", .title = "创建时间", .kind = GridColumnKind::DateTime, .width = 140},
+          {.field = "BeiZhu", .title = "备注", .width = 160}};
+}
+
+QList<GridColumn> movementColumns() {
+  return {ownerColumn(),
+          {.field = "WuPin", .title = "物品名称", .width = 160},
+          {.field = "WuPinNum", .title = "物品编号", .width = 100},
+          priceColumn(),
+          quantityColumn(),
+          valueColumn(),
+          {.field = "GeZi", .title = "格子"},
+          {.field = "OperateDt", .title = "操作时间", .kind = GridColumnKind::DateTime, .width = 140}};
+}
+
+DataGrid *newGrid(QWidget *parent, const QString &name, const QList<GridColumn> &columns) {
+  auto *grid = new DataGrid(parent);
+  grid->setObjectName(name);
+  grid->setColumns(columns);
+  grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+  return grid;
+}
+
+QWidget *titled(const QString &title, DataGrid *grid) {
+  auto *panel = new QWidget;
+  auto *layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  layout->addWidget(new QLabel(title, panel));
+  layout->addWidget(grid, 1);
+  return panel;
+}
+
+} // namespace
+
+TForm_ImportData::TForm_ImportData(const QString &fileName, const ImportOwner &owner, QWidget *parent)
+    : QDialog(parent), owner_(owner), uid_(CurUserName) {
+  setObjectName(QStringLiteral("Form_ImportData"));
+  setWindowTitle(QStringLiteral("数据导入"));
+  setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::WindowMaximizeButtonHint);
+  setWindowState(Qt::WindowMaximized);
+  buildLayout();
+
+  try {
+    ClearGoodsStaging(MyDataModule->db(), uid_);
+  } catch (const DbError &error) {
+    ShowTiShiIcon(error.text(), TiShi_IconError);
+  }
+  for (DataGrid *grid : {DBGridEh_WuPin, DBGridEh_ShangHuo, DBGridEh_CheHuo})
+    LoadGridLayout(*grid, layoutSection(grid));
+  readWorkbook(fileName);
+  refreshLists();
+}
+
+TForm_ImportData::~TForm_ImportData() {
+  for (DataGrid *grid : {DBGridEh_WuPin, DBGridEh_ShangHuo, DBGridEh_CheHuo})
+    SaveGridLayout(*grid, layoutSection(grid));
+  const QList<int> sizes = splitter_->sizes();
+  SetConfigInt(kShangHuoHeight, sizes.value(1));
+  SetConfigInt(kCheHuoHeight, sizes.value(2));
+}
+
+void TForm_ImportData::buildLayout() {
+  auto *bar = new QToolBar(this);
+  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  ToolButton_DaoRu = bar->addAction(QStringLiteral("导入系统"), this, &TForm_ImportData::importIntoShop);
+  ToolButton_ShuaXin = bar->addAction(QStringLiteral("刷新"), this, &TForm_ImportData::refreshLists);
+  ToolButton_TuiChu = bar->addAction(QStringLiteral("退出"), this, &QDialog::close);
+
+  DBGridEh_WuPin = newGrid(this, QStringLiteral("DBGridEh_WuPin"), newGoodsColumns());
+  DBGridEh_ShangHuo = newGrid(this, QStringLiteral("DBGridEh_ShangHuo"), movementColumns());
+  DBGridEh_CheHuo = newGrid(this, QStringLiteral("DBGridEh_CheHuo"), movementColumns());
+
+  splitter_ = new QSplitter(Qt::Vertical, this);
+  splitter_->addWidget(titled(QStringLiteral("新添加物品列表"), DBGridEh_WuPin));
+  splitter_->addWidget(titled(QStringLiteral("本次上货的物品列表"), DBGridEh_ShangHuo));
+  splitter_->addWidget(titled(QStringLiteral("本次撤货的物品列表"), DBGridEh_CheHuo));
+  splitter_->setStretchFactor(0, 1);
+  const int shangHuo = GetConfigInt(kShangHuoHeight, kDefaultListHeight);
+  const int cheHuo = GetConfigInt(kCheHuoHeight, kDefaultListHeight);
+  splitter_->setSizes({std::max(1, 600 - shangHuo - cheHuo), shangHuo, cheHuo});
+
+  PopupMenu_ = new QMenu(this);
+  N_DaYinTiaoMa =
+      PopupMenu_->addAction(QStringLiteral("打印条码"), this, &TForm_ImportData::printStockInLabels);
+  N_ShanChu =
+      PopupMenu_->addAction(QStringLiteral("删除选中的物品"), this, &TForm_ImportData::deleteCurrentRow);
+  for (DataGrid *grid : {DBGridEh_WuPin, DBGridEh_ShangHuo, DBGridEh_CheHuo})
+    connect(grid->view(), &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &at) {
+      contextMenuFor(grid)->popup(grid->view()->viewport()->mapToGlobal(at));
+    });
+
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(bar);
+  layout->addWidget(splitter_, 1);
+}
+
+QString TForm_ImportData::layoutSection(const DataGrid *grid) const {
+  return objectName() + QStringLiteral("_") + grid->objectName();
+}
+
+void TForm_ImportData::readWorkbook(const QString &fileName) {
+  if (!QFileInfo::exists(fileName))
+    return;
+  const QString caption = QStringLiteral("导入 ") + owner_.name + QStringLiteral(" 上货撤货信息");
+  try {
+    RunImportOnWorker(parentWidget(), {caption}, [&](Db &db, const ImportWorkerProgress &progress) {
+      const XlsxReader workbook(fileName, {kNewGoodsSheet, kMovementsSheet});
+      Transaction transaction(db);
+      const QList<WorkbookRowMark> marks =
+          StageOwnerGoods(db, workbook, owner_, uid_, {progress.report, progress.cancel});
+      SaveMarkedWorkbook(fileName, marks, [&] { transaction.commit(); });
+    });
+  } catch (const XlsxError &) {
+    ShowTiShiIcon(kWorkbookOpenFailed, TiShi_IconError);
+  } catch (const WorkbookImportCancelled &) {
+    readCancelled_ = true;
+    ShowTiShi(kImportCancelled);
+  } catch (...) {
+    ShowTiShiIcon(QStringLiteral("导入出错请检查数据是否正常！"), TiShi_IconError);
+  }
+}
+
+void TForm_ImportData::refreshLists() {
+  try {
+    Db &db = MyDataModule->db();
+    DBGridEh_WuPin->setQuery(db, StagedNewGoodsSql(), {{":UID", uid_}});
+    DBGridEh_ShangHuo->setQuery(db, StagedMovementsSql(), {{":UID", uid_}, {":Operate", kShangHuo}});
+    DBGridEh_CheHuo->setQuery(db, StagedMovementsSql(), {{":UID", uid_}, {":Operate", kCheHuo}});
+  } catch (const DbError &error) {
+    ShowTiShiIcon(error.text(), TiShi_IconError);
+  }
+}
+
+QMenu *TForm_ImportData::contextMenuFor(DataGrid *grid) {
+  menuGrid_ = grid;
+  N_DaYinTiaoMa->setVisible(grid == DBGridEh_ShangHuo);
+  return PopupMenu_;
+}
+
+void TForm_ImportData::deleteCurrentRow() {
+  DataGrid *grid = menuGrid_;
+  if (!grid || grid->currentRow() < 0)
+    return;
+  const QString question = grid == DBGridEh_WuPin ? QStringLiteral("确定要删除选中的新添加物品吗？")
+                           : grid == DBGridEh_ShangHuo ? QStringLiteral("确定要删除选中的上货物品吗？")
+                                                       : QStringLiteral("确定要删除选种的撤货物品吗？");
+  if (AskTiShi(question, TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes)
+    return;
+  try {
+    const qint64 id = grid->currentValue(QStringLiteral("ID")).toLongLong();
+    if (grid == DBGridEh_WuPin)
+      DeleteStagedNewGoods(MyDataModule->db(), id);
+    else
+      DeleteStagedMovement(MyDataModule->db(), id);
+  } catch (const DbError &error) {
+    ShowTiShiIcon(error.text(), TiShi_IconError);
+  }
+  refreshLists();
+}
+
+void TForm_ImportData::printStockInLabels() {
+  DataGrid *grid = DBGridEh_ShangHuo;
+  const int row = grid->currentRow();
+  if (QueueChosenGoodsLabels(*grid)) {
+    try {
+      PrintTiaoMa(MyDataModule->db(), false);
+    } catch (const std::exception &) {
+      // Labels are a convenience: the list stays as it was.
+    }
+  }
+  grid->setCurrentRow(row);
+}
+
+TForm_ImportData::PartResult TForm_ImportData::importPart(const QString &waiting, const StagedPart &part,
+                                                          const QString &failure) {
+  PartResult result;
+  try {
+    RunImportWork(this, {QStringLiteral("导入系统"), waiting},
+                  [&](Db &db, const ImportWorkerProgress &progress) {
+                    part(db, {progress.report, progress.cancel});
+                    result.committed = true;
+                    // A cancel that came after the part's last row leaves the part in,
+                    // but the operator still wants the rest to wait.
+                    result.cancelled = progress.cancel && progress.cancel->load();
+                  });
+    return result;
+  } catch (const WorkbookImportCancelled &) {
+    result.cancelled = true;
+    return result;
+  } catch (const GoodsImportRefused &refused) {
+    ShowTiShiIcon(refused.text(), TiShi_IconError);
+  } catch (...) {
+  }
+  ShowTiShi(failure);
+  return result;
+}
+
+void TForm_ImportData::importIntoShop() {
+  if (AskTiShi(QStringLiteral("经过核实确定要导入数据吗？"), TiShi_ButtonsYesNo, TiShi_IconQuestion) !=
+      TiShi_Yes)
+    return;
+  const QString failed = QStringLiteral("导入上货撤货数据失败，已执行回滚！");
+  bool labels = false;
+  bool anyCommitted = false;
+  bool cancelled = false;
+  if (DBGridEh_WuPin->rowCount() > 0) {
+    const bool wanted = AskTiShi(QStringLiteral("是否要为新物品打印条码？"), TiShi_ButtonsYesNo,
+                                 TiShi_IconQuestion) == TiShi_Yes;
+    const PartResult part = importPart(
+        QStringLiteral("正在导入新物品…"),
+        [&](Db &db, const WorkbookImportProgress &progress) {
+          return ImportStagedNewGoods(db, owner_, uid_, wanted, progress);
+        },
+        QStringLiteral("导入新物品失败，已执行回滚！"));
+    if (!part.committed && !part.cancelled) {
+      refreshLists();
+      return;
+    }
+    labels = part.committed && wanted;
+    anyCommitted = part.committed;
+    cancelled = part.cancelled;
+  }
+  bool allCommitted = true;
+  if (!cancelled && DBGridEh_ShangHuo->rowCount() > 0) {
+    const bool wanted = AskTiShi(QStringLiteral("是否要为本次上货的物品打印条码？"), TiShi_ButtonsYesNo,
+                                 TiShi_IconQuestion) == TiShi_Yes;
+    const PartResult part = importPart(
+        QStringLiteral("正在导入上货物品…"),
+        [&](Db &db, const WorkbookImportProgress &progress) {
+          return ImportStagedMovements(db, owner_, uid_, kShangHuo, wanted, progress);
+        },
+        failed);
+    labels = labels || (part.committed && wanted);
+    anyCommitted = anyCommitted || part.committed;
+    allCommitted = part.committed;
+    cancelled = part.cancelled;
+  }
+  if (!cancelled && DBGridEh_CheHuo->rowCount() > 0) {
+    const PartResult part = importPart(
+        QStringLiteral("正在导入撤货物品…"),
+        [&](Db &db, const WorkbookImportProgress &progress) {
+          return ImportStagedMovements(db, owner_, uid_, kCheHuo, false, progress);
+        },
+        failed);
+    anyCommitted = anyCommitted || part.committed;
+    allCommitted = allCommitted && part.committed;
+    cancelled = part.cancelled;
+  }
+  Db &db = MyDataModule->db();
+  if (anyCommitted)
+    PostToMainWindow(WM_DATACHANGED);
+  if (cancelled || !allCommitted) {
+    if (cancelled)
+      ShowTiShi(anyCommitted ? QStringLiteral("已取消导入，列表中剩下的数据没有导入。") : kImportCancelled);
+    // The parts that went in are off the lists, their labels printed; what
+    // failed or waits stays for another try.
+    if (labels)
+      PrintTiaoMa(db, false);
+    refreshLists();
+    return;
+  }
+  ShowTiShi(QStringLiteral("数据导入成功！"));
+  if (labels)
+    PrintTiaoMa(db, false);
+  try {
+    AddRiZhi(db, CurUserName + QStringLiteral(" 导入网上数据，操作时间：") + ToDisplayDateTime(Now()));
+  } catch (const DbError &) {
+  }
+  close();
+}
+
+void TForm_ImportData::closeEvent(QCloseEvent *event) {
+  if (!cleared_) {
+    try {
+      ClearGoodsStaging(MyDataModule->db(), uid_);
+    } catch (const DbError &) {
+    }
+    cleared_ = true;
+  }
+  QDialog::closeEvent(event);
+}

@@ -1,0 +1,402 @@
+#include "ui/goods/Form_PanDian.h"
+
+#include "ui/common/GridCellReturn.h"
+#include "ui/common/GridEditing.h"
+#include "common/GridFormat.h"
+#include "ui/common/GridLayout.h"
+#include "common/WindowMessages.h"
+#include "data/Clock.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
+#include "goods/GoodsPicker.h"
+#include "goods/StockMovements.h"
+#include "goods/StockTake.h"
+#include "till/SaleLines.h"
+#include "ui/goods/StockTakeWindowParts.h"
+#include "ui/goods/WindowParts.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCountField = QStringLiteral("PanDianShuLiang");
+const StockTakeReport kReport{QStringLiteral("Files/baobiao/PanDianJieGuo.fr3"),
+                              QStringLiteral("frxDBDataset_PanDianJieGuo"), QStringLiteral("盘点人：")};
+
+// What a node of the trees loads: an owner's goods or a cubby's.
+enum NodeKind { OtherNode = 0, OwnerNode = 1, CubbyNode = 2 };
+constexpr int kKindRole = Qt::UserRole + 1;
+
+Db &db() { return MyDataModule->db(); }
+
+} // namespace
+
+TForm_PanDian::TForm_PanDian(QWidget *parent) : TForm_DialogTemplate(parent) {
+  setObjectName(QStringLiteral("Form_PanDian"));
+  setWindowTitle(QStringLiteral("库存盘点"));
+  setWindowFlag(Qt::WindowMinMaxButtonsHint);
+
+  buildGrid();
+  auto *right = new QWidget;
+  auto *rightColumn = new QVBoxLayout(right);
+  rightColumn->setContentsMargins(0, 0, 0, 0);
+  auto *fields = new QHBoxLayout;
+  Edit_PiHao = new QLineEdit;
+  Edit_PiHao->setObjectName(QStringLiteral("Edit_PiHao"));
+  Edit_PiHao->setReadOnly(true);
+  Edit_PiHao->setFocusPolicy(Qt::NoFocus);
+  Edit_TiaoMa = new QLineEdit;
+  Edit_TiaoMa->setObjectName(QStringLiteral("Edit_TiaoMa"));
+  fields->addWidget(new QLabel(QStringLiteral("盘点批号：")));
+  fields->addWidget(Edit_PiHao);
+  fields->addSpacing(16);
+  fields->addWidget(new QLabel(QStringLiteral("扫描盘点：")));
+  fields->addWidget(Edit_TiaoMa, 1);
+  rightColumn->addLayout(fields);
+  rightColumn->addWidget(DBGridEh_WuPin, 1);
+
+  auto *outer = new QVBoxLayout(this);
+  outer->addWidget(buildToolBar());
+  outer->addWidget(SideBySide(this, buildTrees(), right, 210, 790), 1);
+  buildPopupMenu();
+  resize(1000, 600);
+
+  try {
+    fillTrees();
+  } catch (const DbError &error) {
+    qWarning() << "stock-take: trees:" << error.what();
+  }
+  piHao_ = StockTakePiHao(Now());
+  Edit_PiHao->setText(piHao_);
+}
+
+TForm_PanDian::~TForm_PanDian() { SaveGridLayout(*DBGridEh_WuPin, layoutSection()); }
+
+QString TForm_PanDian::layoutSection() const { return objectName() + "_" + DBGridEh_WuPin->objectName(); }
+
+QWidget *TForm_PanDian::buildToolBar() {
+  auto *bar = new QWidget;
+  auto *row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto add = [this, row, bar](const char *name, const char *caption, void (TForm_PanDian::*handler)()) {
+    QToolButton *button = TextToolButton(bar, QString::fromLatin1(name), QString::fromUtf8(caption));
+    if (handler)
+      connect(button, &QToolButton::clicked, this, handler);
+    row->addWidget(button);
+    return button;
+  };
+  Button_JiSuan = add("Button_JiSuan", "计算盘盈盘亏", &TForm_PanDian::Button_JiSuanClick);
+  add("Button_XiuGai", "修改实际库存", &TForm_PanDian::Button_XiuGaiClick);
+  add("Button_QingKong", "清空盘点结果", &TForm_PanDian::Button_QingKongClick);
+  add("Button_Print", "打印盘点结果", &TForm_PanDian::Button_PrintClick);
+  Button_ExportExcel = add("Button_ExportExcel", "导出到Excel", &TForm_PanDian::Button_ExportExcelClick);
+  add("Button_ExportWeb", "导出到Web", &TForm_PanDian::Button_ExportWebClick);
+  row->addStretch();
+  QToolButton *close = add("Button_Close", "关闭", nullptr);
+  connect(close, &QToolButton::clicked, this, &TForm_PanDian::reject);
+  setCancelButton(close);
+  return bar;
+}
+
+QWidget *TForm_PanDian::buildTrees() {
+  PageControl_Left = new QTabWidget;
+  PageControl_Left->setObjectName(QStringLiteral("PageControl_Left"));
+  auto chosen = [this](QTreeWidgetItem *node) { nodeChosen(node); };
+  TreeView_GeZhu = ChoiceTree(PageControl_Left, QStringLiteral("TreeView_GeZhu"), chosen);
+  TreeView_GeZi = ChoiceTree(PageControl_Left, QStringLiteral("TreeView_GeZi"), chosen);
+  PageControl_Left->addTab(TreeView_GeZhu, QStringLiteral("格主"));
+  PageControl_Left->addTab(TreeView_GeZi, QStringLiteral("格子"));
+  return PageControl_Left;
+}
+
+void TForm_PanDian::buildGrid() {
+  DBGridEh_WuPin = new EditableDataGrid;
+  DBGridEh_WuPin->setObjectName(QStringLiteral("DBGridEh_WuPin"));
+  DBGridEh_WuPin->setColumns(StockTakeColumns());
+  EditableGridModel &model = DBGridEh_WuPin->model();
+  model.setCellCheck(
+      [this](int row, const QString &field, QVariant &value) { return checkCell(row, field, value); });
+  model.setPostHandler([this](GridRowEdit &edit) { return postRow(edit); });
+  model.setRowColorRule([this](const GridModel &m, int row) {
+    if (!lastScanned_.isEmpty() &&
+        m.value(row, QStringLiteral("WuPinNum")).toString().compare(lastScanned_, Qt::CaseInsensitive) == 0)
+      return MoneyGreenColor();
+    return StockTakeRowColor(m, row);
+  });
+  // Leaving the column stores what was typed.
+  connect(DBGridEh_WuPin->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex &current, const QModelIndex &previous) {
+            if (previous.isValid() && current.column() != previous.column())
+              postPendingEdit();
+          });
+}
+
+void TForm_PanDian::buildPopupMenu() {
+  PopupMenu_WuPin = new QMenu(this);
+  auto add = [this](const char *caption, void (TForm_PanDian::*handler)()) {
+    QAction *item = PopupMenu_WuPin->addAction(QString::fromUtf8(caption));
+    if (handler)
+      connect(item, &QAction::triggered, this, handler);
+    return item;
+  };
+  add("盘点数量置零", &TForm_PanDian::N_ZhiLingClick)->setObjectName(QStringLiteral("N_ZhiLing"));
+  add("清空盘点记录", &TForm_PanDian::Button_QingKongClick);
+  PopupMenu_WuPin->addSeparator();
+  add("打印报表", &TForm_PanDian::Button_PrintClick);
+  N_ExportExcel = add("导出到Excel", &TForm_PanDian::Button_ExportExcelClick);
+  add("导出到Web", &TForm_PanDian::Button_ExportWebClick);
+  PopupMenu_WuPin->addSeparator();
+  connect(add("退出", nullptr), &QAction::triggered, this, &TForm_PanDian::reject);
+
+  QWidget *view = DBGridEh_WuPin->view();
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    PopupMenu_WuPin->exec(DBGridEh_WuPin->view()->viewport()->mapToGlobal(at));
+  });
+}
+
+void TForm_PanDian::fillTrees() {
+  TreeView_GeZhu->clear();
+  auto *owners = new QTreeWidgetItem(TreeView_GeZhu, {QStringLiteral("格主列表")});
+  for (const auto &[name, id] : OwnerChoices(db())) {
+    auto *node = new QTreeWidgetItem(owners, {name});
+    node->setData(0, Qt::UserRole, id);
+    node->setData(0, kKindRole, OwnerNode);
+  }
+  owners->setExpanded(true);
+
+  TreeView_GeZi->clear();
+  auto *cubbies = new QTreeWidgetItem(TreeView_GeZi, {QStringLiteral("格子列表")});
+  for (const PickerShelf &shelf : RentedCubbiesByShelf(db())) {
+    auto *shelfNode = new QTreeWidgetItem(cubbies, {shelf.text});
+    for (const RentedCubby &cubby : shelf.cubbies) {
+      auto *node = new QTreeWidgetItem(shelfNode, {cubby.num});
+      node->setData(0, kKindRole, CubbyNode);
+    }
+  }
+  cubbies->setExpanded(true);
+}
+
+void TForm_PanDian::nodeChosen(QTreeWidgetItem *node) {
+  if (!node)
+    return;
+  switch (node->data(0, kKindRole).toInt()) {
+  case OwnerNode:
+    loadOwner(node->data(0, Qt::UserRole).toLongLong());
+    break;
+  case CubbyNode:
+    loadCubby(node->text(0));
+    break;
+  default:
+    break;
+  }
+}
+
+void TForm_PanDian::showEvent(QShowEvent *event) {
+  TForm_DialogTemplate::showEvent(event);
+  if (shown_)
+    return;
+  shown_ = true;
+  reopenGrid();
+  LoadGridLayout(*DBGridEh_WuPin, layoutSection());
+  PageControl_Left->setCurrentWidget(TreeView_GeZhu);
+  focusScanField();
+}
+
+void TForm_PanDian::reopenGrid() {
+  try {
+    const GridStatement worksheet = WorksheetStatement(CurUserID);
+    DBGridEh_WuPin->setQuery(db(), worksheet.sql, worksheet.bindings);
+  } catch (const DbError &error) {
+    qWarning() << "stock-take: worksheet:" << error.what();
+  }
+}
+
+void TForm_PanDian::focusScanField() {
+  Edit_TiaoMa->setFocus();
+  Edit_TiaoMa->selectAll();
+}
+
+bool TForm_PanDian::postPendingEdit() { return DBGridEh_WuPin->model().postRow(); }
+
+bool TForm_PanDian::needsComputed() {
+  if (computed_)
+    return true;
+  ShowTiShi(kStockTakeComputeFirst);
+  Button_JiSuan->setFocus();
+  return false;
+}
+
+void TForm_PanDian::loadOwner(qint64 keHuId) {
+  computed_ = false;
+  DBGridEh_WuPin->model().cancelRow();
+  try {
+    LoadOwnerWorksheet(db(), CurUserID, keHuId);
+  } catch (const DbError &error) {
+    qWarning() << "stock-take: loading an owner:" << error.what();
+  }
+  reopenGrid();
+}
+
+void TForm_PanDian::loadCubby(const QString &geZi) {
+  computed_ = false;
+  DBGridEh_WuPin->model().cancelRow();
+  try {
+    LoadCubbyWorksheet(db(), CurUserID, geZi);
+  } catch (const DbError &error) {
+    qWarning() << "stock-take: loading a cubby:" << error.what();
+  }
+  reopenGrid();
+}
+
+void TForm_PanDian::ScanTiaoMa() {
+  lastScanned_ = Edit_TiaoMa->text().trimmed();
+  // Enter on an empty field counts nothing: a goods item without a number
+  // is never counted by accident.
+  if (!lastScanned_.isEmpty() && postPendingEdit()) {
+    try {
+      if (!ScanStockTake(db(), CurUserID, lastScanned_))
+        ShowTiShi(kStockTakeNoSuchGoods);
+    } catch (const DbError &error) {
+      qWarning() << "stock-take: scan:" << error.what();
+      ShowTiShiIcon(kStockTakeScanError, TiShi_IconError);
+    }
+    reopenGrid();
+  }
+  focusScanField();
+}
+
+bool TForm_PanDian::enterPressed(QWidget *field) {
+  if (field != Edit_TiaoMa)
+    return false;
+  ScanTiaoMa();
+  return true;
+}
+
+bool TForm_PanDian::eventFilter(QObject *watched, QEvent *event) {
+  // The filter sees the whole program's events from the base's constructor
+  // on: before the window is built there is nothing to watch.
+  if (!Edit_TiaoMa)
+    return TForm_DialogTemplate::eventFilter(watched, event);
+  if (watched == Edit_TiaoMa && event->type() == QEvent::FocusOut) {
+    lastScanned_.clear();
+    DBGridEh_WuPin->view()->viewport()->update();
+  }
+  // Rows come from the worksheet only: the grid adds none of its own.
+  if (watched == DBGridEh_WuPin->view() && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Insert)
+    return true;
+  return TForm_DialogTemplate::eventFilter(watched, event);
+}
+
+bool TForm_PanDian::checkCell(int row, const QString &field, QVariant &value) {
+  if (field.compare(kCountField, Qt::CaseInsensitive) != 0)
+    return false;
+  try {
+    value = CheckStockTakeCount(value.toString());
+    return true;
+  } catch (const TillRefusal &refusal) {
+    ShowTiShiIcon(refusal.text(), refusal.icon());
+    ReturnToCell(DBGridEh_WuPin, row, field);
+    return false;
+  }
+}
+
+bool TForm_PanDian::postRow(GridRowEdit &edit) {
+  if (edit.kind == GridRowEdit::Kind::Insert)
+    return false;
+  try {
+    SetWorksheetCount(db(), CurUserID, edit.value(QStringLiteral("ID")).toLongLong(),
+                      edit.value(kCountField).toDouble());
+    return true;
+  } catch (const DbError &error) {
+    ShowTiShiIcon(error.text(), TiShi_IconError);
+    return false;
+  }
+}
+
+void TForm_PanDian::Button_JiSuanClick() {
+  computed_ = true;
+  if (!postPendingEdit())
+    return;
+  try {
+    ComputeYingKui(db(), CurUserID);
+  } catch (const DbError &error) {
+    qWarning() << "stock-take: computing:" << error.what();
+  }
+  reopenGrid();
+}
+
+void TForm_PanDian::N_ZhiLingClick() {
+  computed_ = false;
+  if (!postPendingEdit())
+    return;
+  try {
+    ZeroWorksheetCounts(db(), CurUserID);
+  } catch (const DbError &error) {
+    qWarning() << "stock-take: zeroing:" << error.what();
+  }
+  reopenGrid();
+}
+
+void TForm_PanDian::Button_XiuGaiClick() {
+  if (!needsComputed() || !postPendingEdit())
+    return;
+  StockTakeApplied applied;
+  try {
+    applied = ApplyStockTake(db(), {CurUserID, CurUserName, piHao_, Now()});
+  } catch (const DbError &error) {
+    qWarning() << "stock-take: applying:" << error.what();
+    ShowTiShiIcon(error.text(), TiShi_IconError);
+    return;
+  }
+  reopenGrid();
+  if (applied.applied > 0)
+    PostToMainWindow(WM_DATACHANGED);
+  const QStringList lines = StockTakeDoneLines(applied);
+  if (applied.failed.isEmpty())
+    ShowTiShi(lines.first());
+  else
+    ShowTiShiList(lines, TiShi_ButtonsOK, TiShi_IconError);
+}
+
+void TForm_PanDian::Button_QingKongClick() {
+  if (AskTiShi(kStockTakeClearQuestion, TiShi_ButtonsYesNo, TiShi_IconQuestion) == TiShi_No)
+    return;
+  DBGridEh_WuPin->model().cancelRow();
+  try {
+    ClearWorksheet(db(), CurUserID);
+  } catch (const DbError &error) {
+    qWarning() << "stock-take: clearing:" << error.what();
+    ShowTiShiIcon(kStockTakeClearError, TiShi_IconError);
+  }
+  reopenGrid();
+  focusScanField();
+}
+
+void TForm_PanDian::Button_PrintClick() {
+  if (needsComputed())
+    PrintStockTakeReport(kReport, *DBGridEh_WuPin, this);
+}
+
+void TForm_PanDian::Button_ExportExcelClick() {
+  if (needsComputed())
+    ExportStockTakeWorkbook(*DBGridEh_WuPin);
+}
+
+void TForm_PanDian::Button_ExportWebClick() {
+  if (needsComputed())
+    ExportStockTakeHtml(kReport, *DBGridEh_WuPin);
+}

@@ -1,0 +1,357 @@
+#include "ui/goods/Form_PiLiangShangHuo.h"
+
+#include "ui/common/GridCellReturn.h"
+#include "ui/common/GridEditing.h"
+#include "common/GridFormat.h"
+#include "ui/common/GridLayout.h"
+#include "common/WindowMessages.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/MoneyFormat.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
+#include "devices/ReceiptPrinter.h"
+#include "exchange/LabelPrinter.h"
+#include "goods/BatchStock.h"
+#include "goods/SingleStock.h"
+#include "goods/StockMovements.h"
+#include "till/SaleLines.h"
+#include "ui/goods/WindowParts.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kIdField = QStringLiteral("ID");
+const QString kShuLiangField = QStringLiteral("ShuLiang");
+const QString kDanJiaField = QStringLiteral("DanJia");
+const QString kChengBenJiaField = QStringLiteral("ChengBenJia");
+
+Db &db() { return MyDataModule->db(); }
+
+} // namespace
+
+TForm_PiLiangShangHuo::TForm_PiLiangShangHuo(const QString &direction, QWidget *parent)
+    : TForm_DialogTemplate(parent), direction_(direction) {
+  setObjectName(QStringLiteral("Form_PiLiangShangHuo"));
+  setWindowTitle(QStringLiteral("批量") + direction_);
+  setWindowFlag(Qt::WindowMinMaxButtonsHint);
+  buildLayout();
+  resize(1040, 580);
+}
+
+TForm_PiLiangShangHuo::~TForm_PiLiangShangHuo() { SaveGridLayout(*DBGridEh_ShangHuoCheHuo, layoutSection()); }
+
+QString TForm_PiLiangShangHuo::layoutSection() const {
+  return objectName() + "_" + DBGridEh_ShangHuoCheHuo->objectName();
+}
+
+void TForm_PiLiangShangHuo::buildLayout() {
+  auto *ownerPages = new QTabWidget;
+  TreeView_GeZhu = ChoiceTree(ownerPages, QStringLiteral("TreeView_GeZhu"),
+                              [this](QTreeWidgetItem *node) { ownerChosen(node); });
+  ownerPages->addTab(TreeView_GeZhu, QStringLiteral("格主列表"));
+
+  Edit_TiaoMa = new QLineEdit;
+  Edit_TiaoMa->setObjectName(QStringLiteral("Edit_TiaoMa"));
+  auto *scanRow = new QHBoxLayout;
+  scanRow->addWidget(new QLabel(QStringLiteral("扫描条码：")));
+  scanRow->addWidget(Edit_TiaoMa, 1);
+
+  buildGrid();
+
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(AddButton(this, QStringLiteral("Button_TongJi"), QStringLiteral("统计数量"),
+                               &TForm_PiLiangShangHuo::Button_TongJiClick));
+  Button_ChongXin = AddButton(this, QStringLiteral("Button_ChongXin"), QStringLiteral("批量") + direction_,
+                              &TForm_PiLiangShangHuo::Button_ChongXinClick);
+  buttons->addWidget(Button_ChongXin);
+  buttons->addStretch();
+  buttons->addWidget(AddButton(this, QStringLiteral("Button_DaYinLieBiao"), QStringLiteral("打印列表"),
+                               &TForm_PiLiangShangHuo::PrintBatchList));
+  buttons->addWidget(AddButton(this, QStringLiteral("Button_DaYinTiaoMa"), QStringLiteral("打印条码"),
+                               &TForm_PiLiangShangHuo::Button_DaYinTiaoMaClick));
+  buttons->addWidget(AddButton(this, QStringLiteral("Button_TiJiao"), QStringLiteral("提交入库"),
+                               &TForm_PiLiangShangHuo::Button_TiJiaoClick));
+  QPushButton *quit = NamedButton(this, QStringLiteral("Button_TuiChu"), QStringLiteral("退出"));
+  connect(quit, &QPushButton::clicked, this, &TForm_PiLiangShangHuo::reject);
+  setCancelButton(quit);
+  buttons->addWidget(quit);
+
+  auto *right = new QWidget;
+  auto *rightColumn = new QVBoxLayout(right);
+  rightColumn->setContentsMargins(0, 0, 0, 0);
+  rightColumn->addLayout(scanRow);
+  rightColumn->addWidget(DBGridEh_ShangHuoCheHuo, 1);
+  rightColumn->addLayout(buttons);
+
+  auto *outer = new QVBoxLayout(this);
+  outer->addWidget(SideBySide(this, ownerPages, right, 200, 840));
+}
+
+void TForm_PiLiangShangHuo::buildGrid() {
+  DBGridEh_ShangHuoCheHuo = new EditableDataGrid;
+  DBGridEh_ShangHuoCheHuo->setObjectName(QStringLiteral("DBGridEh_ShangHuoCheHuo"));
+  const QString pieces = MoneyFormat + QStringLiteral("件");
+  DBGridEh_ShangHuoCheHuo->setColumns({
+      {.field = "KeHu",
+       .title = QStringLiteral("格主姓名"),
+       .footer = GridFooterKind::Text,
+       .footerFormat = QStringLiteral("总计："),
+       .width = 80,
+       .readOnly = true},
+      {.field = "GeZi", .title = QStringLiteral("格子号"), .width = 60, .readOnly = true},
+      {.field = "WuPin",
+       .title = QStringLiteral("物品名称"),
+       .footer = GridFooterKind::Count,
+       .footerFormat = QStringLiteral("#"),
+       .width = 150,
+       .readOnly = true},
+      {.field = "WuPinNum", .title = QStringLiteral("物品编号"), .width = 90, .readOnly = true},
+      {.field = "DanJia", .title = QStringLiteral("单价"), .kind = GridColumnKind::Money, .width = 70},
+      {.field = "ChengBenJia", .title = QStringLiteral("成本价"), .kind = GridColumnKind::Money, .width = 70},
+      {.field = "KuCun",
+       .title = QStringLiteral("库存数量"),
+       .kind = GridColumnKind::Quantity,
+       .displayFormat = pieces,
+       .footer = GridFooterKind::Sum,
+       .footerFormat = pieces,
+       .width = 80,
+       .readOnly = true},
+      {.field = "ShuLiang",
+       .title = QStringLiteral("本次") + direction_ + QStringLiteral("数量"),
+       .kind = GridColumnKind::Quantity,
+       .footer = GridFooterKind::Sum,
+       .footerFormat = pieces,
+       .width = 100,
+       .textColor = Qt::red},
+  });
+  EditableGridModel &model = DBGridEh_ShangHuoCheHuo->model();
+  model.setCellCheck(
+      [this](int row, const QString &field, QVariant &value) { return checkCell(row, field, value); });
+  model.setPostHandler([this](GridRowEdit &edit) { return postRow(edit); });
+  model.setRowColorRule([this](const GridModel &m, int row) {
+    if (!lastScanned_.isEmpty() &&
+        m.value(row, QStringLiteral("WuPinNum")).toString().compare(lastScanned_, Qt::CaseInsensitive) == 0)
+      return MoneyGreenColor();
+    return QColor();
+  });
+  // Leaving the column stores what was typed.
+  connect(DBGridEh_ShangHuoCheHuo->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex &current, const QModelIndex &previous) {
+            if (previous.isValid() && current.column() != previous.column())
+              postPendingEdit();
+          });
+}
+
+void TForm_PiLiangShangHuo::showEvent(QShowEvent *event) {
+  TForm_DialogTemplate::showEvent(event);
+  if (shown_)
+    return;
+  shown_ = true;
+  LoadGridLayout(*DBGridEh_ShangHuoCheHuo, layoutSection());
+  try {
+    fillOwnerTree();
+  } catch (const DbError &error) {
+    qWarning() << "batch stock: owner list:" << error.what();
+  }
+  focusScanField();
+}
+
+void TForm_PiLiangShangHuo::fillOwnerTree() {
+  TreeView_GeZhu->clear();
+  auto *root = new QTreeWidgetItem(TreeView_GeZhu, {QStringLiteral("格主列表")});
+  for (const auto &[name, id] : OwnerChoices(db())) {
+    auto *owner = new QTreeWidgetItem(root, {name});
+    owner->setData(0, Qt::UserRole, id);
+  }
+  root->setExpanded(true);
+}
+
+void TForm_PiLiangShangHuo::ownerChosen(QTreeWidgetItem *node) {
+  if (node && node->parent())
+    AddGeZhuWuPin(node->data(0, Qt::UserRole).toLongLong());
+}
+
+void TForm_PiLiangShangHuo::reopenGrid() {
+  try {
+    const GridStatement staged = StagedRowsStatement();
+    DBGridEh_ShangHuoCheHuo->setQuery(db(), staged.sql, staged.bindings);
+  } catch (const DbError &error) {
+    qWarning() << "batch stock: staged rows:" << error.what();
+  }
+}
+
+void TForm_PiLiangShangHuo::focusScanField() {
+  Edit_TiaoMa->setFocus();
+  Edit_TiaoMa->selectAll();
+}
+
+bool TForm_PiLiangShangHuo::postPendingEdit() { return DBGridEh_ShangHuoCheHuo->model().postRow(); }
+
+void TForm_PiLiangShangHuo::AddGeZhuWuPin(qint64 keHuId) {
+  try {
+    StageOwnerGoods(db(), keHuId, direction_);
+  } catch (const DbError &error) {
+    qWarning() << "batch stock: staging an owner:" << error.what();
+  }
+  reopenGrid();
+}
+
+void TForm_PiLiangShangHuo::ScanTiaoMa() {
+  lastScanned_ = Edit_TiaoMa->text().trimmed();
+  try {
+    if (!StageScan(db(), lastScanned_, direction_))
+      ShowTiShi(kBatchNoSuchGoods);
+  } catch (const DbError &error) {
+    qWarning() << "batch stock: scan:" << error.what();
+    ShowTiShiIcon(kBatchScanError, TiShi_IconError);
+  }
+  reopenGrid();
+  focusScanField();
+}
+
+bool TForm_PiLiangShangHuo::enterPressed(QWidget *field) {
+  if (field != Edit_TiaoMa)
+    return false;
+  ScanTiaoMa();
+  return true;
+}
+
+bool TForm_PiLiangShangHuo::eventFilter(QObject *watched, QEvent *event) {
+  // The filter sees the whole program's events, from the base's constructor
+  // on: before the window is built there is nothing to watch.
+  if (!DBGridEh_ShangHuoCheHuo)
+    return TForm_DialogTemplate::eventFilter(watched, event);
+  if (watched == Edit_TiaoMa && event->type() == QEvent::FocusOut) {
+    lastScanned_.clear();
+    DBGridEh_ShangHuoCheHuo->view()->viewport()->update();
+  }
+  // Rows come from staging only: the grid adds none of its own.
+  if (watched == DBGridEh_ShangHuoCheHuo->view() && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Insert)
+    return true;
+  return TForm_DialogTemplate::eventFilter(watched, event);
+}
+
+bool TForm_PiLiangShangHuo::checkCell(int row, const QString &field, QVariant &value) {
+  try {
+    double number = 0;
+    if (field.compare(kShuLiangField, Qt::CaseInsensitive) == 0) {
+      const double kuCun = DBGridEh_ShangHuoCheHuo->model().value(row, QStringLiteral("KuCun")).toDouble();
+      number = CheckStagedQuantity(value.toString(), kuCun, IsWithdrawal(direction_));
+    } else {
+      number = CheckStagedPrice(value.toString());
+    }
+    value = FormatMoney(number).toDouble();
+    return true;
+  } catch (const TillRefusal &refusal) {
+    ShowTiShiIcon(refusal.text(), refusal.icon());
+    ReturnToCell(DBGridEh_ShangHuoCheHuo, row, field);
+    return false;
+  }
+}
+
+bool TForm_PiLiangShangHuo::postRow(GridRowEdit &edit) {
+  if (edit.kind == GridRowEdit::Kind::Insert)
+    return false;
+  try {
+    UpdateStagedRow(db(), edit.value(kIdField).toLongLong(), edit.value(kShuLiangField).toDouble(),
+                    edit.value(kDanJiaField).toDouble(), edit.value(kChengBenJiaField).toDouble());
+    return true;
+  } catch (const DbError &error) {
+    ShowTiShiIcon(error.text(), TiShi_IconError);
+    return false;
+  }
+}
+
+void TForm_PiLiangShangHuo::Button_TongJiClick() {
+  if (!postPendingEdit())
+    return;
+  try {
+    TidyStaging(db());
+  } catch (const DbError &error) {
+    qWarning() << "batch stock: tidying:" << error.what();
+  }
+  reopenGrid();
+}
+
+void TForm_PiLiangShangHuo::Button_ChongXinClick() {
+  DBGridEh_ShangHuoCheHuo->model().cancelRow();
+  try {
+    ClearStaging(db());
+  } catch (const DbError &error) {
+    qWarning() << "batch stock: starting again:" << error.what();
+  }
+  reopenGrid();
+}
+
+void TForm_PiLiangShangHuo::PrintBatchList() {
+  Button_TongJiClick();
+  QStringList lines;
+  try {
+    lines = BatchListLines(db(), direction_);
+  } catch (const DbError &error) {
+    qWarning() << "batch stock: the list:" << error.what();
+    return;
+  }
+  PrintXiaoPiao(lines);
+  listPrinted_ = true;
+}
+
+void TForm_PiLiangShangHuo::Button_DaYinTiaoMaClick() {
+  Button_TongJiClick();
+  try {
+    if (DBGridEh_ShangHuoCheHuo->rowCount() > 0) {
+      QueueStagedLabels(db());
+      PrintTiaoMa(db(), false);
+    }
+  } catch (const DbError &error) {
+    qWarning() << "batch stock: labels:" << error.what();
+  }
+  labelsPrinted_ = true;
+}
+
+void TForm_PiLiangShangHuo::Button_TiJiaoClick() {
+  if (!postPendingEdit())
+    return;
+  if (AskTiShi(kBatchCommitQuestion, TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes)
+    return;
+  if (!listPrinted_ && AskTiShi(QStringLiteral("是否要提打印") + direction_ + QStringLiteral("列表？"),
+                                TiShi_ButtonsYesNo, TiShi_IconQuestion) == TiShi_Yes)
+    PrintBatchList();
+  if (!labelsPrinted_ &&
+      AskTiShi(QStringLiteral("是否要为本次") + direction_ + QStringLiteral("物品提打印条码？"),
+               TiShi_ButtonsYesNo, TiShi_IconQuestion) == TiShi_Yes)
+    Button_DaYinTiaoMaClick();
+  try {
+    CommitStaging(db(), direction_);
+  } catch (const std::exception &error) {
+    // Rolled back: the staging stays for another try.
+    qWarning() << "batch stock: commit:" << error.what();
+    ShowTiShiIcon(kShangHuoCheHuoShiBai, TiShi_IconError);
+  }
+  reopenGrid();
+  PostToMainWindow(WM_DATACHANGED);
+}
+
+void TForm_PiLiangShangHuo::reject() {
+  try {
+    if (HasStagedQuantities(db()) &&
+        AskTiShi(kBatchUnsavedQuestion, TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes)
+      return;
+    ClearStaging(db());
+  } catch (const DbError &error) {
+    qWarning() << "batch stock: leaving:" << error.what();
+  }
+  TForm_DialogTemplate::reject();
+}

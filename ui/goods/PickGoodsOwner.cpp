@@ -1,0 +1,25 @@
+#include "ui/goods/PickGoodsOwner.h"
+
+#include "ui/cubbies/PickOwner.h"
+#include "data/Db.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
+
+#include <QDebug>
+
+std::optional<WuPinOwner> PickGoodsOwner(QWidget *parent) {
+  std::optional<PickedOwner> picked;
+  try {
+    picked = PickOwner(MyDataModule->db(), parent);
+  } catch (const DbError &e) {
+    qWarning() << "picking an owner:" << e.what();
+    ShowTiShiIcon(e.text(), TiShi_IconError);
+  }
+  if (!picked)
+    return std::nullopt;
+  WuPinOwner owner;
+  owner.name = picked->name;
+  owner.pwd = picked->pwd;
+  owner.id = picked->id.toLongLong();
+  return owner;
+}

@@ -1,0 +1,169 @@
+#include "ui/settlement/Form_DaoGouXiaoShouTongJi.h"
+
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridView.h"
+#include "ui/common/TimeRangeBox.h"
+#include "data/Clock.h"
+#include "data/Db.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
+#include "data/Settings.h"
+#include "ui/exchange/GridExcelExport.h"
+#include "exchange/Report.h"
+#include "exchange/ReportBaoBiao.h"
+#include "settlement/DaoGouStatistics.h"
+#include "ui/settlement/ListWindowParts.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kGridSection = QStringLiteral("Form_DaoGouXiaoShouTongJi_DBGridEh_DaoGou");
+
+QList<GridColumn> daoGouColumns() {
+  return {
+      {.field = "Seller", .title = QStringLiteral("导购员"), .footer = GridFooterKind::Count, .width = 120},
+      {.field = "ZJinE",
+       .title = QStringLiteral("总金额"),
+       .kind = GridColumnKind::Money,
+       .footer = GridFooterKind::Sum,
+       .width = 110},
+      {.field = "TiCheng",
+       .title = QStringLiteral("提成金额"),
+       .kind = GridColumnKind::Money,
+       .footer = GridFooterKind::Sum,
+       .width = 110},
+      {.field = "ZShuLiang",
+       .title = QStringLiteral("总数量"),
+       .kind = GridColumnKind::Number,
+       .footer = GridFooterKind::Sum,
+       .width = 90},
+  };
+}
+
+} // namespace
+
+TForm_DaoGouXiaoShouTongJi::TForm_DaoGouXiaoShouTongJi(QWidget *parent) : TForm_ChildFormTemplate(parent) {
+  setObjectName(QStringLiteral("Form_DaoGouXiaoShouTongJi"));
+  setWindowTitle(QStringLiteral("导购销售统计"));
+  ToolBar =
+      MakeListToolBar(this, {{"ToolButton_Print", "打印统计报表", [this] { ToolButton_PrintClick(); }},
+                             {"ToolButton_ToExcel", "导出到Excel", [this] { ToolButton_ToExcelClick(); }},
+                             {"ToolButton_ToWeb", "导出到Web", [this] { ToolButton_ToWebClick(); }}});
+
+  GroupBox_Time = new TimeRangeBox({.title = QStringLiteral("统计时间")}, this);
+  LabeledEdit_BiLi = new QLineEdit(this);
+  LabeledEdit_BiLi->setObjectName(QStringLiteral("LabeledEdit_BiLi"));
+  BitBtn_Query_Dt = new QPushButton(QStringLiteral("统计"), this);
+  BitBtn_Query_Dt->setObjectName(QStringLiteral("BitBtn_Query_Dt"));
+  BitBtn_Query_Dt->setAutoDefault(false);
+  connect(BitBtn_Query_Dt, &QPushButton::clicked, this, &TForm_DaoGouXiaoShouTongJi::BitBtn_Query_DtClick);
+
+  auto *panel = new QWidget(this);
+  auto *panelLayout = new QVBoxLayout(panel);
+  panelLayout->addWidget(GroupBox_Time);
+  panelLayout->addWidget(new QLabel(QStringLiteral("提成比例："), panel));
+  auto *rate = new QHBoxLayout;
+  rate->addWidget(LabeledEdit_BiLi, 1);
+  rate->addWidget(new QLabel(QStringLiteral("%"), panel));
+  panelLayout->addLayout(rate);
+  panelLayout->addWidget(BitBtn_Query_Dt, 0, Qt::AlignRight);
+  panelLayout->addStretch();
+
+  DBGridEh_DaoGou = new DataGrid(this);
+  DBGridEh_DaoGou->setObjectName(QStringLiteral("DBGridEh_DaoGou"));
+  DBGridEh_DaoGou->setColumns(daoGouColumns());
+
+  auto *split = new QSplitter(Qt::Horizontal, this);
+  split->addWidget(panel);
+  split->addWidget(DBGridEh_DaoGou);
+  split->setStretchFactor(1, 1);
+  split->setSizes({250, 700});
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(ToolBar);
+  layout->addWidget(split, 1);
+}
+
+TForm_DaoGouXiaoShouTongJi::~TForm_DaoGouXiaoShouTongJi() {
+  SaveGridLayout(*DBGridEh_DaoGou, kGridSection);
+  if (!shown_)
+    return;
+  try {
+    SetConfigStr(MyDataModule->db(), kDaoGouBiLiSetting, LabeledEdit_BiLi->text());
+  } catch (const DbError &e) {
+    qWarning() << "storing the commission rate:" << e.what();
+  }
+}
+
+QAction *TForm_DaoGouXiaoShouTongJi::command(const QString &name) const {
+  return ToolBar->findChild<QAction *>(name);
+}
+
+void TForm_DaoGouXiaoShouTongJi::showEvent(QShowEvent *event) {
+  TForm_ChildFormTemplate::showEvent(event);
+  if (shown_)
+    return;
+  shown_ = true;
+  LoadGridLayout(*DBGridEh_DaoGou, kGridSection);
+  try {
+    LabeledEdit_BiLi->setText(GetConfigStr(MyDataModule->db(), kDaoGouBiLiSetting, kDaoGouBiLiDefault));
+  } catch (const DbError &e) {
+    qWarning() << "reading the commission rate:" << e.what();
+    LabeledEdit_BiLi->setText(kDaoGouBiLiDefault);
+  }
+}
+
+void TForm_DaoGouXiaoShouTongJi::BitBtn_Query_DtClick() {
+  double rate = 0;
+  try {
+    rate = CheckDaoGouBiLi(LabeledEdit_BiLi->text());
+  } catch (const DaoGouRefusal &refusal) {
+    ShowTiShi(refusal.text());
+    LabeledEdit_BiLi->setFocus();
+    LabeledEdit_BiLi->selectAll();
+    return;
+  }
+  const GridStatement statement = DaoGouStatement(GroupBox_Time->range(), rate);
+  try {
+    DBGridEh_DaoGou->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
+  } catch (const DbError &e) {
+    qWarning() << "computing the sales per shop assistant:" << e.what();
+    ShowTiShiIcon(e.text(), TiShi_IconError);
+  }
+}
+
+bool TForm_DaoGouXiaoShouTongJi::fillReport() {
+  if (!DBGridEh_DaoGou->isOpen() || DBGridEh_DaoGou->rowCount() == 0)
+    return false;
+  Report &report = frxReport_BaoBiao();
+  if (!FillDaoGouReport(report, DBGridEh_DaoGou->model(), Now())) {
+    ShowTiShiIcon(report.errorText(), TiShi_IconError);
+    return false;
+  }
+  return true;
+}
+
+void TForm_DaoGouXiaoShouTongJi::ToolButton_PrintClick() {
+  if (fillReport())
+    PrintBaoBiao(this);
+}
+
+void TForm_DaoGouXiaoShouTongJi::ToolButton_ToExcelClick() {
+  if (DBGridEh_DaoGou->isOpen() && DBGridEh_DaoGou->rowCount() > 0)
+    ExportGridToExcel(DaoGouExportTitle(Now()), *DBGridEh_DaoGou);
+}
+
+void TForm_DaoGouXiaoShouTongJi::ToolButton_ToWebClick() {
+  if (!fillReport())
+    return;
+  ExportBaoBiaoAsWebPage(QStringLiteral("导出到Web"));
+}

@@ -1,0 +1,197 @@
+#include "ui/settlement/Form_JiaoBanJiLuQuery.h"
+
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridRoutines.h"
+#include "ui/common/GridView.h"
+#include "ui/common/TimeRangeBox.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
+#include "data/Settings.h"
+#include "ui/settlement/ListWindowParts.h"
+#include "till/ShiftRecords.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kShiftSection = QStringLiteral("Form_JiaoBanJiLuQuery_DBGridEh_JiaoBanJiLu");
+const QString kItemSection = QStringLiteral("Form_JiaoBanJiLuQuery_DBGridEh_JiaoBanDetail");
+const QString kPanelWidthKey = QStringLiteral("PageControl_JiaoBan_Width");
+const QString kShiftHeightKey = QStringLiteral("DBGridEh_JiaoBanJiLu_Height");
+constexpr int kDefaultPanelWidth = 249;
+constexpr int kDefaultShiftHeight = 500;
+
+GridColumn countColumn(const char *field, const char *title, int width) {
+  return {.field = field,
+          .title = QString::fromUtf8(title),
+          .footer = GridFooterKind::Count,
+          .footerFormat = QStringLiteral("累计：") + MoneyFormat + QStringLiteral("笔"),
+          .width = width};
+}
+
+QList<GridColumn> shiftColumns() {
+  const auto money = [](const char *field, const char *title) {
+    return GridColumn{
+        .field = field, .title = QString::fromUtf8(title), .kind = GridColumnKind::Money, .width = 100};
+  };
+  return {
+      countColumn("UserName", "交班人", 90),
+      {.field = "HostID", .title = QStringLiteral("主机ID"), .width = 80},
+      money("YuanShiBeiYongJin", "上班遗留备用金"),
+      money("ShiJiBeiYongJin", "实际遗留备用机"),
+      {.field = "BeiZhu", .title = QStringLiteral("备用金说明"), .width = 120},
+      money("BeiYongJin", "本班遗留备用金"),
+      money("TiZou", "提走现金"),
+      {.field = "LiuYan", .title = QStringLiteral("交班备注"), .width = 120},
+      {.field = "LoginDt",
+       .title = QStringLiteral("登录时间"),
+       .kind = GridColumnKind::DateTime,
+       .width = 140},
+      {.field = "JiaoBanDt",
+       .title = QStringLiteral("交班时间"),
+       .kind = GridColumnKind::DateTime,
+       .width = 140},
+  };
+}
+
+QList<GridColumn> itemColumns() {
+  return {countColumn("Name", "类别", 160),
+          {.field = "CValue", .title = QStringLiteral("值"), .kind = GridColumnKind::Number, .width = 100}};
+}
+
+int storedSize(const QString &key, int defaultValue) {
+  try {
+    return GetConfigInt(MyDataModule->db(), key, defaultValue);
+  } catch (const std::exception &e) {
+    qWarning() << "reading" << key << e.what();
+    return defaultValue;
+  }
+}
+
+} // namespace
+
+TForm_JiaoBanJiLuQuery::TForm_JiaoBanJiLuQuery(QWidget *parent) : TForm_ChildFormTemplate(parent) {
+  setObjectName(QStringLiteral("Form_JiaoBanJiLuQuery"));
+  setWindowTitle(QStringLiteral("交班记录查询"));
+  buildLayout();
+}
+
+TForm_JiaoBanJiLuQuery::~TForm_JiaoBanJiLuQuery() {
+  SaveGridLayout(*DBGridEh_JiaoBanJiLu, kShiftSection);
+  SaveGridLayout(*DBGridEh_JiaoBanDetail, kItemSection);
+  if (!shown_ || !MyDataModule)
+    return;
+  SetConfigInt(MyDataModule->db(), kPanelWidthKey, PageControl_JiaoBan->width());
+  SetConfigInt(MyDataModule->db(), kShiftHeightKey, DBGridEh_JiaoBanJiLu->height());
+}
+
+void TForm_JiaoBanJiLuQuery::buildLayout() {
+  ToolBar = MakeListToolBar(this, {{"ToolButton_Clear", "清空交班记录", [this] { ToolButton_ClearClick(); }},
+                                   {"ToolButton_Refresh", "刷新", [this] { ToolButton_RefreshClick(); }}});
+  GroupBox_Time = new TimeRangeBox({.title = QStringLiteral("按登录时间查询"),
+                                    .bounds = TimeRangeBounds::Strict,
+                                    .endTime = QTime(23, 59, 0)},
+                                   this);
+  BitBtn_QueryByDt = new QPushButton(QStringLiteral("查询"), this);
+  BitBtn_QueryByDt->setObjectName(QStringLiteral("BitBtn_QueryByDt"));
+  connect(BitBtn_QueryByDt, &QPushButton::clicked, this, &TForm_JiaoBanJiLuQuery::BitBtn_QueryByDtClick);
+  PageControl_JiaoBan =
+      MakeQueryPage(this, QStringLiteral("交班记录查询"), GroupBox_Time, nullptr, BitBtn_QueryByDt);
+
+  DBGridEh_JiaoBanJiLu = new DataGrid(this);
+  DBGridEh_JiaoBanJiLu->setObjectName(QStringLiteral("DBGridEh_JiaoBanJiLu"));
+  DBGridEh_JiaoBanJiLu->setColumns(shiftColumns());
+  // A click shows the shift's items, and so does Enter on it.
+  connect(DBGridEh_JiaoBanJiLu->view(), &QAbstractItemView::clicked, this,
+          [this](const QModelIndex &index) { ShowShiftItems(index.row()); });
+  connect(DBGridEh_JiaoBanJiLu, &DataGrid::rowActivated, this, &TForm_JiaoBanJiLuQuery::ShowShiftItems);
+  DBGridEh_JiaoBanDetail = new DataGrid(this);
+  DBGridEh_JiaoBanDetail->setObjectName(QStringLiteral("DBGridEh_JiaoBanDetail"));
+  DBGridEh_JiaoBanDetail->setColumns(itemColumns());
+
+  topBottom_ = new QSplitter(Qt::Vertical, this);
+  topBottom_->addWidget(DBGridEh_JiaoBanJiLu);
+  topBottom_->addWidget(DBGridEh_JiaoBanDetail);
+  leftRight_ = new QSplitter(Qt::Horizontal, this);
+  leftRight_->addWidget(PageControl_JiaoBan);
+  leftRight_->addWidget(topBottom_);
+  leftRight_->setStretchFactor(1, 1);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(ToolBar);
+  layout->addWidget(leftRight_, 1);
+}
+
+QAction *TForm_JiaoBanJiLuQuery::command(const QString &name) const {
+  return ToolBar->findChild<QAction *>(name);
+}
+
+void TForm_JiaoBanJiLuQuery::showEvent(QShowEvent *event) {
+  TForm_ChildFormTemplate::showEvent(event);
+  if (shown_)
+    return;
+  shown_ = true;
+  const int width = storedSize(kPanelWidthKey, kDefaultPanelWidth);
+  leftRight_->setSizes({width, qMax(1, leftRight_->width() - width)});
+  const int height = storedSize(kShiftHeightKey, kDefaultShiftHeight);
+  topBottom_->setSizes({height, qMax(1, topBottom_->height() - height)});
+  LoadGridLayout(*DBGridEh_JiaoBanJiLu, kShiftSection);
+  LoadGridLayout(*DBGridEh_JiaoBanDetail, kItemSection);
+  BitBtn_QueryByDtClick();
+}
+
+void TForm_JiaoBanJiLuQuery::BitBtn_QueryByDtClick() {
+  DBGridEh_JiaoBanDetail->model().close();
+  const GridStatement statement = JiaoBanListStatement(GroupBox_Time->range());
+  try {
+    DBGridEh_JiaoBanJiLu->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
+  } catch (const DbError &e) {
+    qWarning() << "querying the shift records:" << e.what();
+    ShowTiShiIcon(e.text(), TiShi_IconError);
+  }
+}
+
+void TForm_JiaoBanJiLuQuery::ShowShiftItems(int row) {
+  DataGrid &shifts = *DBGridEh_JiaoBanJiLu;
+  if (row < 0 || row >= shifts.rowCount())
+    return;
+  const GridStatement statement =
+      JiaoBanDetailStatement(shifts.model().value(row, QStringLiteral("JiaoBanNum")).toString());
+  try {
+    DBGridEh_JiaoBanDetail->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
+  } catch (const DbError &e) {
+    qWarning() << "querying the shift items:" << e.what();
+    ShowTiShiIcon(e.text(), TiShi_IconError);
+  }
+}
+
+void TForm_JiaoBanJiLuQuery::ToolButton_RefreshClick() {
+  try {
+    RefreshQueryKeepPos(*DBGridEh_JiaoBanJiLu);
+    RefreshQueryKeepPos(*DBGridEh_JiaoBanDetail);
+  } catch (const DbError &e) {
+    qWarning() << "refreshing the shift records:" << e.what();
+    ShowTiShiIcon(e.text(), TiShi_IconError);
+  }
+}
+
+void TForm_JiaoBanJiLuQuery::ToolButton_ClearClick() {
+  if (AskTiShi(kAskClearJiaoBan, TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes ||
+      AskTiShi(kAskClearJiaoBanAgain, TiShi_ButtonsYesNo, TiShi_IconError) != TiShi_Yes)
+    return;
+  try {
+    ClearShiftRecords(MyDataModule->db());
+  } catch (const DbError &e) {
+    qWarning() << "clearing the shift records:" << e.what();
+    ShowTiShiIcon(kClearJiaoBanFailed, TiShi_IconError);
+  }
+  ToolButton_RefreshClick();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// "交班记录查询": the shifts handed over in a period with their floats and
+// the cash taken, the items of the shift clicked, and clearing every shift
+// record. A list window of the main window, one at a time.
+
+#include "ui/common/Form_ChildFormTemplate.h"
+
+class DataGrid;
+class QAction;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class TimeRangeBox;
+
+class TForm_JiaoBanJiLuQuery : public TForm_ChildFormTemplate {
+  Q_OBJECT
+public:
+  explicit TForm_JiaoBanJiLuQuery(QWidget *parent = nullptr);
+  ~TForm_JiaoBanJiLuQuery() override;
+
+  DataGrid *shiftGrid() const { return DBGridEh_JiaoBanJiLu; }
+  DataGrid *itemGrid() const { return DBGridEh_JiaoBanDetail; }
+  TimeRangeBox *timeRange() const { return GroupBox_Time; }
+  QAction *command(const QString &name) const;
+
+public slots:
+  void BitBtn_QueryByDtClick();   // "查询"
+  void ToolButton_ClearClick();   // "清空交班记录"
+  void ToolButton_RefreshClick(); // "刷新"
+  // A click on a shift: its items.
+  void ShowShiftItems(int row);
+
+protected:
+  void showEvent(QShowEvent *event) override;
+
+private:
+  void buildLayout();
+
+  bool shown_ = false;
+  QToolBar *ToolBar;
+  QTabWidget *PageControl_JiaoBan;
+  TimeRangeBox *GroupBox_Time;
+  QPushButton *BitBtn_QueryByDt;
+  QSplitter *leftRight_;
+  QSplitter *topBottom_;
+  DataGrid *DBGridEh_JiaoBanJiLu;
+  DataGrid *DBGridEh_JiaoBanDetail;
+};

@@ -1,0 +1,166 @@
+#include "ui/settlement/Form_TuiHuoList.h"
+
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridRoutines.h"
+#include "ui/common/GridView.h"
+#include "ui/common/RightsControls.h"
+#include "ui/common/TimeRangeBox.h"
+#include "data/Db.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
+#include "ui/settlement/ListWindowParts.h"
+#include "settlement/ReturnRecords.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kGridSection = QStringLiteral("Form_TuiHuoList_DBGridEh_TuiHuo");
+
+QList<GridColumn> tuiHuoColumns() {
+  const auto quantity = [](const char *field, const char *title) {
+    return GridColumn{.field = field,
+                      .title = QString::fromUtf8(title),
+                      .kind = GridColumnKind::Quantity,
+                      .footer = GridFooterKind::Sum,
+                      .width = 70};
+  };
+  const auto money = [](const char *field, const char *title) {
+    return GridColumn{.field = field,
+                      .title = QString::fromUtf8(title),
+                      .kind = GridColumnKind::Money,
+                      .footer = GridFooterKind::Sum,
+                      .width = 90};
+  };
+  return {
+      {.field = "KeHu", .title = QStringLiteral("格主"), .width = 80},
+      {.field = "GeZi", .title = QStringLiteral("所放格子"), .width = 70},
+      {.field = "WuPin", .title = QStringLiteral("商品名"), .width = 140},
+      {.field = "WuPinNum", .title = QStringLiteral("商品编号"), .width = 110},
+      quantity("YuanShuLiang", "原数量"),
+      quantity("TuiHuoShuLiang", "退货数量"),
+      money("JinE", "原金额"),
+      money("TuiHuanJinE", "退还金额"),
+      {.field = "UID", .title = QStringLiteral("操作员"), .width = 70},
+      {.field = "TuiHuoDt",
+       .title = QStringLiteral("退货时间"),
+       .kind = GridColumnKind::DateTime,
+       .width = 140},
+      {.field = "LiYou", .title = QStringLiteral("退货理由"), .width = 200},
+  };
+}
+
+} // namespace
+
+TForm_TuiHuoList::TForm_TuiHuoList(QWidget *parent) : TForm_ChildFormTemplate(parent) {
+  setObjectName(QStringLiteral("Form_TuiHuoList"));
+  setWindowTitle(QStringLiteral("退货记录"));
+  buildLayout();
+  HideWithoutRight(command(QStringLiteral("ToolButton_Delete")), Right::DeleteReturnRecords);
+  HideWithoutRight(command(QStringLiteral("ToolButton_Clear")), Right::DeleteReturnRecords);
+  BitBtn_QueryClick();
+}
+
+TForm_TuiHuoList::~TForm_TuiHuoList() { SaveGridLayout(*DBGridEh_TuiHuo, kGridSection); }
+
+void TForm_TuiHuoList::buildLayout() {
+  ToolBar = MakeListToolBar(this, {{"ToolButton_Delete", "删除", [this] { ToolButton_DeleteClick(); }},
+                                   {"ToolButton_Clear", "清空", [this] { ToolButton_ClearClick(); }},
+                                   {"ToolButton_Refresh", "刷新", [this] { ToolButton_RefreshClick(); }}});
+  // Before and after are strict, as in the other record lists; the day ends
+  // at 23:59, as the shift records' does, so an evening's returns show.
+  GroupBox_Time = new TimeRangeBox({.title = QStringLiteral("按退货时间查询"),
+                                    .bounds = TimeRangeBounds::Strict,
+                                    .endTime = QTime(23, 59, 0)},
+                                   this);
+  BitBtn_Query = new QPushButton(QStringLiteral("查询"), this);
+  BitBtn_Query->setObjectName(QStringLiteral("BitBtn_Query"));
+  connect(BitBtn_Query, &QPushButton::clicked, this, &TForm_TuiHuoList::BitBtn_QueryClick);
+  QTabWidget *pages =
+      MakeQueryPage(this, QStringLiteral("退货记录查询"), GroupBox_Time, nullptr, BitBtn_Query);
+
+  DBGridEh_TuiHuo = new DataGrid(this);
+  DBGridEh_TuiHuo->setObjectName(QStringLiteral("DBGridEh_TuiHuo"));
+  DBGridEh_TuiHuo->setColumns(tuiHuoColumns());
+
+  auto *split = new QSplitter(Qt::Horizontal, this);
+  split->addWidget(pages);
+  split->addWidget(DBGridEh_TuiHuo);
+  split->setStretchFactor(1, 1);
+  split->setSizes({260, 700});
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(ToolBar);
+  layout->addWidget(split, 1);
+}
+
+QAction *TForm_TuiHuoList::command(const QString &name) const { return ToolBar->findChild<QAction *>(name); }
+
+void TForm_TuiHuoList::showEvent(QShowEvent *event) {
+  TForm_ChildFormTemplate::showEvent(event);
+  if (shown_)
+    return;
+  shown_ = true;
+  LoadGridLayout(*DBGridEh_TuiHuo, kGridSection);
+}
+
+void TForm_TuiHuoList::BitBtn_QueryClick() {
+  const GridStatement statement = TuiHuoListStatement(GroupBox_Time->range());
+  try {
+    DBGridEh_TuiHuo->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
+  } catch (const DbError &e) {
+    qWarning() << "querying the return records:" << e.what();
+    ShowTiShiIcon(e.text(), TiShi_IconError);
+  }
+}
+
+// The period listed again, the cursor kept where it was.
+void TForm_TuiHuoList::ToolButton_RefreshClick() {
+  if (!DBGridEh_TuiHuo->model().hasStatement()) {
+    BitBtn_QueryClick();
+    return;
+  }
+  try {
+    RefreshQueryKeepPos(*DBGridEh_TuiHuo);
+  } catch (const DbError &e) {
+    qWarning() << "refreshing the return records:" << e.what();
+    ShowTiShiIcon(e.text(), TiShi_IconError);
+  }
+}
+
+void TForm_TuiHuoList::ToolButton_DeleteClick() {
+  DataGrid &grid = *DBGridEh_TuiHuo;
+  if (grid.isOpen() && grid.rowCount() > 0 && grid.currentRow() >= 0) {
+    if (AskTiShi(kAskDeleteTuiHuo, TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes)
+      return;
+    try {
+      DeleteTuiHuoRecord(MyDataModule->db(), grid.currentValue("ID").toLongLong());
+    } catch (const DbError &e) {
+      qWarning() << "deleting a return record:" << e.what();
+      ShowTiShiIcon(kTuiHuoUpkeepFailed, TiShi_IconError);
+    }
+  }
+  ToolButton_RefreshClick();
+}
+
+// Clears the records listed, those of the period shown.
+void TForm_TuiHuoList::ToolButton_ClearClick() {
+  DataGrid &grid = *DBGridEh_TuiHuo;
+  if (grid.rowCount() == 0)
+    return;
+  if (AskTiShi(kAskClearTuiHuo, TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes)
+    return;
+  try {
+    ClearTuiHuoRecords(MyDataModule->db(), ListedIds(grid));
+  } catch (const DbError &e) {
+    qWarning() << "clearing the return records:" << e.what();
+    ShowTiShiIcon(kTuiHuoUpkeepFailed, TiShi_IconError);
+  }
+  ToolButton_RefreshClick();
+}

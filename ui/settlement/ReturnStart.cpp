@@ -1,0 +1,39 @@
+#include "ui/settlement/ReturnStart.h"
+
+#include "ui/common/GridView.h"
+#include "data/Db.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
+#include "ui/settlement/Form_TuiHuo.h"
+#include "settlement/SellList.h"
+
+#include <QDebug>
+
+bool StartTuiHuo(DataGrid &grid, const QString &idField, QWidget *parent) {
+  if (!grid.isOpen()) {
+    ShowTiShi(kSellQueryFirst);
+    return false;
+  }
+  if (grid.rowCount() == 0 || grid.currentRow() < 0) {
+    ShowTiShi(kSellNoRows);
+    return false;
+  }
+  try {
+    // The line as stored now: the list may be older than a return made since.
+    const std::optional<TuiHuoLine> line =
+        ReadTuiHuoLine(MyDataModule->db(), grid.currentValue(idField).toLongLong());
+    if (!line) {
+      ShowTiShi(kTuiHuoLineChanged);
+      return true;
+    }
+    if (line->jieSuan && AskTiShi(kAskTuiHuoSettled, TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes)
+      return false;
+    if (AskTiShi(kAskTuiHuo, TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes)
+      return false;
+    TForm_TuiHuo dialog(*line, parent);
+    return dialog.exec() == QDialog::Accepted;
+  } catch (const DbError &e) {
+    qWarning() << "starting a return:" << e.what();
+    return false;
+  }
+}

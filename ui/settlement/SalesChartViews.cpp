@@ -1,0 +1,79 @@
+#include "ui/settlement/SalesChartViews.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void clearChart(QChart &chart) {
+  chart.removeAllSeries();
+  for (QAbstractAxis *axis : chart.axes()) {
+    chart.removeAxis(axis);
+    delete axis;
+  }
+}
+
+// At most two decimals, as the labels show them.
+double labelValue(double value) { return std::round(value * 100) / 100; }
+
+} // namespace
+
+void ShowPie(QChart &chart, const PieData &pie) {
+  clearChart(chart);
+  chart.setTitle(pie.title);
+  auto *series = new QPieSeries(&chart);
+  // Room beside the pie for the slices' labels.
+  series->setPieSize(0.6);
+  for (const ChartPoint &point : pie.slices) {
+    QPieSlice *slice = series->append(point.label, point.value);
+    slice->setLabelVisible(true);
+  }
+  chart.addSeries(series);
+  chart.legend()->setAlignment(Qt::AlignRight);
+}
+
+void ShowTrend(QChart &chart, const TrendData &trend) {
+  clearChart(chart);
+  chart.setTitle(trend.title);
+  auto *amounts = new QBarSet(QStringLiteral("销售金额"));
+  amounts->setLabelColor(Qt::black);
+  QStringList labels;
+  double lowest = 0, highest = 0;
+  for (const ChartPoint &point : trend.bars) {
+    amounts->append(labelValue(point.value));
+    labels << point.label;
+    lowest = std::min(lowest, point.value);
+    highest = std::max(highest, point.value);
+  }
+  auto *series = new QBarSeries(&chart);
+  series->append(amounts);
+  series->setLabelsVisible(true);
+  series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+  // Enough digits that a rounded amount shows all of them; the format drops
+  // the zeros after the point.
+  series->setLabelsPrecision(15);
+  series->setLabelsFormat(QStringLiteral("@value元"));
+  chart.addSeries(series);
+
+  auto *bottom = new QBarCategoryAxis(&chart);
+  bottom->append(labels);
+  bottom->setTitleText(QString());
+  chart.addAxis(bottom, Qt::AlignBottom);
+  series->attachAxis(bottom);
+  auto *left = new QValueAxis(&chart);
+  left->setLabelFormat(QStringLiteral("%.0f"));
+  chart.addAxis(left, Qt::AlignLeft);
+  series->attachAxis(left);
+  // Room above the highest bar for its amount.
+  left->setRange(lowest * 1.15, highest > 0 ? highest * 1.15 : 1);
+  left->applyNiceNumbers();
+  chart.legend()->setVisible(false);
+}
