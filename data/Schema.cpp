@@ -2,6 +2,7 @@
 
 #include "data/Db.h"
 #include "data/RightsTree.h"
+#include "data/SellSums.h"
 
 #include <QSet>
 
@@ -543,6 +544,11 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_Sell_SellNum ON Sell(SellNum)",
     // Sales of a period: the sales lists and statistics by date.
     "CREATE INDEX IF NOT EXISTS IX_Sell_SellDt ON Sell(SellDt)",
+    // The statistics of a period that read its sale lines (per goods item,
+    // per shop assistant, the trend, the pie of goods names): what they group
+    // by and sum follows the time, so a year of lines is read from the index
+    // alone. Per owner and cubby they read the month sums (data/SellSums.h).
+    "CREATE INDEX IF NOT EXISTS IX_Sell_SellDt_Sums ON Sell(SellDt, WuPin, WuPinNum, Seller, ShuLiang, JinE)",
     // Sales by owner: an owner's sales and the sums of all owners. JinE makes
     // it covering, so a sum per owner reads the index alone; an index of
     // KeHuID alone would make the all-owner sums slower than the table.
@@ -683,6 +689,14 @@ void CreateSchemaIndexes(Db &db, bool skipUnfit) {
       if (!skipUnfit)
         throw;
     }
+  }
+  // The statistics' sums of the sale lines come with the indexes: wherever
+  // those are made, a file gets them too.
+  try {
+    EnsureSellSums(db);
+  } catch (const DbError &) {
+    if (!skipUnfit)
+      throw;
   }
 }
 
