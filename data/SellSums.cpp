@@ -30,10 +30,11 @@ const KeyColumn kGeZi{"GeZi", "TEXT COLLATE NOCASE", "GeZi", "%1.GeZi"};
 const KeyColumn kJieSuan{"JieSuan", "INTEGER", "JieSuan", "%1.JieSuan"};
 const KeyColumn kWuPin{"WuPin", "TEXT", "WuPin", "%1.WuPin"};
 const KeyColumn kWuPinNum{"WuPinNum", "TEXT COLLATE NOCASE", "WuPinNum", "%1.WuPinNum"};
+const KeyColumn kKeHuID{"KeHuID", "INTEGER", "KeHuID", "%1.KeHuID"};
 
 // The settled and unsettled sums hold what they sum, in the order they are
-// grouped by, so all of an owner's or item's months are read from the index
-// alone.
+// grouped by, so all of an owner's or item's months, or all of an owner's
+// items, are read from an index alone.
 const SumsTable kTables[] = {
     {kSellMonthSums,
      {kMonth, kKeHu, kGeZi, kJieSuan},
@@ -41,8 +42,11 @@ const SumsTable kTables[] = {
       "CREATE INDEX IX_SellMonthSums_JieSuan ON SellMonthSums(JieSuan, KeHu, ShuLiang, JinE, ShuLiangCount, "
       "JinECount, Lines)"}},
     {kSellItemSums,
-     {kJieSuan, kWuPin, kWuPinNum},
-     {"CREATE INDEX IX_SellItemSums_JieSuan ON SellItemSums(JieSuan, WuPin, WuPinNum, ShuLiang, JinE, "
+     {kJieSuan, kWuPin, kWuPinNum, kKeHuID},
+     {"CREATE INDEX IX_SellItemSums_JieSuan ON SellItemSums(JieSuan, WuPin, WuPinNum, KeHuID, ShuLiang, "
+      "JinE, "
+      "ShuLiangCount, JinECount, Lines)",
+      "CREATE INDEX IX_SellItemSums_KeHuID ON SellItemSums(KeHuID, WuPinNum, JieSuan, ShuLiang, JinE, "
       "ShuLiangCount, JinECount, Lines)"}},
 };
 

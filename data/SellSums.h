@@ -5,8 +5,8 @@
 //   SellMonthSums  per month of the sale time (the first seven characters of
 //                  SellDt, "2024-06"), owner (KeHu), cubby (GeZi) and
 //                  settlement flag (JieSuan);
-//   SellItemSums   per settlement flag and goods item (WuPin, WuPinNum), over
-//                  all time.
+//   SellItemSums   per settlement flag, goods item (WuPin, WuPinNum) and
+//                  owner (KeHuID), over all time.
 //
 // Each row holds ShuLiang and JinE summed as total() sums them, how many
 // lines had a quantity and an amount (ShuLiangCount, JinECount: Sum() of

@@ -31,8 +31,8 @@ GridStatement ranked(GridStatement statement, const QString &column) {
   return largestFirst(statement);
 }
 
-// The sums of rows of SellMonthSums, NULL where no line had the figure, as
-// Sum() over the lines gives it.
+// The sums of rows of the sums tables, NULL where no line had the figure,
+// as Sum() over the lines gives it.
 const QString kSumsOfSums =
     QStringLiteral("CASE WHEN sum(ShuLiangCount) > 0 THEN sum(ShuLiang) END as ShuLiang, "
                    "CASE WHEN sum(JinECount) > 0 THEN sum(JinE) END as JinE");
@@ -76,9 +76,9 @@ GridStatement SettlementOwnersStatement(bool settled) {
 }
 
 GridStatement SettlementItemsStatement(bool settled) {
-  // One row per item and flag: its sums are the item's.
-  return {"select WuPin, WuPinNum, CASE WHEN ShuLiangCount > 0 THEN ShuLiang END as ShuLiang, "
-          "CASE WHEN JinECount > 0 THEN JinE END as JinE from " +
-              kSellItemSums + " where JieSuan = :JieSuan order by WuPin, WuPinNum",
+  // Grouped in the order of the index: the rows of an item (one per owner
+  // it was sold for) come one after the other.
+  return {"select WuPin, WuPinNum, " + kSumsOfSums + " from " + kSellItemSums +
+              " where JieSuan = :JieSuan group by WuPin, WuPinNum",
           {{QStringLiteral(":JieSuan"), settled ? 1 : 0}}};
 }

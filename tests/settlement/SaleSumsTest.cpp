@@ -12,6 +12,7 @@
 #include "settlement/SaleReturn.h"
 #include "settlement/SaveSettlement.h"
 #include "settlement/SellList.h"
+#include "settlement/SettlementLists.h"
 #include "settlement/UndoSettlement.h"
 #include "tests/data/SellSumsRows.h"
 #include "tests/settlement/ReturnShop.h"
@@ -153,6 +154,24 @@ TEST_F(SaleSums, StatisticsOfAYearAndOfAllTimeReadTheSumsThroughTheirIndexes) {
     const QString items = StatementPlan(db(), SettlementItemsStatement(settled)).join("; ");
     EXPECT_EQ(items, "SEARCH TABLE SellItemSums USING COVERING INDEX IX_SellItemSums_JieSuan (JieSuan=?)")
         << "in the order of the index, no sorting";
+  }
+}
+
+// An owner may have sold for years: the settlement window reads his
+// unsettled lines alone, and what he sold in all those years from his sums.
+TEST_F(SaleSums, TheSettlementWindowOfAnOwnerReadsNeitherHisSettledLinesNorHisYears) {
+  const QDateTime cutOff = at("2024-05-09 23:59:00");
+  for (const SettlementStatement &statement :
+       {PeriodSalesStatement(3, cutOff), PeriodStatisticsStatement(3, cutOff)}) {
+    const QString plan = StatementPlan(db(), {statement.sql, statement.bindings}).join("; ");
+    EXPECT_TRUE(plan.contains("IX_Sell_KeHuID_JieSuan_SellDt (KeHuID=? AND JieSuan=? AND SellDt<?)"))
+        << plan.toStdString();
+  }
+  for (const SettlementStatement &statement : {PeriodStatisticsStatement(3, cutOff), AllTimeStatement(3)}) {
+    const QString plan = StatementPlan(db(), {statement.sql, statement.bindings}).join("; ");
+    EXPECT_TRUE(plan.contains("SellItemSums USING COVERING INDEX IX_SellItemSums_KeHuID (KeHuID=?)"))
+        << plan.toStdString();
+    EXPECT_FALSE(plan.contains("IX_Sell_KeHuID_SellDt")) << plan.toStdString();
   }
 }
 
