@@ -168,9 +168,13 @@ void fill(Db &db, const SumsTable &table) {
 } // namespace
 
 void EnsureSellSums(Db &db) {
-  if (upToDate(db, definitions()))
+  const QMap<QString, QString> wanted = definitions();
+  if (upToDate(db, wanted))
     return;
   Transaction transaction(db);
+  // Another program may have made them while this one waited for the lock.
+  if (upToDate(db, wanted))
+    return;
   DropSellSums(db);
   for (const SumsTable &table : kTables) {
     db.exec(createTable(table));
