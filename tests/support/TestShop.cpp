@@ -27,7 +27,11 @@ qint64 TestShop::lease(const ShopOwner &owner, const QString &geZi, const QStrin
 }
 
 qint64 TestShop::addGoods(const ShopGoods &goods) {
-  QList<QPair<QString, QVariant>> columns{{"WuPin", goods.name}, {"WuPinNum", goods.num}};
+  QList<QPair<QString, QVariant>> columns;
+  if (!goods.name.isNull())
+    columns += {"WuPin", goods.name};
+  if (!goods.num.isNull())
+    columns += {"WuPinNum", goods.num};
   if (goods.owner.id != 0)
     columns += {{"KeHu", goods.owner.name}, {"KeHuID", goods.owner.id}, {"Pwd", goods.owner.pwd}};
   const QList<QPair<QString, QVariant>> optional{

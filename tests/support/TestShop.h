@@ -25,7 +25,7 @@ struct ShopOwner {
   QString pwd; // the owner key
 };
 
-// One item of goods. A null field keeps the column's default.
+// One item of goods. A null field (or text) keeps the column's default.
 struct ShopGoods {
   QString num;
   QString name;
