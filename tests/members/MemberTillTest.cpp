@@ -36,8 +36,7 @@ protected:
                      .geZi = QStringLiteral("A01"),
                      .chengBenJia = 1,
                      .danJia1 = 18,
-                     .useHuiYuanZheKou = 1,
-                     .pinYin = QString()});
+                     .useHuiYuanZheKou = 1});
     gold = addCategory(QStringLiteral("金卡"), 1, "DanJia1", 9);
     till = TForm_Pos::Open();
     QApplication::setActiveWindow(till);

@@ -116,8 +116,7 @@ protected:
                           .danJia = price,
                           .stock = stock,
                           .geZi = geZi,
-                          .chengBenJia = 1,
-                          .pinYin = QString()});
+                          .chengBenJia = 1});
   }
 
   TForm_Pos *open() {

@@ -85,8 +85,7 @@ protected:
                                     .danJia = price,
                                     .stock = stock,
                                     .geZi = geZi,
-                                    .chengBenJia = 6,
-                                    .pinYin = QString()});
+                                    .chengBenJia = 6});
   }
 
   QVariant value(const QString &sql, qint64 id) {

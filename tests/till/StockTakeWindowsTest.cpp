@@ -92,8 +92,7 @@ protected:
                             .geZi = geZi,
                             .chengBenJia = 6,
                             .leiBieID = leiBieId,
-                            .leiBie = category.value(0),
-                            .pinYin = QString()});
+                            .leiBie = category.value(0)});
   }
 
   double stockOf(qint64 id) {

@@ -89,8 +89,7 @@ protected:
                                     .danJia = price,
                                     .stock = stock,
                                     .geZi = geZi,
-                                    .chengBenJia = 6,
-                                    .pinYin = QString()});
+                                    .chengBenJia = 6});
   }
 
   qint64 count(const QString &sql) {
