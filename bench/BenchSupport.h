@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
@@ -233,6 +234,18 @@ inline void printSpeedUp(const char *what, const Figure &figure, const char *aga
   const double work = median(figure.work) * 1e3, other = median(figure.floor) * 1e3;
   std::printf("%-46s median %8.3f ms, %s %.3f ms: %.2fx faster; target at least %.1fx: %s\n", what, work,
               against, other, other / work, target, other / work >= target ? "met" : "MISSED");
+}
+
+// The machine's load as /proc/loadavg gives it (the averages of the last 1,
+// 5 and 15 minutes) and its processors: figures of a shared, busy machine
+// are read with it.
+inline QString MachineLoad() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  if (!file.open(QIODevice::ReadOnly))
+    return QStringLiteral("unknown");
+  const QList<QByteArray> averages = file.readAll().split(' ').mid(0, 3);
+  return QString::fromLatin1(averages.join(' ')) +
+         QStringLiteral(" on %1 processors").arg(QThread::idealThreadCount());
 }
 
 // Google Benchmark takes its own arguments (--benchmark_filter...); false

@@ -1,8 +1,10 @@
-// The sales management window on a shop of 2,000 owners, 100,000 goods and
-// 1,000,000 sale rows over five years (settled monthly up to the last month):
-//   each of the six statistics of the statistics page, for one month and for
-//   one year (the unsettled and settled ones take every line, whatever the
-//   period), clicked on the page and shown in its grids;
+// The sales management window on the five-year shop (bench/FiveYearShop.h:
+// 2,000 owners of very different sizes, 100,000 goods and 1,000,000 sale rows
+// over five years, settled monthly up to the last month):
+//   each of the six statistics of the statistics page and the pie by cubby
+//   and by owner, for one month and for one year (the unsettled and settled
+//   ones take every line, whatever the period), clicked on the page and shown
+//   in its grids or chart;
 //   the trend chart of one owner's month, chosen on the trend page and drawn;
 //   one month's sales list, queried on the list page and shown in its grid.
 // Each prints its median and its ratio to the raw floor: the same SQL
@@ -10,15 +12,22 @@
 // column. Every iteration runs the work and its floor one after the other,
 // the order alternating, so a busy machine or a warm cache favours neither.
 //
+// The statistics per owner and cubby read the month sums, the all-time ones
+// the sums per settlement flag: before them they summed the sale lines. Those
+// statements of the lines are run too, their results compared with the
+// sums' row by row as the grids show them (amounts through the money
+// rounding), and their time printed beside.
+//
 // The database is built once and kept in build-bench/bench-data/; each run
 // works on a copy of it.
-#include "bench/SettledShop.h"
 #include "bench/BenchSupport.h"
+#include "bench/FiveYearShop.h"
 #include "ui/common/GridView.h"
 #include "ui/common/TimeRangeBox.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
 #include "ui/settlement/Form_SellManager.h"
@@ -46,36 +55,21 @@ namespace {
 
 using namespace bench;
 
-constexpr double kMonthLimitMs = 300;
+// A month's statistic in under 100 ms, a year's and every line's in under
+// 300 ms.
+constexpr double kMonthLimitMs = 100;
+constexpr double kYearLimitMs = 300;
 constexpr double kTarget = 2.0;
-const QByteArray kKey = "vadrok";
-// Bumped whenever the way the database is filled changes.
-const QString kCacheName = QStringLiteral("sales-2000-owners-1m-sales-5-years-v1.mdb");
+const QDateTime kNow = kFiveYearsNow;
 
-const QDateTime kNow(QDate(2025, 1, 2), QTime(10, 0));
-const ShopShape kShape{.salesStart = QDateTime(QDate(2020, 1, 1), QTime(9, 0)),
-                       .salesEnd = QDateTime(QDate(2024, 12, 31), QTime(21, 0)),
-                       .lastSettledMonth = QDate(2024, 11, 1),
-                       .sellers = {QStringLiteral("小王"), QStringLiteral("小李"), QStringLiteral("小张"),
-                                   QStringLiteral("小赵"), QStringLiteral("管理员"),
-                                   QStringLiteral("无人导购")},
-                       .methods = {QStringLiteral("现金"), QStringLiteral("储值卡"), QStringLiteral("现金"),
-                                   QStringLiteral("银行卡"), QStringLiteral("信用卡")}};
-
-// A month in the middle of the last year, and that year.
+// A month in the middle of the last year, and that year, as the pickers
+// give them (the end at 23:00 of its last day).
 const TimeRange kMonth{.mode = TimeRangeMode::Between,
                        .start = QDateTime(QDate(2024, 6, 1), QTime(0, 0)),
                        .end = QDateTime(QDate(2024, 6, 30), QTime(23, 0))};
 const TimeRange kYear{.mode = TimeRangeMode::Between,
                       .start = QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
-                      .end = QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))};
-
-QString cachedShop() {
-  return CachedDatabase(
-      kCacheName, kKey,
-      [](Db &db) { return countOf(db, "KeHu") == kOwners && countOf(db, "Sell") == kSellRows; },
-      [](Db &db) { FillShop(db, kShape); }, "2,000 owners, 100,000 goods, 1,000,000 sale rows over 5 years");
-}
+                      .end = QDateTime(QDate(2024, 12, 31), QTime(23, 0))};
 
 double runStatement(sqlite3 *db, const GridStatement &statement) {
   RawStatement query(db, statement.sql);
@@ -87,6 +81,54 @@ double runStatement(sqlite3 *db, const GridStatement &statement) {
 TForm_SellManager *window = nullptr;
 sqlite3 *rawDb() { return MyDataModule->db().handle(); }
 
+// ------------------------------------------------------------ the lines' statements
+
+// The statistics per owner and cubby, and of every settled or unsettled
+// line, as they summed the sale lines before the sums.
+GridStatement linesPerColumn(const TimeRange &range, const QString &columns, const QString &groupBy) {
+  const TimeRangeCondition time = SmallPeriod(range, QStringLiteral("SellDt"));
+  return {"select " + columns + " from Sell where " + time.sql + " group by " + groupBy, time.bindings};
+}
+
+GridStatement linesRanking(const TimeRange &range, const QString &column) {
+  GridStatement statement =
+      linesPerColumn(range, column + ", Sum(ShuLiang) as ShuLiang, Sum(JinE) as JinE", "+" + column);
+  statement.sql += " order by JinE desc";
+  return statement;
+}
+
+GridStatement linesPie(const TimeRange &range, const QString &column, const QString &title) {
+  return linesPerColumn(range, column + " as " + title + ", sum(JinE) as 总金额, sum(ShuLiang) as 总数量",
+                        "+" + column);
+}
+
+GridStatement linesSettled(bool settled, const QString &columns) {
+  return {"select " + columns + ", Sum(ShuLiang) as ShuLiang, Sum(JinE) as JinE from Sell where JieSuan = " +
+              QString::number(settled ? 1 : 0) + " group by " + columns,
+          {}};
+}
+
+// The rows as the grids show them, sorted: texts as they are, numbers
+// through the money rounding.
+QStringList shownRows(const std::vector<GridStatement> &statements) {
+  QStringList rows;
+  for (const GridStatement &statement : statements) {
+    Query query(MyDataModule->db(), statement.sql);
+    for (const auto &[name, value] : statement.bindings)
+      query.bind(name, value);
+    while (query.next()) {
+      QStringList cells;
+      for (int i = 0; i < query.columnCount(); ++i)
+        cells << (query.cellType(i) == Query::Cell::Real || query.cellType(i) == Query::Cell::Integer
+                      ? FormatMoney(query.realAt(i))
+                      : query.value(i).toString());
+      rows << cells.join('|');
+    }
+  }
+  rows.sort();
+  return rows;
+}
+
 // ------------------------------------------------------------ the cases
 
 struct Case {
@@ -97,6 +139,8 @@ struct Case {
   double limitMs; // 0: no limit of its own
   Figure figure;
   bool heldToRatio = true; // else only to the time limit
+  // The statements of the lines that the sums replaced, if any.
+  std::function<std::vector<GridStatement>()> lines = nullptr;
 };
 
 std::vector<Case> cases;
@@ -113,17 +157,28 @@ void clickStatistic(const TimeRange &range, const char *button) {
   page->button(QString::fromLatin1(button))->click();
 }
 
-void addStatistic(const char *what, const char *button,
-                  const std::function<std::vector<GridStatement>(const TimeRange &)> &statements) {
-  for (const auto &[period, range, iterations, limit] :
-       {std::tuple{"month", kMonth, 30, kMonthLimitMs}, std::tuple{"year", kYear, 8, 0.0}}) {
-    const TimeRange of = range;
-    cases.push_back({std::string(what) + ", a " + period,
-                     [statements, of] { return statements(of); },
-                     [of, button] { clickStatistic(of, button); },
-                     iterations,
-                     limit,
-                     {}});
+using Statements = std::function<std::vector<GridStatement>(const TimeRange &)>;
+
+const struct {
+  const char *name;
+  TimeRange range;
+  int iterations;
+  double limitMs;
+} kPeriods[] = {{"month", kMonth, 30, kMonthLimitMs}, {"year", kYear, 10, kYearLimitMs}};
+
+void addStatistic(const char *what, const char *button, const Statements &statements,
+                  const Statements &lines = nullptr) {
+  for (const auto &period : kPeriods) {
+    const TimeRange of = period.range;
+    cases.push_back(
+        {std::string(what) + ", a " + period.name,
+         [statements, of] { return statements(of); },
+         [of, button] { clickStatistic(of, button); },
+         period.iterations,
+         period.limitMs,
+         {},
+         true,
+         lines ? std::function<std::vector<GridStatement>()>([lines, of] { return lines(of); }) : nullptr});
   }
 }
 
@@ -134,9 +189,38 @@ void addAllLines(const char *what, const char *button, bool settled) {
                                                        SettlementItemsStatement(settled)};
                    },
                    [button] { clickStatistic(kMonth, button); },
-                   settled ? 5 : 30,
-                   settled ? 0.0 : kMonthLimitMs,
-                   {}});
+                   settled ? 10 : 30,
+                   kYearLimitMs,
+                   {},
+                   true,
+                   [settled] {
+                     return std::vector<GridStatement>{
+                         linesSettled(settled, QStringLiteral("KeHu")),
+                         linesSettled(settled, QStringLiteral("WuPin, WuPinNum"))};
+                   }});
+}
+
+// The pie by cubby (field 0) and by owner (2), counted on the pie page and
+// drawn; the chart is held to the time limit only.
+void addPie(const char *what, int field, const char *column) {
+  for (const auto &period : kPeriods) {
+    const TimeRange of = period.range;
+    cases.push_back({std::string(what) + ", a " + period.name,
+                     [of, field] { return std::vector{*PieStatement(of, field)}; },
+                     [of, field] {
+                       SellPiePage *page = window->piePage();
+                       setPeriod(page->timeRange(), of);
+                       page->fieldBox()->setCurrentIndex(field);
+                       page->BitBtn_TongJiClick();
+                     },
+                     period.iterations,
+                     period.limitMs,
+                     {},
+                     false,
+                     [of, field, column] {
+                       return std::vector{linesPie(of, QString::fromLatin1(column), kPieFields[field])};
+                     }});
+  }
 }
 
 void addCases() {
@@ -144,13 +228,20 @@ void addCases() {
                [](const TimeRange &r) { return std::vector{ItemSalesByGeZiStatement(r, "")}; });
   addStatistic("时间段分格主销售统计", "BitBtn_GeZhuTongJi",
                [](const TimeRange &r) { return std::vector{ItemSalesByKeHuStatement(r, std::nullopt)}; });
-  addStatistic("时间段销售排名", "BitBtn_PaiMing", [](const TimeRange &r) {
-    return std::vector{OwnerRankingStatement(r), GeZiRankingStatement(r)};
-  });
+  addStatistic(
+      "时间段销售排名", "BitBtn_PaiMing",
+      [](const TimeRange &r) {
+        return std::vector{OwnerRankingStatement(r), GeZiRankingStatement(r)};
+      },
+      [](const TimeRange &r) {
+        return std::vector{linesRanking(r, QStringLiteral("KeHu")), linesRanking(r, QStringLiteral("GeZi"))};
+      });
   addStatistic("时间段导购统计", "BitBtn_DaoGou",
                [](const TimeRange &r) { return std::vector{SellerStatement(r)}; });
   addAllLines("全部未结算统计", "BitBtn_WeiJieSuan", false);
   addAllLines("全部已结算统计", "BitBtn_YiJieSuan", true);
+  addPie("销售状况统计（按格子号）", 0, "GeZi");
+  addPie("销售状况统计（按客户姓名）", 2, "KeHu");
 
   // One owner's June, the owner picked at random for each iteration (the
   // floor's statements are made first): the trend's data, and the trend
@@ -185,6 +276,13 @@ void addCases() {
                    kMonthLimitMs,
                    {},
                    false});
+  cases.push_back(
+      {"the trend of the whole year",
+       [] { return std::vector{TrendStatement({.year = 2024})}; },
+       [] { benchmark::DoNotOptimize(LoadTrend(MyDataModule->db(), {.year = 2024}).bars.size()); },
+       10,
+       kYearLimitMs,
+       {}});
 
   cases.push_back({"one month's sales list",
                    [] { return std::vector{SellListByGeZi(kMonth, "")}; },
@@ -215,6 +313,45 @@ void runCase(benchmark::State &state, Case *c) {
   report(state, c->figure);
 }
 
+// The statements of the lines against those of the sums: the same rows as
+// shown, and the time each takes on the raw C API (three runs, in turns).
+void compareWithTheLines() {
+  // The lines' statements with the indexes they had: those of every settled
+  // or unsettled line per owner and item, which the program no longer makes.
+  execRaw(rawDb(), "CREATE INDEX IF NOT EXISTS IX_Sell_JieSuan_KeHu ON Sell(JieSuan, KeHu, ShuLiang, JinE)");
+  execRaw(
+      rawDb(),
+      "CREATE INDEX IF NOT EXISTS IX_Sell_JieSuan_WuPin ON Sell(JieSuan, WuPin, WuPinNum, ShuLiang, JinE)");
+  std::printf("\nThe statistics read from the sums against the same statistics summed from the lines:\n");
+  for (const Case &c : cases) {
+    if (!c.lines)
+      continue;
+    const std::vector<GridStatement> sums = c.statements(), lines = c.lines();
+    const QStringList fromSums = shownRows(sums), fromLines = shownRows(lines);
+    Figure figure;
+    for (int i = 0; i < 3; ++i)
+      timeAlternating(
+          i, figure,
+          [&] {
+            for (const GridStatement &statement : lines)
+              benchmark::DoNotOptimize(runStatement(rawDb(), statement));
+          },
+          [&] {
+            for (const GridStatement &statement : sums)
+              benchmark::DoNotOptimize(runStatement(rawDb(), statement));
+          });
+    QString difference;
+    for (qsizetype i = 0; i < std::max(fromSums.size(), fromLines.size()) && difference.isEmpty(); ++i)
+      if (fromSums.value(i) != fromLines.value(i))
+        difference = "sums " + fromSums.value(i) + " / lines " + fromLines.value(i);
+    std::printf("%-46s %6lld rows %s; sums %8.3f ms, lines %8.3f ms: %.1fx faster\n", c.name.c_str(),
+                static_cast<long long>(fromSums.size()),
+                difference.isEmpty() ? "the same" : qPrintable("DIFFER: " + difference),
+                median(figure.work) * 1e3, median(figure.floor) * 1e3,
+                median(figure.floor) / median(figure.work));
+  }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -225,7 +362,7 @@ int main(int argc, char **argv) {
     return 1;
 
   ShopSession session;
-  if (!session.open(cachedShop(), kNow, QStringLiteral("_13_14_22_23_24_25_26_75_76_")))
+  if (!session.open(CachedFiveYearShop(), kNow, QStringLiteral("_13_14_22_23_24_25_26_75_76_")))
     return 1;
 
   auto *form = new TForm_SellManager;
@@ -244,17 +381,20 @@ int main(int argc, char **argv) {
 
   std::printf(
       "\n%d owners, %d goods and %d sale rows over five years in an encrypted database, against the raw "
-      "C API:\n",
-      kOwners, kGoods, kSellRows);
+      "C API (load %s):\n",
+      kOwners, kGoods, kSellRows, qPrintable(MachineLoad()));
   for (const Case &c : cases) {
     if (c.heldToRatio) {
       printFigure(c.name.c_str(), c.figure, kTarget, c.limitMs);
       continue;
     }
+    if (c.figure.work.empty())
+      continue;
     const double work = median(c.figure.work) * 1e3, floor = median(c.figure.floor) * 1e3;
     std::printf("%-40s median %8.3f ms = %5.2fx the raw floor (%.3f ms); target under %g ms: %s\n",
                 c.name.c_str(), work, work / floor, floor, c.limitMs, work < c.limitMs ? "met" : "MISSED");
   }
+  compareWithTheLines();
   benchmark::Shutdown();
   delete form;
   window = nullptr;

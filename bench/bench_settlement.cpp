@@ -1,5 +1,6 @@
-// Settling one owner of 2,000 in a shop of 100,000 goods and 1,000,000 sale
-// rows (two years, settled monthly up to the last month):
+// Settling one owner of the five-year shop (bench/FiveYearShop.h: 2,000
+// owners of very different sizes, 1,000,000 sale rows, settled monthly up to
+// November), an owner who sold in December:
 //   open:  the settlement window opened on an owner, shown with its five
 //          lists (period lines and statistics, all-time figures, history,
 //          content of the newest settlement);
@@ -9,13 +10,13 @@
 // statements, prepared and stepped through the SQLCipher C API reading every
 // column (the save's in one transaction). Every iteration runs the work and
 // its floor one after the other, the order alternating, on the same owner
-// (open) or on two owners alike (save), so a busy machine or a warm cache
-// favours neither.
+// (open) or on two owners drawn alike (save), so a busy machine or a warm
+// cache favours neither.
 //
 // The database is built once and kept in build-bench/bench-data/; each run
 // works on a copy of it.
-#include "bench/SettledShop.h"
 #include "bench/BenchSupport.h"
+#include "bench/FiveYearShop.h"
 #include "ui/common/GridView.h"
 #include "data/Clock.h"
 #include "data/Db.h"
@@ -45,36 +46,14 @@ using namespace bench;
 constexpr double kOpenLimitMs = 300;
 constexpr double kOpenTarget = 2.0;
 constexpr double kSaveTarget = 2.0;
-const QByteArray kKey = "vadrok";
-// Bumped whenever the way the database is filled changes.
-const QString kCacheName = QStringLiteral("settlement-2000-owners-1m-sales-v1.mdb");
-
-const QDateTime kSalesStart(QDate(2023, 1, 1), QTime(9, 0));
-const QDateTime kNow(QDate(2025, 1, 2), QTime(10, 0));
+const QDateTime kNow = kFiveYearsNow;
 const QDateTime kCutOff(QDate(2025, 1, 1), QTime(23, 59));
-const QDate kLastSettledMonth(2024, 11, 1);
-
-// Two years of sales, every owner settled at the end of each month up to the
-// last one.
-const ShopShape kShape{.salesStart = kSalesStart,
-                       .salesEnd = QDateTime(QDate(2024, 12, 31), QTime(21, 0)),
-                       .lastSettledMonth = kLastSettledMonth};
 
 double runStatement(sqlite3 *db, const SettlementStatement &statement) {
   RawStatement query(db, statement.sql);
   for (const auto &[name, value] : statement.bindings)
     query.bind(name.toUtf8().constData(), value);
   return query.readAll();
-}
-
-// ------------------------------------------------------------ the shop
-
-// The cached shop, built when missing or incomplete.
-QString cachedShop() {
-  return CachedDatabase(
-      kCacheName, kKey,
-      [](Db &db) { return countOf(db, "KeHu") == kOwners && countOf(db, "Sell") == kSellRows; },
-      [](Db &db) { FillShop(db, kShape); }, "2,000 owners, 100,000 goods, 1,000,000 sale rows");
 }
 
 // ------------------------------------------------------------ timing
@@ -85,16 +64,18 @@ Db &shopDb() { return MyDataModule->db(); }
 
 SettlementOwner owner(int o) { return {o, ownerName(o), ownerKey(o)}; }
 
-// Owners are used once each by the save, so the work and its floor always
-// find an unsettled month.
-std::vector<int> ownerOrder() {
+// The owners with unsettled sales, in a fixed random order. The save uses
+// each once, so the work and its floor always find an unsettled month.
+std::vector<int> ownersWithSales() {
   std::vector<int> owners;
-  for (int o = 1; o <= kOwners; ++o)
-    owners.push_back(o);
+  Query query(MyDataModule->db(), "SELECT DISTINCT KeHuID FROM Sell WHERE SellDt > :After ORDER BY KeHuID");
+  query.bind(":After", QStringLiteral("2024-12-01 00:00:00"));
+  while (query.next())
+    owners.push_back(query.value(0).toInt());
   std::shuffle(owners.begin(), owners.end(), std::mt19937(7));
   return owners;
 }
-std::vector<int> owners = ownerOrder();
+std::vector<int> owners;
 size_t nextOwner = 0;
 
 // ------------------------------------------------------------ open the window
@@ -154,7 +135,7 @@ void BM_OpenSettlementWindow(benchmark::State &state) {
   int iteration = 0;
   std::mt19937 random(3);
   for (auto _ : state) {
-    const int o = int(random() % kOwners) + 1;
+    const int o = owners[random() % owners.size()];
     const double work = timeAlternating(
         iteration++, openFigure, [&] { openFloor(shopDb().handle(), o); }, [&] { openWindow(o); });
     closeWindows();
@@ -265,8 +246,9 @@ int main(int argc, char **argv) {
     return 1;
 
   ShopSession session;
-  if (!session.open(cachedShop(), kNow, QStringLiteral("_19_75_76_")))
+  if (!session.open(CachedFiveYearShop(), kNow, QStringLiteral("_19_75_76_")))
     return 1;
+  owners = ownersWithSales();
 
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%d owners, %d goods and %d sale rows in an encrypted database, against the raw C API:\n",

@@ -31,8 +31,8 @@ public:
     const std::optional<double> rent = CellAmount(sheet, row, 6, kRentRange);
     if (num.isEmpty() || !shelf || !model || !rent)
       return false;
-    if (found(number_.bind(":Num", num)) || !found(shelf_.bind(":ID", *shelf)) ||
-        !found(model_.bind(":ID", *model)))
+    if (number_.bind(":Num", num).found() || !shelf_.bind(":ID", *shelf).found() ||
+        !model_.bind(":ID", *model).found())
       return false;
     insert_.bind(":Num", num)
         .bind(":HuoJiaID", *shelf)
@@ -46,13 +46,6 @@ public:
   }
 
 private:
-  // Whether a lookup finds a row; it is left reset, holding nothing open.
-  static bool found(Query &lookup) {
-    const bool any = lookup.next();
-    lookup.reset();
-    return any;
-  }
-
   Query number_;
   Query shelf_;
   Query model_;

@@ -293,6 +293,12 @@ void Query::reset() {
   done_ = false;
 }
 
+bool Query::found() {
+  const bool any = next();
+  reset();
+  return any;
+}
+
 int Query::columnCount() const { return sqlite3_column_count(stmt_); }
 
 QString Query::columnName(int index) const { return QString::fromUtf8(sqlite3_column_name(stmt_, index)); }

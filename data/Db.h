@@ -130,6 +130,9 @@ public:
 
   // Rewinds the statement keeping its bindings.
   void reset();
+  // Whether the statement gives a row; it is rewound at once, holding
+  // nothing open (a lookup prepared once and run per row).
+  bool found();
 
 private:
   int columnIndex(const QString &column) const;

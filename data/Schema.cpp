@@ -2,6 +2,7 @@
 
 #include "data/Db.h"
 #include "data/RightsTree.h"
+#include "data/SellSums.h"
 
 #include <QSet>
 
@@ -543,6 +544,11 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_Sell_SellNum ON Sell(SellNum)",
     // Sales of a period: the sales lists and statistics by date.
     "CREATE INDEX IF NOT EXISTS IX_Sell_SellDt ON Sell(SellDt)",
+    // The statistics of a period that read its sale lines (per goods item,
+    // per shop assistant, the trend, the pie of goods names): what they group
+    // by and sum follows the time, so a year of lines is read from the index
+    // alone. Per owner and cubby they read the month sums (data/SellSums.h).
+    "CREATE INDEX IF NOT EXISTS IX_Sell_SellDt_Sums ON Sell(SellDt, WuPin, WuPinNum, Seller, ShuLiang, JinE)",
     // Sales by owner: an owner's sales and the sums of all owners. JinE makes
     // it covering, so a sum per owner reads the index alone; an index of
     // KeHuID alone would make the all-owner sums slower than the table.
@@ -574,10 +580,12 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_Sell_HuiYuanKaHao ON Sell(HuiYuanKaHao)",
     "CREATE INDEX IF NOT EXISTS IX_ChongZhiRecord_CID ON ChongZhiRecord(CID)",
     "CREATE INDEX IF NOT EXISTS IX_JiFenDuiHuanRecord_CID ON JiFenDuiHuanRecord(CID)",
-    // Settling with an owner: his sales by time (the unsettled lines up to a
-    // cut-off, a settlement's content), his settlements by cut-off, the
+    // Settling with an owner: his unsettled lines up to a cut-off (found
+    // without reading his settled years), his sales by time (a settlement's
+    // content), his settlements by cut-off, the
     // settlement records by the time they were made, and his goods, stock
     // movements and stock-takes per goods number.
+    "CREATE INDEX IF NOT EXISTS IX_Sell_KeHuID_JieSuan_SellDt ON Sell(KeHuID, JieSuan, SellDt)",
     "CREATE INDEX IF NOT EXISTS IX_Sell_KeHuID_SellDt ON Sell(KeHuID, SellDt)",
     "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_KeHuID_JieZhiDt ON JieSuanXSK(KeHuID, JieZhiDt)",
     "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_CreateDt ON JieSuanXSK(CreateDt)",
@@ -627,13 +635,9 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_HuiYuan_PID ON HuiYuan(PID)",
     "CREATE INDEX IF NOT EXISTS IX_ZuLin_State_EndDt ON ZuLin(State, EndDt)",
     // Sales management: a cubby's sales by time (its list, its statistics
-    // and its report), and the statistics of every unsettled or settled line
-    // per owner and per goods item. Those two hold what they sum, in the
-    // order they group by: the settled lines are nearly every sale, which
-    // the table itself could only give in a read of all of it.
+    // and its report). The statistics of every unsettled or settled line
+    // read the sums of the lines (data/SellSums.h).
     "CREATE INDEX IF NOT EXISTS IX_Sell_GeZi_SellDt ON Sell(GeZi, SellDt)",
-    "CREATE INDEX IF NOT EXISTS IX_Sell_JieSuan_KeHu ON Sell(JieSuan, KeHu, ShuLiang, JinE)",
-    "CREATE INDEX IF NOT EXISTS IX_Sell_JieSuan_WuPin ON Sell(JieSuan, WuPin, WuPinNum, ShuLiang, JinE)",
     // Stock-take and inventory statistics: the operator's worksheet rows
     // (each found again by its goods ID), the records by batch and by the
     // exact search's columns, and the goods by category, price, stock and
@@ -664,6 +668,15 @@ QStringList schemaIndexes() {
   return indexes;
 }
 
+// Indexes of earlier builds that no statement reads any more: every sale
+// line paid for them. Dropped where a file still has them.
+const char *const kRetiredIndexes[] = {
+    // The statistics of every settled or unsettled line, now read from the
+    // sums per settlement flag.
+    "IX_Sell_JieSuan_KeHu",
+    "IX_Sell_JieSuan_WuPin",
+};
+
 QSet<QString> indexNames(Db &db) {
   QSet<QString> names;
   Query indexes(db, "SELECT name FROM sqlite_master WHERE type = 'index'");
@@ -682,6 +695,13 @@ void CreateSchemaIndexes(Db &db, bool skipUnfit) {
   // file opened at the program's version) is only read, and does not wait
   // for another program's write to end.
   const QSet<QString> present = indexNames(db);
+  for (const char *retired : kRetiredIndexes) {
+    if (!present.contains(QString::fromLatin1(retired).toLower()))
+      continue;
+    Transaction one(db);
+    db.exec("DROP INDEX " + QLatin1String(retired));
+    one.commit();
+  }
   for (const QString &index : schemaIndexes()) {
     if (present.contains(indexNameOf(index)))
       continue;
@@ -693,6 +713,14 @@ void CreateSchemaIndexes(Db &db, bool skipUnfit) {
       if (!skipUnfit)
         throw;
     }
+  }
+  // The statistics' sums of the sale lines come with the indexes: wherever
+  // those are made, a file gets them too.
+  try {
+    EnsureSellSums(db);
+  } catch (const DbError &) {
+    if (!skipUnfit)
+      throw;
   }
 }
 

@@ -19,7 +19,8 @@ void CreateSchema(Db &db);
 // missing, so an upgraded database and one made before an index was added
 // get them too. With skipUnfit, an index whose table
 // lacks the column (a leftover table of an old installation) is left out
-// instead of failing the whole work.
+// instead of failing the whole work. The sums of the sale lines come with
+// them (EnsureSellSums, data/SellSums.h).
 void CreateSchemaIndexes(Db &db, bool skipUnfit = false);
 
 // The month and day of a member's birthday as one number (May 10 is 510),

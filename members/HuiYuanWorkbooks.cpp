@@ -51,7 +51,7 @@ public:
     const std::optional<QDate> born = hasBirthday ? birthday(sheet, row, 9) : std::nullopt;
     if (card.isEmpty() || !category || !points || !storedValue || (hasBirthday && !born))
       return false;
-    if (found(card_.bind(":CID", card)) || !found(category_.bind(":ID", *category)))
+    if (card_.bind(":CID", card).found() || !category_.bind(":ID", *category).found())
       return false;
     const QDateTime now = Now();
     insert_.bind(":PID", *category)
@@ -73,13 +73,6 @@ public:
   }
 
 private:
-  // Whether a lookup finds a row; it is left reset, holding nothing open.
-  static bool found(Query &lookup) {
-    const bool any = lookup.next();
-    lookup.reset();
-    return any;
-  }
-
   Query card_;
   Query category_;
   Query insert_;

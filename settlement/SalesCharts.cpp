@@ -4,6 +4,8 @@
 #include "data/DateText.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
+#include "data/SellSums.h"
+#include "settlement/PeriodSums.h"
 
 #include <QDate>
 #include <QPair>
@@ -49,6 +51,13 @@ std::optional<GridStatement> PieStatement(const TimeRange &range, int field) {
   if (field < 0 || field >= int(kPieFields.size()))
     return std::nullopt;
   const QString column = QString::fromLatin1(kPieColumns[field]);
+  if (field == 0 || field == 2) {
+    // Cubbies and owners: summed from the month sums.
+    const GridStatement sums = PeriodSumsStatement(range, field == 0 ? SumsBy::GeZi : SumsBy::KeHu);
+    return GridStatement{"select " + column + " as " + kPieFields[field] +
+                             ", JinE as 总金额, ShuLiang as 总数量 from (" + sums.sql + ")",
+                         sums.bindings};
+  }
   const TimeRangeCondition time = SmallPeriod(range, QStringLiteral("SellDt"));
   // "+column": the period's sales are searched by time and grouped after,
   // never read by walking a whole cubby index in its order.
@@ -63,6 +72,7 @@ PieData LoadPie(Db &db, const TimeRange &range, int field) {
   const std::optional<GridStatement> statement = PieStatement(range, field);
   if (!statement)
     return pie;
+  EnsureSellSums(db);
   pie.title = range.periodText() + QStringLiteral(" ") + kPieStartTitle + QStringLiteral("（按") +
               kPieFields[field] + QStringLiteral("）");
   // A slice cannot show a period whose returns outweigh its sales.

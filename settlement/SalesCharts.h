@@ -6,7 +6,8 @@
 //
 // Years and months are bound as numbers and read as ranges of the sale time,
 // so every statement runs through the index on the sale time (or on the
-// owner and the sale time).
+// owner and the sale time); the pie by cubby or owner reads the month sums
+// (settlement/PeriodSums.h).
 
 #include "common/TimeRange.h"
 #include "till/PosLists.h"

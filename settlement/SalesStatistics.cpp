@@ -1,6 +1,8 @@
 #include "settlement/SalesStatistics.h"
 
 #include "common/TimeRange.h"
+#include "data/SellSums.h"
+#include "settlement/PeriodSums.h"
 
 namespace {
 
@@ -9,6 +11,11 @@ const QString kSums = QStringLiteral("Sum(ShuLiang) as ShuLiang, Sum(JinE) as Ji
 GridStatement ofPeriod(const QString &columns, const TimeRange &range) {
   const TimeRangeCondition time = SmallPeriod(range, QStringLiteral("SellDt"));
   return {"select " + columns + ", " + kSums + " from Sell where " + time.sql, time.bindings};
+}
+
+GridStatement largestFirst(GridStatement statement) {
+  statement.sql += " order by JinE desc";
+  return statement;
 }
 
 GridStatement perItem(GridStatement statement) {
@@ -20,13 +27,15 @@ GridStatement perItem(GridStatement statement) {
 // (cubby and time) in its order instead of searching the period's sales; the
 // groups and their collation stay the column's.
 GridStatement ranked(GridStatement statement, const QString &column) {
-  statement.sql += " group by +" + column + " order by JinE desc";
-  return statement;
+  statement.sql += " group by +" + column;
+  return largestFirst(statement);
 }
 
-QString settlementCondition(bool settled) {
-  return settled ? QStringLiteral("JieSuan = 1") : QStringLiteral("JieSuan = 0");
-}
+// The sums of rows of the sums tables, NULL where no line had the figure,
+// as Sum() over the lines gives it.
+const QString kSumsOfSums =
+    QStringLiteral("CASE WHEN sum(ShuLiangCount) > 0 THEN sum(ShuLiang) END as ShuLiang, "
+                   "CASE WHEN sum(JinECount) > 0 THEN sum(JinE) END as JinE");
 
 } // namespace
 
@@ -49,11 +58,11 @@ GridStatement ItemSalesByKeHuStatement(const TimeRange &range, std::optional<qin
 }
 
 GridStatement OwnerRankingStatement(const TimeRange &range) {
-  return ranked(ofPeriod(QStringLiteral("KeHu"), range), QStringLiteral("KeHu"));
+  return largestFirst(PeriodSumsStatement(range, SumsBy::KeHu));
 }
 
 GridStatement GeZiRankingStatement(const TimeRange &range) {
-  return ranked(ofPeriod(QStringLiteral("GeZi"), range), QStringLiteral("GeZi"));
+  return largestFirst(PeriodSumsStatement(range, SumsBy::GeZi));
 }
 
 GridStatement SellerStatement(const TimeRange &range) {
@@ -61,12 +70,15 @@ GridStatement SellerStatement(const TimeRange &range) {
 }
 
 GridStatement SettlementOwnersStatement(bool settled) {
-  return {"select KeHu, " + kSums + " from Sell where " + settlementCondition(settled) + " group by KeHu",
-          {}};
+  return {"select KeHu, " + kSumsOfSums + " from " + kSellMonthSums +
+              " where JieSuan = :JieSuan group by KeHu",
+          {{QStringLiteral(":JieSuan"), settled ? 1 : 0}}};
 }
 
 GridStatement SettlementItemsStatement(bool settled) {
-  return {"select WuPin, WuPinNum, " + kSums + " from Sell where " + settlementCondition(settled) +
-              " group by WuPin, WuPinNum",
-          {}};
+  // Grouped in the order of the index: the rows of an item (one per owner
+  // it was sold for) come one after the other.
+  return {"select WuPin, WuPinNum, " + kSumsOfSums + " from " + kSellItemSums +
+              " where JieSuan = :JieSuan group by WuPin, WuPinNum",
+          {{QStringLiteral(":JieSuan"), settled ? 1 : 0}}};
 }

@@ -4,9 +4,11 @@
 // sale time (both ends included) or over every unsettled or settled line.
 // Each yields the grouping columns with the sums ShuLiang and JinE.
 //
-// The statements of a period read the period through the index on the sale
-// time, or on the cubby or owner and the sale time; the all-time ones read the
-// settled or unsettled lines through the index on the settlement flag.
+// The statements of a period per goods item or shop assistant read the
+// period's lines through the index on the sale time (it holds what they sum),
+// or on the cubby or owner and the sale time; those per owner and cubby read
+// the month sums (settlement/PeriodSums.h), the all-time ones the sums per
+// settlement flag (data/SellSums.h), so neither reads a year's lines.
 
 #include "common/TimeRange.h"
 #include "till/PosLists.h"

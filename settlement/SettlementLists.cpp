@@ -61,7 +61,7 @@ SettlementStatement PeriodStatisticsStatement(qint64 keHuId, const QDateTime &cu
       Select WuPin, WuPinNum, Sum(ShuLiang) AS WeiJieSuanCount, Sum(JinE) AS WeiJieSuanJinE from Sell
       where KeHuID = :KeHuID and JieSuan = 0 and SellDt <= :JieZhiDt group by WuPin, WuPinNum),
     settled AS (
-      Select WuPinNum, Sum(ShuLiang) AS YiJieSuanCount from Sell
+      Select WuPinNum, Sum(ShuLiang) AS YiJieSuanCount from SellItemSums
       where KeHuID = :KeHuID and JieSuan <> 0 group by WuPinNum),%1
     Select period.WuPin AS WuPin, period.WuPinNum AS WuPinNum,
            IFNULL(period.WeiJieSuanJinE, 0) AS WeiJieSuanJinE,
@@ -86,7 +86,7 @@ SettlementStatement AllTimeStatement(qint64 keHuId) {
              Sum(CASE WHEN JieSuan = 1 THEN JinE END) AS YJXiaoShouJinE,
              Sum(CASE WHEN JieSuan = 0 THEN ShuLiang END) AS WJXiaoShouCount,
              Sum(CASE WHEN JieSuan = 0 THEN JinE END) AS WJXiaoShouJinE
-      from Sell where KeHuID = :KeHuID group by WuPinNum),%1
+      from SellItemSums where KeHuID = :KeHuID group by WuPinNum),%1
     Select WuPin.WuPin AS WuPin, WuPin.WuPinNum AS WuPinNum, WuPin.DanJia AS DanJia, WuPin.KeHuID AS KeHuID,
            IFNULL(WuPin.ShuLiang, 0) AS KuCun,
            IFNULL(sold.XiaoShouCount, 0) AS XiaoShouCount, IFNULL(sold.XiaoShouJinE, 0) AS XiaoShouJinE,

@@ -3,7 +3,9 @@
 // owner's newest settlement, and the statements behind their grids with
 // their bindings, so a grid can run and rerun them. Every statement filters
 // through an index on the owner (Sell, WuPin, ShangHuoCheHuo, PanDianRecord,
-// JieSuanXSK) or on the settlement time.
+// JieSuanXSK) or on the settlement time. What an owner sold in all his years
+// is read from his sums per goods item (SellItemSums, data/SellSums.h), not
+// from his lines: an owner may have tens of thousands of them.
 
 #include "common/TimeRange.h"
 

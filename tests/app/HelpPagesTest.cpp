@@ -7,11 +7,9 @@
 #include "common/DesktopOpen.h"
 #include "ui/common/TrayIcon.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
 #include "ui/members/Form_QQList.h"
 #include "ui/settlement/Form_TuiHuoList.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/LoggedInWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,17 +163,18 @@ TEST(HelpPages, ThePagesAreWellFormedAndEveryLinkLeadsToAPlace) {
 
 // The main window over a real database, with the shipped help in its
 // program folder and a desktop that notes what it is handed.
-class HelpCommandTest : public ::testing::Test {
+class HelpCommandTest : public LoggedInWindowTest {
 protected:
+  HelpCommandTest() {
+    now = QDateTime();
+    rights = QStringLiteral("_5_7_40_");
+  }
+
   void SetUp() override {
     ASSERT_TRUE(QDir().mkpath(home.file("Help")));
     for (const QString &name : QDir(kHelpDir).entryList(QDir::Files))
       ASSERT_TRUE(QFile::copy(kHelpDir + name, home.file("Help/" + name)));
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
-    CurUserName = QStringLiteral("管理员");
-    CurQuanXian = QStringLiteral("_5_7_40_");
+    LoggedInWindowTest::SetUp();
     UseNetQuery = false;
     SetDesktopOpenerForTesting([this](const QUrl &url) {
       handed.append(url);
@@ -187,11 +186,8 @@ protected:
 
   void TearDown() override {
     window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetDesktopOpenerForTesting(nullptr);
-    CurQuanXian.clear();
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
 
   // The operator clicks into a window, which the desktop makes the active one.
@@ -224,10 +220,7 @@ protected:
     return window->mdiArea()->findChild<T *>();
   }
 
-  TestHome home;
-  std::unique_ptr<TMyDataModule> module;
   std::unique_ptr<TForm_Main> window;
-  ScriptedPrompts prompts;
   QList<QUrl> handed;
 };
 

@@ -8,10 +8,8 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
-#include "data/RightsTree.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/LoggedInWindow.h"
+#include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
 
 #include <QAction>
@@ -26,30 +24,24 @@
 
 namespace {
 
-class LeaseCommands : public ::testing::Test {
+class LeaseCommands : public LoggedInWindowTest {
 protected:
+  LeaseCommands() {
+    now = QDateTime(QDate(2010, 1, 15), QTime(10, 30));
+    operatorName = QStringLiteral("收银员");
+  }
+
   void SetUp() override {
-    SetClockForTesting([] { return QDateTime(QDate(2010, 1, 15), QTime(10, 30)); });
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
-    CurUserName = QStringLiteral("收银员");
-    CurQuanXian = AllRightsString();
+    LoggedInWindowTest::SetUp();
     UseNetQuery = false;
     window = std::make_unique<TForm_Main>();
     window->show();
   }
   void TearDown() override {
     window.reset();
-    SetClockForTesting(nullptr);
-    CurQuanXian.clear();
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
 
-  TestHome home;
-  ScriptedPrompts prompts;
-  std::unique_ptr<TMyDataModule> module;
   std::unique_ptr<TForm_Main> window;
 };
 
@@ -69,7 +61,7 @@ TEST_F(LeaseCommands, AddingAnOwnerOpensTheEditorInAddMode) {
 }
 
 TEST_F(LeaseCommands, RentingAsksForTheOwnerFirst) {
-  Query(module->db(), "Insert into KeHu(Name, Pwd) values('张三', '0A1B2C3D')").exec();
+  TestShop(db()).addOwner(QStringLiteral("张三"), QStringLiteral("0A1B2C3D"));
   QString caption;
   OnModal([&](QDialog &modal) {
     auto *picker = qobject_cast<TForm_SelectGeZhu *>(&modal);

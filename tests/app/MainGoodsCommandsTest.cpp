@@ -9,10 +9,8 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
-#include "data/RightsTree.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/LoggedInWindow.h"
+#include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
 #include "ui/goods/Form_EditWuPinCount.h"
 #include "ui/goods/Form_GeZhuWuPin.h"
@@ -36,15 +34,12 @@ QTreeWidgetItem *itemNamed(QTreeWidget *tree, const QString &text) {
   return found.isEmpty() ? nullptr : found.first();
 }
 
-class MainGoodsCommands : public ::testing::Test {
+class MainGoodsCommands : public LoggedInWindowTest {
 protected:
+  MainGoodsCommands() { now = QDateTime(QDate(2024, 5, 1), QTime(10, 0)); }
+
   void SetUp() override {
-    SetClockForTesting([] { return QDateTime(QDate(2024, 5, 1), QTime(10, 0)); });
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
-    CurUserName = QStringLiteral("管理员");
-    CurQuanXian = AllRightsString();
+    LoggedInWindowTest::SetUp();
     BianMaMode = 1;
     window = std::make_unique<TForm_Main>(&tray);
     window->show();
@@ -55,16 +50,10 @@ protected:
         top->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     window.reset();
-    SetClockForTesting(nullptr);
-    CurQuanXian.clear();
     BianMaMode = 0;
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
 
-  TestHome home;
-  std::unique_ptr<TMyDataModule> module;
-  ScriptedPrompts prompts;
   TrayIcon tray;
   std::unique_ptr<TForm_Main> window;
 };
@@ -84,10 +73,8 @@ TEST_F(MainGoodsCommands, QuickStockWindowsOpenOnceEach) {
 }
 
 TEST_F(MainGoodsCommands, AddingGoodsPicksTheOwnerFirst) {
-  Query(module->db(), "Insert Into KeHu (Name, Pwd) Values ('李娜', 'K0000001')").exec();
-  Query(module->db(), "Insert Into ZuLin (GeZi, KeHu, KeHuID, Pwd, State, EndDt) "
-                      "Values ('B03', '李娜', 1, 'K0000001', 0, '2024-09-01 00:00:00')")
-      .exec();
+  TestShop shop(db());
+  shop.lease(shop.addOwner(QStringLiteral("李娜"), QStringLiteral("K0000001")), "B03", "2024-09-01 00:00:00");
   QString cubbies;
   OnModal([&](QDialog &dialog) {
     auto &picker = dynamic_cast<TForm_SelectGeZhu &>(dialog);
@@ -107,10 +94,9 @@ TEST_F(MainGoodsCommands, AddingGoodsPicksTheOwnerFirst) {
 }
 
 TEST_F(MainGoodsCommands, TheOwnersGoodsOpenForThePickedOwnerBesideTheOtherWindows) {
-  Query(module->db(), "Insert Into KeHu (Name, Pwd) Values ('李娜', 'K0000001')").exec();
-  Query(module->db(), "Insert Into WuPin (WuPin, WuPinNum, KeHu, KeHuID, Pwd, DanJia, ShuLiang) "
-                      "Values ('香皂', 'N1', '李娜', 1, 'K0000001', 12, 3)")
-      .exec();
+  TestShop shop(db());
+  const ShopOwner li = shop.addOwner(QStringLiteral("李娜"), QStringLiteral("K0000001"));
+  shop.addGoods({.num = "N1", .name = QStringLiteral("香皂"), .owner = li, .danJia = 12, .stock = 3});
   OnModal([&](QDialog &dialog) {
     auto &picker = dynamic_cast<TForm_SelectGeZhu &>(dialog);
     picker.tree()->setCurrentItem(itemNamed(picker.tree(), QStringLiteral("李娜")));

@@ -12,15 +12,13 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
 #include "data/RightsTree.h"
 #include "ui/members/Form_QQList.h"
 #include "members/MailJob.h"
 #include "members/OwnerMailJobs.h"
 #include "ui/settlement/Form_JieSuanQuery.h"
+#include "tests/support/LoggedInWindow.h"
 #include "tests/support/LoopbackSmtpServer.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
 #include "tests/support/WindowTestTools.h"
 
 #include <QAction>
@@ -74,15 +72,17 @@ void deliverPostedEvents() {
   QCoreApplication::sendPostedEvents();
 }
 
-class MainWindowTest : public ::testing::Test {
+// Each test opens the main window with the rights it is about.
+class MainWindowTest : public LoggedInWindowTest {
 protected:
+  MainWindowTest() {
+    now = kNow;
+    operatorName = QStringLiteral("收银员");
+    rights.clear();
+  }
+
   void SetUp() override {
-    SetClockForTesting([] { return kNow; });
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
-    CurUserName = QStringLiteral("收银员");
-    HuiYuanYouHui = 0;
+    LoggedInWindowTest::SetUp();
     UseNetQuery = false;
     SetRestartActionForTesting([this] { ++restarts; });
     SetQuitActionForTesting([this] { ++quits; });
@@ -98,10 +98,7 @@ protected:
     ApplySkin(-1);
     SetRestartActionForTesting(nullptr);
     SetQuitActionForTesting(nullptr);
-    SetClockForTesting(nullptr);
-    CurQuanXian.clear();
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
 
   TForm_Main &open(const QString &rights) {
@@ -111,8 +108,6 @@ protected:
     window->show();
     return *window;
   }
-
-  Db &db() { return module->db(); }
 
   // Activates the window as the desktop does, once more than it has been.
   void activate() {
@@ -154,9 +149,6 @@ protected:
     insert.bind(":End", end).bind(":State", state).exec();
   }
 
-  TestHome home;
-  ScriptedPrompts prompts;
-  std::unique_ptr<TMyDataModule> module;
   std::unique_ptr<TrayIcon> tray;
   std::unique_ptr<TForm_Main> window;
   int restarts = 0;

@@ -6,10 +6,7 @@
 #include "ui/common/WindowLookup.h"
 #include "data/Clock.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
-#include "data/RightsTree.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/LoggedInWindow.h"
 #include "ui/goods/Form_DaYinTiaoMa.h"
 #include "ui/goods/Form_ShangHuoCheHuo.h"
 
@@ -27,16 +24,12 @@
 
 namespace {
 
-class StockCommands : public ::testing::Test {
+class StockCommands : public LoggedInWindowTest {
 protected:
+  StockCommands() { now = QDateTime(QDate(2024, 5, 20), QTime(10, 0)); }
+
   void SetUp() override {
-    SetClockForTesting([] { return QDateTime(QDate(2024, 5, 20), QTime(10, 0)); });
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
-    CurUserID = QStringLiteral("1");
-    CurUserName = QStringLiteral("管理员");
-    CurQuanXian = AllRightsString();
+    LoggedInWindowTest::SetUp();
     tray = std::make_unique<TrayIcon>();
     window = std::make_unique<TForm_Main>(tray.get());
     window->show();
@@ -48,11 +41,7 @@ protected:
         delete top;
     window.reset();
     tray.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetClockForTesting(nullptr);
-    CurQuanXian.clear();
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
 
   int labelWindows() const {
@@ -62,9 +51,6 @@ protected:
     return n;
   }
 
-  TestHome home;
-  ScriptedPrompts prompts;
-  std::unique_ptr<TMyDataModule> module;
   std::unique_ptr<TrayIcon> tray;
   std::unique_ptr<TForm_Main> window;
 };

@@ -7,10 +7,7 @@
 #include "ui/common/WindowLookup.h"
 #include "data/Clock.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
-#include "data/RightsTree.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/LoggedInWindow.h"
 #include "tests/support/WindowTestTools.h"
 #include "ui/goods/Form_PanDianQuery.h"
 #include "ui/goods/Form_WuPinPanDian.h"
@@ -27,16 +24,12 @@
 
 namespace {
 
-class StockTakeCommands : public ::testing::Test {
+class StockTakeCommands : public LoggedInWindowTest {
 protected:
+  StockTakeCommands() { now = QDateTime(QDate(2024, 5, 20), QTime(10, 0)); }
+
   void SetUp() override {
-    SetClockForTesting([] { return QDateTime(QDate(2024, 5, 20), QTime(10, 0)); });
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
-    CurUserID = QStringLiteral("1");
-    CurUserName = QStringLiteral("管理员");
-    CurQuanXian = AllRightsString();
+    LoggedInWindowTest::SetUp();
     tray = std::make_unique<TrayIcon>();
     window = std::make_unique<TForm_Main>(tray.get());
     window->show();
@@ -45,16 +38,9 @@ protected:
   void TearDown() override {
     window.reset();
     tray.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetClockForTesting(nullptr);
-    CurQuanXian.clear();
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
 
-  TestHome home;
-  ScriptedPrompts prompts;
-  std::unique_ptr<TMyDataModule> module;
   std::unique_ptr<TrayIcon> tray;
   std::unique_ptr<TForm_Main> window;
 };

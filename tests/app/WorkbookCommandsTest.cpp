@@ -8,13 +8,10 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
-#include "data/RightsTree.h"
 #include "exchange/WorkbookImport.h"
+#include "tests/support/LoggedInWindow.h"
 #include "tests/support/OpenedFiles.h"
 #include "tests/support/OutsideReaders.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
 #include "tests/support/TestWorkbook.h"
 
 #include <QAction>
@@ -35,24 +32,18 @@
 
 namespace {
 
-class WorkbookCommandsTest : public ::testing::Test {
+class WorkbookCommandsTest : public LoggedInWindowTest {
 protected:
+  WorkbookCommandsTest() { now = QDateTime(QDate(2024, 6, 1), QTime(10, 0)); }
+
   void SetUp() override {
-    SetClockForTesting([] { return QDateTime(QDate(2024, 6, 1), QTime(10, 0)); });
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
-    CurUserName = CurUserUID = QStringLiteral("管理员");
-    CurQuanXian = AllRightsString();
+    LoggedInWindowTest::SetUp();
     UseNetQuery = false;
     window = std::make_unique<TForm_Main>();
   }
   void TearDown() override {
     window.reset();
-    SetClockForTesting(nullptr);
-    CurQuanXian.clear();
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
 
   void trigger(const char *command) { window->command(QString::fromLatin1(command))->trigger(); }
@@ -86,10 +77,7 @@ protected:
     return qobject_cast<TForm_ImportProgress *>(QApplication::activeModalWidget());
   }
 
-  TestHome home;
-  std::unique_ptr<TMyDataModule> module;
   std::unique_ptr<TForm_Main> window;
-  ScriptedPrompts prompts;
   OpenedFiles files;
 };
 

@@ -6,6 +6,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Prompts.h"
+#include "data/SellSums.h"
 #include "tests/support/TestHome.h"
 
 #include <QSet>
@@ -214,8 +215,10 @@ protected:
 TEST_F(CubbiesRenumberTest, EveryTableWithACubbyNumberIsRewritten) {
   Query q(*db, "SELECT name FROM sqlite_master WHERE type = 'table'");
   QSet<QString> withNumber;
+  // The sums of the sale lines follow Sell's numbers through its triggers.
+  const QStringList sums = SellSumsTableNames();
   while (q.next())
-    if (columnsOf(q.value(0).toString()).contains("GeZi"))
+    if (columnsOf(q.value(0).toString()).contains("GeZi") && !sums.contains(q.value(0).toString()))
       withNumber.insert(q.value(0).toString());
   const QStringList copies = GeZiCopyTables();
   EXPECT_EQ(withNumber, QSet<QString>(copies.begin(), copies.end()));

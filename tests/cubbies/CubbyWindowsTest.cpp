@@ -9,10 +9,8 @@
 #include "ui/cubbies/Form_GeZiEdit.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
 #include "tests/support/DataChangedCounter.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/LoggedInWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,14 +27,12 @@
 
 namespace {
 
-class CubbyWindows : public ::testing::Test {
+class CubbyWindows : public LoggedInWindowTest {
 protected:
+  CubbyWindows() { now = QDateTime(); }
+
   void SetUp() override {
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
-    MoneyFormat = QStringLiteral("0.#");
-    UserIniName.clear();
+    LoggedInWindowTest::SetUp();
     shelfA = InsertBaseDataRow(db(), BaseDataTable::HuoJia, "A区");
     shelfB = InsertBaseDataRow(db(), BaseDataTable::HuoJia, "B区");
     model = InsertBaseDataRow(db(), BaseDataTable::XingHao, "大号");
@@ -45,11 +41,8 @@ protected:
 
   void TearDown() override {
     WithdrawMessageMainWindow(&mainWindow);
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
-
-  Db &db() { return module->db(); }
 
   qint64 addCubby(const QString &num, qint64 shelf, const QString &zuJin = "100") {
     GeZiInput in;
@@ -87,9 +80,6 @@ protected:
     });
   }
 
-  TestHome home;
-  ScriptedPrompts prompts;
-  std::unique_ptr<TMyDataModule> module;
   DataChangedCounter mainWindow;
   qint64 shelfA = 0, shelfB = 0, model = 0;
 };

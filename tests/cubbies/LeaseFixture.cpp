@@ -4,6 +4,7 @@
 #include "data/Clock.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "tests/support/TestShop.h"
 
 LeaseShop::LeaseShop(Db &database) : db(database) {
   shelfA = InsertBaseDataRow(db, BaseDataTable::HuoJia, "A区");
@@ -49,21 +50,15 @@ qint64 LeaseShop::addLease(const GeZhu &owner, const QString &num, const QString
 }
 
 qint64 LeaseShop::addGoods(const GeZhu &owner, const QString &num, const QString &name) {
-  Query(db, "Insert into WuPin(WuPin, GeZi, KeHu, KeHuID, Pwd, ShuLiang, DanJia, Flag) "
-            "values(:WuPin, :GeZi, :KeHu, :KeHuID, :Pwd, 1, 10, 1)")
-      .bind(":WuPin", name)
-      .bind(":GeZi", num)
-      .bind(":KeHu", owner.name)
-      .bind(":KeHuID", owner.id.toLongLong())
-      .bind(":Pwd", owner.pwd)
-      .exec();
-  return db.lastInsertId();
+  return TestShop(db).addGoods({.name = name,
+                                .owner = {owner.id.toLongLong(), owner.name, owner.pwd},
+                                .danJia = 10,
+                                .stock = 1,
+                                .geZi = num,
+                                .flag = 1});
 }
 
-void LeaseShop::openShift() {
-  Query(db, "Insert into JiaoBan(JiaoBanNum, UserName, HostID, State) values('B1', 'op', 'LocalHost', 0)")
-      .exec();
-}
+void LeaseShop::openShift() { TestShop(db).openShift(); }
 
 void LeaseShop::breakBookings() {
   db.exec(

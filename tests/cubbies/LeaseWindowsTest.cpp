@@ -15,14 +15,12 @@
 #include "ui/cubbies/LeaseTermFields.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
-#include "devices/XiaoPiaoSetup.h"
 #include "tests/cubbies/LeaseFixture.h"
 #include "tests/support/DataChangedCounter.h"
 #include "tests/support/FakeCamera.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/LoggedInWindow.h"
 #include "tests/support/WindowTestTools.h"
+#include "devices/XiaoPiaoSetup.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -45,16 +43,18 @@ namespace {
 
 const QDateTime kNow(QDate(2010, 1, 15), QTime(10, 30, 0));
 
-class LeaseWindows : public ::testing::Test {
+class LeaseWindows : public LoggedInWindowTest {
 protected:
+  LeaseWindows() {
+    now = kNow;
+    operatorName = QStringLiteral("收银员");
+  }
+
   void SetUp() override {
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
+    LoggedInWindowTest::SetUp();
     SetLeaseTestGlobals(kNow);
     GuanLiFeiPerDay = "0";
     PrintOnZuGeZi = false;
-    UserIniName.clear();
     shop = std::make_unique<LeaseShop>(db());
     shop->openShift();
     a1 = shop->addCubby("A1", shop->shelfA, 100);
@@ -68,11 +68,8 @@ protected:
     WithdrawMessageMainWindow(&mainWindow);
     ResetLeaseTestGlobals();
     shop.reset();
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
-
-  Db &db() { return module->db(); }
 
   static void show(QWidget *window) {
     window->show();
@@ -112,9 +109,6 @@ protected:
     return shop->value("Select ID from ZuLin where State = 0 and GeZi = :V", num).toLongLong();
   }
 
-  TestHome home;
-  ScriptedPrompts prompts;
-  std::unique_ptr<TMyDataModule> module;
   std::unique_ptr<LeaseShop> shop;
   DataChangedCounter mainWindow;
   qint64 a1 = 0, b2 = 0, c3 = 0;

@@ -46,6 +46,27 @@ TEST(SchemaIndexes, AFileAtTheProgramVersionGetsTheMissingOnesWhenOpened) {
   ReleaseInstanceLock();
 }
 
+TEST(SchemaIndexes, OnesNoStatementReadsAnyMoreAreDroppedWhenAFileIsOpened) {
+  TestHome home;
+  {
+    auto db = home.createDatabase();
+    // As an earlier build made them for the statistics of every settled line.
+    db->exec("CREATE INDEX IX_Sell_JieSuan_KeHu ON Sell(JieSuan, KeHu, ShuLiang, JinE)");
+    db->exec("CREATE INDEX IX_Sell_JieSuan_WuPin ON Sell(JieSuan, WuPin, WuPinNum, ShuLiang, JinE)");
+  }
+  ScriptedPrompts prompts;
+  auto module = std::make_unique<TMyDataModule>(ResolveAppPath());
+  MyDataModule = module.get();
+  ASSERT_TRUE(module->DataModuleCreate());
+  const QStringList names = indexNames(module->db());
+  EXPECT_FALSE(names.contains("IX_Sell_JieSuan_KeHu"));
+  EXPECT_FALSE(names.contains("IX_Sell_JieSuan_WuPin"));
+  EXPECT_TRUE(names.contains("IX_Sell_KeHuID_JieSuan_SellDt"));
+  module.reset();
+  MyDataModule = nullptr;
+  ReleaseInstanceLock();
+}
+
 TEST(SchemaIndexes, BookingsFindTheOpenShiftAndItsItemsThroughAnIndex) {
   TestHome home;
   auto db = home.createDatabase();

@@ -420,7 +420,7 @@ TEST_F(MaintenanceTest, FailedClearingLeavesEveryTableAsItWas) {
 // ---------------------------------------------------------------- compaction
 
 TEST_F(MaintenanceTest, CompactionShrinksTheFileKeepsItsKeyAndSpentIds) {
-  fillLog(db(), 3000);
+  fillLog(db(), 4000);
   const int lastLogId = scalar(db(), "SELECT max(ID) FROM RiZhi").toInt();
   db().exec("DELETE FROM RiZhi");
   module->closeLocalDB(); // checkpoints, so the size below is the file's

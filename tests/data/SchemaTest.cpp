@@ -4,6 +4,7 @@
 #include "data/Schema.h"
 #include "data/Db.h"
 #include "data/RightsTree.h"
+#include "data/SellSums.h"
 #include "tests/support/TestHome.h"
 
 #include <QDateTime>
@@ -143,7 +144,10 @@ TEST_F(SchemaTest, HoldsExactlyTheProgramsTablesAndViews) {
     tables << copy.table;
   tables.sort();
   ASSERT_EQ(tables.size(), 35);
-  EXPECT_EQ(objectNames(*db, "table"), tables);
+  // Beside them, the sums of the sale lines that their triggers keep.
+  QStringList held = tables + SellSumsTableNames();
+  held.sort();
+  EXPECT_EQ(objectNames(*db, "table"), held);
 
   QStringList views;
   for (const auto &[view, columns] : kViewColumns)

@@ -7,20 +7,18 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
-#include "data/RightsTree.h"
-#include "devices/XiaoPiaoSetup.h"
 #include "exchange/LabelPrinter.h"
-#include "goods/GoodsNumbering.h"
-#include "goods/GoodsPictures.h"
 #include "tests/support/FakeCamera.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/LoggedInWindow.h"
+#include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
 #include "ui/goods/Form_EditWuPinCount.h"
 #include "ui/till/Form_JieZhang.h"
 #include "ui/till/Form_Pos.h"
 #include "ui/goods/Form_WuPinEdit.h"
+#include "goods/GoodsNumbering.h"
+#include "goods/GoodsPictures.h"
+#include "devices/XiaoPiaoSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,19 +61,13 @@ void payInCashWhenAsked(int turnsLeft = 200) {
   });
 }
 
-class GoodsWindows : public ::testing::Test {
+class GoodsWindows : public LoggedInWindowTest {
 protected:
+  GoodsWindows() { now = kNow; }
+
   void SetUp() override {
-    SetClockForTesting([] { return kNow; });
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
+    LoggedInWindowTest::SetUp();
     AppPath = home.path();
-    CurUserID = QStringLiteral("1");
-    CurUserName = QStringLiteral("管理员");
-    CurQuanXian = AllRightsString();
-    MoneyFormat = QStringLiteral("0.#");
-    HuiYuanYouHui = 0;
     BianMaMode = kBianMaShopWide;
     auto camera = std::make_unique<FakeCamera>();
     this->camera = camera.get();
@@ -83,21 +75,10 @@ protected:
 
     Query(db(), "Insert Into LeiBie (Text) Values ('服饰')").exec();
     Query(db(), "Insert Into LeiBie (Text) Values ('饰品')").exec();
-    owner.name = QStringLiteral("王伟");
-    owner.pwd = QStringLiteral("AB12CD34");
-    Query(db(), "Insert Into KeHu (Name, Pwd) Values (:Name, :Pwd)")
-        .bind(":Name", owner.name)
-        .bind(":Pwd", owner.pwd)
-        .exec();
-    owner.id = db().lastInsertId();
+    const ShopOwner wang = shop().addOwner(QStringLiteral("王伟"), QStringLiteral("AB12CD34"));
+    owner = {wang.name, wang.pwd, wang.id};
     for (const char *geZi : {"A01", "A02"})
-      Query(db(), "Insert Into ZuLin (GeZi, KeHu, KeHuID, Pwd, State, EndDt) "
-                  "Values (:GeZi, :KeHu, :ID, :Pwd, 0, '2024-12-31 23:59:59')")
-          .bind(":GeZi", QString::fromLatin1(geZi))
-          .bind(":KeHu", owner.name)
-          .bind(":ID", owner.id)
-          .bind(":Pwd", owner.pwd)
-          .exec();
+      shop().lease(wang, QString::fromLatin1(geZi));
   }
 
   void TearDown() override {
@@ -106,17 +87,12 @@ protected:
         top->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetCaptureSource(nullptr);
-    SetClockForTesting(nullptr);
-    CurQuanXian.clear();
     BianMaMode = 0;
-    HuiYuanYouHui = 0;
-    MoneyFormat = QStringLiteral("0.#");
     AppPath.clear();
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
 
-  Db &db() { return module->db(); }
+  TestShop shop() { return TestShop(db()); }
 
   QVariant one(const QString &sql) {
     Query q(db(), sql);
@@ -124,20 +100,17 @@ protected:
   }
 
   qint64 addGoods(const QString &num, double stock, double cost, double cxZheKou = 10, double danJia1 = 25) {
-    Query(db(),
-          "Insert Into WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, LeiBieID, LeiBie, DanJia, ShuLiang, "
-          "ChengBenJia, DanJia1, CXZheKou) Values ('羊毛围巾', :Num, 'A01', :KeHu, :ID, :Pwd, 1, '服饰', 25, "
-          ":Stock, :Cost, :DanJia1, :CX)")
-        .bind(":Num", num)
-        .bind(":KeHu", owner.name)
-        .bind(":ID", owner.id)
-        .bind(":Pwd", owner.pwd)
-        .bind(":Stock", stock)
-        .bind(":Cost", cost)
-        .bind(":DanJia1", danJia1)
-        .bind(":CX", cxZheKou)
-        .exec();
-    return db().lastInsertId();
+    return shop().addGoods({.num = num,
+                            .name = QStringLiteral("羊毛围巾"),
+                            .owner = {owner.id, owner.name, owner.pwd},
+                            .danJia = 25,
+                            .stock = stock,
+                            .geZi = QStringLiteral("A01"),
+                            .chengBenJia = cost,
+                            .leiBieID = 1,
+                            .leiBie = QStringLiteral("服饰"),
+                            .danJia1 = danJia1,
+                            .cxZheKou = cxZheKou});
   }
 
   std::unique_ptr<TForm_WuPinEdit> adding(const QString &geZi = QStringLiteral("A02")) {
@@ -166,23 +139,15 @@ protected:
 
   // What the till needs to sell: an open shift and its settings.
   void openShift() {
-    CurHostID = QStringLiteral("LocalHost");
-    MoneyDisplayFormat = QStringLiteral("￥0.#");
     MoRenDaoGou = QStringLiteral("无人导购");
     XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
     PrintOnSell = false;
     JiFenRate = 1;
-    Query(db(), "Insert Into JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
-                "Values ('20240501080000', :User, 1, 'LocalHost', 0)")
-        .bind(":User", CurUserName)
-        .exec();
+    shop().openShift();
   }
 
   QStringList pictureFiles() { return QDir(WuPinPicFolder()).entryList(QDir::Files); }
 
-  TestHome home;
-  std::unique_ptr<TMyDataModule> module;
-  ScriptedPrompts prompts;
   FakeCamera *camera = nullptr;
   WuPinOwner owner;
   QPointer<TForm_Pos> till;

@@ -6,11 +6,9 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
 #include "exchange/LabelPrinter.h"
+#include "tests/support/LoggedInWindow.h"
 #include "tests/support/OutsideReaders.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
 #include "tests/support/TestWorkbook.h"
 #include "ui/goods/Form_ImportData.h"
 
@@ -27,19 +25,14 @@
 
 namespace {
 
-class ImportDataWindow : public ::testing::Test {
+class ImportDataWindow : public LoggedInWindowTest {
 protected:
+  ImportDataWindow() { now = QDateTime(QDate(2024, 6, 1), QTime(10, 0)); }
+
   void SetUp() override {
-    SetClockForTesting([] { return QDateTime(QDate(2024, 6, 1), QTime(10, 0)); });
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
-    CurUserID = "1";
-    CurUserName = "管理员";
-    UserIniName.clear();
-    MoneyFormat = "0.#";
-    MoneyDisplayFormat = "￥0.#";
+    LoggedInWindowTest::SetUp();
     BianMaMode = 1;
+    // The workbooks name these goods by their IDs.
     exec("INSERT INTO KeHu (ID, Name, Pwd) VALUES (5, '王五', 'AB12CD34')");
     exec("INSERT INTO WuPin (ID, WuPin, WuPinNum, GeZi, KeHuID, ShuLiang, DanJia) VALUES "
          "(10, '茶杯', '000010', 'A01', 5, 3, 12), (11, '茶壶', '000011', 'A01', 5, 5, 30)");
@@ -55,12 +48,8 @@ protected:
     if (module->db().inTransaction())
       module->db().exec("ROLLBACK");
     SetLabelOutput(nullptr);
-    SetClockForTesting(nullptr);
-    MyDataModule = nullptr;
-    module.reset();
     BianMaMode = 0;
-    CurUserName.clear();
-    CurUserID.clear();
+    LoggedInWindowTest::TearDown();
   }
 
   void exec(const char *sql) { Query(module->db(), QString::fromUtf8(sql)).exec(); }
@@ -102,9 +91,6 @@ protected:
     module->db().exec("ROLLBACK");
   }
 
-  TestHome home;
-  std::unique_ptr<TMyDataModule> module;
-  ScriptedPrompts prompts;
   QTimer watcher;
   QStringList captions;
   std::function<void(TForm_ImportProgress &)> onProgress;

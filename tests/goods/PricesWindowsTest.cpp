@@ -10,12 +10,10 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
-#include "data/RightsTree.h"
 #include "data/Settings.h"
 #include "exchange/LabelPrinter.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/LoggedInWindow.h"
+#include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
 #include "ui/goods/Form_CuXiaoZheKou.h"
 #include "ui/goods/Form_DaZhe.h"
@@ -44,28 +42,20 @@ inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << tex
 
 namespace {
 
-class PriceWindows : public ::testing::Test {
+class PriceWindows : public LoggedInWindowTest {
 protected:
+  PriceWindows() { now = QDateTime(QDate(2024, 5, 20), QTime(10, 30, 0)); }
+
   void SetUp() override {
-    SetClockForTesting([] { return QDateTime(QDate(2024, 5, 20), QTime(10, 30, 0)); });
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
+    LoggedInWindowTest::SetUp();
     AppPath = home.path();
-    CurUserID = QStringLiteral("1");
-    CurUserName = QStringLiteral("管理员");
-    CurQuanXian = AllRightsString();
-    UserIniName.clear();
-    MoneyFormat = QStringLiteral("0.#");
-    MoneyDisplayFormat = QStringLiteral("￥0.#");
-    HuiYuanYouHui = 0;
     PrintLeiXing = 0;
     SetLabelOutput([this](const LabelTemplate &, const QList<LabelRow> &labels) {
       printed << labels;
       return true;
     });
-    Query(db(), "Insert Into KeHu (Name, Pwd) Values ('张晓梅', 'K3')").exec();
-    owner = {QStringLiteral("张晓梅"), QStringLiteral("K3"), db().lastInsertId()};
+    const ShopOwner zhang = TestShop(db()).addOwner(QStringLiteral("张晓梅"), QStringLiteral("K3"));
+    owner = {zhang.name, zhang.pwd, zhang.id};
     soap = addGoods("TSY001", QStringLiteral("香皂"), "A01", 19.9, 2.5);
     cup = addGoods("TSY002", QStringLiteral("杯子"), "A01", 19.9, 1);
     bowl = addGoods("TSY003", QStringLiteral("碗"), "B02", 8, 0.5);
@@ -81,29 +71,21 @@ protected:
         windows << top;
     for (const QPointer<QWidget> &window : windows)
       delete window.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetLabelOutput(nullptr);
-    SetClockForTesting(nullptr);
-    CurQuanXian.clear();
     AppPath.clear();
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
 
-  Db &db() { return module->db(); }
-
+  // The goods of the owner, or under his name and key of another ID.
   qint64 addGoods(const QString &num, const QString &name, const QString &geZi, double price, double stock,
                   qint64 keHuId = 0) {
-    Query(db(), "Insert Into WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, ChengBenJia, "
-                "PinYin) Values (:WuPin, :Num, :GeZi, '张晓梅', :KeHuID, 'K3', :DanJia, :Stock, 6, '')")
-        .bind(":WuPin", name)
-        .bind(":GeZi", geZi)
-        .bind(":Num", num)
-        .bind(":KeHuID", keHuId ? keHuId : owner.id)
-        .bind(":DanJia", price)
-        .bind(":Stock", stock)
-        .exec();
-    return db().lastInsertId();
+    return TestShop(db()).addGoods({.num = num,
+                                    .name = name,
+                                    .owner = {keHuId ? keHuId : owner.id, owner.name, owner.pwd},
+                                    .danJia = price,
+                                    .stock = stock,
+                                    .geZi = geZi,
+                                    .chengBenJia = 6});
   }
 
   QVariant value(const QString &sql, qint64 id) {
@@ -149,9 +131,6 @@ protected:
     });
   }
 
-  TestHome home;
-  ScriptedPrompts prompts;
-  std::unique_ptr<TMyDataModule> module;
   QList<LabelRow> printed;
   WuPinOwner owner;
   qint64 soap = 0, cup = 0, bowl = 0;

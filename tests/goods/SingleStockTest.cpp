@@ -4,6 +4,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/TestShop.h"
 #include "till/SaleLines.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,13 @@ protected:
   void TearDown() override { CurUserID.clear(); }
 
   void addGoods(const QString &num, double stock) {
-    Query(*db, "Insert Into WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, ChengBenJia) "
-               "Values ('手套', :Num, 'B02', '李娜', 4, 'K4', 8.5, :Stock, 3)")
-        .bind(":Num", num)
-        .bind(":Stock", stock)
-        .exec();
+    TestShop(*db).addGoods({.num = num,
+                            .name = QStringLiteral("手套"),
+                            .owner = {4, QStringLiteral("李娜"), QStringLiteral("K4")},
+                            .danJia = 8.5,
+                            .stock = stock,
+                            .geZi = QStringLiteral("B02"),
+                            .chengBenJia = 3});
   }
 
   QString refusalOf(const QString &num) {

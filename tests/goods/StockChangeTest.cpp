@@ -5,6 +5,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/TestShop.h"
 #include "till/SaleLines.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,14 @@ protected:
   void TearDown() override { MoneyFormat = "0.#"; }
 
   qint64 addGoods(const QString &num, double stock, double cost, int flag = 1) {
-    Query(*db, "Insert Into WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, ChengBenJia, "
-               "Flag) Values ('羊毛围巾', :Num, 'A01', '张晓梅', 3, 'K3', 25, :Stock, :Cost, :Flag)")
-        .bind(":Num", num)
-        .bind(":Stock", stock)
-        .bind(":Cost", cost)
-        .bind(":Flag", flag)
-        .exec();
-    return db->lastInsertId();
+    return TestShop(*db).addGoods({.num = num,
+                                   .name = QStringLiteral("羊毛围巾"),
+                                   .owner = {3, QStringLiteral("张晓梅"), QStringLiteral("K3")},
+                                   .danJia = 25,
+                                   .stock = stock,
+                                   .geZi = QStringLiteral("A01"),
+                                   .chengBenJia = cost,
+                                   .flag = flag});
   }
 
   StockChange change(qint64 id, StockDirection direction, double quantity) {

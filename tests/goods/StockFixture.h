@@ -4,8 +4,9 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "goods/GridStatement.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/TestShop.h"
+#include "goods/GridStatement.h"
 
 #include <QStringList>
 
@@ -49,24 +50,18 @@ protected:
     QString createDt{};
   };
 
+  // A null cubby, category or creation time is stored as none.
   qint64 addGoods(const Goods &g) {
-    Query(*db,
-          "Insert Into WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, ChengBenJia, "
-          "LeiBie, LeiBieID, CreateDt, PinYin) Values (:WuPin, :Num, :GeZi, :KeHu, :KeHuID, 'K' || :KeHuID, "
-          ":DanJia, :Stock, :Cost, :LeiBie, :LeiBieID, :CreateDt, '')")
-        .bind(":WuPin", g.name)
-        .bind(":Num", g.num)
-        .bind(":GeZi", g.geZi.isNull() ? QVariant() : QVariant(g.geZi))
-        .bind(":KeHu", g.keHu)
-        .bind(":KeHuID", g.keHuID)
-        .bind(":DanJia", g.danJia)
-        .bind(":Stock", g.stock)
-        .bind(":Cost", g.chengBenJia)
-        .bind(":LeiBie", g.leiBie.isNull() ? QVariant() : QVariant(g.leiBie))
-        .bind(":LeiBieID", g.leiBieID)
-        .bind(":CreateDt", g.createDt.isEmpty() ? QVariant() : QVariant(g.createDt))
-        .exec();
-    return db->lastInsertId();
+    return TestShop(*db).addGoods({.num = g.num,
+                                   .name = g.name,
+                                   .owner = {g.keHuID, g.keHu, "K" + QString::number(g.keHuID)},
+                                   .danJia = g.danJia,
+                                   .stock = g.stock,
+                                   .geZi = g.geZi.isNull() ? QVariant() : QVariant(g.geZi),
+                                   .chengBenJia = g.chengBenJia,
+                                   .leiBieID = g.leiBieID,
+                                   .leiBie = g.leiBie.isNull() ? QVariant() : QVariant(g.leiBie),
+                                   .createDt = g.createDt.isEmpty() ? QVariant() : QVariant(g.createDt)});
   }
 
   qint64 addOwner(const QString &name) {

@@ -8,19 +8,17 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
-#include "data/RightsTree.h"
 #include "exchange/Report.h"
 #include "exchange/ReportPresenter.h"
-#include "goods/InventoryStatistics.h"
-#include "goods/StockTake.h"
+#include "tests/support/LoggedInWindow.h"
 #include "tests/support/OpenedFiles.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
 #include "ui/goods/Form_PanDian.h"
 #include "ui/goods/Form_PanDianQuery.h"
 #include "ui/goods/Form_WuPinPanDian.h"
+#include "goods/InventoryStatistics.h"
+#include "goods/StockTake.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,57 +54,45 @@ struct RecordingPresenter : ReportPresenter {
   QList<QStringList> previewed;
 };
 
-class StockTakeWindows : public ::testing::Test {
+class StockTakeWindows : public LoggedInWindowTest {
 protected:
+  StockTakeWindows() { now = QDateTime(QDate(2024, 5, 20), QTime(10, 30, 0)); }
+
   void SetUp() override {
-    SetClockForTesting([] { return QDateTime(QDate(2024, 5, 20), QTime(10, 30, 0)); });
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
-    CurUserID = QStringLiteral("1");
-    CurUserName = QStringLiteral("管理员");
-    CurQuanXian = AllRightsString();
-    UserIniName.clear();
-    MoneyFormat = QStringLiteral("0.#");
-    MoneyDisplayFormat = QStringLiteral("￥0.#");
-    HuiYuanYouHui = 0;
-    db().exec("Insert Into KeHu (ID, Name, Pwd) Values (3, '张晓梅', 'K3'), (4, '李娜', 'K4');"
-              "Insert Into HuoJia (ID, Text) Values (1, '一号架');"
+    LoggedInWindowTest::SetUp();
+    zhang = shop().addOwner(QStringLiteral("张晓梅"), QStringLiteral("K3"));
+    li = shop().addOwner(QStringLiteral("李娜"), QStringLiteral("K4"));
+    db().exec("Insert Into HuoJia (ID, Text) Values (1, '一号架');"
               "Insert Into GeZi (Num, HuoJiaID, State) Values ('A01', 1, 1), ('B02', 1, 1);"
               "Insert Into LeiBie (ID, Text) Values (1, '饰品'), (2, '文具'), (3, '玩具')");
     area.resize(1200, 700);
     area.show();
-    bag = addGoods("A1", QStringLiteral("帆布包"), 3, "A01", 5, 1);
-    cup = addGoods("A2", QStringLiteral("水杯"), 3, "A01", 3, 2);
-    addGoods("B1", QStringLiteral("笔记本"), 4, "B02", 0.5, 2);
-    addGoods("B2", QStringLiteral("拼图"), 4, "B02", 0, 3);
+    bag = addGoods("A1", QStringLiteral("帆布包"), zhang, "A01", 5, 1);
+    cup = addGoods("A2", QStringLiteral("水杯"), zhang, "A01", 3, 2);
+    addGoods("B1", QStringLiteral("笔记本"), li, "B02", 0.5, 2);
+    addGoods("B2", QStringLiteral("拼图"), li, "B02", 0, 3);
   }
 
   void TearDown() override {
     area.closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetClockForTesting(nullptr);
-    CurQuanXian.clear();
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
 
-  Db &db() { return module->db(); }
+  TestShop shop() { return TestShop(db()); }
 
-  qint64 addGoods(const QString &num, const QString &name, qint64 keHuId, const QString &geZi, double stock,
-                  qint64 leiBieId) {
-    Query(db(), "Insert Into WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, ChengBenJia, "
-                "LeiBieID, LeiBie, PinYin) Values (:WuPin, :Num, :GeZi, (Select Name from KeHu where ID = "
-                ":KeHuID), :KeHuID, 'K', 10, :Stock, 6, :LeiBieID, (Select Text from LeiBie where ID = "
-                ":LeiBieID), '')")
-        .bind(":WuPin", name)
-        .bind(":Num", num)
-        .bind(":GeZi", geZi)
-        .bind(":KeHuID", keHuId)
-        .bind(":Stock", stock)
-        .bind(":LeiBieID", leiBieId)
-        .exec();
-    return db().lastInsertId();
+  qint64 addGoods(const QString &num, const QString &name, const ShopOwner &owner, const QString &geZi,
+                  double stock, qint64 leiBieId) {
+    Query category(db(), "Select Text from LeiBie where ID = :ID");
+    category.bind(":ID", leiBieId).next();
+    return shop().addGoods({.num = num,
+                            .name = name,
+                            .owner = owner,
+                            .danJia = 10,
+                            .stock = stock,
+                            .geZi = geZi,
+                            .chengBenJia = 6,
+                            .leiBieID = leiBieId,
+                            .leiBie = category.value(0)});
   }
 
   double stockOf(qint64 id) {
@@ -145,9 +131,7 @@ protected:
     return dialog;
   }
 
-  TestHome home;
-  ScriptedPrompts prompts;
-  std::unique_ptr<TMyDataModule> module;
+  ShopOwner zhang, li;
   QMdiArea area;
   qint64 bag = 0, cup = 0;
 };
@@ -249,7 +233,7 @@ TEST_F(StockTakeWindows, TheWorksheetIsPrintedAndExportedOnceComputed) {
 }
 
 TEST_F(StockTakeWindows, TheRecordsAreListedByBatchAndBySearch) {
-  LoadOwnerWorksheet(db(), "1", 3);
+  LoadOwnerWorksheet(db(), "1", zhang.id);
   ZeroWorksheetCounts(db(), "1");
   ApplyStockTake(db(), {"1", "管理员", "2024520103000", Now()});
 
@@ -301,7 +285,7 @@ TEST_F(StockTakeWindows, ThePieHasOneSliceForEachCategoryAndKeepsItsFigures) {
   // its figures until the window is opened again.
   statistics->TreeView_LeiBie->setCurrentItem(statistics->TreeView_LeiBie->topLevelItem(0));
   EXPECT_EQ(statistics->DBGridEh_WuPin->rowCount(), 4);
-  addGoods("C1", QStringLiteral("贴纸"), 4, "B02", 7, 1);
+  addGoods("C1", QStringLiteral("贴纸"), li, "B02", 7, 1);
   PostWindowMessage(statistics, WM_DATACHANGED);
   QCoreApplication::sendPostedEvents(statistics);
   EXPECT_EQ(statistics->DBGridEh_WuPin->rowCount(), 5);

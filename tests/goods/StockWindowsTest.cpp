@@ -10,20 +10,18 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
-#include "data/RightsTree.h"
-#include "devices/XiaoPiaoSetup.h"
 #include "exchange/LabelPrinter.h"
-#include "goods/BatchStock.h"
+#include "tests/support/LoggedInWindow.h"
 #include "tests/support/OpenedFiles.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/TestShop.h"
+#include "goods/BatchStock.h"
 #include "ui/goods/Form_DaYinTiaoMa.h"
 #include "ui/goods/Form_PiLiangShangHuo.h"
 #include "ui/till/Form_Pos.h"
 #include "ui/goods/Form_SelectShangPin.h"
 #include "ui/goods/Form_ShangHuoCheHuo.h"
 #include "ui/till/PosSellGrid.h"
+#include "devices/XiaoPiaoSetup.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -59,21 +57,12 @@ template <class T> QList<T *> openWindows() {
   return found;
 }
 
-class StockWindows : public ::testing::Test {
+class StockWindows : public LoggedInWindowTest {
 protected:
+  StockWindows() { now = QDateTime(QDate(2024, 5, 20), QTime(10, 30, 0)); }
+
   void SetUp() override {
-    SetClockForTesting([] { return QDateTime(QDate(2024, 5, 20), QTime(10, 30, 0)); });
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
-    CurUserID = QStringLiteral("1");
-    CurUserName = QStringLiteral("管理员");
-    CurQuanXian = AllRightsString();
-    CurHostID = QStringLiteral("LocalHost");
-    UserIniName.clear();
-    MoneyFormat = QStringLiteral("0.#");
-    MoneyDisplayFormat = QStringLiteral("￥0.#");
-    HuiYuanYouHui = 0;
+    LoggedInWindowTest::SetUp();
     PrintLeiXing = 0;
     SetLabelOutput([this](const LabelTemplate &, const QList<LabelRow> &labels) {
       printed << labels;
@@ -88,26 +77,19 @@ protected:
     for (QWidget *top : QApplication::topLevelWidgets())
       if (top->isVisible() && top->testAttribute(Qt::WA_DeleteOnClose))
         delete top;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetLabelOutput(nullptr);
-    SetClockForTesting(nullptr);
-    CurQuanXian.clear();
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
 
-  Db &db() { return module->db(); }
-
+  // Goods of 张晓梅 (ID 3), whose stock movements the records tests write.
   qint64 addGoods(const QString &num, const QString &name, const QString &geZi, double price, double stock) {
-    Query(db(), "Insert Into WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, ChengBenJia, "
-                "PinYin) Values (:WuPin, :Num, :GeZi, '张晓梅', 3, 'K3', :DanJia, :Stock, 6, '')")
-        .bind(":WuPin", name)
-        .bind(":GeZi", geZi)
-        .bind(":Num", num)
-        .bind(":DanJia", price)
-        .bind(":Stock", stock)
-        .exec();
-    return db().lastInsertId();
+    return TestShop(db()).addGoods({.num = num,
+                                    .name = name,
+                                    .owner = {3, QStringLiteral("张晓梅"), QStringLiteral("K3")},
+                                    .danJia = price,
+                                    .stock = stock,
+                                    .geZi = geZi,
+                                    .chengBenJia = 6});
   }
 
   qint64 count(const QString &sql) {
@@ -128,9 +110,6 @@ protected:
     b->click();
   }
 
-  TestHome home;
-  ScriptedPrompts prompts;
-  std::unique_ptr<TMyDataModule> module;
   QList<LabelRow> printed;
   qint64 scarf = 0;
 };

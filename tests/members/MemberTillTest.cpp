@@ -27,14 +27,16 @@ protected:
     PrintOnSell = false;
     ZiDongSheLing = false;
     MoRenDaoGou = QStringLiteral("无人导购");
-    Query(db(), "Insert Into JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
-                "Values ('20240501080000', '管理员', 1, 'LocalHost', 0)")
-        .exec();
-    Query(db(),
-          "Insert Into WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, DanJia1, ShuLiang, "
-          "ChengBenJia, PinYin, UseHuiYuanZheKou) Values ('红色围巾', 'TSY001', 'A01', '张晓梅', 3, 'K3', "
-          "19.9, 18, 10, 1, '', 1)")
-        .exec();
+    shop().openShift();
+    shop().addGoods({.num = "TSY001",
+                     .name = QStringLiteral("红色围巾"),
+                     .owner = {3, QStringLiteral("张晓梅"), QStringLiteral("K3")},
+                     .danJia = 19.9,
+                     .stock = 10,
+                     .geZi = QStringLiteral("A01"),
+                     .chengBenJia = 1,
+                     .danJia1 = 18,
+                     .useHuiYuanZheKou = 1});
     gold = addCategory(QStringLiteral("金卡"), 1, "DanJia1", 9);
     till = TForm_Pos::Open();
     QApplication::setActiveWindow(till);

@@ -211,9 +211,7 @@ TEST_F(MemberWindows, TopUpDialogCreditsOnlyTheCardLookedUp) {
   addMember("1001", 1, 50);
   addMember("1002", 1, 10);
   addMember("1003", 1, 10, 0, /*state=*/1);
-  Query(db(), "Insert Into JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
-              "Values ('20240501080000', '管理员', 1, 'LocalHost', 0)")
-      .exec();
+  shop().openShift();
   Listener manager;
   TForm_ChongZhi dialog({.card = "1001", .opener = &manager});
   dialog.show();
@@ -252,9 +250,7 @@ TEST_F(MemberWindows, TopUpDialogCreditsOnlyTheCardLookedUp) {
 
 TEST_F(MemberWindows, TopUpAndRedemptionTakeOnlyWhatACardCanHold) {
   addMember("1001", 1, 50, 50);
-  Query(db(), "Insert Into JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
-              "Values ('20240501080000', '管理员', 1, 'LocalHost', 0)")
-      .exec();
+  shop().openShift();
   TForm_ChongZhi topUp({.card = "1001"});
   topUp.show();
   QApplication::setActiveWindow(&topUp);

@@ -9,7 +9,6 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "ui/members/Form_FaSongFuJian.h"
 #include "ui/members/Form_P2PEmail.h"
@@ -22,11 +21,11 @@
 #include "members/SmsGateway.h"
 #include "members/SmsGatewayClient.h"
 #include "members/SmsRecipients.h"
+#include "tests/support/LoggedInWindow.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/LoopbackSmtpServer.h"
 #include "tests/support/OutsideReaders.h"
 #include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -48,15 +47,13 @@ inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << tex
 
 namespace {
 
-class MessagingWindows : public ::testing::Test {
+class MessagingWindows : public LoggedInWindowTest {
 protected:
+  MessagingWindows() { now = QDateTime(QDate(2024, 5, 10), QTime(10, 0)); }
+
   void SetUp() override {
-    SetClockForTesting([] { return QDateTime(QDate(2024, 5, 10), QTime(10, 0)); });
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
+    LoggedInWindowTest::SetUp();
     module->ini().setValue(kSmtpCaFileKey, smtp.caFile());
-    MoneyFormat = QStringLiteral("0.#");
     SmtpHost = smtp.hostText();
     MailName = QStringLiteral("shop");
     MailPwd = QStringLiteral("pw");
@@ -65,19 +62,14 @@ protected:
   }
   void TearDown() override {
     StopMailJobs(5000);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SmtpHost.clear();
     MailName.clear();
     MailPwd.clear();
     MyEmail.clear();
     PiaoTitle.clear();
     SetDesktopOpenerForTesting(nullptr);
-    SetClockForTesting(nullptr);
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
-
-  Db &db() { return module->db(); }
 
   qint64 addOwner(const QString &name, const QString &phone = {}, const QString &email = {},
                   const QString &qq = {}, double qianKuan = 0, const QString &sex = QStringLiteral("男")) {
@@ -107,8 +99,6 @@ protected:
 
   void useGateway() { module->ini().setValue(kSmsGatewayKey, gateway.baseUrl()); }
 
-  TestHome home;
-  std::unique_ptr<TMyDataModule> module;
   LoopbackSmtpServer smtp;
   LoopbackHttpServer gateway;
 };

@@ -5,6 +5,7 @@
 #include "members/Cards.h"
 #include "members/MemberRefusal.h"
 #include "tests/members/MemberFixture.h"
+#include "tests/support/TestShop.h"
 
 #include <QFileInfo>
 
@@ -16,9 +17,7 @@ class StoredValue : public MemberFixture {
 protected:
   void SetUp() override {
     MemberFixture::SetUp();
-    Query(*db, "Insert Into JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
-               "Values ('20240501080000', '管理员', 1, 'LocalHost', 0)")
-        .exec();
+    TestShop(*db).openShift();
   }
 
   double chuZhi(const QString &card) {

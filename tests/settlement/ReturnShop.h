@@ -5,9 +5,8 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/LoggedInWindow.h"
+#include "tests/support/TestShop.h"
 
 #include <gtest/gtest.h>
 
@@ -16,60 +15,38 @@
 
 inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
-class ReturnShop : public ::testing::Test {
+class ReturnShop : public LoggedInWindowTest {
 protected:
+  ReturnShop() { rights = QStringLiteral("_"); }
+
   void SetUp() override {
-    SetClockForTesting([this] { return now; });
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
-    CurUserID = QStringLiteral("1");
-    CurUserName = QStringLiteral("管理员");
-    CurUserUID = QStringLiteral("管理员");
-    CurHostID = QStringLiteral("LocalHost");
-    CurQuanXian = QStringLiteral("_");
-    MoneyFormat = QStringLiteral("0.#");
-    MoneyDisplayFormat = QStringLiteral("￥0.#");
+    LoggedInWindowTest::SetUp();
     JiFenRate = 1;
     PrintOnTuiHuo = false;
     PiaoTitle = QStringLiteral("小格子");
     PiaoWei.clear();
-    UserIniName.clear();
-    Query(db(),
-          "Insert Into JiaoBan (JiaoBanNum, UserName, UserID, HostID, State, LoginDt, JiaoBanDt) "
-          "Values ('20240501080000', :User, 1, 'LocalHost', 0, '2024-05-01 08:00:00', '2024-05-01 08:00:00')")
-        .bind(":User", CurUserName)
-        .exec();
+    TestShop(db()).openShift();
     goodsId = addGoods(QStringLiteral("TSY001"), QStringLiteral("牙刷"), 5);
   }
 
   void TearDown() override {
-    SetClockForTesting(nullptr);
-    CurUserID.clear();
-    CurUserName.clear();
-    CurUserUID.clear();
-    CurQuanXian.clear();
     JiFenRate = 0;
     PrintOnTuiHuo = false;
     PiaoTitle.clear();
     PiaoWei.clear();
     XiaoPiaoPrinterName.clear();
     JinZhi = 0;
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
 
-  Db &db() { return module->db(); }
-
+  // Goods of 张晓梅 (ID 3), whose sale lines the tests write.
   qint64 addGoods(const QString &num, const QString &name, double stock) {
-    Query(db(), "Insert Into WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang) "
-                "Values (:WuPin, :Num, 'A01', :KeHu, 3, 'K3', 10, :Stock)")
-        .bind(":WuPin", name)
-        .bind(":Num", num)
-        .bind(":KeHu", QStringLiteral("张晓梅"))
-        .bind(":Stock", stock)
-        .exec();
-    return db().lastInsertId();
+    return TestShop(db()).addGoods({.num = num,
+                                    .name = name,
+                                    .owner = {3, QStringLiteral("张晓梅"), QStringLiteral("K3")},
+                                    .danJia = 10,
+                                    .stock = stock,
+                                    .geZi = QStringLiteral("A01")});
   }
 
   struct Sale {
@@ -149,9 +126,5 @@ protected:
     return rows.join('\n');
   }
 
-  TestHome home;
-  ScriptedPrompts prompts;
-  std::unique_ptr<TMyDataModule> module;
-  QDateTime now{QDate(2024, 5, 1), QTime(10, 30, 0)};
   qint64 goodsId = 0;
 };

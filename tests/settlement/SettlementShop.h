@@ -1,8 +1,11 @@
 #pragma once
-// Owners, their goods and sale lines, written straight into a real database
-// for the tests of the settlement, and the readings those tests compare.
+// Owners, their goods and sale lines on a real database for the tests of
+// the settlement, and the readings those tests compare. Owners and goods
+// come from the test shop; sale lines, stock movements and stock-takes are
+// written straight in, as settled or unsettled as the test needs.
 #include "data/DateText.h"
 #include "data/Db.h"
+#include "tests/support/TestShop.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -18,11 +21,14 @@ class SettlementShop {
 public:
   explicit SettlementShop(Db &db) : db_(db) {}
 
+  // The owner, under the key "P" + his name, owing the debt.
   qint64 addOwner(const QString &name, double debt = 0) {
-    Query insert(db_, "Insert Into KeHu (Name, Pwd, QianKuan) Values (:Name, :Pwd, :QianKuan)");
-    insert.bind(":Name", name).bind(":Pwd", QStringLiteral("P") + name).bind(":QianKuan", debt);
-    insert.exec();
-    return db_.lastInsertId();
+    const ShopOwner owner = TestShop(db_).addOwner(name, QStringLiteral("P") + name);
+    Query(db_, "Update KeHu Set QianKuan = :QianKuan Where ID = :ID")
+        .bind(":QianKuan", debt)
+        .bind(":ID", owner.id)
+        .exec();
+    return owner.id;
   }
 
   qint64 addSale(qint64 owner, const QString &num, double shuLiang, double jinE, const QDateTime &at,
@@ -45,15 +51,11 @@ public:
   }
 
   void addGoods(qint64 owner, const QString &num, double stock, double danJia, const QString &wuPin = {}) {
-    Query insert(db_, "Insert Into WuPin (WuPin, WuPinNum, KeHuID, KeHu, DanJia, ShuLiang) "
-                      "Values (:WuPin, :WuPinNum, :KeHuID, :KeHu, :DanJia, :ShuLiang)");
-    insert.bind(":WuPin", wuPin.isEmpty() ? QStringLiteral("商品") + num : wuPin)
-        .bind(":WuPinNum", num)
-        .bind(":KeHuID", owner)
-        .bind(":KeHu", ownerName(owner))
-        .bind(":DanJia", danJia)
-        .bind(":ShuLiang", stock)
-        .exec();
+    TestShop(db_).addGoods({.num = num,
+                            .name = wuPin.isEmpty() ? QStringLiteral("商品") + num : wuPin,
+                            .owner = {owner, ownerName(owner), ownerPwd(owner)},
+                            .danJia = danJia,
+                            .stock = stock});
   }
 
   void addStockIn(qint64 owner, const QString &num, double shuLiang) {
@@ -71,6 +73,10 @@ public:
   QString ownerName(qint64 owner) {
     Query name(db_, "Select Name From KeHu Where ID = :ID");
     return name.bind(":ID", owner).next() ? name.value(0).toString() : QString();
+  }
+  QString ownerPwd(qint64 owner) {
+    Query pwd(db_, "Select Pwd From KeHu Where ID = :ID");
+    return pwd.bind(":ID", owner).next() ? pwd.value(0).toString() : QString();
   }
 
   QVariant one(const QString &sql, const QVariant &id = {}) {

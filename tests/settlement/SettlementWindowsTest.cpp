@@ -6,16 +6,13 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
-#include "data/RightsTree.h"
 #include "ui/settlement/Form_JieSuanQuery.h"
 #include "ui/settlement/Form_XiaoShouKuan.h"
 #include "settlement/SettlementRefusal.h"
 #include "settlement/UndoSettlement.h"
 #include "tests/settlement/SettlementShop.h"
+#include "tests/support/LoggedInWindow.h"
 #include "tests/support/OpenedFiles.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,21 +34,13 @@
 
 namespace {
 
-class SettlementWindows : public ::testing::Test {
+class SettlementWindows : public LoggedInWindowTest {
 protected:
+  SettlementWindows() { now = QDateTime(QDate(2024, 5, 10), QTime(9, 30, 0)); }
+
   void SetUp() override {
-    SetClockForTesting([this] { return now; });
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
+    LoggedInWindowTest::SetUp();
     shop = std::make_unique<SettlementShop>(db());
-    CurUserName = QStringLiteral("管理员");
-    CurUserID = QStringLiteral("1");
-    CurHostID = QStringLiteral("LocalHost");
-    CurQuanXian = AllRightsString();
-    UserIniName.clear();
-    MoneyFormat = QStringLiteral("0.#");
-    MoneyDisplayFormat = QStringLiteral("￥0.#");
     zhang = shop->addOwner(QStringLiteral("张三"), 30);
     first = shop->addSale(zhang, "001", 2, 600, QDateTime(QDate(2024, 5, 2), QTime(10, 0)));
     shop->addSale(zhang, "002", 1, 400, QDateTime(QDate(2024, 5, 8), QTime(15, 0)));
@@ -61,14 +50,8 @@ protected:
     for (QWidget *top : QApplication::topLevelWidgets())
       if (top->isVisible())
         top->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetClockForTesting(nullptr);
-    CurQuanXian.clear();
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
-
-  Db &db() { return module->db(); }
 
   TForm_XiaoShouKuan *openSettlement() {
     return TForm_XiaoShouKuan::Open({zhang, QStringLiteral("张三"), QStringLiteral("P张三")});
@@ -81,11 +64,7 @@ protected:
     return window.isNull();
   }
 
-  TestHome home;
-  ScriptedPrompts prompts;
-  std::unique_ptr<TMyDataModule> module;
   std::unique_ptr<SettlementShop> shop;
-  QDateTime now{QDate(2024, 5, 10), QTime(9, 30, 0)};
   qint64 zhang = 0;
   qint64 first = 0;
 };

@@ -8,14 +8,12 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
-#include "data/MyDataModule.h"
 #include "data/ShiftLookup.h"
 #include "ui/settlement/Form_AddJiaoBanDetail.h"
 #include "ui/settlement/Form_BeiYongJin.h"
 #include "ui/settlement/Form_JiaoBan.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
 #include "till/Shift.h"
+#include "tests/support/LoggedInWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -37,31 +35,21 @@ const QString kRefusal = QStringLiteral("请输入数字！");
 const QString kZeroFloat = QStringLiteral("为下一班留下的备用金为0，是否继续？");
 const QString kHandOver = QStringLiteral("确定要交班？");
 
-class ShiftWindows : public ::testing::Test {
+class ShiftWindows : public LoggedInWindowTest {
 protected:
+  ShiftWindows() { rights.clear(); }
+
   void SetUp() override {
+    LoggedInWindowTest::SetUp();
     SetClockForTesting([this] { return at; });
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
-    CurUserName = QStringLiteral("管理员");
-    CurUserID = QStringLiteral("1");
-    CurHostID = QStringLiteral("LocalHost");
-    MoneyFormat = QStringLiteral("0.#");
-    MoneyDisplayFormat = QStringLiteral("￥0.#");
-    UserIniName.clear();
     SetRestartActionForTesting([this] { ++restarts; });
   }
 
   void TearDown() override {
     SetRestartActionForTesting(nullptr);
-    SetClockForTesting(nullptr);
     UserIniName.clear();
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
-
-  Db &db() { return module->db(); }
 
   // An open shift with a cash sale of 50 on a carried float of 200: cash 250.
   QString openShiftWithSale() {
@@ -88,9 +76,6 @@ protected:
     QTest::keyClicks(field, text);
   }
 
-  TestHome home;
-  ScriptedPrompts prompts;
-  std::unique_ptr<TMyDataModule> module;
   QDateTime at{QDate(2026, 12, 16), QTime(9, 5, 3)};
   int restarts = 0;
 };

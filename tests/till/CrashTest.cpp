@@ -7,6 +7,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/TestShop.h"
 #include "till/SaveSell.h"
 
 #include <QMap>
@@ -25,14 +26,14 @@ const double kPrices[kLinesPerSale] = {1.1, 2.2, 3.3, 4.4, 5.7}; // 16.7: 16 due
 
 void prepareShop(Db &db) {
   Transaction transaction(db);
+  TestShop shop(db);
   for (int i = 0; i < kLinesPerSale; ++i)
-    Query(db, "Insert Into WuPin (WuPin, WuPinNum, GeZi, DanJia, ShuLiang) Values (:Name, :Num, 'A01', "
-              ":DanJia, :Stock)")
-        .bind(":Name", QStringLiteral("商品%1").arg(i + 1))
-        .bind(":Num", QStringLiteral("G%1").arg(i + 1))
-        .bind(":DanJia", kPrices[i])
-        .bind(":Stock", kStartStock)
-        .exec();
+    shop.addGoods({.num = QStringLiteral("G%1").arg(i + 1),
+                   .name = QStringLiteral("商品%1").arg(i + 1),
+                   .danJia = kPrices[i],
+                   .stock = kStartStock,
+                   .geZi = QStringLiteral("A01")});
+  // The writers log in as their own operator, whose shift this is.
   Query(db, "Insert Into JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
             "Values ('20240501080000', 'writer', 1, 'LocalHost', 0)")
       .exec();

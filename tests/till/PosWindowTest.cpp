@@ -7,14 +7,12 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
-#include "data/RightsTree.h"
-#include "devices/DeviceBytes.h"
-#include "devices/DeviceMessages.h"
-#include "devices/XiaoPiaoSetup.h"
+#include "tests/support/LoggedInWindow.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/TestShop.h"
+#include "devices/DeviceBytes.h"
+#include "devices/DeviceMessages.h"
 #include "ui/till/Form_GuaZhangList.h"
 #include "ui/till/Form_JieZhang.h"
 #include "ui/till/Form_Pos.h"
@@ -22,6 +20,7 @@
 #include "ui/till/PosSearchList.h"
 #include "ui/till/PosSellGrid.h"
 #include "till/SaveSell.h"
+#include "devices/XiaoPiaoSetup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -76,21 +75,12 @@ struct SellLine {
   QString seller;
 };
 
-class PosWindow : public ::testing::Test {
+class PosWindow : public LoggedInWindowTest {
 protected:
+  PosWindow() { now = kNow; }
+
   void SetUp() override {
-    SetClockForTesting([] { return kNow; });
-    module = std::make_unique<TMyDataModule>(ResolveAppPath());
-    MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
-    CurUserID = QStringLiteral("1");
-    CurUserName = QStringLiteral("管理员");
-    CurQuanXian = AllRightsString();
-    CurHostID = QStringLiteral("LocalHost");
-    UserIniName.clear();
-    MoneyFormat = QStringLiteral("0.#");
-    MoneyDisplayFormat = QStringLiteral("￥0.#");
-    HuiYuanYouHui = 0;
+    LoggedInWindowTest::SetUp();
     QueryOnChange = false;
     ShowKuCun0 = false;
     UseKeXian = false;
@@ -101,11 +91,9 @@ protected:
     XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
     XiaoPiaoShuLiang = 1;
     PiaoTitle = QStringLiteral("小格子");
-    Query(db(), "Insert Into JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
-                "Values ('20240501080000', :User, 1, 'LocalHost', 0)")
-        .bind(":User", CurUserName)
-        .exec();
+    shop().openShift();
     Query(db(), "Insert Into Users (UID, Pwd, QuanXian) Values ('小王', '', '_')").exec();
+    owner = shop().addOwner(QStringLiteral("张晓梅"), QStringLiteral("K3"));
     scarf = addGoods("TSY001", QStringLiteral("红色围巾"), "A01", 19.9, 10);
     addGoods("TSY002", QStringLiteral("蓝色手套"), "B02", 8.5, 5);
     addGoods("TSY003", QStringLiteral("红色帽子"), "A03", 12, 0);
@@ -113,30 +101,22 @@ protected:
 
   void TearDown() override {
     delete till.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetClockForTesting(nullptr);
-    CurQuanXian.clear();
     UseKeXian = false;
     PrintOnSell = false;
     QueryOnChange = false;
     KeXianPort.clear();
     XiaoPiaoPrinterName.clear();
-    MyDataModule = nullptr;
-    module.reset();
+    LoggedInWindowTest::TearDown();
   }
 
-  Db &db() { return module->db(); }
-
   qint64 addGoods(const QString &num, const QString &name, const QString &geZi, double price, double stock) {
-    Query(db(), "Insert Into WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, ChengBenJia, "
-                "PinYin) Values (:WuPin, :Num, :GeZi, '张晓梅', 3, 'K3', :DanJia, :Stock, 1, '')")
-        .bind(":WuPin", name)
-        .bind(":GeZi", geZi)
-        .bind(":Num", num)
-        .bind(":DanJia", price)
-        .bind(":Stock", stock)
-        .exec();
-    return db().lastInsertId();
+    return shop().addGoods({.num = num,
+                          .name = name,
+                          .owner = owner,
+                          .danJia = price,
+                          .stock = stock,
+                          .geZi = geZi,
+                          .chengBenJia = 1});
   }
 
   TForm_Pos *open() {
@@ -193,9 +173,8 @@ protected:
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
-  TestHome home;
-  ScriptedPrompts prompts;
-  std::unique_ptr<TMyDataModule> module;
+  TestShop shop() { return TestShop(db()); }
+  ShopOwner owner;
   QPointer<TForm_Pos> till;
   qint64 scarf = 0;
 };

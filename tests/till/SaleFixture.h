@@ -6,6 +6,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/TestShop.h"
 #include "till/SaleLines.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +32,7 @@ protected:
     PiaoTitle = QStringLiteral("小格子");
     PiaoWei.clear();
     SetClockForTesting([] { return QDateTime(QDate(2024, 5, 1), QTime(10, 30, 0)); });
-    Query(*db, "Insert Into JiaoBan (JiaoBanNum, UserName, UserID, HostID, State) "
-               "Values ('20240501080000', :User, 1, 'LocalHost', 0)")
-        .bind(":User", CurUserName)
-        .exec();
+    TestShop(*db).openShift();
     sale.seller = CurUserName;
   }
 
@@ -66,22 +64,19 @@ protected:
     QString cxEndDt = QStringLiteral("2024-01-01 00:00:00");
   };
 
+  // Goods of 张晓梅 (ID 3).
   qint64 addGoods(const Goods &g) {
-    Query(*db, "Insert Into WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, ChengBenJia, "
-               "DanJia1, UseHuiYuanZheKou, CXZheKou, CXEndDt) Values (:WuPin, :Num, :GeZi, :KeHu, 3, 'K3', "
-               ":DanJia, :Stock, 1, :DanJia1, :Use, :CX, :CXEnd)")
-        .bind(":WuPin", g.name)
-        .bind(":Num", g.num)
-        .bind(":GeZi", g.geZi)
-        .bind(":KeHu", QStringLiteral("张晓梅"))
-        .bind(":DanJia", g.danJia)
-        .bind(":Stock", g.stock)
-        .bind(":DanJia1", g.danJia1)
-        .bind(":Use", g.useHuiYuanZheKou)
-        .bind(":CX", g.cxZheKou)
-        .bind(":CXEnd", g.cxEndDt)
-        .exec();
-    return db->lastInsertId();
+    return TestShop(*db).addGoods({.num = g.num,
+                                   .name = g.name,
+                                   .owner = {3, QStringLiteral("张晓梅"), QStringLiteral("K3")},
+                                   .danJia = g.danJia,
+                                   .stock = g.stock,
+                                   .geZi = g.geZi,
+                                   .chengBenJia = 1,
+                                   .danJia1 = g.danJia1,
+                                   .useHuiYuanZheKou = g.useHuiYuanZheKou,
+                                   .cxZheKou = g.cxZheKou,
+                                   .cxEndDt = g.cxEndDt});
   }
 
   qint64 addCategory(const QString &name, const QString &jiaGeField, double zheKou) {

@@ -7,6 +7,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/SellSums.h"
 #include "data/Settings.h"
 #include "ui/settlement/SalesChoiceBoxes.h"
 #include "settlement/SalesStatistics.h"
@@ -186,6 +187,7 @@ void SellStatisticsPage::saveLayouts() const {
 void SellStatisticsPage::fill(SubPage page, const QList<QPair<DataGrid *, GridStatement>> &grids) {
   PageControl_TongJi->setCurrentIndex(page);
   try {
+    EnsureSellSums(MyDataModule->db());
     for (const auto &[grid, statement] : grids)
       grid->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {

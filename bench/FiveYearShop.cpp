@@ -1,0 +1,786 @@
+#include "bench/FiveYearShop.h"
+
+#include "data/Schema.h"
+#include "data/SellSums.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace bench {
+namespace {
+
+// Bumped whenever the way the shop is filled changes.
+const QString kCacheName = QStringLiteral("five-year-shop-2000-owners-1m-sales-v1.mdb");
+
+constexpr int kShelves = 40;
+constexpr int kCubbiesPerBigOwner = 8;
+constexpr int kSales = kBookings - kLeases - kTopUps; // every sale, lease and top-up is booked
+constexpr int kMovements = 170000;                    // stock-ins, restocks and withdrawals
+constexpr qint64 kDay = 86400;
+
+const char *const kCategories[] = {"服装", "饰品", "玩具", "文具", "手工",   "化妆品", "包袋",   "家居",
+                                   "鞋帽", "数码", "零食", "图书", "手机壳", "发饰",   "香薰",   "摆件",
+                                   "手表", "眼镜", "围巾", "袜子", "贴纸",   "明信片", "钥匙扣", "杂货"};
+constexpr int kCategoryCount = int(std::size(kCategories));
+
+// Wall-clock times as local seconds (Julian day × 86400 + second of the
+// day): arithmetic and text without time zones, as the shop's clock reads.
+qint64 localSecs(const QDateTime &time) {
+  return time.date().toJulianDay() * kDay + time.time().msecsSinceStartOfDay() / 1000;
+}
+
+QByteArray timeText(qint64 secs) {
+  const QDate date = QDate::fromJulianDay(secs / kDay);
+  const int second = int(secs % kDay);
+  char text[24];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year() % 10000, date.month(),
+                date.day(), second / 3600, second / 60 % 60, second % 60);
+  return QByteArray(text, 19);
+}
+
+QByteArray dateText(qint64 secs) { return timeText(secs).left(10); }
+
+QByteArray utf8(const QString &text) { return text.toUtf8(); }
+
+class Random {
+public:
+  explicit Random(unsigned seed) : engine_(seed) {}
+  // In [0, n).
+  qint64 below(qint64 n) { return n <= 0 ? 0 : qint64(engine_() % quint64(n)); }
+  qint64 between(qint64 low, qint64 high) { return low + below(high - low + 1); }
+  double uniform() { return std::uniform_real_distribution<double>(0, 1)(engine_); }
+  double normal(double sigma) { return std::normal_distribution<double>(0, sigma)(engine_); }
+  bool chance(double p) { return uniform() < p; }
+  std::mt19937_64 &engine() { return engine_; }
+
+private:
+  std::mt19937_64 engine_;
+};
+
+double round1(double value) { return std::round(value * 10) / 10; }
+
+// One owner's stay in one cubby.
+struct Tenancy {
+  int owner;
+  int cubby;
+  qint64 from, to; // to after now: still there
+  int leases = 0;
+};
+
+struct Owner {
+  std::vector<int> cubbies;
+  qint64 from = 0, to = 0; // when he sells
+  int lines = 0;           // sale lines
+  int firstItem = 0, items = 0;
+  int rate = 5; // his commission in percent
+};
+
+struct Item {
+  int owner;
+  int cubby;
+  double price;
+  qint64 created;
+};
+
+// Everything the tables refer to across each other.
+struct Plan {
+  explicit Plan(const ShopShape &of)
+      : shape(of), start(localSecs(QDateTime(of.salesStart.date(), QTime(0, 0)))),
+        end(localSecs(of.salesEnd)), now(localSecs(kFiveYearsNow)),
+        lastCutOff(localSecs(QDateTime(of.lastSettledMonth.addMonths(1).addDays(-1), QTime(23, 59)))),
+        owners(kOwners + 1) {
+    for (const QString &seller : of.sellers)
+      sellers.push_back(utf8(seller));
+    for (const QString &method : of.methods)
+      methods.push_back(utf8(method));
+  }
+
+  const ShopShape &shape;
+  qint64 start, end, now, lastCutOff;
+  std::vector<Owner> owners;
+  std::vector<Tenancy> tenancies;
+  std::vector<Item> items;
+  std::vector<qint64> memberSince;
+  std::vector<QByteArray> ownerNames, ownerKeys, cubbyNums, sellers, methods;
+};
+
+// ------------------------------------------------------------ owners, cubbies, leases
+
+// Line counts: the big owners 50,000 each, the rest spread over the others
+// as the sizes of a real shop's tenants go, a few lines to several thousand.
+void planSizes(Plan &plan, Random &random) {
+  std::vector<double> weights(kOwners + 1, 0);
+  double total = 0;
+  for (int o = kBigOwners + 1; o <= kOwners; ++o)
+    total += weights[o] = std::exp(random.normal(1.3));
+  const int rest = kSellRows - kBigOwners * kBigOwnerLines;
+  int given = 0;
+  for (int o = 1; o <= kOwners; ++o) {
+    plan.owners[o].lines = o <= kBigOwners ? kBigOwnerLines : int(weights[o] / total * rest);
+    given += o <= kBigOwners ? 0 : plan.owners[o].lines;
+  }
+  for (int o = kBigOwners + 1; given < rest; o = o == kOwners ? kBigOwners + 1 : o + 1, ++given)
+    ++plan.owners[o].lines;
+}
+
+// The big owners hold eight cubbies each for the five years. Every other
+// cubby has one tenant; the first 35 of them move out and another owner
+// moves in, a few others leave and the cubby stands empty.
+void planTenancies(Plan &plan, Random &random) {
+  const qint64 openEnd = plan.now + 365 * kDay; // still there
+  for (int o = 1; o <= kBigOwners; ++o)
+    for (int k = 0; k < kCubbiesPerBigOwner; ++k)
+      plan.tenancies.push_back({o, (o - 1) * kCubbiesPerBigOwner + k + 1, plan.start, openEnd});
+  const int firstCubby = kBigOwners * kCubbiesPerBigOwner + 1;
+  const int successors = kOwners - (kCubbies - firstCubby + 1) - kBigOwners;
+  for (int c = firstCubby; c <= kCubbies; ++c) {
+    const int o = c - firstCubby + kBigOwners + 1;
+    const qint64 from = plan.start + (random.chance(0.75) ? random.below(45) : random.below(1280)) * kDay;
+    const bool followed = c < firstCubby + successors;
+    qint64 to = openEnd;
+    if (followed)
+      to = random.between(std::max(from + 180 * kDay, plan.start + 365 * kDay), plan.start + 1460 * kDay);
+    else if (random.chance(0.12))
+      to = random.between(from + 180 * kDay, plan.end);
+    plan.tenancies.push_back({o, c, from, to});
+    if (followed)
+      plan.tenancies.push_back(
+          {kOwners - successors + (c - firstCubby) + 1, c, to + random.between(1, 20) * kDay, openEnd});
+  }
+  // Leases in proportion to the time each stay covers, 42,000 in all; a
+  // stay still running ends its last lease between tomorrow and three
+  // months from now.
+  double total = 0;
+  for (Tenancy &t : plan.tenancies) {
+    if (t.to == openEnd)
+      t.to = plan.now + random.between(1, 90) * kDay;
+    total += double(t.to - t.from);
+  }
+  int given = 0;
+  for (Tenancy &t : plan.tenancies)
+    given += t.leases = std::max(1, int(double(t.to - t.from) / total * kLeases));
+  for (size_t i = 0; given < kLeases; i = (i + 1) % plan.tenancies.size(), ++given)
+    ++plan.tenancies[i].leases;
+  for (size_t i = 0; given > kLeases; i = (i + 1) % plan.tenancies.size())
+    if (plan.tenancies[i].leases > 1) {
+      --plan.tenancies[i].leases;
+      --given;
+    }
+  for (const Tenancy &t : plan.tenancies) {
+    Owner &owner = plan.owners[t.owner];
+    owner.cubbies.push_back(t.cubby);
+    owner.from = owner.from == 0 ? t.from : std::min(owner.from, t.from);
+    owner.to = std::max(owner.to, std::min(t.to, plan.end));
+  }
+}
+
+void fillCubbiesAndOwners(sqlite3 *raw, Plan &plan, Random &random) {
+  for (const char *model : {"小格", "中格", "大格"})
+    RawStatement(raw, "INSERT INTO XingHao (Text) VALUES (:Text)").text(":Text", model).run();
+  RawStatement shelf(raw, "INSERT INTO HuoJia (Text, GeZiCount) VALUES (:Text, :Count)");
+  for (int s = 1; s <= kShelves; ++s)
+    shelf.text(":Text", utf8(QStringLiteral("%1号货架").arg(s))).integer(":Count", kCubbies / kShelves).run();
+
+  std::vector<bool> rented(kCubbies + 1, false);
+  for (const Tenancy &t : plan.tenancies)
+    rented[t.cubby] = rented[t.cubby] || t.to > plan.now;
+  RawStatement cubby(raw, "INSERT INTO GeZi (UID, Num, HuoJiaID, HangNum, LieNum, XingHaoID, State, ZuJin, "
+                          "CreateDt, BeiZhu) VALUES (1, :Num, :HuoJiaID, :Hang, :Lie, :XingHaoID, :State, "
+                          ":ZuJin, :CreateDt, '')");
+  plan.cubbyNums.resize(kCubbies + 1);
+  for (int c = 1; c <= kCubbies; ++c) {
+    const int onShelf = (c - 1) % (kCubbies / kShelves);
+    plan.cubbyNums[c] = utf8(cubbyNum(c));
+    cubby.text(":Num", plan.cubbyNums[c])
+        .integer(":HuoJiaID", (c - 1) / (kCubbies / kShelves) + 1)
+        .text(":Hang", QByteArray::number(onShelf / 10 + 1))
+        .text(":Lie", QByteArray::number(onShelf % 10 + 1))
+        .integer(":XingHaoID", c % 3 + 1)
+        .integer(":State", rented[c] ? 1 : 0)
+        .real(":ZuJin", 80 + 20 * (c % 12))
+        .text(":CreateDt", timeText(plan.start - 10 * kDay))
+        .run();
+  }
+
+  RawStatement owner(raw, "INSERT INTO KeHu (Name, Pwd, Sex, Phone, CreateDt, ICOIndex, Flag, QianKuan) "
+                          "VALUES (:Name, :Pwd, :Sex, :Phone, :CreateDt, 66, 0, :QianKuan)");
+  plan.ownerNames.resize(kOwners + 1);
+  plan.ownerKeys.resize(kOwners + 1);
+  for (int o = 1; o <= kOwners; ++o) {
+    plan.ownerNames[o] = utf8(ownerName(o));
+    plan.ownerKeys[o] = utf8(ownerKey(o));
+    plan.owners[o].rate = 5 + int(random.below(3)) * 5;
+    owner.text(":Name", plan.ownerNames[o])
+        .text(":Pwd", plan.ownerKeys[o])
+        .text(":Sex", utf8(o % 3 ? QStringLiteral("女") : QStringLiteral("男")))
+        .text(":Phone", "138" + QByteArray::number(10000000 + o * 37))
+        .text(":CreateDt", timeText(plan.owners[o].from - kDay))
+        .real(":QianKuan", random.chance(0.1) ? 100 : 0)
+        .run();
+  }
+}
+
+void fillLeases(sqlite3 *raw, Plan &plan, RawStatement &book) {
+  RawStatement lease(raw,
+                     "INSERT INTO ZuLin (KeHu, KeHuID, Pwd, UID, ZuJin, GeZi, BeginDt, EndDt, ShiJian, "
+                     "BeiZhu, State, ZheKou, YouHui, Flag) VALUES (:KeHu, :KeHuID, :Pwd, 'admin', :ZuJin, "
+                     ":GeZi, :BeginDt, :EndDt, :ShiJian, '', :State, 10, 0, 0)");
+  const QByteArray rent = utf8(QStringLiteral("租金")), income = utf8(QStringLiteral("收入"));
+  for (const Tenancy &t : plan.tenancies) {
+    const qint64 length = (t.to - t.from) / t.leases;
+    for (int k = 0; k < t.leases; ++k) {
+      const qint64 begin = t.from + k * length, endAt = k + 1 == t.leases ? t.to : begin + length;
+      const int months = std::max(1, int(std::lround(double(endAt - begin) / (30.4 * kDay))));
+      const double amount = double((80 + 20 * (t.cubby % 12)) * months);
+      lease.text(":KeHu", plan.ownerNames[t.owner])
+          .integer(":KeHuID", t.owner)
+          .text(":Pwd", plan.ownerKeys[t.owner])
+          .real(":ZuJin", amount)
+          .text(":GeZi", plan.cubbyNums[t.cubby])
+          .text(":BeginDt", dateText(begin) + " 00:00:00")
+          .text(":EndDt", dateText(endAt) + " 00:00:00")
+          .integer(":ShiJian", months)
+          .integer(":State", k + 1 == t.leases && t.to > plan.now ? 0 : 1)
+          .run();
+      book.text(":Name", rent)
+          .real(":JinE", amount)
+          .text(":At", timeText(begin + 9 * 3600 + 1800))
+          .text(":UName", plan.sellers[0])
+          .text(":LeiBie", income)
+          .text(":BeiZhu", utf8(QStringLiteral("格主姓名：")) + plan.ownerNames[t.owner])
+          .run();
+    }
+  }
+}
+
+// ------------------------------------------------------------ goods and stock
+
+void fillGoods(sqlite3 *raw, Plan &plan, Random &random) {
+  RawStatement category(raw, "INSERT INTO LeiBie (Text) VALUES (:Text)");
+  for (const char *name : kCategories)
+    category.text(":Text", name).run();
+
+  // Goods in proportion to an owner's sales: the big owners 5,000 each,
+  // every owner at least three.
+  const int bigGoods = 5000, rest = kGoods - kBigOwners * bigGoods;
+  double weight = 0;
+  for (int o = kBigOwners + 1; o <= kOwners; ++o)
+    weight += plan.owners[o].lines + 30;
+  int given = 0;
+  for (int o = 1; o <= kOwners; ++o) {
+    Owner &owner = plan.owners[o];
+    owner.items = o <= kBigOwners ? bigGoods : std::max(3, int((owner.lines + 30) / weight * rest));
+    given += owner.items;
+  }
+  for (int o = kOwners; given > kGoods; o = o == kBigOwners + 1 ? kOwners : o - 1)
+    if (plan.owners[o].items > 3) {
+      --plan.owners[o].items;
+      --given;
+    }
+  for (int o = kBigOwners + 1; given < kGoods; o = o == kOwners ? kBigOwners + 1 : o + 1, ++given)
+    ++plan.owners[o].items;
+
+  RawStatement goods(
+      raw,
+      "INSERT INTO WuPin (WuPin, WuPinNum, LeiBieID, LeiBie, GeZi, KeHu, KeHuID, Pwd, UID, DanJia, "
+      "CreateDt, ShuLiang, BeiZhu, Flag, ChengBenJia, DanJia1, DanJia2, DanJia3, DanJia4, UseHuiYuanZheKou, "
+      "PinYin, CXZheKou, CXEndDt) VALUES (:WuPin, :WuPinNum, :LeiBieID, :LeiBie, :GeZi, :KeHu, :KeHuID, "
+      ":Pwd, 'admin', :DanJia, :CreateDt, :ShuLiang, '', 0, :ChengBenJia, :DanJia1, :DanJia2, :DanJia3, "
+      ":DanJia4, 1, 'SGSP', 0, :CreateDt)");
+  int next = 0;
+  for (int o = 1; o <= kOwners; ++o) {
+    Owner &owner = plan.owners[o];
+    owner.firstItem = next;
+    const qint64 span = std::max<qint64>(kDay, (owner.to - owner.from) * 6 / 10);
+    for (int k = 0; k < owner.items; ++k, ++next) {
+      const int c = random.chance(0.7) ? o % kCategoryCount : int(random.below(kCategoryCount));
+      const double price = round1(std::exp(std::log(5.0) + random.uniform() * std::log(100.0)));
+      const int cubby = owner.cubbies[size_t(random.below(qint64(owner.cubbies.size())))];
+      const qint64 created = owner.from + (k < owner.items * 3 / 10 ? 0 : random.below(span));
+      plan.items.push_back({o, cubby, price, created});
+      goods.text(":WuPin", utf8(QStringLiteral("手工商品%1").arg(next)))
+          .text(":WuPinNum", utf8(goodsNum(next)))
+          .integer(":LeiBieID", c + 1)
+          .text(":LeiBie", kCategories[c])
+          .text(":GeZi", plan.cubbyNums[cubby])
+          .text(":KeHu", plan.ownerNames[o])
+          .integer(":KeHuID", o)
+          .text(":Pwd", plan.ownerKeys[o])
+          .real(":DanJia", price)
+          .text(":CreateDt", timeText(created + 9 * 3600))
+          .real(":ShuLiang", double(random.below(40)))
+          .real(":ChengBenJia", round1(price * 0.6))
+          .real(":DanJia1", round1(price * 0.95))
+          .real(":DanJia2", round1(price * 0.9))
+          .real(":DanJia3", round1(price * 0.85))
+          .real(":DanJia4", round1(price * 0.8))
+          .run();
+    }
+  }
+}
+
+// A stock-in when each item came, then restocks and withdrawals over the
+// owner's years; every twentieth item counted once.
+void fillStockMovements(sqlite3 *raw, const Plan &plan, Random &random) {
+  RawStatement move(raw,
+                    "INSERT INTO ShangHuoCheHuo (KeHu, KeHuID, Pwd, WuPin, WuPinNum, WuPinID, ShuLiang, "
+                    "GeZi, Operate, UID, OperateDt, DanJia, ChengBenJia, Flag) VALUES (:KeHu, :KeHuID, :Pwd, "
+                    ":WuPin, :WuPinNum, :WuPinID, :ShuLiang, :GeZi, :Operate, 'admin', :OperateDt, :DanJia, "
+                    ":ChengBenJia, 0)");
+  const QByteArray in = utf8(QStringLiteral("上货")), out = utf8(QStringLiteral("撤货"));
+  auto moved = [&](int i, qint64 at, double pieces) {
+    const Item &item = plan.items[size_t(i)];
+    move.text(":KeHu", plan.ownerNames[item.owner])
+        .integer(":KeHuID", item.owner)
+        .text(":Pwd", plan.ownerKeys[item.owner])
+        .text(":WuPin", utf8(QStringLiteral("手工商品%1").arg(i)))
+        .text(":WuPinNum", utf8(goodsNum(i)))
+        .integer(":WuPinID", i + 1)
+        .real(":ShuLiang", pieces)
+        .text(":GeZi", plan.cubbyNums[item.cubby])
+        .text(":Operate", pieces < 0 ? out : in)
+        .text(":OperateDt", timeText(at + 9 * 3600 + random.below(11 * 3600)))
+        .real(":DanJia", item.price)
+        .real(":ChengBenJia", round1(item.price * 0.6))
+        .run();
+  };
+  for (int i = 0; i < kGoods; ++i)
+    moved(i, plan.items[size_t(i)].created, double(10 + random.below(40)));
+  for (int k = kGoods; k < kMovements; ++k) {
+    const int i = int(random.below(kGoods));
+    const Item &item = plan.items[size_t(i)];
+    const Owner &owner = plan.owners[size_t(item.owner)];
+    const qint64 at = item.created + random.below(std::max<qint64>(kDay, owner.to - item.created));
+    moved(i, at, random.chance(0.7) ? double(5 + random.below(30)) : -double(1 + random.below(10)));
+  }
+
+  RawStatement counted(raw, "INSERT INTO PanDianRecord (PiHao, UID, WuPinID, WuPin, WuPinNum, KeHuID, KeHu, "
+                            "GeZi, ShuLiang, PanDianShuLiang, YingKui, CreateDt) VALUES (:PiHao, 'admin', "
+                            ":WuPinID, :WuPin, :WuPinNum, :KeHuID, :KeHu, :GeZi, 21, :Counted, :YingKui, "
+                            ":CreateDt)");
+  for (int i = 0; i < kGoods; i += 20) {
+    const Item &item = plan.items[size_t(i)];
+    const qint64 at =
+        item.created + random.below(std::max<qint64>(kDay, plan.owners[item.owner].to - item.created));
+    const int difference = int(random.below(3)) - 1;
+    counted.text(":PiHao", dateText(at).replace("-", ""))
+        .integer(":WuPinID", i + 1)
+        .text(":WuPin", utf8(QStringLiteral("手工商品%1").arg(i)))
+        .text(":WuPinNum", utf8(goodsNum(i)))
+        .integer(":KeHuID", item.owner)
+        .text(":KeHu", plan.ownerNames[item.owner])
+        .text(":GeZi", plan.cubbyNums[item.cubby])
+        .real(":Counted", 21 + difference)
+        .real(":YingKui", difference)
+        .text(":CreateDt", timeText(at + 20 * 3600))
+        .run();
+  }
+}
+
+// ------------------------------------------------------------ members
+
+void fillMembers(sqlite3 *raw, Plan &plan, Random &random, RawStatement &book) {
+  const struct {
+    const char *name, *priceColumn;
+    double zheKou;
+  } categories[] = {
+      {"普通卡", "DanJia", 10}, {"银卡", "DanJia1", 9.5}, {"金卡", "DanJia2", 9}, {"钻石卡", "DanJia3", 8.5}};
+  RawStatement category(raw, "INSERT INTO HuiYuanFenLei (PID, Name, Flag, BeiZhu, JiaGeField, ZheKou) "
+                             "VALUES (1, :Name, 0, '', :JiaGeField, :ZheKou)");
+  for (const auto &c : categories)
+    category.text(":Name", c.name).text(":JiaGeField", c.priceColumn).real(":ZheKou", c.zheKou).run();
+
+  // Members join evenly over the five years. Their birthdays are stored as
+  // the program stores a date ("yyyy-MM-dd 00:00:00"), as a date alone, as
+  // older versions left them, or not at all.
+  RawStatement member(
+      raw, "INSERT INTO HuiYuan (Name, Sex, PWD, Phone, Mobile, QQ, HBirthday, CrteateDt, BeiZhu, "
+           "CID, JiFen, ChuZhi, Flag, LastUseDt, TiXing, Checked, PID, State, RiLi) VALUES (:Name, "
+           ":Sex, :PWD, '', :Mobile, '', :HBirthday, :CrteateDt, '', :CID, :JiFen, :ChuZhi, 0, "
+           ":LastUseDt, :TiXing, -1, :PID, :State, :RiLi)");
+  const QByteArray password = utf8(EmptyPasswordHash());
+  const QByteArray yes = utf8(QStringLiteral("是")), no = utf8(QStringLiteral("否"));
+  const QByteArray solar = utf8(QStringLiteral("阳历")), lunar = utf8(QStringLiteral("阴历"));
+  for (int m = 1; m <= kMembers; ++m) {
+    const qint64 since = plan.start + (plan.end - plan.start) * (m - 1) / kMembers;
+    plan.memberSince.push_back(since);
+    const QDate birthday = QDate(int(random.between(1960, 2005)), 1, 1).addDays(random.below(365));
+    const double form = random.uniform();
+    member.text(":Name", utf8(QStringLiteral("会员%1").arg(m)))
+        .text(":Sex", utf8(m % 4 ? QStringLiteral("女") : QStringLiteral("男")))
+        .text(":PWD", password)
+        .text(":Mobile", "139" + QByteArray::number(10000000 + m * 13))
+        .text(":CrteateDt", timeText(since + 10 * 3600))
+        .text(":CID", utf8(memberCard(m)))
+        .real(":JiFen", double(random.below(3000)))
+        .real(":ChuZhi", double(random.below(100)) * 10)
+        .text(":LastUseDt", timeText(since + random.below(plan.end - since + 1)))
+        .text(":TiXing", random.chance(0.9) ? yes : no)
+        .integer(":PID", int(random.below(4)) + 2)
+        .integer(":State", random.chance(0.03) ? 1 : 0)
+        .text(":RiLi", random.chance(0.08) ? lunar : solar);
+    if (form < 0.55)
+      member.text(":HBirthday", utf8(birthday.toString(QStringLiteral("yyyy-MM-dd"))) + " 00:00:00");
+    else if (form < 0.9)
+      member.text(":HBirthday", utf8(birthday.toString(QStringLiteral("yyyy-MM-dd"))));
+    else
+      sqlite3_bind_null(member.get(), sqlite3_bind_parameter_index(member.get(), ":HBirthday"));
+    member.run();
+  }
+
+  RawStatement topUp(raw, "INSERT INTO ChongZhiRecord (ChongZhi, CreateDt, UName, CID, Name, Flag, ZengSong, "
+                          "HostID, UserID) VALUES (:ChongZhi, :CreateDt, :UName, :CID, :Name, 0, :ZengSong, "
+                          "'LocalHost', 1)");
+  const QByteArray named = utf8(QStringLiteral("会员充值")), income = utf8(QStringLiteral("收入"));
+  const double amounts[] = {100, 200, 300, 500, 1000};
+  for (int k = 0; k < kTopUps; ++k) {
+    const qint64 at = plan.start + (plan.end - plan.start) * k / kTopUps + random.below(3600);
+    const qint64 joined =
+        std::upper_bound(plan.memberSince.begin(), plan.memberSince.end(), at) - plan.memberSince.begin();
+    const int m = int(random.below(std::max<qint64>(1, joined))) + 1;
+    const double amount = amounts[random.below(5)];
+    const QByteArray seller = plan.sellers[size_t(k) % plan.sellers.size()];
+    topUp.real(":ChongZhi", amount)
+        .text(":CreateDt", timeText(at + 9 * 3600))
+        .text(":UName", seller)
+        .text(":CID", utf8(memberCard(m)))
+        .text(":Name", utf8(QStringLiteral("会员%1").arg(m)))
+        .real(":ZengSong", amount >= 500 ? amount / 10 : 0)
+        .run();
+    book.text(":Name", named)
+        .real(":JinE", amount)
+        .text(":At", timeText(at + 9 * 3600))
+        .text(":UName", seller)
+        .text(":LeiBie", income)
+        .text(":BeiZhu", utf8(QStringLiteral("卡号：") + memberCard(m)))
+        .run();
+  }
+}
+
+// ------------------------------------------------------------ sales
+
+struct Line {
+  qint64 at;
+  int item;
+};
+
+// Every owner's lines at random times of his years, between 9:00 and 21:00,
+// in time order.
+std::vector<Line> planLines(const Plan &plan, Random &random) {
+  std::vector<Line> lines;
+  lines.reserve(kSellRows);
+  for (int o = 1; o <= kOwners; ++o) {
+    const Owner &owner = plan.owners[size_t(o)];
+    const qint64 days = std::max<qint64>(1, (std::min(owner.to, plan.end) - owner.from) / kDay);
+    for (int k = 0; k < owner.lines; ++k)
+      lines.push_back(
+          {owner.from / kDay * kDay + random.below(days) * kDay + 9 * 3600 + random.below(12 * 3600),
+           owner.firstItem + int(random.below(owner.items))});
+  }
+  std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.at < b.at; });
+  return lines;
+}
+
+// Where each sale begins: kSales starts among the lines, the first at 0.
+std::vector<bool> planSales(Random &random) {
+  std::vector<int> positions(kSellRows - 1);
+  std::iota(positions.begin(), positions.end(), 1);
+  for (int k = 0; k < kSales - 1; ++k)
+    std::swap(positions[size_t(k)], positions[size_t(k + random.below(kSellRows - 1 - k))]);
+  std::vector<bool> starts(kSellRows, false);
+  starts[0] = true;
+  for (int k = 0; k < kSales - 1; ++k)
+    starts[size_t(positions[size_t(k)])] = true;
+  return starts;
+}
+
+int monthOf(qint64 secs, qint64 start) {
+  const QDate date = QDate::fromJulianDay(secs / kDay), first = QDate::fromJulianDay(start / kDay);
+  return (date.year() - first.year()) * 12 + date.month() - first.month();
+}
+
+void fillSales(sqlite3 *raw, Plan &plan, Random &random, RawStatement &book) {
+  const std::vector<Line> lines = planLines(plan, random);
+  const std::vector<bool> starts = planSales(random);
+  std::vector<bool> returned(kSellRows, false);
+  for (int k = 0; k < kReturns;) {
+    const size_t i = size_t(random.below(kSellRows));
+    if (!returned[i] && lines[i].at + 7 * kDay < plan.now) {
+      returned[i] = true;
+      ++k;
+    }
+  }
+
+  RawStatement sell(raw,
+                    "INSERT INTO Sell (SellNum, ShuLiang, JinE, SellDt, BeiZhu, Seller, WuPin, GeZi, KeHu, "
+                    "WuPinNum, ZheKou, YuanDanJia, KeHuID, Pwd, Flag, JieSuan, HuiYuanKaHao, ZhiFuShouDuan, "
+                    "ChengBenJia) VALUES (:SellNum, :ShuLiang, :JinE, :SellDt, '', :Seller, :WuPin, :GeZi, "
+                    ":KeHu, :WuPinNum, :ZheKou, :YuanDanJia, :KeHuID, :Pwd, 0, :JieSuan, :Card, :Method, "
+                    ":ChengBenJia)");
+  RawStatement tuiHuo(raw,
+                      "INSERT INTO TuiHuo (KeHu, KeHuID, Pwd, Flag, WuPin, WuPinNum, UID, YuanShuLiang, "
+                      "TuiHuoShuLiang, JinE, TuiHuanJinE, LiYou, GeZi, TuiHuoDt) VALUES (:KeHu, :KeHuID, "
+                      ":Pwd, 0, :WuPin, :WuPinNum, :UID, :Yuan, 1, :JinE, :TuiHuan, :LiYou, :GeZi, "
+                      ":TuiHuoDt)");
+  const QByteArray storedValue = utf8(QStringLiteral("储值卡")), income = utf8(QStringLiteral("收入"));
+  const QByteArray reason = utf8(QStringLiteral("质量问题"));
+  const int months = monthOf(plan.end, plan.start) + 1;
+  // Per owner and month: what the month's settlement pays and its last line.
+  std::vector<double> monthSums(size_t((kOwners + 1) * months), 0);
+  std::vector<qint64> monthLast(size_t((kOwners + 1) * months), 0);
+
+  qint64 sellNum = 0, saleAt = 0;
+  QByteArray card, method, seller;
+  double zheKou = 10, saleTotal = 0;
+  auto bookSale = [&] {
+    if (sellNum == 0)
+      return;
+    book.text(":Name", utf8(QStringLiteral("销售款(")) + method + ")")
+        .real(":JinE", round1(saleTotal))
+        .text(":At", timeText(saleAt))
+        .text(":UName", seller)
+        .text(":LeiBie", income)
+        .text(":BeiZhu", utf8(QStringLiteral("销售编号：")) + QByteArray::number(sellNum))
+        .run();
+  };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (starts[i]) {
+      bookSale();
+      ++sellNum;
+      saleAt = lines[i].at;
+      saleTotal = 0;
+      seller = plan.sellers[size_t(sellNum) % plan.sellers.size()];
+      // A third of the sales on a member card of someone who had joined.
+      card.clear();
+      zheKou = 10;
+      method = plan.methods[size_t(sellNum) % plan.methods.size()];
+      if (random.chance(1.0 / 3)) {
+        const qint64 joined = std::upper_bound(plan.memberSince.begin(), plan.memberSince.end(), saleAt) -
+                              plan.memberSince.begin();
+        if (joined > 0) {
+          card = utf8(memberCard(int(random.below(joined)) + 1));
+          zheKou = 9.5;
+          if (random.chance(0.4))
+            method = storedValue;
+        }
+      }
+    }
+    const Item &item = plan.items[size_t(lines[i].item)];
+    const int pieces = random.chance(0.85) ? 1 : random.chance(0.8) ? 2 : 3;
+    const double amount = round1(item.price * pieces * zheKou / 10);
+    const qint64 id = qint64(i) + 1;
+    const bool settled = saleAt <= plan.lastCutOff;
+    saleTotal += amount;
+    sell.integer(":SellNum", sellNum)
+        .real(":ShuLiang", pieces)
+        .real(":JinE", amount)
+        .text(":SellDt", timeText(saleAt))
+        .text(":Seller", seller)
+        .text(":WuPin", utf8(QStringLiteral("手工商品%1").arg(lines[i].item)))
+        .text(":GeZi", plan.cubbyNums[size_t(item.cubby)])
+        .text(":KeHu", plan.ownerNames[size_t(item.owner)])
+        .text(":WuPinNum", utf8(goodsNum(lines[i].item)))
+        .real(":ZheKou", zheKou)
+        .real(":YuanDanJia", item.price)
+        .integer(":KeHuID", item.owner)
+        .text(":Pwd", plan.ownerKeys[size_t(item.owner)])
+        .integer(":JieSuan", settled ? 1 : 0)
+        .text(":Card", card)
+        .text(":Method", method)
+        .real(":ChengBenJia", round1(item.price * 0.6))
+        .run();
+    if (settled) {
+      const size_t slot = size_t(item.owner * months + monthOf(saleAt, plan.start));
+      monthSums[slot] += amount;
+      monthLast[slot] = id;
+    }
+    if (returned[i])
+      tuiHuo.text(":KeHu", plan.ownerNames[size_t(item.owner)])
+          .integer(":KeHuID", item.owner)
+          .text(":Pwd", plan.ownerKeys[size_t(item.owner)])
+          .text(":WuPin", utf8(QStringLiteral("手工商品%1").arg(lines[i].item)))
+          .text(":WuPinNum", utf8(goodsNum(lines[i].item)))
+          .text(":UID", seller)
+          .real(":Yuan", pieces)
+          .real(":JinE", amount)
+          .real(":TuiHuan", round1(amount / pieces))
+          .text(":LiYou", reason)
+          .text(":GeZi", plan.cubbyNums[size_t(item.cubby)])
+          .text(":TuiHuoDt", timeText(saleAt + 3600 + random.below(7 * kDay)))
+          .run();
+  }
+  bookSale();
+  execRaw(raw, "UPDATE SellNum SET Num = (SELECT max(SellNum) FROM Sell)");
+
+  // Every owner settled at the end of each month he sold in, up to the last
+  // settled month.
+  RawStatement settlement(raw,
+                          "INSERT INTO JieSuanXSK (KeHuID, UID, JinE, TiCheng, CreateDt, LastSellID, BeiZhu, "
+                          "KeHuName, Pwd, Flag, JieZhiDt, UName) VALUES (:KeHuID, 1, :JinE, :TiCheng, "
+                          ":CreateDt, :LastSellID, '', :KeHuName, :Pwd, 0, :JieZhiDt, :UName)");
+  const QDate first = QDate::fromJulianDay(plan.start / kDay);
+  for (int m = 0; m < months; ++m) {
+    const QDate month = first.addMonths(m);
+    const qint64 cutOff = month.addMonths(1).addDays(-1).toJulianDay() * kDay + 23 * 3600 + 59 * 60;
+    if (cutOff > plan.lastCutOff)
+      break;
+    for (int o = 1; o <= kOwners; ++o) {
+      const size_t slot = size_t(o * months + m);
+      if (monthLast[slot] == 0)
+        continue;
+      settlement.integer(":KeHuID", o)
+          .real(":JinE", round1(monthSums[slot]))
+          .real(":TiCheng", plan.owners[size_t(o)].rate)
+          .text(":CreateDt", timeText(cutOff + 10 * 3600))
+          .integer(":LastSellID", monthLast[slot])
+          .text(":KeHuName", plan.ownerNames[size_t(o)])
+          .text(":Pwd", plan.ownerKeys[size_t(o)])
+          .text(":JieZhiDt", timeText(cutOff))
+          .text(":UName", plan.sellers[0])
+          .run();
+    }
+  }
+}
+
+// ------------------------------------------------------------ shifts
+
+// Closed shifts of this host over the five years with the items their
+// bookings left, then the open shift the benchmarks book on.
+void fillShifts(sqlite3 *raw, const Plan &plan) {
+  RawStatement shift(raw,
+                     "INSERT INTO JiaoBan (JiaoBanNum, UserName, UserID, HostID, YuanShiBeiYongJin, "
+                     "ShiJiBeiYongJin, TiZou, BeiYongJin, LoginDt, JiaoBanDt, State) VALUES (:JiaoBanNum, "
+                     ":UserName, 1, 'LocalHost', 500, 500, :TiZou, 500, :LoginDt, :JiaoBanDt, :State)");
+  RawStatement item(raw, "INSERT INTO JiaoBanDetail (JiaoBanNum, Name, CValue, Flag, TypeFlag) "
+                         "VALUES (:JiaoBanNum, :Name, :CValue, 0, :TypeFlag)");
+  const QStringList names = {QStringLiteral("销售款(现金)"),   QStringLiteral("销售款(银行卡)"),
+                             QStringLiteral("销售款(信用卡)"), QStringLiteral("销售总金额舍零"),
+                             QStringLiteral("租金"),           QStringLiteral("租金欠款"),
+                             QStringLiteral("结算销售款"),     QStringLiteral("会员充值"),
+                             QStringLiteral("买水[10:05:00]"), QStringLiteral("交班提走")};
+  const int perShift = kShiftItems / kShifts;
+  const qint64 step = (plan.end - plan.start) / kShifts;
+  for (int s = 0; s < kShifts; ++s) {
+    const qint64 login = plan.start - 3600 + s * step, handover = login + step - 600;
+    const QByteArray number = timeText(login).replace("-", "").replace(" ", "").replace(":", "");
+    shift.text(":JiaoBanNum", number)
+        .text(":UserName", plan.sellers[size_t(s) % plan.sellers.size()])
+        .real(":TiZou", 1000 + s % 7 * 100)
+        .text(":LoginDt", timeText(login))
+        .text(":JiaoBanDt", timeText(handover))
+        .integer(":State", 1)
+        .run();
+    for (int i = 0; i < perShift; ++i)
+      item.text(":JiaoBanNum", number)
+          .text(":Name", utf8(names[i % names.size()]))
+          .real(":CValue", 100 + i + s % 50)
+          .integer(":TypeFlag", i == 1 || i == 2 ? 1 : 0)
+          .run();
+  }
+  const qint64 today = plan.now / kDay * kDay + 8 * 3600;
+  shift.text(":JiaoBanNum", timeText(today).replace("-", "").replace(" ", "").replace(":", ""))
+      .text(":UserName", "bench")
+      .real(":TiZou", 0)
+      .text(":LoginDt", timeText(today))
+      .text(":JiaoBanDt", timeText(today))
+      .integer(":State", 0)
+      .run();
+}
+
+bool complete(Db &db) {
+  return countOf(db, "KeHu") == kOwners && countOf(db, "GeZi") == kCubbies &&
+         countOf(db, "WuPin") == kGoods && countOf(db, "Sell") == kSellRows &&
+         countOf(db, "ZuLin") == kLeases && countOf(db, "HuiYuan") == kMembers &&
+         countOf(db, "ChongZhiRecord") == kTopUps && countOf(db, "ZhangWu") == kBookings &&
+         countOf(db, "JiaoBanDetail") == kShiftItems && countOf(db, "TuiHuo") == kReturns;
+}
+
+} // namespace
+
+const ShopShape &FiveYears() {
+  static const ShopShape shape{.salesStart = QDateTime(QDate(2020, 1, 1), QTime(9, 0)),
+                               .salesEnd = QDateTime(QDate(2024, 12, 31), QTime(21, 0)),
+                               .lastSettledMonth = QDate(2024, 11, 1),
+                               .sellers = {QStringLiteral("小王"), QStringLiteral("小李"),
+                                           QStringLiteral("小张"), QStringLiteral("小赵"),
+                                           QStringLiteral("管理员"), QStringLiteral("无人导购")},
+                               .methods = {QStringLiteral("现金"), QStringLiteral("现金"),
+                                           QStringLiteral("银行卡"), QStringLiteral("信用卡")}};
+  return shape;
+}
+
+void FillShop(Db &db, const ShopShape &shape) {
+  Random random(20250102);
+  Plan plan(shape);
+
+  Transaction transaction(db);
+  // Loaded without indexes, sums and their triggers, which are made from
+  // the loaded rows at the end: far quicker than keeping them row by row.
+  DropSellSums(db);
+  QStringList indexes;
+  {
+    Query named(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
+    while (named.next())
+      indexes << named.value(0).toString();
+  }
+  for (const QString &index : indexes)
+    db.exec("DROP INDEX " + index);
+
+  sqlite3 *raw = db.handle();
+  RawStatement book(raw, "INSERT INTO ZhangWu (JinE, CreateDt, Name, UName, LeiBie, FaShengDt, BeiZhu, Flag) "
+                         "VALUES (:JinE, :At, :Name, :UName, :LeiBie, :At, :BeiZhu, 0)");
+  planSizes(plan, random);
+  planTenancies(plan, random);
+  fillCubbiesAndOwners(raw, plan, random);
+  fillLeases(raw, plan, book);
+  fillGoods(raw, plan, random);
+  fillStockMovements(raw, plan, random);
+  fillMembers(raw, plan, random, book);
+  fillSales(raw, plan, random, book);
+  fillShifts(raw, plan);
+  Query(db, "UPDATE WuPinNum SET MaxNum = :MaxNum").bind(":MaxNum", kGoods).exec();
+  CreateSchemaIndexes(db);
+  transaction.commit();
+}
+
+QString CachedFiveYearShop() {
+  return CachedDatabase(
+      kCacheName, "vadrok", complete, [](Db &db) { FillShop(db, FiveYears()); },
+      "five years of a shop: 2,000 owners and cubbies, 100,000 goods, 1,000,000 sale rows, "
+      "42,000 leases, 20,000 members, 456,000 bookings");
+}
+
+bool ShopSession::open(const QString &cachedShop, const QDateTime &now, const QString &rights) {
+  QDir().mkpath(home_.filePath("data"));
+  if (!QFile::copy(cachedShop, home_.filePath("data/TSYData.mdb"))) {
+    std::fprintf(stderr, "cannot copy the shop database\n");
+    return false;
+  }
+  SetClockForTesting([now] { return now; });
+  module_ = std::make_unique<TMyDataModule>(home());
+  MyDataModule = module_.get();
+  if (!module_->DataModuleCreate())
+    return false;
+  CreateSchemaIndexes(module_->db());
+  CurUserID = QStringLiteral("1");
+  CurUserName = QStringLiteral("bench");
+  CurQuanXian = rights;
+  MoneyFormat = QStringLiteral("0.#");
+  return true;
+}
+
+ShopSession::~ShopSession() {
+  MyDataModule = nullptr;
+  module_.reset();
+  SetClockForTesting(nullptr);
+}
+
+} // namespace bench

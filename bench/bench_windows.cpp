@@ -1,0 +1,656 @@
+// The windows a manager opens, on the five-year shop (bench/FiveYearShop.h),
+// timed from the command to the window's first paint (offscreen), against
+// the window's own statements replayed through the SQLCipher C API:
+//   start to a painted login window: the program's start-up in a process of
+//     its own (this program started again with --start-to-login), against
+//     opening the database and its start-up statements;
+//   the main window after login, up to the paint of its first activation,
+//     which looks up the birthdays and expired leases of the day;
+//   every list and manager window through the main window's commands, the
+//     owner pickers of "格主结算" and "格主物品", and the settlement and goods
+//     windows of the largest owner (50,000 sale lines, 5,000 goods);
+//   each statistic of the sales management window over a month, a year and
+//     all time, from its button to the paint of its grids, and the pie.
+// The statements are those the program ran on its connection while the
+// window opened, recorded with their values; the replay reads every column
+// of every row, as the program's reader must. Every iteration runs the
+// window and its replay one after the other, the order alternating, so a busy
+// machine or a warm cache favours neither. Before each run the settings are
+// put back as they were, so every opening is a first opening (one that
+// writes its layout defaults).
+//
+// Each figure is printed with its first run, its median, the replay's median
+// and their ratio, with the machine's load.
+#include "app/CommandIcons.h"
+#include "app/Form_Main.h"
+#include "app/ProgramSteps.h"
+#include "app/StartUp.h"
+#include "app/TSYApplication.h"
+#include "bench/BenchSupport.h"
+#include "bench/FiveYearShop.h"
+#include "ui/common/Form_Login.h"
+#include "common/Login.h"
+#include "ui/common/TimeRangeBox.h"
+#include "ui/common/TrayIcon.h"
+#include "data/DbFiles.h"
+#include "ui/exchange/LabelPreview.h"
+#include "ui/exchange/ReportPreview.h"
+#include "ui/settlement/Form_SellManager.h"
+#include "ui/settlement/Form_XiaoShouKuan.h"
+#include "ui/settlement/SellChartPages.h"
+#include "ui/settlement/SellStatisticsPage.h"
+#include "devices/CupsSpooler.h"
+#include "ui/goods/Form_GeZhuWuPin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace bench;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kWindowLimitMs = 100;
+constexpr double kYearLimitMs = 300;
+constexpr double kStartLimitMs = 300;
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// ------------------------------------------------------------ the statements of a window
+
+// The statements a connection runs, each as it ran (its values in the
+// text), in their order. Statements of triggers are left out: replaying the
+// statement runs them again.
+class StatementLog {
+public:
+  void attach(sqlite3 *db) { sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementLog::traced, this); }
+  void detach(sqlite3 *db) { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+  void start() {
+    statements_.clear();
+    recording_ = true;
+  }
+  QStringList stop() {
+    recording_ = false;
+    return statements_;
+  }
+
+private:
+  static int traced(unsigned, void *context, void *statement, void *text) {
+    auto *log = static_cast<StatementLog *>(context);
+    const char *sql = static_cast<const char *>(text);
+    if (!log->recording_ || (sql && sql[0] == '-' && sql[1] == '-'))
+      return 0;
+    char *expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
+    log->statements_ << QString::fromUtf8(expanded ? expanded : sql);
+    sqlite3_free(expanded);
+    return 0;
+  }
+
+  QStringList statements_;
+  bool recording_ = false;
+};
+
+// Runs the statements through the C API, reading every column of every row.
+void replay(sqlite3 *db, const QStringList &statements) {
+  for (const QString &sql : statements) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+      continue;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+      benchmark::DoNotOptimize(readRow(statement));
+    sqlite3_finalize(statement);
+  }
+}
+
+// ------------------------------------------------------------ first paint
+
+// Notes the first paint of a window that was not open when it was armed
+// (a top-level window or a list window in the main window's area; of those,
+// one that accept takes, when given), or of a given widget or anything
+// inside it; once the events of that paint are done, keeps the time and
+// calls back.
+class FirstPaint : public QObject {
+public:
+  FirstPaint() { qApp->installEventFilter(this); }
+  ~FirstPaint() override { qApp->removeEventFilter(this); }
+
+  void arm(Clock::time_point start, QWidget *within, std::function<bool(QWidget *)> accept,
+           std::function<void(QWidget *)> painted) {
+    before_.clear();
+    for (QWidget *top : QApplication::topLevelWidgets())
+      before_.insert(top);
+    for (QMdiArea *area : mdiAreas())
+      for (QMdiSubWindow *sub : area->subWindowList())
+        before_.insert(sub);
+    start_ = start;
+    within_ = within;
+    accept_ = std::move(accept);
+    painted_ = std::move(painted);
+    seconds_ = -1;
+    armed_ = true;
+  }
+  bool done() const { return seconds_ >= 0; }
+  double seconds() const { return seconds_; }
+
+  // Spins the event loop until the paint is done.
+  double wait() {
+    QElapsedTimer patience;
+    patience.start();
+    while (!done()) {
+      if (patience.elapsed() > 60000)
+        throw std::runtime_error("no window was painted");
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return seconds_;
+  }
+
+protected:
+  bool eventFilter(QObject *object, QEvent *event) override {
+    if (armed_ && event->type() == QEvent::Paint && object->isWidgetType())
+      if (QWidget *window = target(static_cast<QWidget *>(object))) {
+        armed_ = false;
+        // After the rest of this paint: the window as it first shows.
+        QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(window)] {
+          seconds_ = since(start_);
+          if (painted_)
+            painted_(window);
+        });
+      }
+    return false;
+  }
+
+private:
+  static QList<QMdiArea *> mdiAreas() {
+    QList<QMdiArea *> areas;
+    for (QWidget *top : QApplication::topLevelWidgets())
+      areas += top->findChildren<QMdiArea *>();
+    return areas;
+  }
+
+  QWidget *target(QWidget *painted) const {
+    if (within_)
+      return painted == within_ || within_->isAncestorOf(painted) ? within_.data() : nullptr;
+    for (QWidget *w = painted; w; w = w->parentWidget()) {
+      if (qobject_cast<QMdiSubWindow *>(w) || w->isWindow())
+        return before_.contains(w) || (accept_ && !accept_(w)) ? nullptr : w;
+    }
+    return nullptr;
+  }
+
+  QSet<QWidget *> before_;
+  QPointer<QWidget> within_;
+  std::function<bool(QWidget *)> accept_;
+  std::function<void(QWidget *)> painted_;
+  Clock::time_point start_;
+  double seconds_ = -1;
+  bool armed_ = false;
+};
+
+// ------------------------------------------------------------ the session
+
+TForm_Main *mainWindow = nullptr;
+sqlite3 *rawDb() { return MyDataModule->db().handle(); }
+
+// The settings as the shop had them: every run finds them so.
+void keepSettings() { execRaw(rawDb(), "CREATE TEMP TABLE ConfigAtStart AS SELECT * FROM main.Config"); }
+void putSettingsBack() {
+  execRaw(rawDb(), "BEGIN IMMEDIATE; DELETE FROM main.Config; INSERT INTO main.Config SELECT * FROM "
+                   "temp.ConfigAtStart; COMMIT");
+  QFile::remove(AppPath + UserIniName);
+}
+
+// Closes every window a run opened, and lets the event loop delete them.
+void closeNewWindows(const QSet<QWidget *> &keep) {
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (!keep.contains(top) && top->isVisible())
+      top->close();
+  if (mainWindow)
+    mainWindow->mdiArea()->closeAllSubWindows();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QSet<QWidget *> openNow() {
+  QSet<QWidget *> open;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (top->isVisible())
+      open.insert(top);
+  return open;
+}
+
+// ------------------------------------------------------------ the cases
+
+struct WindowCase {
+  std::string name;
+  double limitMs;
+  int iterations;
+  // Opens the window. A modal window is closed once painted.
+  std::function<void()> open;
+  // Where the paint is looked for: in this widget, or in a new window (one
+  // that accept takes, when given).
+  std::function<QWidget *()> within = nullptr;
+  std::function<bool(QWidget *)> accept = nullptr;
+  // After the paint, before the new windows close; the statistics stay.
+  std::function<void()> close = nullptr;
+  bool keepOpen = false;
+  double firstMs = 0;
+  Figure figure = {};
+  QStringList statements = {};
+};
+
+StatementLog statementLog;
+
+// One opening from the settings as the shop had them, its statements
+// recorded when asked: the seconds to the first paint.
+double openOnce(WindowCase &c, FirstPaint &watch, bool record) {
+  const QSet<QWidget *> keep = openNow();
+  putSettingsBack();
+  QWidget *within = c.within ? c.within() : nullptr;
+  const Clock::time_point start = Clock::now();
+  if (record)
+    statementLog.start();
+  watch.arm(start, within, c.accept, [](QWidget *window) {
+    if (window && window->isModal())
+      window->close();
+  });
+  c.open();
+  const double seconds = watch.wait();
+  if (record)
+    c.statements = statementLog.stop();
+  if (c.close)
+    c.close();
+  if (!c.keepOpen)
+    closeNewWindows(keep);
+  return seconds;
+}
+
+// The window and the replay of its statements in turns, the first one
+// first in even iterations, each from the settings as the shop had them.
+template <typename Floor, typename Work> void inTurns(WindowCase &c, Floor &&floor, Work &&work) {
+  for (int i = 0; i < c.iterations; ++i) {
+    if (i % 2 == 0) {
+      c.figure.floor.push_back(floor());
+      c.figure.work.push_back(work());
+    } else {
+      c.figure.work.push_back(work());
+      c.figure.floor.push_back(floor());
+    }
+  }
+}
+
+void runWindowCase(WindowCase &c, FirstPaint &watch) {
+  c.firstMs = openOnce(c, watch, true) * 1e3;
+  inTurns(
+      c,
+      [&] {
+        putSettingsBack();
+        return secondsOf([&] { replay(rawDb(), c.statements); });
+      },
+      [&] { return openOnce(c, watch, false); });
+}
+
+void printCase(const WindowCase &c) {
+  const double work = median(c.figure.work) * 1e3, floor = median(c.figure.floor) * 1e3;
+  std::printf("%-44s first %8.1f ms, median %8.1f ms; its SQL %7.1f ms (%4lld statements) = %6.1fx; "
+              "target under %g ms: %s\n",
+              c.name.c_str(), c.firstMs, work, floor, static_cast<long long>(c.statements.size()),
+              floor > 0 ? work / floor : 0.0, c.limitMs, work < c.limitMs ? "met" : "MISSED");
+  std::fflush(stdout);
+}
+
+QAction *commandOf(const char *name) {
+  QAction *action = mainWindow->command(QString::fromLatin1(name));
+  if (!action || !action->isEnabled())
+    throw std::runtime_error(std::string("no command ") + name);
+  return action;
+}
+
+WindowCase command(const char *caption, const char *name, double limitMs = kWindowLimitMs) {
+  return {std::string(caption) + " (" + name + ")", limitMs, 10, [name] { commandOf(name)->trigger(); }};
+}
+
+// ---- the statistics, clicked in the sales management window
+
+TForm_SellManager *salesWindow() {
+  for (QMdiSubWindow *sub : mainWindow->mdiArea()->subWindowList())
+    if (auto *window = qobject_cast<TForm_SellManager *>(sub->widget()))
+      return window;
+  return nullptr;
+}
+
+void setPeriod(TimeRangeBox *box, const TimeRange &range) {
+  box->setMode(range.mode);
+  box->setStart(range.start);
+  box->setEnd(range.end);
+}
+
+const TimeRange kMonth{.mode = TimeRangeMode::Between,
+                       .start = QDateTime(QDate(2024, 6, 1), QTime(0, 0)),
+                       .end = QDateTime(QDate(2024, 6, 30), QTime(23, 0))};
+const TimeRange kYear{.mode = TimeRangeMode::Between,
+                      .start = QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
+                      .end = QDateTime(QDate(2024, 12, 31), QTime(23, 0))};
+// All time: "早于" today's end.
+const TimeRange kAllTime{.mode = TimeRangeMode::Before,
+                         .start = QDateTime(QDate(2025, 1, 2), QTime(23, 0)),
+                         .end = QDateTime(QDate(2025, 1, 2), QTime(23, 0))};
+
+std::vector<WindowCase> statisticCases() {
+  const struct {
+    const char *caption, *button;
+    bool ofPeriod;
+  } statistics[] = {{"时间段分格子销售统计", "BitBtn_GeZiTongJi", true},
+                    {"时间段分格主销售统计", "BitBtn_GeZhuTongJi", true},
+                    {"时间段销售排名", "BitBtn_PaiMing", true},
+                    {"时间段导购统计", "BitBtn_DaoGou", true},
+                    {"全部未结算统计", "BitBtn_WeiJieSuan", false},
+                    {"全部已结算统计", "BitBtn_YiJieSuan", false}};
+  const struct {
+    const char *name;
+    TimeRange range;
+    double limitMs;
+    int iterations;
+  } periods[] = {{"a month", kMonth, kWindowLimitMs, 10},
+                 {"a year", kYear, kYearLimitMs, 6},
+                 {"all time", kAllTime, kYearLimitMs, 4}};
+  std::vector<WindowCase> cases;
+  for (const auto &s : statistics)
+    for (const auto &p : periods) {
+      if (!s.ofPeriod && p.range.mode != TimeRangeMode::Before)
+        continue;
+      const TimeRange range = p.range;
+      const char *button = s.button;
+      WindowCase c{std::string(s.caption) + ", " + (s.ofPeriod ? p.name : "every line"), p.limitMs,
+                   p.iterations, [range, button] {
+                     SellStatisticsPage *page = salesWindow()->statisticsPage();
+                     setPeriod(page->timeRange(), range);
+                     page->button(QString::fromLatin1(button))->click();
+                   }};
+      c.within = [] { return static_cast<QWidget *>(salesWindow()->statisticsPage()); };
+      c.keepOpen = true;
+      cases.push_back(c);
+    }
+  for (const auto &[field, caption] :
+       {std::pair{0, "格子号"}, std::pair{2, "客户姓名"}, std::pair{1, "物品名称"}})
+    for (const auto &p : periods) {
+      const TimeRange range = p.range;
+      const int chosen = field;
+      WindowCase c{std::string("销售状况统计（按") + caption + "）, " + p.name, p.limitMs, p.iterations,
+                   [range, chosen] {
+                     SellPiePage *page = salesWindow()->piePage();
+                     setPeriod(page->timeRange(), range);
+                     page->fieldBox()->setCurrentIndex(chosen);
+                     page->BitBtn_TongJiClick();
+                   }};
+      c.within = [] { return static_cast<QWidget *>(salesWindow()->piePage()); };
+      c.keepOpen = true;
+      cases.push_back(c);
+    }
+  return cases;
+}
+
+// ---- start-up in a process of its own
+
+// Records, in the started process, every statement of every connection it
+// opens.
+StatementLog startUpLog;
+int recordConnection(sqlite3 *db, const char **, const sqlite3_api_routines *) {
+  startUpLog.attach(db);
+  return SQLITE_OK;
+}
+
+// The program's start-up up to the first paint of its login window: prints
+// "painted" then, writes its statements to the file and ends.
+class StartToLogin : public ProgramSteps {
+public:
+  explicit StartToLogin(QString statementsFile) : file_(std::move(statementsFile)) {}
+  int runLogin() override {
+    TForm_Login login(TForm_Login::StartUpMode);
+    FirstPaint watch;
+    QEventLoop loop;
+    watch.arm(Clock::now(), &login, nullptr, [&](QWidget *) { loop.quit(); });
+    login.show();
+    loop.exec();
+    std::printf("painted\n");
+    std::fflush(stdout);
+    QFile out(file_);
+    if (out.open(QIODevice::WriteOnly))
+      out.write(startUpLog.stop().join(QStringLiteral("\n;;\n")).toUtf8());
+    return -1;
+  }
+
+private:
+  QString file_;
+};
+
+int startToLogin(int argc, char **argv) {
+  const QString statementsFile = QString::fromLocal8Bit(argv[2]);
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(&recordConnection));
+  startUpLog.start();
+  // As main() starts the program; a message box would wait for a press no
+  // one makes, so questions get the answer of a closed box.
+  TSYApplication app(argc, argv);
+  app.setWindowIcon(CommandIcon(kProgramGlyph, ProgramColour()));
+  app.setDesktopFileName(QStringLiteral("tsymanager"));
+  InstallReportPreview();
+  InstallLabelPreview();
+  InstallCupsSpooler();
+  StartToLogin steps(statementsFile);
+  return RunProgram(steps);
+}
+
+// A program folder of its own for the started process: a copy of the shop
+// and the files installed beside the program.
+class StartUpHome {
+public:
+  explicit StartUpHome(const QString &shop) {
+    QDir().mkpath(dir_.filePath("data"));
+    if (!QFile::copy(shop, dir_.filePath("data/TSYData.mdb")))
+      throw std::runtime_error("cannot copy the shop for the start-up");
+    const QDir installed(QCoreApplication::applicationDirPath());
+    for (const QString &entry : installed.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+      QFile::link(installed.filePath(entry), dir_.filePath(entry));
+    for (const QString &file : installed.entryList({QStringLiteral("*.mdb")}, QDir::Files))
+      QFile::copy(installed.filePath(file), dir_.filePath(file));
+  }
+  QString path() const { return dir_.path(); }
+  QString statementsFile() const { return dir_.filePath(QStringLiteral("start-up.sql")); }
+  QString database() const { return dir_.filePath(QStringLiteral("data/TSYData.mdb")); }
+
+private:
+  QTemporaryDir dir_;
+};
+
+double startOnce(const StartUpHome &home) {
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TSYMANAGER_HOME"), home.path());
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  const Clock::time_point start = Clock::now();
+  program.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--start-to-login"), home.statementsFile()});
+  double seconds = -1;
+  while (seconds < 0 && program.waitForReadyRead(60000))
+    if (program.readAll().contains("painted"))
+      seconds = since(start);
+  program.waitForFinished(60000);
+  if (seconds < 0)
+    throw std::runtime_error("the started program painted no login window");
+  return seconds;
+}
+
+// What start-up asks of the database: opening it with its key and the
+// statements it ran.
+void startUpFloor(const StartUpHome &home, const QStringList &statements) {
+  sqlite3 *db = nullptr;
+  sqlite3_open_v2(home.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                  nullptr);
+  sqlite3_key(db, "vadrok", 6);
+  replay(db, statements);
+  sqlite3_close(db);
+}
+
+WindowCase runStartUp(const QString &shop) {
+  WindowCase c{"start to a painted login window", kStartLimitMs, 6, nullptr};
+  const StartUpHome home(shop);
+  c.firstMs = startOnce(home) * 1e3;
+  QFile recorded(home.statementsFile());
+  if (recorded.open(QIODevice::ReadOnly))
+    c.statements = QString::fromUtf8(recorded.readAll()).split(QStringLiteral("\n;;\n"), Qt::SkipEmptyParts);
+  inTurns(
+      c, [&] { return secondsOf([&] { startUpFloor(home, c.statements); }); },
+      [&] { return startOnce(home); });
+  return c;
+}
+
+// ---- the main window after login
+
+std::unique_ptr<TForm_Main> loggedIn;
+
+// The main window as start-up shows it after the login: made, shown and
+// activated, which looks up the day's reminders.
+WindowCase mainWindowCase(TrayIcon &tray) {
+  WindowCase c{"main window after login, first activation", kWindowLimitMs, 10, [&tray] {
+                 loggedIn = std::make_unique<TForm_Main>(&tray);
+                 loggedIn->resize(1280, 800);
+                 loggedIn->show();
+                 QEvent activation(QEvent::WindowActivate); // as the desktop activates it
+                 QApplication::sendEvent(loggedIn.get(), &activation);
+               }};
+  c.accept = [](QWidget *window) { return qobject_cast<TForm_Main *>(window) != nullptr; };
+  c.close = [] { loggedIn.reset(); };
+  return c;
+}
+
+// ---- the windows of the largest owner
+
+WindowCase largestOwnersSettlement() {
+  return {"格主结算 window of the largest owner", kWindowLimitMs, 10, [] {
+            TForm_XiaoShouKuan::Open({1, ownerName(1), ownerKey(1)}, mainWindow);
+          }};
+}
+
+WindowCase largestOwnersGoods() {
+  return {"格主物品 window of the largest owner", kWindowLimitMs, 10, [] {
+            TForm_GeZhuWuPin::Open({ownerName(1), ownerKey(1), 1}, mainWindow);
+          }};
+}
+
+// The list and manager windows and dialogs of the main window's commands
+// (not the till, which takes the screen from the main window; bench_pos_scan
+// measures it).
+std::vector<WindowCase> commandCases() {
+  return {command("格主结算: owner picker", "RzGroup_Common_8"),
+          command("格主物品: owner picker", "RzGroup_Common_7"),
+          command("办理租格: owner picker", "RzGroup_Common_3"),
+          command("会员管理", "N_CardManager"),
+          command("退货记录查询", "N_TuiHuoQuery"),
+          command("销售查询统计", "ToolButton_Sell"),
+          command("导购员销售统计", "N_DaoGouTongJi"),
+          command("销售款结算查询", "N_JieSuanQuery"),
+          command("交班记录查询", "N_JiaoBanQuery"),
+          command("帐务管理", "N_ZhangWuManager"),
+          command("充值记录查询", "N_ChongZhiQuery"),
+          command("上货撤货查询", "N_ShangHuoCheHuoQuery"),
+          command("盘点记录查询", "N_PanDianQuery"),
+          command("库存统计", "N_TongJi"),
+          command("物品盘点", "N_PanDian"),
+          command("打印条码", "N_DaYinTiaoMa"),
+          command("基础数据管理", "N_BaseData"),
+          command("会员价设置", "N_JiaGeSheZhi"),
+          command("批量上货", "RzGroup_Common_5")};
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc >= 3 && qstrcmp(argv[1], "--start-to-login") == 0)
+    return startToLogin(argc, argv);
+
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QString shop = CachedFiveYearShop();
+  std::printf("The five-year shop: %d owners and cubbies, %d goods, %d sale rows, %d leases, %d members, %d "
+              "top-ups, %d bookings, %d shifts with %d items, %d returns; load at the start %s\n\n",
+              kOwners, kGoods, kSellRows, kLeases, kMembers, kTopUps, kBookings, kShifts, kShiftItems,
+              kReturns, qPrintable(MachineLoad()));
+  printCase(runStartUp(shop));
+
+  ShopSession session;
+  if (!session.open(shop, kFiveYearsNow, QString()))
+    return 1;
+  {
+    Query admin(MyDataModule->db(), "SELECT UID, QuanXian FROM Users WHERE ID = 1");
+    admin.next();
+    CurUserUID = admin.value(0).toString();
+    CurQuanXian = admin.value(1).toString();
+  }
+  CurUserName = CurUserUID;
+  CurHostID = QStringLiteral("LocalHost");
+  LoadGlobalConfig();
+  CompleteStartUpLogin(*MyDataModule);
+  keepSettings();
+  statementLog.attach(rawDb());
+
+  FirstPaint watch;
+  TrayIcon tray;
+  auto run = [&](WindowCase c) {
+    try {
+      runWindowCase(c, watch);
+      printCase(c);
+    } catch (const std::exception &e) {
+      std::printf("%-44s FAILED: %s\n", c.name.c_str(), e.what());
+    }
+  };
+  run(mainWindowCase(tray));
+
+  TForm_Main window(&tray);
+  mainWindow = &window;
+  window.resize(1280, 800);
+  window.show();
+  {
+    const QSet<QWidget *> keep = {&window};
+    QEvent activation(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activation);
+    closeNewWindows(keep);
+  }
+  for (WindowCase &c : commandCases())
+    run(c);
+  run(largestOwnersSettlement());
+  run(largestOwnersGoods());
+
+  commandOf("ToolButton_Sell")->trigger();
+  QCoreApplication::processEvents();
+  salesWindow()->pages()->setCurrentIndex(TForm_SellManager::TongJiPage);
+  for (WindowCase &c : statisticCases()) {
+    const bool pie = c.name.find("销售状况统计") == 0;
+    salesWindow()->pages()->setCurrentIndex(pie ? TForm_SellManager::PiePage : TForm_SellManager::TongJiPage);
+    QCoreApplication::processEvents();
+    run(c);
+  }
+  std::printf("\nload at the end %s\n", qPrintable(MachineLoad()));
+  mainWindow->mdiArea()->closeAllSubWindows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  mainWindow = nullptr;
+  return 0;
+}

@@ -1,0 +1,216 @@
+#include "data/SellSums.h"
+
+#include "data/Db.h"
+
+#include <QMap>
+
+#include <vector>
+
+namespace {
+
+// A key column of a sums table: its declaration and its value on a sale
+// line, where %1 stands for the line (NEW, OLD or Sell).
+struct KeyColumn {
+  const char *name;
+  const char *declaration;
+  const char *lineColumn; // the line's column it is made of
+  const char *ofLine;
+};
+
+struct SumsTable {
+  const QString &name;
+  std::vector<KeyColumn> keys;
+  // Its indexes: the first leads with every key, for the triggers' searches.
+  std::vector<const char *> indexes;
+};
+
+const KeyColumn kMonth{"Month", "TEXT", "SellDt", "substr(%1.SellDt, 1, 7)"};
+const KeyColumn kKeHu{"KeHu", "TEXT COLLATE NOCASE", "KeHu", "%1.KeHu"};
+const KeyColumn kGeZi{"GeZi", "TEXT COLLATE NOCASE", "GeZi", "%1.GeZi"};
+const KeyColumn kJieSuan{"JieSuan", "INTEGER", "JieSuan", "%1.JieSuan"};
+const KeyColumn kWuPin{"WuPin", "TEXT", "WuPin", "%1.WuPin"};
+const KeyColumn kWuPinNum{"WuPinNum", "TEXT COLLATE NOCASE", "WuPinNum", "%1.WuPinNum"};
+const KeyColumn kKeHuID{"KeHuID", "INTEGER", "KeHuID", "%1.KeHuID"};
+
+// The settled and unsettled sums hold what they sum, in the order they are
+// grouped by, so all of an owner's or item's months, or all of an owner's
+// items, are read from an index alone.
+const SumsTable kTables[] = {
+    {kSellMonthSums,
+     {kMonth, kKeHu, kGeZi, kJieSuan},
+     {"CREATE INDEX IX_SellMonthSums_Month ON SellMonthSums(Month, KeHu, GeZi, JieSuan)",
+      "CREATE INDEX IX_SellMonthSums_JieSuan ON SellMonthSums(JieSuan, KeHu, ShuLiang, JinE, ShuLiangCount, "
+      "JinECount, Lines)"}},
+    {kSellItemSums,
+     {kJieSuan, kWuPin, kWuPinNum, kKeHuID},
+     {"CREATE INDEX IX_SellItemSums_JieSuan ON SellItemSums(JieSuan, WuPin, WuPinNum, KeHuID, ShuLiang, "
+      "JinE, "
+      "ShuLiangCount, JinECount, Lines)",
+      "CREATE INDEX IX_SellItemSums_KeHuID ON SellItemSums(KeHuID, WuPinNum, JieSuan, ShuLiang, JinE, "
+      "ShuLiangCount, JinECount, Lines)"}},
+};
+
+const char *const kSums = "ShuLiang REAL DEFAULT 0, JinE REAL DEFAULT 0, ShuLiangCount INTEGER DEFAULT 0, "
+                          "JinECount INTEGER DEFAULT 0, Lines INTEGER DEFAULT 0";
+
+QString ofLine(const KeyColumn &key, const char *line) { return QString::fromLatin1(key.ofLine).arg(line); }
+
+QString keyNames(const SumsTable &table) {
+  QStringList names;
+  for (const KeyColumn &key : table.keys)
+    names << QLatin1String(key.name);
+  return names.join(", ");
+}
+
+QString keyValues(const SumsTable &table, const char *line) {
+  QStringList values;
+  for (const KeyColumn &key : table.keys)
+    values << ofLine(key, line);
+  return values.join(", ");
+}
+
+// The row of the line's keys; IS, so that NULL finds NULL.
+QString rowOf(const SumsTable &table, const char *line) {
+  QStringList terms;
+  for (const KeyColumn &key : table.keys)
+    terms << QLatin1String(key.name) + " IS " + ofLine(key, line);
+  return terms.join(" AND ");
+}
+
+QString createTable(const SumsTable &table) {
+  QStringList columns;
+  for (const KeyColumn &key : table.keys)
+    columns << QLatin1String(key.name) + ' ' + QLatin1String(key.declaration);
+  return "CREATE TABLE " + table.name + " (" + columns.join(", ") + ", " + QLatin1String(kSums) + ")";
+}
+
+// The line's figures added to its row (sign "+") or taken from it ("-").
+QString changeSums(const SumsTable &table, const char *line, char sign) {
+  const QString l = QLatin1String(line);
+  return QStringLiteral("UPDATE %1 SET ShuLiang = ShuLiang %3 IFNULL(%2.ShuLiang, 0), "
+                        "JinE = JinE %3 IFNULL(%2.JinE, 0), "
+                        "ShuLiangCount = ShuLiangCount %3 (%2.ShuLiang IS NOT NULL), "
+                        "JinECount = JinECount %3 (%2.JinE IS NOT NULL), Lines = Lines %3 1 WHERE %4; ")
+      .arg(table.name, l, QString(QLatin1Char(sign)), rowOf(table, line));
+}
+
+QString addLine(const SumsTable &table) {
+  return "INSERT INTO " + table.name + " (" + keyNames(table) + ") SELECT " + keyValues(table, "NEW") +
+         " WHERE NOT EXISTS (SELECT 1 FROM " + table.name + " WHERE " + rowOf(table, "NEW") + "); " +
+         changeSums(table, "NEW", '+');
+}
+
+QString removeLine(const SumsTable &table) {
+  return changeSums(table, "OLD", '-') + "DELETE FROM " + table.name + " WHERE " + rowOf(table, "OLD") +
+         " AND Lines <= 0; ";
+}
+
+// name -> CREATE statement of the table's triggers. An update moves the line
+// only when a column it is summed by, or a figure, changed.
+QMap<QString, QString> triggersOf(const SumsTable &table) {
+  QStringList watched, changed;
+  for (const KeyColumn &key : table.keys) {
+    watched << QLatin1String(key.lineColumn);
+    changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(QLatin1String(key.lineColumn));
+  }
+  for (const char *figure : {"ShuLiang", "JinE"}) {
+    watched << QLatin1String(figure);
+    changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(QLatin1String(figure));
+  }
+  const QString prefix = table.name + "_";
+  return {
+      {prefix + "Insert",
+       "CREATE TRIGGER " + prefix + "Insert AFTER INSERT ON Sell BEGIN " + addLine(table) + "END"},
+      {prefix + "Delete",
+       "CREATE TRIGGER " + prefix + "Delete AFTER DELETE ON Sell BEGIN " + removeLine(table) + "END"},
+      {prefix + "Update", "CREATE TRIGGER " + prefix + "Update AFTER UPDATE OF " + watched.join(", ") +
+                              " ON Sell WHEN " + changed.join(" OR ") + " BEGIN " + removeLine(table) +
+                              addLine(table) + "END"},
+  };
+}
+
+QString indexName(const char *statement) { return QString::fromLatin1(statement).section(' ', 2, 2); }
+
+// name -> CREATE statement of every object of the sums, as sqlite_master
+// keeps it.
+QMap<QString, QString> definitions() {
+  QMap<QString, QString> objects;
+  for (const SumsTable &table : kTables) {
+    objects.insert(table.name, createTable(table));
+    for (const char *index : table.indexes)
+      objects.insert(indexName(index), QString::fromLatin1(index));
+    objects.insert(triggersOf(table));
+  }
+  return objects;
+}
+
+bool upToDate(Db &db, const QMap<QString, QString> &wanted) {
+  Query query(db, "SELECT name, sql FROM sqlite_master WHERE type IN ('table', 'index', 'trigger')");
+  QMap<QString, QString> found;
+  while (query.next()) {
+    const QString name = query.value(0).toString();
+    if (wanted.contains(name))
+      found.insert(name, query.value(1).toString().simplified());
+  }
+  for (auto it = wanted.begin(); it != wanted.end(); ++it)
+    if (found.value(it.key()) != it.value().simplified())
+      return false;
+  return true;
+}
+
+void fill(Db &db, const SumsTable &table) {
+  db.exec("INSERT INTO " + table.name + " (" + keyNames(table) +
+          ", ShuLiang, JinE, ShuLiangCount, JinECount, Lines) SELECT " + keyValues(table, "Sell") +
+          ", total(ShuLiang), total(JinE), count(ShuLiang), count(JinE), count(*) FROM Sell GROUP BY " +
+          keyValues(table, "Sell"));
+}
+
+} // namespace
+
+void EnsureSellSums(Db &db) {
+  const QMap<QString, QString> wanted = definitions();
+  if (upToDate(db, wanted))
+    return;
+  Transaction transaction(db);
+  // Another program may have made them while this one waited for the lock.
+  if (upToDate(db, wanted))
+    return;
+  DropSellSums(db);
+  for (const SumsTable &table : kTables) {
+    db.exec(createTable(table));
+    // Filled before the indexes are made and the triggers watch: the quickest
+    // way through years of sales.
+    fill(db, table);
+    for (const char *index : table.indexes)
+      db.exec(QString::fromLatin1(index));
+    for (const QString &trigger : triggersOf(table))
+      db.exec(trigger);
+  }
+  transaction.commit();
+}
+
+void RebuildSellSums(Db &db) {
+  Transaction transaction(db);
+  for (const SumsTable &table : kTables) {
+    db.exec("DELETE FROM " + table.name);
+    fill(db, table);
+  }
+  transaction.commit();
+}
+
+void DropSellSums(Db &db) {
+  Transaction transaction(db);
+  for (const SumsTable &table : kTables) {
+    for (const QString &trigger : triggersOf(table).keys())
+      db.exec("DROP TRIGGER IF EXISTS " + trigger);
+    db.exec("DROP TABLE IF EXISTS " + table.name);
+  }
+  transaction.commit();
+}
+
+QStringList SellSumsTableNames() {
+  QStringList names;
+  for (const SumsTable &table : kTables)
+    names << table.name;
+  return names;
+}

@@ -1,0 +1,226 @@
+// The sums of the sale lines on a real database: every kind of write of a
+// line leaves the sums a rebuild from the lines gives, whatever the lines
+// hold; they are made where missing or out of date and only read where
+// whole; an upgraded file gets them.
+#include "data/SellSums.h"
+
+#include "data/Clock.h"
+#include "data/ConnectionPause.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/InstanceLock.h"
+#include "data/MyDataModule.h"
+#include "data/Upgrade.h"
+#include "tests/data/SellSumsRows.h"
+#include "tests/support/OldSchema.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestHome.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+const QString kInsert =
+    QStringLiteral("INSERT INTO Sell (SellDt, KeHu, GeZi, JieSuan, WuPin, WuPinNum, ShuLiang, JinE, Flag) "
+                   "VALUES (:SellDt, :KeHu, :GeZi, :JieSuan, :WuPin, :WuPinNum, :ShuLiang, :JinE, 0)");
+
+// Picks one of the values; an invalid QVariant is NULL.
+class Choices {
+public:
+  explicit Choices(unsigned seed) : random_(seed) {}
+  QVariant of(const QVariantList &values) { return values[int(random_() % values.size())]; }
+  int below(int n) { return int(random_() % n); }
+
+private:
+  std::mt19937 random_;
+};
+
+// Lines as a shop has them and as no operation writes them: other letter
+// case, no owner, no figure, a negative one, a text in a number column, sale
+// times without a time or of no form at all.
+void insertLine(Db &db, Choices &c) {
+  Query insert(db, kInsert);
+  insert
+      .bind(":SellDt", c.of({"2024-01-01 00:00:00", "2024-01-31 23:59:59", "2024-02-15 12:00:00",
+                             "2024-03-01 08:00:00", "2024-03-20", "2024-03", "", QVariant(), "abc"}))
+      .bind(":KeHu", c.of({"张三", "李四", "abc", "ABC", QVariant()}))
+      .bind(":GeZi", c.of({"A01", "a01", "B02", QVariant()}))
+      .bind(":JieSuan", c.of({0, 0, 1, 1, 2, QVariant()}))
+      .bind(":WuPin", c.of({"牙刷", "毛巾", "Cup", "cup", QVariant()}))
+      .bind(":WuPinNum", c.of({"TSY001", "tsy001", "TSY002", QVariant()}))
+      .bind(":ShuLiang", c.of({1, 2.5, -1, QVariant(), "x"}))
+      .bind(":JinE", c.of({10.1, 0.2, 0.3, -3.3, 1e6, QVariant()}))
+      .exec();
+}
+
+// One write of the kinds the program makes: lines added one by one or many
+// at once, a line's figures or keys changed, many lines renamed or settled
+// in one statement, lines deleted, and changes of columns the sums ignore.
+void writeSomething(Db &db, Choices &c) {
+  const QString anyLine = QStringLiteral("(SELECT ID FROM Sell ORDER BY random() LIMIT 1)");
+  switch (c.below(12)) {
+  case 0:
+  case 1:
+  case 2:
+    insertLine(db, c);
+    break;
+  case 3:
+    db.exec("INSERT INTO Sell (SellDt, KeHu, GeZi, JieSuan, WuPin, WuPinNum, ShuLiang, JinE) "
+            "SELECT SellDt, KeHu, GeZi, JieSuan, WuPin, WuPinNum, ShuLiang, JinE FROM Sell "
+            "ORDER BY random() LIMIT 3");
+    break;
+  case 4: // a return
+    db.exec("UPDATE Sell SET ShuLiang = ShuLiang - 1, JinE = JinE / 2 WHERE ID = " + anyLine);
+    break;
+  case 5: // settling and its undo
+    Query(db, "UPDATE Sell SET JieSuan = :JieSuan WHERE KeHu = :KeHu")
+        .bind(":JieSuan", c.of({0, 1}))
+        .bind(":KeHu", c.of({"张三", "abc"}))
+        .exec();
+    break;
+  case 6: // renaming an owner, a cubby, a goods item
+    Query(db, "UPDATE Sell SET KeHu = :New WHERE KeHu = :Old")
+        .bind(":New", c.of({"王五", "Abc", QVariant()}))
+        .bind(":Old", c.of({"李四", "abc"}))
+        .exec();
+    break;
+  case 7:
+    Query(db, "UPDATE Sell SET GeZi = :New WHERE GeZi = :Old")
+        .bind(":New", c.of({"C03", "b02"}))
+        .bind(":Old", c.of({"A01", "B02"}))
+        .exec();
+    break;
+  case 8:
+    Query(db, "UPDATE Sell SET WuPin = :WuPin, WuPinNum = :New WHERE WuPinNum = :Old")
+        .bind(":WuPin", c.of({"牙刷", "新毛巾"}))
+        .bind(":New", c.of({"TSY009", "TSY001"}))
+        .bind(":Old", c.of({"TSY002", "tsy001"}))
+        .exec();
+    break;
+  case 9:
+    Query(db, "UPDATE Sell SET SellDt = :SellDt WHERE ID = " + anyLine)
+        .bind(":SellDt", c.of({"2024-04-02 10:00:00", QVariant()}))
+        .exec();
+    break;
+  case 10:
+    db.exec("UPDATE Sell SET Flag = 1, HuiYuanKaHao = 'K1' WHERE ID = " + anyLine);
+    break;
+  case 11:
+    if (c.below(4) == 0)
+      db.exec("DELETE FROM Sell WHERE SellDt < '2024-02'");
+    else
+      db.exec("DELETE FROM Sell WHERE ID = " + anyLine);
+    break;
+  }
+}
+
+TEST(SellSums, EveryWriteOfALineLeavesWhatARebuildFromTheLinesGives) {
+  TestHome home;
+  auto db = home.createDatabase();
+  Choices choices(20240601);
+  for (int step = 1; step <= 400; ++step) {
+    writeSomething(*db, choices);
+    if (step % 25 == 0) {
+      const QStringList rows = SellSumsRows(*db);
+      ASSERT_EQ(rows, RebuiltSellSumsRows(*db)) << "after step " << step;
+    }
+  }
+  EXPECT_GT(SellSumsRows(*db).size(), 10);
+
+  // A row whose lines are all gone goes too.
+  db->exec("DELETE FROM Sell");
+  EXPECT_EQ(SellSumsRows(*db), QStringList());
+}
+
+TEST(SellSums, AreMadeWhereMissingOrOutOfDateAndOnlyReadWhereWhole) {
+  TestHome home;
+  auto db = home.createDatabase();
+  Choices choices(7);
+  for (int i = 0; i < 40; ++i)
+    insertLine(*db, choices);
+  const QStringList whole = SellSumsRows(*db);
+  ASSERT_FALSE(whole.isEmpty());
+
+  // Whole: nothing is written, so another program's write does not hold the
+  // opening up.
+  Db other;
+  other.open(home.dbFile(), TestHome::defaultKey(), false);
+  other.exec("BEGIN IMMEDIATE");
+  const int changes = sqlite3_total_changes(db->handle());
+  EnsureSellSums(*db);
+  EXPECT_EQ(sqlite3_total_changes(db->handle()), changes);
+  other.exec("ROLLBACK");
+
+  const struct {
+    const char *what;
+    const char *change; // made while the lines change
+  } cases[] = {
+      {"made before the sums", "DROP TRIGGER SellItemSums_Insert; DROP TRIGGER SellItemSums_Update; "
+                               "DROP TRIGGER SellItemSums_Delete; DROP TABLE SellItemSums"},
+      {"a trigger lost with its table's rebuild", "DROP TRIGGER SellMonthSums_Update"},
+      {"a trigger of an older build", "DROP TRIGGER SellItemSums_Delete; CREATE TRIGGER SellItemSums_Delete "
+                                      "AFTER DELETE ON Sell BEGIN SELECT 1; END"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < 20; ++i)
+      insertLine(*db, choices);
+    db->exec(QString::fromLatin1(c.change));
+    db->exec("UPDATE Sell SET WuPin = 'x', SellDt = '2024-05-05 05:05:05', JinE = 1 WHERE ID % 3 = 0");
+    db->exec("DELETE FROM Sell WHERE ID IN (SELECT ID FROM Sell ORDER BY ID DESC LIMIT 10)");
+    EnsureSellSums(*db);
+    EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db));
+    insertLine(*db, choices);
+    EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db)) << "the triggers watch again";
+  }
+
+  // A bulk load without them.
+  DropSellSums(*db);
+  for (int i = 0; i < 20; ++i)
+    insertLine(*db, choices);
+  EnsureSellSums(*db);
+  EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db));
+}
+
+// An older version's file with sale lines, upgraded as the program starts.
+TEST(SellSums, AnUpgradedFileGetsTheSumsOfItsLines) {
+  for (const char *version : {"8.2", "9.3"}) {
+    SCOPED_TRACE(version);
+    TestHome home;
+    ScriptedPrompts prompts;
+    {
+      auto old = CreateOldDatabase(home.dbFile(), QString::fromLatin1(version), TestHome::defaultKey());
+      Choices choices(3);
+      for (int i = 0; i < 30; ++i)
+        insertLine(*old, choices);
+    }
+    SetClockForTesting([] { return QDateTime(QDate(2026, 3, 2), QTime(9, 30)); });
+    auto module = std::make_unique<TMyDataModule>(ResolveAppPath());
+    MyDataModule = module.get();
+    ASSERT_TRUE(module->DataModuleCreate());
+    RunUpgradeDB(*module, 1, {.pinyin = [](const QString &) { return QString(); }});
+    EXPECT_EQ(prompts.texts(), QStringList());
+
+    Db &db = module->db();
+    const QStringList rows = SellSumsRows(db);
+    EXPECT_EQ(rows.size(), RebuiltSellSumsRows(db).size());
+    EXPECT_EQ(rows, RebuiltSellSumsRows(db));
+    EXPECT_FALSE(rows.isEmpty());
+    db.exec("UPDATE Sell SET JieSuan = 1");
+    EXPECT_EQ(SellSumsRows(db), RebuiltSellSumsRows(db));
+
+    module.reset();
+    MyDataModule = nullptr;
+    SetClockForTesting(nullptr);
+    ReleaseInstanceLock();
+  }
+}
+
+} // namespace
