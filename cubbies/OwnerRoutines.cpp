@@ -40,9 +40,9 @@ void ClearGeZhuQianKuan(Db &db, const QString &keHuId, const QString &remark) {
   Query debt(db, "Select QianKuan From KeHu where ID = :ID");
   if (!debt.bind(":ID", *id).next())
     return;
-  const QString amount = FormatMoney(debt.value("QianKuan").toDouble());
-  if (AddZhangWu(db, QStringLiteral("租金欠款"), amount, Now(), remark, kShouRu, 0) < 0)
-    throw DbError(DbError::Kind::Sql, 0, QStringLiteral("租金欠款记账失败，欠款未清除。"));
+  // A debt that is no number is booked as the 0 it shows.
+  AddZhangWu(db, QStringLiteral("租金欠款"), RoundMoney(debt.value("QianKuan").toDouble()), Now(), remark, kShouRu,
+             0);
   Query(db, "Update KeHu Set QianKuan = 0 where ID = :ID").bind(":ID", *id).exec();
   clearing.commit();
 }

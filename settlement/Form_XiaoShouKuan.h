@@ -91,7 +91,7 @@ private:
   void showAmounts(const SettlementAmounts &amounts);
   // The rate field as a rate (SettlementRate), when it is a percentage
   // (kPercentRange) or blank; nothing otherwise.
-  std::optional<QString> typedRate() const;
+  std::optional<double> typedRate() const;
   SettlementReportFacts reportFacts() const;
   bool fillReport(SettlementReportKind kind, const QString &emptyMessage);
 

@@ -14,9 +14,8 @@ namespace {
 
 using Kind = SettlementRefusal::Kind;
 
-void book(Db &db, const QString &name, const QString &amount, const QString &remark, const QString &kind) {
-  if (AddZhangWu(db, name, amount, Now(), remark, kind, 0) < 0)
-    throw SettlementRefusal(Kind::Failed, kSettlementFailed, 2);
+void book(Db &db, const QString &name, double amount, const QString &remark, const QString &kind) {
+  AddZhangWu(db, name, amount, Now(), remark, kind, 0);
 }
 
 qint64 insertSettlementRow(Db &db, const SettlementDraft &draft, const SettlementAmounts &amounts) {
@@ -28,10 +27,10 @@ qint64 insertSettlementRow(Db &db, const SettlementDraft &draft, const Settlemen
       .bind(":Pwd", draft.owner.pwd)
       .bind(":Flag", 0)
       .bind(":KeHuID", draft.owner.id)
-      .bind(":UID", CurUserID.toLongLong())
+      .bind(":UID", CurOperatorId())
       .bind(":UName", CurUserName)
-      .bind(":JinE", amounts.total.toDouble())
-      .bind(":TiCheng", amounts.rate.toDouble())
+      .bind(":JinE", amounts.total)
+      .bind(":TiCheng", amounts.rate)
       .bind(":LastSellID", LastSellId(draft.sales))
       .bind(":JieZhiDt", draft.cutOff)
       .bind(":CreateDt", Now())
@@ -105,14 +104,14 @@ SavedSettlement SaveSettlement(Db &db, const SettlementDraft &draft) {
   try {
     Transaction transaction(db);
     if (UnsettledSales(db, draft.owner.id, draft.cutOff) != draft.sales ||
-        FormatMoney(GetGeZhuQianKuan(db, keHuId)) != amounts.debt)
+        RoundMoney(GetGeZhuQianKuan(db, keHuId)) != amounts.debt)
       throw SettlementRefusal(Kind::Changed, kSettlementChanged);
 
     SavedSettlement saved;
     saved.amounts = amounts;
     saved.id = insertSettlementRow(db, draft, amounts);
     saved.salesMarked = MarkSalesSettled(db, draft.owner.id, draft.cutOff);
-    if (amounts.debt != QStringLiteral("0"))
+    if (amounts.debt != 0)
       ClearGeZhuQianKuan(db, keHuId, WithheldDebtRemark(draft.owner.name, saved.id));
     book(db, kXiaoShouJieSuan, amounts.total, remark, kZhiChu);
     book(db, kJieSuanTiCheng, amounts.commission, remark, kShouRu);

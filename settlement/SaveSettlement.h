@@ -71,7 +71,7 @@ struct SettlementDraft {
   QString rate = QStringLiteral("0"); // as typed in the rate field
   QString beiZhu;                     // "结算备注："
 
-  QString total() const { return SalesTotal(sales); }
+  double total() const { return SalesTotal(sales); }
   QDateTime beginDt() const { return EarliestSellDt(sales); }
   // The amounts at the typed rate; nullopt while the rate is not a number.
   std::optional<SettlementAmounts> amounts() const;
