@@ -65,7 +65,7 @@ QLineEdit *newAmountField(QWidget *parent, const QString &name, bool readOnly) {
 
 } // namespace
 
-TForm_XiaoShouKuan::TForm_XiaoShouKuan(const SettlementOwner &owner, QWidget *parent)
+TForm_XiaoShouKuan::TForm_XiaoShouKuan(const GeZhu &owner, QWidget *parent)
     : TForm_DialogTemplate(parent), owner_(owner) {
   setObjectName(QStringLiteral("Form_XiaoShouKuan"));
   setWindowTitle(QStringLiteral("销售款结算:") + owner.name);
@@ -105,7 +105,7 @@ TForm_XiaoShouKuan::TForm_XiaoShouKuan(const SettlementOwner &owner, QWidget *pa
 
 TForm_XiaoShouKuan::~TForm_XiaoShouKuan() { FormDestroy(); }
 
-TForm_XiaoShouKuan *TForm_XiaoShouKuan::Open(const SettlementOwner &owner, QWidget *parent) {
+TForm_XiaoShouKuan *TForm_XiaoShouKuan::Open(const GeZhu &owner, QWidget *parent) {
   auto *window = new TForm_XiaoShouKuan(owner, parent);
   window->show();
   window->raise();

@@ -74,13 +74,13 @@ std::optional<SettlementAmounts> SettlementDraft::amounts() const {
 
 QDateTime DefaultCutOff(const QDateTime &now) { return QDateTime(now.date().addDays(-1), QTime(23, 59, 0)); }
 
-SettlementDraft QuerySettlement(Db &db, const SettlementOwner &owner, const QDateTime &cutOff) {
+SettlementDraft QuerySettlement(Db &db, const GeZhu &owner, const QDateTime &cutOff) {
   SettlementDraft draft;
   draft.owner = owner;
   draft.cutOff = cutOff;
   draft.last = NewestSettlement(db, owner.id);
   draft.sales = UnsettledSales(db, owner.id, cutOff);
-  draft.debt = GetGeZhuQianKuan(db, QString::number(owner.id));
+  draft.debt = GetGeZhuQianKuan(db, owner.id);
   return draft;
 }
 
@@ -99,12 +99,11 @@ void CheckSettlement(const SettlementDraft &draft, const QDateTime &now) {
 SavedSettlement SaveSettlement(Db &db, const SettlementDraft &draft) {
   CheckSettlement(draft, Now());
   const SettlementAmounts amounts = *draft.amounts();
-  const QString keHuId = QString::number(draft.owner.id);
   const QString remark = SettlementRemark(draft.owner.name);
   try {
     Transaction transaction(db);
     if (UnsettledSales(db, draft.owner.id, draft.cutOff) != draft.sales ||
-        RoundMoney(GetGeZhuQianKuan(db, keHuId)) != amounts.debt)
+        RoundMoney(GetGeZhuQianKuan(db, draft.owner.id)) != amounts.debt)
       throw SettlementRefusal(Kind::Changed, kSettlementChanged);
 
     SavedSettlement saved;
@@ -112,7 +111,7 @@ SavedSettlement SaveSettlement(Db &db, const SettlementDraft &draft) {
     saved.id = insertSettlementRow(db, draft, amounts);
     saved.salesMarked = MarkSalesSettled(db, draft.owner.id, draft.cutOff);
     if (amounts.debt != 0)
-      ClearGeZhuQianKuan(db, keHuId, WithheldDebtRemark(draft.owner.name, saved.id));
+      ClearGeZhuQianKuan(db, draft.owner.id, WithheldDebtRemark(draft.owner.name, saved.id));
     book(db, kXiaoShouJieSuan, amounts.total, remark, kZhiChu);
     book(db, kJieSuanTiCheng, amounts.commission, remark, kShouRu);
     AddRiZhi(db, CurUserName + QStringLiteral(" 为 ") + draft.owner.name +

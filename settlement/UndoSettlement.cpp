@@ -85,7 +85,7 @@ UndoneSettlement UndoSettlement(Db &db, qint64 settlementId) {
     // debt, as if the settlement had never taken it.
     if (undone.qianKuan != 0) {
       book(db, kFanJieSuanQianKuan, undone.qianKuan, remark, kZhiChu);
-      AddGeZhuQianKuan(db, QString::number(stored.keHuId), undone.qianKuan);
+      AddGeZhuQianKuan(db, stored.keHuId, undone.qianKuan);
     }
     RecordDeletedIds(db, QStringLiteral("JieSuanXSK"), {settlementId});
     Query(db, "Delete from JieSuanXSK where ID = :ID").bind(":ID", settlementId).exec();

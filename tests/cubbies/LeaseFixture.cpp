@@ -26,7 +26,7 @@ GeZhu LeaseShop::addOwner(const QString &name, const QString &pwd) {
       .bind(":Name", name)
       .bind(":Pwd", pwd)
       .exec();
-  return {QString::number(db.lastInsertId()), name, pwd};
+  return {db.lastInsertId(), name, pwd};
 }
 
 qint64 LeaseShop::addLease(const GeZhu &owner, const QString &num, const QString &begin, const QString &end,
@@ -35,7 +35,7 @@ qint64 LeaseShop::addLease(const GeZhu &owner, const QString &num, const QString
             "ZheKou, YouHui, Flag) values(:KeHu, :KeHuID, :Pwd, 'op', :ZuJin, :GeZi, :BeginDt, :EndDt, "
             ":ShiJian, '', :State, 10, :YouHui, 1)")
       .bind(":KeHu", owner.name)
-      .bind(":KeHuID", owner.id.toLongLong())
+      .bind(":KeHuID", owner.id)
       .bind(":Pwd", owner.pwd)
       .bind(":ZuJin", zuJin)
       .bind(":GeZi", num)
@@ -54,7 +54,7 @@ qint64 LeaseShop::addGoods(const GeZhu &owner, const QString &num, const QString
       .bind(":WuPin", name)
       .bind(":GeZi", num)
       .bind(":KeHu", owner.name)
-      .bind(":KeHuID", owner.id.toLongLong())
+      .bind(":KeHuID", owner.id)
       .bind(":Pwd", owner.pwd)
       .exec();
   return db.lastInsertId();
@@ -86,7 +86,7 @@ int LeaseShop::geZiState(const QString &num) {
 }
 
 double LeaseShop::debtOf(const GeZhu &owner) {
-  return value("Select QianKuan from KeHu where ID = :V", owner.id.toLongLong()).toDouble();
+  return value("Select QianKuan from KeHu where ID = :V", owner.id).toDouble();
 }
 
 QStringList LeaseShop::bookings() {

@@ -46,7 +46,7 @@ protected:
     MoneyFormat = "0.#";
   }
 
-  SettlementOwner owner(qint64 id) { return {id, shop->ownerName(id), "P" + shop->ownerName(id)}; }
+  GeZhu owner(qint64 id) { return {id, shop->ownerName(id), "P" + shop->ownerName(id)}; }
 
   SettlementDraft query(qint64 id, const QDateTime &cutOff, const QString &rate = "5") {
     SettlementDraft draft = QuerySettlement(*db, owner(id), cutOff);
