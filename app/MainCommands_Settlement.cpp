@@ -11,6 +11,6 @@ void TForm_Main::wireSettlementCommands() {
   connectCommand("RzGroup_Common_8", [this] {
     const auto picked = PickOwner(MyDataModule->db(), this);
     if (picked)
-      TForm_XiaoShouKuan::Open({picked->id.toLongLong(), picked->name, picked->pwd}, this);
+      TForm_XiaoShouKuan::Open(*picked, this);
   });
 }

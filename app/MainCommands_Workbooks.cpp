@@ -131,7 +131,7 @@ void importOwnerGoods(QWidget *parent) {
                                     QString(), kExcelFilter);
   if (file.isEmpty() || owner->pwd.isEmpty())
     return;
-  TForm_ImportData window(file, {owner->name, owner->id.toLongLong(), owner->pwd}, parent);
+  TForm_ImportData window(file, {owner->name, owner->id, owner->pwd}, parent);
   if (!window.readCancelled())
     window.exec();
 }
@@ -151,7 +151,7 @@ void exportOwnerTemplate(QWidget *parent) {
                owner->name + QStringLiteral("【上货撤货模版】"),
                ShangHuoWorkbookTemplate().fileName,
                QStringLiteral("现在是“【导出】而非【导入】”上货模版确认要覆盖？？"),
-               [&db, id = owner->id](const QString &file) { return ExportShangHuoMoBan(db, file, id); },
+               [&db, id = QString::number(owner->id)](const QString &file) { return ExportShangHuoMoBan(db, file, id); },
                owner->name + QStringLiteral(" 上货撤货模板导出成功！"),
                owner->name + QStringLiteral(" 上货撤货模板导出失败！")});
 }

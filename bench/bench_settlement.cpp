@@ -62,7 +62,7 @@ Figure openFigure, saveFigure;
 
 Db &shopDb() { return MyDataModule->db(); }
 
-SettlementOwner owner(int o) { return {o, ownerName(o), ownerKey(o)}; }
+GeZhu owner(int o) { return {o, ownerName(o), ownerKey(o)}; }
 
 // The owners with unsettled sales, in a fixed random order. The save uses
 // each once, so the work and its floor always find an unsettled month.

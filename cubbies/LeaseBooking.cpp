@@ -1,11 +1,17 @@
 #include "cubbies/LeaseBooking.h"
 
 #include "data/Clock.h"
+#include "data/Db.h"
 #include "data/Journals.h"
-#include "data/MoneyFormat.h"
 #include "data/Prompts.h"
 
+#include <QDebug>
+
 void BookLeaseMoney(Db &db, const QString &name, double amount, const QString &remark, const QString &kind) {
-  if (AddZhangWu(db, name, FormatMoney(amount), Now(), remark, kind, 0) < 0)
+  try {
+    AddZhangWu(db, name, amount, Now(), remark, kind, 0);
+  } catch (const DbError &e) {
+    qWarning() << "booking" << name << e.what();
     throw Refused(Refusal{kBookingFailed, Refusal::Field::None, TiShi_IconError});
+  }
 }

@@ -7,7 +7,6 @@
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
 
-#include <optional>
 
 namespace {
 
@@ -15,52 +14,34 @@ namespace {
 // they come from here only.
 constexpr const char *kOwnerKeyTables[] = {"KeHu", "Sell", "ShangHuoCheHuo", "ZuLin", "WuPin", "JieSuanXSK"};
 
-std::optional<qint64> ownerRowId(const QString &keHuId) {
-  bool ok = false;
-  const qint64 id = keHuId.trimmed().toLongLong(&ok);
-  return ok ? std::optional<qint64>(id) : std::nullopt;
-}
-
 } // namespace
 
-void AddGeZhuQianKuan(Db &db, const QString &keHuId, double amount) {
-  const auto id = ownerRowId(keHuId);
-  if (!id)
-    return;
+void AddGeZhuQianKuan(Db &db, qint64 keHuId, double amount) {
   // A debt that was never set (NULL) counts as 0, so the amount is not lost.
   Query update(db, "Update KeHu Set QianKuan = ifnull(QianKuan, 0) + :QianKuan where ID = :ID");
-  update.bind(":QianKuan", FormatMoney(amount).toDouble()).bind(":ID", *id).exec();
+  update.bind(":QianKuan", FormatMoney(amount).toDouble()).bind(":ID", keHuId).exec();
 }
 
-void ClearGeZhuQianKuan(Db &db, const QString &keHuId, const QString &remark) {
-  const auto id = ownerRowId(keHuId);
-  if (!id)
-    return;
+void ClearGeZhuQianKuan(Db &db, qint64 keHuId, const QString &remark) {
   Transaction clearing(db);
   Query debt(db, "Select QianKuan From KeHu where ID = :ID");
-  if (!debt.bind(":ID", *id).next())
+  if (!debt.bind(":ID", keHuId).next())
     return;
-  const QString amount = FormatMoney(debt.value("QianKuan").toDouble());
-  if (AddZhangWu(db, QStringLiteral("租金欠款"), amount, Now(), remark, kShouRu, 0) < 0)
-    throw DbError(DbError::Kind::Sql, 0, QStringLiteral("租金欠款记账失败，欠款未清除。"));
-  Query(db, "Update KeHu Set QianKuan = 0 where ID = :ID").bind(":ID", *id).exec();
+  // A debt that is no number is booked as the 0 it shows.
+  AddZhangWu(db, QStringLiteral("租金欠款"), RoundMoney(debt.value("QianKuan").toDouble()), Now(), remark, kShouRu,
+             0);
+  Query(db, "Update KeHu Set QianKuan = 0 where ID = :ID").bind(":ID", keHuId).exec();
   clearing.commit();
 }
 
-double GetGeZhuQianKuan(Db &db, const QString &keHuId) {
-  const auto id = ownerRowId(keHuId);
-  if (!id)
-    return 0;
+double GetGeZhuQianKuan(Db &db, qint64 keHuId) {
   Query debt(db, "Select QianKuan From KeHu where ID = :ID");
-  return debt.bind(":ID", *id).next() ? debt.value("QianKuan").toDouble() : 0;
+  return debt.bind(":ID", keHuId).next() ? debt.value("QianKuan").toDouble() : 0;
 }
 
-QString GetGeZhuPwd(Db &db, const QString &keHuId) {
-  const auto id = ownerRowId(keHuId);
-  if (!id)
-    return {};
+QString GetGeZhuPwd(Db &db, qint64 keHuId) {
   Query key(db, "Select Pwd From KeHu where ID = :ID");
-  return key.bind(":ID", *id).next() ? key.value("Pwd").toString() : QString();
+  return key.bind(":ID", keHuId).next() ? key.value("Pwd").toString() : QString();
 }
 
 QString NewGeZhuPwd(Db &db) { return GeZhuPwdDrawer(db).next(); }

@@ -61,7 +61,7 @@ void RentGeZi(Db &db, const GeZhu &owner, const QList<ZuGeZiRow> &rows, const Le
   QStringList nums;
   for (const ZuGeZiRow &row : rows) {
     lease.bind(":KeHu", owner.name)
-        .bind(":KeHuID", owner.id.toLongLong())
+        .bind(":KeHuID", owner.id)
         .bind(":Pwd", owner.pwd)
         .bind(":UID", CurUserName)
         .bind(":ZuJin", RoundMoney(row.jinE))

@@ -75,6 +75,8 @@ inline QString CurHostID;         // "LocalHost"
 
 // ---- login globals (the login sets them)
 inline QString CurUserID;       // Users.ID as text
+// The operator's Users.ID as the work tables and records store it.
+inline qint64 CurOperatorId() { return CurUserID.toLongLong(); }
 inline QString CurUserName;     // login name
 inline QString CurUserUID;      // login name, as the journals write it
 inline QString CurUserPwdHash;

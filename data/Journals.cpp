@@ -6,36 +6,28 @@
 #include "data/MoneyFormat.h"
 #include "data/ShiftLookup.h"
 
-#include <QDebug>
+#include <QStringList>
 
 #include <cmath>
-#include <optional>
 
 namespace {
 
 constexpr int kDeleteChunkLimit = 500;  // a list longer than this is cut
 constexpr int kDeleteChunkCutFrom = 400;  // at the first comma from here on
 
-std::optional<double> parseAmount(const QString &text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(value))
-    return std::nullopt;
-  return value;
+// The amount as stored: at money precision. One that is no finite number
+// would be stored as 0 and is refused instead.
+double storedAmount(double amount) {
+  if (!std::isfinite(amount))
+    throw DbError(DbError::Kind::Usage, 0, QStringLiteral("amount is not a number"));
+  return RoundMoney(amount);
 }
 
-double requireAmount(const QString &text) {
-  const auto value = parseAmount(text);
-  if (!value)
-    throw DbError(DbError::Kind::Usage, 0, "amount is not a number: " + text);
-  return *value;
-}
-
-int insertZhangWu(Db &db, const QString &name, double amount, const QDateTime &createDt,
-                  const QDateTime &faShengDt, const QString &beiZhu, const QString &kind) {
+void insertZhangWu(Db &db, const QString &name, double amount, const QDateTime &createDt,
+                   const QDateTime &faShengDt, const QString &beiZhu, const QString &kind) {
   Query insert(db, "Insert Into ZhangWu(Name, JinE, CreateDt, UName, BeiZhu, LeiBie, FaShengDt, Flag)"
                    "values(:Name, :JinE, :CreateDt, :UName, :BeiZhu, :LeiBie, :FaShengDt, 0)");
-  return insert.bind(":Name", name)
+  insert.bind(":Name", name)
       .bind(":JinE", amount)
       .bind(":CreateDt", createDt)
       .bind(":UName", CurUserName)
@@ -45,6 +37,13 @@ int insertZhangWu(Db &db, const QString &name, double amount, const QDateTime &c
       .exec();
 }
 
+QString IdList(const QList<qint64> &ids) {
+  QStringList texts;
+  for (qint64 id : ids)
+    texts << QString::number(id);
+  return texts.join(QLatin1Char(','));
+}
+
 } // namespace
 
 void AddRiZhi(Db &db, const QString &text) {
@@ -52,19 +51,11 @@ void AddRiZhi(Db &db, const QString &text) {
   insert.bind(":MiaoShu", text).bind(":CreateDt", Now()).exec();
 }
 
-QString OpenJiaoBanNum(Db &db) {
-  Query shift(db, "Select JiaoBanNum From JiaoBan Where HostID = :HostID and State = 0 Order By ID Desc Limit 1");
-  shift.bind(":HostID", ShiftHostId());
-  return shift.next() ? shift.value(0).toString() : QString();
-}
-
-int AddJiaoBanDetail(Db &db, const QString &name, const QString &amount, int flag) {
-  Query shift(db, "Select JiaoBanNum From JiaoBan Where HostID = :HostID and State = 0 Order By ID Desc Limit 1");
-  shift.bind(":HostID", ShiftHostId());
-  if (!shift.next())
+int AddJiaoBanDetail(Db &db, const QString &name, double amount, int flag) {
+  const QString jiaoBanNum = OpenJiaoBanNum(db);
+  if (jiaoBanNum.isEmpty())
     return 0;
-  const QString jiaoBanNum = shift.value(0).toString();
-  const double value = requireAmount(FormatMoneyStr(amount));
+  const double value = storedAmount(amount);
 
   Query update(db, "Update JiaoBanDetail Set CValue = CValue + :CValue "
                    "Where (JiaoBanNum = :JiaoBanNum and Name = :Name and TypeFlag = :TypeFlag)");
@@ -85,55 +76,58 @@ int AddJiaoBanDetail(Db &db, const QString &name, const QString &amount, int fla
   return written;
 }
 
-int AddZhangWu(Db &db, const QString &name, const QString &amount, const QDateTime &faShengDt,
-               const QString &beiZhu, const QString &kind, int flag) {
-  try {
-    const double value = requireAmount(FormatMoneyStr(amount));
-    Transaction entry(db);
-    const int written = insertZhangWu(db, name, value, Now(), faShengDt, beiZhu, kind);
-    const double shiftAmount = kind == kZhiChu ? -std::fabs(value) : std::fabs(value);
-    AddJiaoBanDetail(db, name, FormatMoney(shiftAmount), flag);
-    entry.commit();
-    return written;
-  } catch (const std::exception &e) {
-    qWarning() << "AddZhangWu" << name << e.what();
-    return -1;
-  }
+void AddZhangWu(Db &db, const QString &name, double amount, const QDateTime &faShengDt, const QString &beiZhu,
+                const QString &kind, int flag) {
+  const double value = storedAmount(amount);
+  Transaction entry(db);
+  insertZhangWu(db, name, value, Now(), faShengDt, beiZhu, kind);
+  AddJiaoBanDetail(db, name, kind == kZhiChu ? -std::fabs(value) : std::fabs(value), flag);
+  entry.commit();
 }
 
-int AddZhangWuAt(Db &db, const QString &name, const QString &amount, const QDateTime &time,
-                 const QString &beiZhu, const QString &kind) {
-  try {
-    return insertZhangWu(db, name, requireAmount(FormatMoneyStr(amount)), time, time, beiZhu, kind);
-  } catch (const std::exception &e) {
-    qWarning() << "AddZhangWuAt" << name << e.what();
-    return -1;
-  }
+void AddZhangWuAt(Db &db, const QString &name, double amount, const QDateTime &time, const QString &beiZhu,
+                  const QString &kind) {
+  insertZhangWu(db, name, storedAmount(amount), time, time, beiZhu, kind);
 }
 
-int AddDeleteRecord(Db &db, const QString &table, const QString &ids) {
+void AddDeleteRecord(Db &db, const QString &table, const QString &ids) {
   auto withoutTrailingComma = [](QString text) {
     if (text.endsWith(','))
       text.chop(1);
     return text;
   };
-  try {
-    Transaction journal(db);
-    Query insert(db, "Insert Into DeleteRecord(TabName, IDs)values(:TabName, :IDs)");
-    int result = -1;
-    QString rest = ids;
-    while (rest.size() > kDeleteChunkLimit) {
-      const int comma = rest.indexOf(',', kDeleteChunkCutFrom - 1);
-      const int cut = comma < 0 ? rest.size() : comma + 1;
-      result = insert.bind(":TabName", table).bind(":IDs", withoutTrailingComma(rest.left(cut))).exec();
-      rest = rest.mid(cut);
-    }
-    if (!rest.isEmpty() && rest != ",")
-      result = insert.bind(":TabName", table).bind(":IDs", withoutTrailingComma(rest)).exec();
-    journal.commit();
-    return result;
-  } catch (const std::exception &e) {
-    qWarning() << "AddDeleteRecord" << table << e.what();
-    return -1;
+  Transaction journal(db);
+  Query insert(db, "Insert Into DeleteRecord(TabName, IDs)values(:TabName, :IDs)");
+  bool written = false;
+  QString rest = ids;
+  while (rest.size() > kDeleteChunkLimit) {
+    const int comma = rest.indexOf(',', kDeleteChunkCutFrom - 1);
+    const int cut = comma < 0 ? rest.size() : comma + 1;
+    insert.bind(":TabName", table).bind(":IDs", withoutTrailingComma(rest.left(cut))).exec();
+    written = true;
+    rest = rest.mid(cut);
   }
+  if (!rest.isEmpty() && rest != ",") {
+    insert.bind(":TabName", table).bind(":IDs", withoutTrailingComma(rest)).exec();
+    written = true;
+  }
+  if (!written)
+    throw DbError(DbError::Kind::Usage, 0, QStringLiteral("删除记录写入失败：") + table);
+  journal.commit();
+}
+
+void RecordDeletedIds(Db &db, const QString &table, const QList<qint64> &ids) {
+  if (!ids.isEmpty())
+    AddDeleteRecord(db, table, IdList(ids));
+}
+
+void DeleteJournaled(Db &db, const QString &table, const QList<qint64> &ids) {
+  static const QStringList tables = {QStringLiteral("Sell"), QStringLiteral("ZhangWu"),
+                                     QStringLiteral("TuiHuo")};
+  if (!tables.contains(table))
+    throw DbError(DbError::Kind::Usage, 0, QStringLiteral("no journaled deletion from ") + table);
+  Query remove(db, "Delete From " + table + " where ID = :ID");
+  for (qint64 id : ids)
+    remove.bind(":ID", id).exec();
+  RecordDeletedIds(db, table, ids);
 }

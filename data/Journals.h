@@ -2,10 +2,14 @@
 // The program's journals: the operation log, bookkeeping entries with their
 // shift items, and the deletion journal that the upload replays on the
 // server. Each service either writes all of its rows or none: inside a
-// caller's transaction it works in a savepoint, and a failure (-1) tells the
-// caller to roll its own work back.
+// caller's transaction it works in a savepoint, and a failure throws DbError
+// so that the caller's transaction rolls its own work back too.
+//
+// Amounts are numbers; each is stored at money precision (RoundMoney), the
+// value its text under MoneyFormat shows.
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 class Db;
@@ -19,23 +23,29 @@ void AddRiZhi(Db &db, const QString &text);
 
 // Writes a bookkeeping entry and adds its amount to the open shift's item of
 // the same name and flag (+|amount| for income, -|amount| for "支出").
-// flag: 0 cash item, 1 non-cash item. Returns 1, or -1 when anything failed
-// (then nothing of it is written).
-int AddZhangWu(Db &db, const QString &name, const QString &amount, const QDateTime &faShengDt,
-               const QString &beiZhu, const QString &kind, int flag);
+// flag: 0 cash item, 1 non-cash item. Throws DbError when anything failed,
+// an amount that is no finite number too; then nothing of it is written.
+void AddZhangWu(Db &db, const QString &name, double amount, const QDateTime &faShengDt, const QString &beiZhu,
+                const QString &kind, int flag);
 
-// A dated entry without shift item (data migrations).
-int AddZhangWuAt(Db &db, const QString &name, const QString &amount, const QDateTime &time,
-                 const QString &beiZhu, const QString &kind);
+// A dated entry without shift item (data migrations). Throws as AddZhangWu.
+void AddZhangWuAt(Db &db, const QString &name, double amount, const QDateTime &time, const QString &beiZhu,
+                  const QString &kind);
 
 // Adds a signed amount to the open shift's item. Returns the rows written,
 // 0 without an open shift. Errors reach the caller.
-int AddJiaoBanDetail(Db &db, const QString &name, const QString &amount, int flag);
+int AddJiaoBanDetail(Db &db, const QString &name, double amount, int flag);
 
 // Records deleted IDs (a comma list) in chunks of about 500 characters.
-// Returns the rows written by the last insert, -1 on failure or when nothing
-// was written.
-int AddDeleteRecord(Db &db, const QString &table, const QString &ids);
+// Throws DbError when the journal cannot be written, or when the list holds
+// nothing to record.
+void AddDeleteRecord(Db &db, const QString &table, const QString &ids);
+// Records the IDs under the table; nothing for an empty list. Throws as
+// AddDeleteRecord.
+void RecordDeletedIds(Db &db, const QString &table, const QList<qint64> &ids);
 
-// The JiaoBanNum of this host's open shift, or an empty text.
-QString OpenJiaoBanNum(Db &db);
+// Deletes the rows of the table with the IDs and records the IDs in the
+// deletion journal under the table's name, inside the caller's transaction.
+// The table is a name the program writes ("Sell", "ZhangWu", "TuiHuo"),
+// never one from input. A journal that cannot be written throws DbError.
+void DeleteJournaled(Db &db, const QString &table, const QList<qint64> &ids);

@@ -33,3 +33,8 @@ std::optional<ShiftRow> NewestShift(Db &db) {
 std::optional<ShiftRow> CurrentOpenShift(Db &db) {
   return firstShift(db, "Select * From JiaoBan Where HostID = :HostID and State = 0 Order By ID Desc Limit 1");
 }
+
+QString OpenJiaoBanNum(Db &db) {
+  const std::optional<ShiftRow> shift = CurrentOpenShift(db);
+  return shift ? shift->jiaoBanNum : QString();
+}

@@ -26,3 +26,5 @@ QString ShiftHostId();
 std::optional<ShiftRow> NewestShift(Db &db);
 // The newest shift of this host that is still open.
 std::optional<ShiftRow> CurrentOpenShift(Db &db);
+// Its JiaoBanNum, or an empty text without an open shift.
+QString OpenJiaoBanNum(Db &db);

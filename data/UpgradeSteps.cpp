@@ -95,9 +95,8 @@ void bookOldSales(UpgradeContext &c) {
     if (booked.bind(":BeiZhu", beiZhu).next())
       continue;
     const QString amount = FormatMoneyAs(saleSum(c.db, sellNum).toDouble(), c.moneyFormat);
-    if (AddZhangWuAt(c.db, QStringLiteral("销售款"), amount, FromStorageValue(sales.value("SellDt")), beiZhu,
-                     kShouRu) != 1)
-      throw DbError(DbError::Kind::Sql, 0, "the entry of sale " + sellNum.toString() + " was not written");
+    AddZhangWuAt(c.db, QStringLiteral("销售款"), amount.toDouble(), FromStorageValue(sales.value("SellDt")), beiZhu,
+                 kShouRu);
   }
 }
 

@@ -62,8 +62,7 @@ std::optional<QString> deleteGoodsRows(Db &db, qint64 id, const WuPinOwner &owne
 
   AddRiZhi(db, QStringLiteral("删除物品，物品名称：") + goods->wuPin + QStringLiteral(" 物品数量:") +
                    FormatMoney(whole) + QStringLiteral(" 操作人：") + CurUserName);
-  if (AddDeleteRecord(db, QStringLiteral("WuPin"), QString::number(id)) < 0)
-    throw DbError(DbError::Kind::Sql, 0, QStringLiteral("删除记录写入失败：WuPin"));
+  RecordDeletedIds(db, QStringLiteral("WuPin"), {id});
   Query(db, "Delete From WuPin where ID = :ID").bind(":ID", id).exec();
   transaction.commit();
   return WuPinPicPath(goods->pic);

@@ -4,8 +4,8 @@
 #include "data/AmountCheck.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Journals.h"
 #include "members/Cards.h"
-#include "members/DeletionJournal.h"
 #include "members/MemberRefusal.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "members/Cards.h"
-#include "members/DeletionJournal.h"
 
 #include <optional>
 

@@ -9,6 +9,8 @@
 #include "members/Cards.h"
 #include "members/MemberRefusal.h"
 
+#include <QDebug>
+
 #include <cmath>
 #include <optional>
 
@@ -92,11 +94,15 @@ ChongZhiDone ChongZhi(Db &db, const QString &card, const QString &amount, const 
       .bind(":CreateDt", now)
       .bind(":UName", CurUserName)
       .bind(":ZengSong", given)
-      .bind(":UserID", CurUserID.toLongLong())
+      .bind(":UserID", CurOperatorId())
       .bind(":HostID", QStringLiteral("LocalHost"))
       .exec();
-  if (AddZhangWu(db, kChongZhiName, done.amount, now, QStringLiteral("卡号：") + cid, kShouRu, 0) != 1)
+  try {
+    AddZhangWu(db, kChongZhiName, paid, now, QStringLiteral("卡号：") + cid, kShouRu, 0);
+  } catch (const DbError &e) {
+    qWarning() << "booking a top-up:" << e.what();
     throw MemberRefusal(kChongZhiFailed, MemberRefusal::Field::None, 2);
+  }
   done.balance = storedBalance(db, member.id);
   done.name = member.name;
   transaction.commit();

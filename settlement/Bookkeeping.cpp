@@ -10,7 +10,6 @@
 #include "data/Journals.h"
 #include "data/LikePattern.h"
 #include "data/MoneyFormat.h"
-#include "settlement/JournaledDeletion.h"
 
 namespace {
 
@@ -83,8 +82,13 @@ void CheckZhangWuEntry(const ZhangWuEntry &entry) {
 
 int AddZhangWuEntry(Db &db, const ZhangWuEntry &entry) {
   CheckZhangWuEntry(entry);
-  return AddZhangWu(db, entry.name, FormatMoney(amountOf(entry)), entry.faShengDt, entry.beiZhu,
-                    kindOf(entry), 0);
+  try {
+    AddZhangWu(db, entry.name, amountOf(entry), entry.faShengDt, entry.beiZhu, kindOf(entry), 0);
+    return 1;
+  } catch (const DbError &e) {
+    qWarning() << "AddZhangWu" << entry.name << e.what();
+    return -1;
+  }
 }
 
 void UpdateZhangWuEntry(Db &db, const ZhangWuEntry &entry) {

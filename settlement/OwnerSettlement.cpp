@@ -18,11 +18,11 @@ QVector<UnsettledSale> UnsettledSales(Db &db, qint64 keHuId, const QDateTime &cu
   return sales;
 }
 
-QString SalesTotal(const QVector<UnsettledSale> &sales) {
+double SalesTotal(const QVector<UnsettledSale> &sales) {
   double sum = 0;
   for (const UnsettledSale &sale : sales)
     sum += sale.jinE;
-  return FormatMoney(sum);
+  return RoundMoney(sum);
 }
 
 QDateTime EarliestSellDt(const QVector<UnsettledSale> &sales) {

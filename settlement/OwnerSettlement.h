@@ -30,8 +30,8 @@ struct UnsettledSale {
 // The owner's unsettled sales up to and including the cut-off, by ID.
 QVector<UnsettledSale> UnsettledSales(Db &db, qint64 keHuId, const QDateTime &cutOff);
 
-// Their amounts summed at money precision, as the window shows the total.
-QString SalesTotal(const QVector<UnsettledSale> &sales);
+// Their amounts summed, at money precision.
+double SalesTotal(const QVector<UnsettledSale> &sales);
 // The earliest sale time among them; invalid when there are none.
 QDateTime EarliestSellDt(const QVector<UnsettledSale> &sales);
 // The highest sale ID among them (LastSellID); 0 when there are none.

@@ -6,7 +6,6 @@
 #include "data/Journals.h"
 #include "data/LikePattern.h"
 #include "data/MoneyFormat.h"
-#include "settlement/JournaledDeletion.h"
 
 namespace {
 

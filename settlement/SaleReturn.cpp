@@ -7,9 +7,8 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
-#include "goods/Pricing.h"
 #include "members/Cards.h"
-#include "settlement/JournaledDeletion.h"
+#include "goods/Pricing.h"
 
 #include <QDebug>
 
@@ -95,8 +94,7 @@ void refund(Db &db, const TuiHuoLine &line, double tuiHuan, const QDateTime &now
     refundToCard(db, line.huiYuanKaHao, tuiHuan);
     return;
   }
-  if (AddZhangWu(db, kTuiHuoName, FormatMoney(tuiHuan), now, line.wuPin, kZhiChu, 0) < 0)
-    throw TuiHuoRefusal(kTuiHuoError, Field::None, Kind::Failed);
+  AddZhangWu(db, kTuiHuoName, tuiHuan, now, line.wuPin, kZhiChu, 0);
 }
 
 qint64 insertRecord(Db &db, const TuiHuoLine &line, const TuiHuoDone &done, const QString &liYou) {

@@ -14,9 +14,8 @@ namespace {
 
 using Kind = SettlementRefusal::Kind;
 
-void book(Db &db, const QString &name, const QString &amount, const QString &remark, const QString &kind) {
-  if (AddZhangWu(db, name, amount, Now(), remark, kind, 0) < 0)
-    throw SettlementRefusal(Kind::Failed, kSettlementFailed, 2);
+void book(Db &db, const QString &name, double amount, const QString &remark, const QString &kind) {
+  AddZhangWu(db, name, amount, Now(), remark, kind, 0);
 }
 
 qint64 insertSettlementRow(Db &db, const SettlementDraft &draft, const SettlementAmounts &amounts) {
@@ -28,10 +27,10 @@ qint64 insertSettlementRow(Db &db, const SettlementDraft &draft, const Settlemen
       .bind(":Pwd", draft.owner.pwd)
       .bind(":Flag", 0)
       .bind(":KeHuID", draft.owner.id)
-      .bind(":UID", CurUserID.toLongLong())
+      .bind(":UID", CurOperatorId())
       .bind(":UName", CurUserName)
-      .bind(":JinE", amounts.total.toDouble())
-      .bind(":TiCheng", amounts.rate.toDouble())
+      .bind(":JinE", amounts.total)
+      .bind(":TiCheng", amounts.rate)
       .bind(":LastSellID", LastSellId(draft.sales))
       .bind(":JieZhiDt", draft.cutOff)
       .bind(":CreateDt", Now())
@@ -75,13 +74,13 @@ std::optional<SettlementAmounts> SettlementDraft::amounts() const {
 
 QDateTime DefaultCutOff(const QDateTime &now) { return QDateTime(now.date().addDays(-1), QTime(23, 59, 0)); }
 
-SettlementDraft QuerySettlement(Db &db, const SettlementOwner &owner, const QDateTime &cutOff) {
+SettlementDraft QuerySettlement(Db &db, const GeZhu &owner, const QDateTime &cutOff) {
   SettlementDraft draft;
   draft.owner = owner;
   draft.cutOff = cutOff;
   draft.last = NewestSettlement(db, owner.id);
   draft.sales = UnsettledSales(db, owner.id, cutOff);
-  draft.debt = GetGeZhuQianKuan(db, QString::number(owner.id));
+  draft.debt = GetGeZhuQianKuan(db, owner.id);
   return draft;
 }
 
@@ -100,20 +99,19 @@ void CheckSettlement(const SettlementDraft &draft, const QDateTime &now) {
 SavedSettlement SaveSettlement(Db &db, const SettlementDraft &draft) {
   CheckSettlement(draft, Now());
   const SettlementAmounts amounts = *draft.amounts();
-  const QString keHuId = QString::number(draft.owner.id);
   const QString remark = SettlementRemark(draft.owner.name);
   try {
     Transaction transaction(db);
     if (UnsettledSales(db, draft.owner.id, draft.cutOff) != draft.sales ||
-        FormatMoney(GetGeZhuQianKuan(db, keHuId)) != amounts.debt)
+        RoundMoney(GetGeZhuQianKuan(db, draft.owner.id)) != amounts.debt)
       throw SettlementRefusal(Kind::Changed, kSettlementChanged);
 
     SavedSettlement saved;
     saved.amounts = amounts;
     saved.id = insertSettlementRow(db, draft, amounts);
     saved.salesMarked = MarkSalesSettled(db, draft.owner.id, draft.cutOff);
-    if (amounts.debt != QStringLiteral("0"))
-      ClearGeZhuQianKuan(db, keHuId, WithheldDebtRemark(draft.owner.name, saved.id));
+    if (amounts.debt != 0)
+      ClearGeZhuQianKuan(db, draft.owner.id, WithheldDebtRemark(draft.owner.name, saved.id));
     book(db, kXiaoShouJieSuan, amounts.total, remark, kZhiChu);
     book(db, kJieSuanTiCheng, amounts.commission, remark, kShouRu);
     AddRiZhi(db, CurUserName + QStringLiteral(" 为 ") + draft.owner.name +

@@ -20,6 +20,7 @@
 // and the log line. A booking that fails rolls everything back
 // (Kind::Failed).
 
+#include "cubbies/OwnerRoutines.h"
 #include "settlement/OwnerSettlement.h"
 #include "settlement/SettlementAmounts.h"
 #include "settlement/SettlementLists.h"
@@ -55,15 +56,9 @@ inline const QString kZuJinQianKuan = QStringLiteral("租金欠款");
 QString WithheldDebtTag(qint64 settlementId);
 QString WithheldDebtRemark(const QString &keHuName, qint64 settlementId);
 
-struct SettlementOwner {
-  qint64 id = 0; // KeHu.ID
-  QString name;  // KeHu.Name
-  QString pwd;   // the owner key
-};
-
 // What the window's period query found, and what the save pays.
 struct SettlementDraft {
-  SettlementOwner owner;
+  GeZhu owner;
   QDateTime cutOff;
   std::optional<SettlementRow> last;  // the newest settlement before this one
   QVector<UnsettledSale> sales;       // the lines paid
@@ -71,7 +66,7 @@ struct SettlementDraft {
   QString rate = QStringLiteral("0"); // as typed in the rate field
   QString beiZhu;                     // "结算备注："
 
-  QString total() const { return SalesTotal(sales); }
+  double total() const { return SalesTotal(sales); }
   QDateTime beginDt() const { return EarliestSellDt(sales); }
   // The amounts at the typed rate; nullopt while the rate is not a number.
   std::optional<SettlementAmounts> amounts() const;
@@ -81,7 +76,7 @@ struct SettlementDraft {
 QDateTime DefaultCutOff(const QDateTime &now);
 
 // The newest settlement, the unsettled sales up to the cut-off and the debt.
-SettlementDraft QuerySettlement(Db &db, const SettlementOwner &owner, const QDateTime &cutOff);
+SettlementDraft QuerySettlement(Db &db, const GeZhu &owner, const QDateTime &cutOff);
 
 // The refusals before anything is asked or printed: a cut-off not before
 // now (Kind::Refused), no sale to settle (Kind::NothingToSettle), a rate

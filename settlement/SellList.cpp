@@ -6,7 +6,6 @@
 #include "data/Journals.h"
 #include "data/LikePattern.h"
 #include "exchange/Report.h"
-#include "settlement/JournaledDeletion.h"
 
 namespace {
 

@@ -18,21 +18,19 @@ QString CheckSettlementRate(const QString &typed) {
   return CheckedAmount(typed, kAnyNumber) ? kRateOutOfRange : kRateNotNumber;
 }
 
-std::optional<QString> SettlementRate(const QString &typed) {
+std::optional<double> SettlementRate(const QString &typed) {
   if (!CheckSettlementRate(typed).isEmpty())
     return std::nullopt;
   const std::optional<double> rate = CheckedAmount(typed, kPercentRange);
-  return FormatMoney(rate.value_or(0));
+  return RoundMoney(rate.value_or(0));
 }
 
-SettlementAmounts ComputeSettlementAmounts(const QString &total, const QString &rate, double debt) {
+SettlementAmounts ComputeSettlementAmounts(double total, double rate, double debt) {
   SettlementAmounts amounts;
-  const double s = total.trimmed().isEmpty() ? 0 : total.toDouble();
-  const double r = rate.toDouble();
-  amounts.total = FormatMoney(s);
-  amounts.rate = FormatMoney(r);
-  amounts.commission = FormatMoney(r * s / 100);
-  amounts.debt = FormatMoney(debt);
-  amounts.payout = FormatMoney(s - amounts.commission.toDouble() - amounts.debt.toDouble());
+  amounts.total = RoundMoney(total);
+  amounts.rate = RoundMoney(rate);
+  amounts.commission = RoundMoney(amounts.rate * amounts.total / 100);
+  amounts.debt = RoundMoney(debt);
+  amounts.payout = RoundMoney(amounts.total - amounts.commission - amounts.debt);
   return amounts;
 }

@@ -21,15 +21,17 @@ inline const QString kRateOutOfRange = QStringLiteral("提成比例请输入0到
 QString CheckSettlementRate(const QString &typed);
 // The rate field read as a rate, at money precision: a blank field counts as
 // 0; nullopt for any text CheckSettlementRate refuses.
-std::optional<QString> SettlementRate(const QString &typed);
+std::optional<double> SettlementRate(const QString &typed);
 
+// Each at money precision (RoundMoney); shown and printed with FormatMoney.
 struct SettlementAmounts {
-  QString total;      // the sales total
-  QString rate;       // percent
-  QString commission; // rate × total / 100
-  QString debt;       // the owner's rent debt withheld
-  QString payout;     // total − commission − debt
+  double total = 0;      // the sales total
+  double rate = 0;       // percent
+  double commission = 0; // rate × total / 100
+  double debt = 0;       // the owner's rent debt withheld
+  double payout = 0;     // total − commission − debt
 };
 
-// All in the money format. An empty total counts as 0.
-SettlementAmounts ComputeSettlementAmounts(const QString &total, const QString &rate, double debt);
+// The figures from the total, the rate and the debt, each first brought to
+// money precision.
+SettlementAmounts ComputeSettlementAmounts(double total, double rate, double debt);

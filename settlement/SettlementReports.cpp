@@ -2,6 +2,7 @@
 
 #include "data/DateText.h"
 #include "data/GlobalVar.h"
+#include "data/MoneyFormat.h"
 #include "exchange/Report.h"
 
 namespace {
@@ -13,17 +14,17 @@ QString periodOf(const SettlementReportFacts &facts, const QString &between) {
 QString amountsText(SettlementReportKind kind, const SettlementAmounts &a) {
   switch (kind) {
   case SettlementReportKind::Statistics:
-    if (a.debt.toDouble() > 0)
-      return QStringLiteral("店内提成比例：") + a.rate + QStringLiteral("%    提成金额：") + a.commission +
-             QStringLiteral("元    ") + QStringLiteral("租金欠款：") + a.debt +
-             QStringLiteral("元    实际应付格主：") + a.payout + QStringLiteral("元 ");
-    return QStringLiteral("店内提成比例：") + a.rate + QStringLiteral("%  提成金额：") + a.commission +
-           QStringLiteral("元  实际应付格主：") + a.payout + QStringLiteral("元 ");
+    if (a.debt > 0)
+      return QStringLiteral("店内提成比例：") + FormatMoney(a.rate) + QStringLiteral("%    提成金额：") + FormatMoney(a.commission) +
+             QStringLiteral("元    ") + QStringLiteral("租金欠款：") + FormatMoney(a.debt) +
+             QStringLiteral("元    实际应付格主：") + FormatMoney(a.payout) + QStringLiteral("元 ");
+    return QStringLiteral("店内提成比例：") + FormatMoney(a.rate) + QStringLiteral("%  提成金额：") + FormatMoney(a.commission) +
+           QStringLiteral("元  实际应付格主：") + FormatMoney(a.payout) + QStringLiteral("元 ");
   case SettlementReportKind::Lines:
-    return QStringLiteral("店内提成比例：") + a.rate + QStringLiteral("%    提成金额：") + a.commission +
-           QStringLiteral("元   实际应付客户：") + a.payout + QStringLiteral("元 ");
+    return QStringLiteral("店内提成比例：") + FormatMoney(a.rate) + QStringLiteral("%    提成金额：") + FormatMoney(a.commission) +
+           QStringLiteral("元   实际应付客户：") + FormatMoney(a.payout) + QStringLiteral("元 ");
   case SettlementReportKind::WebPage:
-    return QStringLiteral("    店内提成：") + a.rate + QStringLiteral("%     实际应付客户：") + a.payout +
+    return QStringLiteral("    店内提成：") + FormatMoney(a.rate) + QStringLiteral("%     实际应付客户：") + FormatMoney(a.payout) +
            QStringLiteral("元   ");
   }
   return {};

@@ -17,13 +17,8 @@ namespace {
 
 using Kind = SettlementRefusal::Kind;
 
-void require(bool written) {
-  if (!written)
-    throw SettlementRefusal(Kind::Failed, kUndoFailed, 2);
-}
-
-void book(Db &db, const QString &name, const QString &amount, const QString &remark, const QString &kind) {
-  require(AddZhangWu(db, name, amount, Now(), remark, kind, 0) >= 0);
+void book(Db &db, const QString &name, double amount, const QString &remark, const QString &kind) {
+  AddZhangWu(db, name, amount, Now(), remark, kind, 0);
 }
 
 // The settlement row as it was stored. Each statement here ends before the
@@ -78,22 +73,21 @@ UndoneSettlement UndoSettlement(Db &db, qint64 settlementId) {
       throw SettlementRefusal(Kind::Refused, kOnlyNewestUndo);
 
     // The settlement's own figures, computed as it computed them.
-    const SettlementAmounts amounts =
-        ComputeSettlementAmounts(FormatMoney(stored.jinE), FormatMoney(stored.tiCheng), 0);
+    const SettlementAmounts amounts = ComputeSettlementAmounts(stored.jinE, stored.tiCheng, 0);
     UndoneSettlement undone;
     undone.jinE = amounts.total;
     undone.tiChengJinE = amounts.commission;
-    undone.qianKuan = FormatMoney(withheldDebt(db, settlementId));
+    undone.qianKuan = RoundMoney(withheldDebt(db, settlementId));
     const QString remark = SettlementRemark(stored.keHuName);
     book(db, kFanJieSuanXiaoShou, undone.jinE, remark, kShouRu);
     book(db, kFanJieSuanTiCheng, undone.tiChengJinE, remark, kZhiChu);
     // The withheld rent goes back out of the drawer and onto the owner's
     // debt, as if the settlement had never taken it.
-    if (undone.qianKuan != QStringLiteral("0")) {
+    if (undone.qianKuan != 0) {
       book(db, kFanJieSuanQianKuan, undone.qianKuan, remark, kZhiChu);
-      AddGeZhuQianKuan(db, QString::number(stored.keHuId), undone.qianKuan.toDouble());
+      AddGeZhuQianKuan(db, stored.keHuId, undone.qianKuan);
     }
-    require(AddDeleteRecord(db, QStringLiteral("JieSuanXSK"), QString::number(settlementId)) >= 0);
+    RecordDeletedIds(db, QStringLiteral("JieSuanXSK"), {settlementId});
     Query(db, "Delete from JieSuanXSK where ID = :ID").bind(":ID", settlementId).exec();
     undone.salesReopened = ReopenUncoveredSales(db, stored.keHuId);
     transaction.commit();

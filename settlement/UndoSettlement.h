@@ -26,10 +26,11 @@ inline const QString kFanJieSuanQianKuan = QStringLiteral("反结算租金欠款
 // The stored total, rate or withheld debt is no amount (inf, a rate over 100).
 inline const QString kUndoAmountWrong = QStringLiteral("该结算记录的金额不正确，不能反结算！");
 
+// The amounts at money precision.
 struct UndoneSettlement {
-  QString jinE;        // booked back as income
-  QString tiChengJinE; // booked back as expense
-  QString qianKuan;    // the withheld rent debt, booked back as expense and owed again
+  double jinE = 0;        // booked back as income
+  double tiChengJinE = 0; // booked back as expense
+  double qianKuan = 0;    // the withheld rent debt, booked back as expense and owed again
   int salesReopened = 0;
 };
 

@@ -8,8 +8,6 @@
 
 namespace {
 
-qint64 operatorId() { return CurUserID.toLongLong(); }
-
 // The columns a held line keeps.
 const char *kHeldColumns =
     "KeHu, KeHuID, Pwd, Flag, SellNum, WuPin, WuPinNum, ShuLiang, JinE, BeiZhu, Seller, "
@@ -29,15 +27,15 @@ qint64 GuaQiSell(Db &db, const TillSale &sale) {
   Query copy(
       db, QStringLiteral("Insert Into Sell_GuaQi (%1) Select %2 from SellTemp where UID = :UID order by ID")
               .arg(kHeldColumns, heldColumnsWithNumber()));
-  copy.bind(":SellNum", sellNum).bind(":UID", operatorId()).exec();
-  Query(db, "Delete from SellTemp Where UID = :UID").bind(":UID", operatorId()).exec();
+  copy.bind(":SellNum", sellNum).bind(":UID", CurOperatorId()).exec();
+  Query(db, "Delete from SellTemp Where UID = :UID").bind(":UID", CurOperatorId()).exec();
   transaction.commit();
   return sellNum;
 }
 
 QList<qint64> HeldSellNums(Db &db) {
   Query query(db, "Select distinct SellNum from Sell_GuaQi Where UID = :UID order by SellNum");
-  query.bind(":UID", operatorId());
+  query.bind(":UID", CurOperatorId());
   QList<qint64> numbers;
   while (query.next())
     numbers << query.value(0).toLongLong();
@@ -46,7 +44,7 @@ QList<qint64> HeldSellNums(Db &db) {
 
 QList<SaleLine> HeldSellLines(Db &db, qint64 sellNum) {
   Query query(db, "Select * from Sell_GuaQi where SellNum = :SellNum and UID = :UID order by ID");
-  query.bind(":SellNum", sellNum).bind(":UID", operatorId());
+  query.bind(":SellNum", sellNum).bind(":UID", CurOperatorId());
   QList<SaleLine> lines;
   while (query.next()) {
     lines << SaleLineFromRow(query, /*withGiftMark=*/false);  // held lines carry none
@@ -58,7 +56,7 @@ std::optional<TillSale> QuGuaQiSell(Db &db, qint64 sellNum, const TillSale &curr
   Transaction transaction(db);
   Query first(
       db, "Select HuiYuanKaHao from Sell_GuaQi where SellNum = :SellNum and UID = :UID order by ID limit 1");
-  first.bind(":SellNum", sellNum).bind(":UID", operatorId());
+  first.bind(":SellNum", sellNum).bind(":UID", CurOperatorId());
   if (!first.next())
     return std::nullopt;
   const QString card = first.value(0).toString().trimmed();
@@ -66,19 +64,19 @@ std::optional<TillSale> QuGuaQiSell(Db &db, qint64 sellNum, const TillSale &curr
   if (merge)
     Query(db, "Update SellTemp Set SellNum = :SellNum Where UID = :UID")
         .bind(":SellNum", sellNum)
-        .bind(":UID", operatorId())
+        .bind(":UID", CurOperatorId())
         .exec();
   else
-    Query(db, "Delete from SellTemp Where UID = :UID").bind(":UID", operatorId()).exec();
+    Query(db, "Delete from SellTemp Where UID = :UID").bind(":UID", CurOperatorId()).exec();
 
   Query copy(db, QStringLiteral("Insert Into SellTemp (%1, UserID, HostID, ZengSongFlag) "
                                 "Select %1, UID, :HostID, 0 from Sell_GuaQi "
                                 "where SellNum = :SellNum and UID = :UID order by ID")
                      .arg(kHeldColumns));
-  copy.bind(":HostID", ShiftHostId()).bind(":SellNum", sellNum).bind(":UID", operatorId()).exec();
+  copy.bind(":HostID", ShiftHostId()).bind(":SellNum", sellNum).bind(":UID", CurOperatorId()).exec();
   Query(db, "Delete from Sell_GuaQi where SellNum = :SellNum and UID = :UID")
       .bind(":SellNum", sellNum)
-      .bind(":UID", operatorId())
+      .bind(":UID", CurOperatorId())
       .exec();
 
   TillSale sale = current;
@@ -89,7 +87,7 @@ std::optional<TillSale> QuGuaQiSell(Db &db, qint64 sellNum, const TillSale &curr
   sale.member = LoadHuiYuanByCard(db, card, HuiYuanYouHui).value_or(SaleMember{});
   Query(db, "Update SellTemp Set HuiYuanKaHao = :Card Where UID = :UID")
       .bind(":Card", sale.member.present() ? sale.member.card : QString())
-      .bind(":UID", operatorId())
+      .bind(":UID", CurOperatorId())
       .exec();
   transaction.commit();
   return sale;

@@ -5,12 +5,12 @@
 
 GridStatement SellLinesStatement() {
   return {QStringLiteral("Select * from SellTemp Where UID = :UID Order By ID"),
-          {{QStringLiteral(":UID"), CurUserID.toLongLong()}}};
+          {{QStringLiteral(":UID"), CurOperatorId()}}};
 }
 
 GridStatement HeldLinesStatement(qint64 sellNum) {
   return {QStringLiteral("Select * from Sell_GuaQi Where SellNum = :SellNum and UID = :UID Order By ID"),
-          {{QStringLiteral(":SellNum"), sellNum}, {QStringLiteral(":UID"), CurUserID.toLongLong()}}};
+          {{QStringLiteral(":SellNum"), sellNum}, {QStringLiteral(":UID"), CurOperatorId()}}};
 }
 
 QStringList OperatorNames(Db &db) {

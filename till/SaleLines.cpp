@@ -11,8 +11,6 @@
 
 namespace {
 
-qint64 operatorId() { return CurUserID.toLongLong(); }
-
 // The work lines are the sale being rung up, written at every scan: a power
 // cut may take the last of them, so their commits do not wait for the disk.
 // Saving the sale does (SaveSell.h); the lines it clears go with it.
@@ -60,7 +58,7 @@ AddLineResult addGoods(Db &db, Query &find, const TillSale &sale) {
                   "Where WuPinNum = :WuPinNum and UID = :UID and ZengSongFlag = 0");
   if (raise.bind(":JinE", piece.unitPrice)
           .bind(":WuPinNum", goods.wuPinNum)
-          .bind(":UID", operatorId())
+          .bind(":UID", CurOperatorId())
           .exec() > 0)
     return AddLineResult::Raised;
 
@@ -85,7 +83,7 @@ AddLineResult addGoods(Db &db, Query &find, const TillSale &sale) {
       .bind(":ZheKou", piece.zheKou)
       .bind(":HuiYuanKaHao", sale.member.present() ? sale.member.card.trimmed() : QString())
       .bind(":ChengBenJia", goods.chengBenJia)
-      .bind(":UID", operatorId())
+      .bind(":UID", CurOperatorId())
       .bind(":HostID", ShiftHostId())
       .exec();
   return AddLineResult::Added;
@@ -103,7 +101,7 @@ struct LineFigures {
 LineFigures lineFigures(Db &db, qint64 lineId) {
   Query query(
       db, "Select ZengSongFlag, YuanDanJia, ShuLiang, ZheKou from SellTemp where ID = :ID and UID = :UID");
-  query.bind(":ID", lineId).bind(":UID", operatorId());
+  query.bind(":ID", lineId).bind(":UID", CurOperatorId());
   if (!query.next())
     throw DbError(DbError::Kind::Usage, 0, QStringLiteral("no sale line %1 of this operator").arg(lineId));
   LineFigures figures;
@@ -128,7 +126,7 @@ void updateLine(Db &db, qint64 lineId, const QString &assignments,
   Query update(db, "Update SellTemp Set " + assignments + " Where ID = :ID and UID = :UID");
   for (const auto &[name, value] : values)
     update.bind(name, value);
-  update.bind(":ID", lineId).bind(":UID", operatorId());
+  update.bind(":ID", lineId).bind(":UID", CurOperatorId());
   runOnWorkLines(db, update);
 }
 
@@ -155,7 +153,7 @@ AddLineResult AddWuPinIdToSell(Db &db, qint64 wuPinId, const TillSale &sale) {
 
 QList<SaleLine> LoadSellLines(Db &db) {
   Query query(db, "Select * from SellTemp Where UID = :UID order by ID");
-  query.bind(":UID", operatorId());
+  query.bind(":UID", CurOperatorId());
   QList<SaleLine> lines;
   while (query.next())
     lines << SaleLineFromRow(query, /*withGiftMark=*/true);
@@ -164,7 +162,7 @@ QList<SaleLine> LoadSellLines(Db &db) {
 
 bool HasSellLines(Db &db) {
   Query query(db, "Select 1 from SellTemp Where UID = :UID limit 1");
-  query.bind(":UID", operatorId());
+  query.bind(":UID", CurOperatorId());
   return query.next();
 }
 
@@ -188,7 +186,7 @@ SaleTotals SumSellLines(const QList<SaleLine> &lines, const SaleMember &member) 
 
 void ClearSellTemp(Db &db) {
   Query clear(db, "Delete from SellTemp Where UID = :UID");
-  clear.bind(":UID", operatorId());
+  clear.bind(":UID", CurOperatorId());
   runOnWorkLines(db, clear);
 }
 
@@ -197,7 +195,7 @@ void SetSellField(Db &db, SellField field, const QString &value) {
                        : field == SellField::Seller     ? "Seller"
                                                         : "BeiZhu";
   Query update(db, QStringLiteral("Update SellTemp Set %1 = :CValue Where UID = :UID").arg(column));
-  update.bind(":CValue", value).bind(":UID", operatorId());
+  update.bind(":CValue", value).bind(":UID", CurOperatorId());
   runOnWorkLines(db, update);
 }
 
@@ -252,7 +250,7 @@ void SetUniformDiscount(Db &db, const QString &text) {
   Query lines(db,
               "Select ID, YuanDanJia, ShuLiang from SellTemp "
               "where UID = :UID and ZengSongFlag = 0 and YuanDanJia is not null and ShuLiang is not null");
-  lines.bind(":UID", operatorId());
+  lines.bind(":UID", CurOperatorId());
   QList<QPair<qint64, double>> amounts;
   while (lines.next())
     amounts.append({lines.value(0).toLongLong(),
@@ -273,7 +271,7 @@ void SetLineNote(Db &db, qint64 lineId, const QString &note) {
 
 void DeleteSellLine(Db &db, qint64 lineId) {
   Query remove(db, "Delete from SellTemp Where ID = :ID and UID = :UID");
-  remove.bind(":ID", lineId).bind(":UID", operatorId());
+  remove.bind(":ID", lineId).bind(":UID", CurOperatorId());
   runOnWorkLines(db, remove);
 }
 

@@ -24,8 +24,6 @@ namespace {
 // Half a fen: below it two amounts at money precision are the same amount.
 constexpr double kMoneyEpsilon = 0.005;
 
-qint64 operatorId() { return CurUserID.toLongLong(); }
-
 bool sameMoney(double a, double b) { return FormatMoney(a) == FormatMoney(b); }
 
 // The sale's number: the one a hold gave it, while no stored sale has it;
@@ -68,7 +66,7 @@ void storeSellRows(Db &db, qint64 sellNum, const QDateTime &sellDt, const QStrin
   const int stored = insert.bind(":SellNum", sellNum)
                          .bind(":SellDt", sellDt)
                          .bind(":ZhiFuShouDuan", method)
-                         .bind(":UID", operatorId())
+                         .bind(":UID", CurOperatorId())
                          .exec();
   if (stored != expected)
     throw DbError(DbError::Kind::Sql, 0, "the sale lines changed while the sale was stored");
@@ -100,21 +98,15 @@ void takeStoredValue(Db &db, const SaleMember &member, double amount) {
   update.bind(":ChuZhi", RoundMoney(balance - amount)).bind(":ID", id).exec();
 }
 
-void book(Db &db, const QString &name, double amount, const QDateTime &when, const QString &remark,
-          const QString &kind, int flag) {
-  if (AddZhangWu(db, name, FormatMoney(amount), when, remark, kind, flag) < 0)
-    throw DbError(DbError::Kind::Sql, 0, "the booking " + name + " failed");
-}
-
 void bookTakings(Db &db, const SellDue &due, const SellPayment &payment, const QDateTime &when,
                  const QString &remark) {
   if (payment.code == kZhiFuChuZhiKa || payment.code == kZhiFuXiaoFeiJuan)
     return;
   const int flag = payment.code == kZhiFuXianJin ? 0 : 1;
-  book(db, XiaoShouKuanName(payment.method()), due.totalBeforeRoundOff, when, remark, kShouRu, flag);
+  AddZhangWu(db, XiaoShouKuanName(payment.method()), due.totalBeforeRoundOff, when, remark, kShouRu, flag);
   // The cut-off part leaves the cash drawer's count whatever paid the rest.
   if (due.roundOff > 0)
-    book(db, kSheLingName, due.roundOff, when, remark, kZhiChu, 0);
+    AddZhangWu(db, kSheLingName, due.roundOff, when, remark, kZhiChu, 0);
 }
 
 } // namespace

@@ -72,7 +72,7 @@ QString OpenShift(Db &db, const QString &yiLiu, const QString &shiJi, const QStr
   const QDateTime now = Now();
   insert.bind(":JiaoBanNum", jiaoBanNum)
       .bind(":UserName", CurUserName)
-      .bind(":UserID", CurUserID.toInt())
+      .bind(":UserID", CurOperatorId())
       .bind(":HostID", ShiftHostId())
       .bind(":YuanShiBeiYongJin", requireNumber(yiLiu, kAnyFigure))
       .bind(":ShiJiBeiYongJin", requireNumber(shiJi, kSignedMoneyRange))
@@ -133,7 +133,7 @@ int AddManualShiftItem(Db &db, const QString &name, double amount, bool jin) {
     throw std::invalid_argument("项目名称太长，请不要超过40个字！");
   if (!CheckedAmount(amount, kMoneyRange) || amount <= 0)
     throw std::invalid_argument(kShiftItemAmountWrong.toStdString());
-  return AddJiaoBanDetail(db, stamped, FormatMoney(jin ? amount : -amount), 0);
+  return AddJiaoBanDetail(db, stamped, jin ? amount : -amount, 0);
 }
 
 QString CheckManualItemInput(const QString &name, const QString &amount) {

@@ -27,7 +27,7 @@ GeZhu LeaseShop::addOwner(const QString &name, const QString &pwd) {
       .bind(":Name", name)
       .bind(":Pwd", pwd)
       .exec();
-  return {QString::number(db.lastInsertId()), name, pwd};
+  return {db.lastInsertId(), name, pwd};
 }
 
 qint64 LeaseShop::addLease(const GeZhu &owner, const QString &num, const QString &begin, const QString &end,
@@ -36,7 +36,7 @@ qint64 LeaseShop::addLease(const GeZhu &owner, const QString &num, const QString
             "ZheKou, YouHui, Flag) values(:KeHu, :KeHuID, :Pwd, 'op', :ZuJin, :GeZi, :BeginDt, :EndDt, "
             ":ShiJian, '', :State, 10, :YouHui, 1)")
       .bind(":KeHu", owner.name)
-      .bind(":KeHuID", owner.id.toLongLong())
+      .bind(":KeHuID", owner.id)
       .bind(":Pwd", owner.pwd)
       .bind(":ZuJin", zuJin)
       .bind(":GeZi", num)
@@ -51,7 +51,7 @@ qint64 LeaseShop::addLease(const GeZhu &owner, const QString &num, const QString
 
 qint64 LeaseShop::addGoods(const GeZhu &owner, const QString &num, const QString &name) {
   return TestShop(db).addGoods({.name = name,
-                                .owner = {owner.id.toLongLong(), owner.name, owner.pwd},
+                                .owner = {owner.id, owner.name, owner.pwd},
                                 .danJia = 10,
                                 .stock = 1,
                                 .geZi = num,
@@ -81,7 +81,7 @@ int LeaseShop::geZiState(const QString &num) {
 }
 
 double LeaseShop::debtOf(const GeZhu &owner) {
-  return value("Select QianKuan from KeHu where ID = :V", owner.id.toLongLong()).toDouble();
+  return value("Select QianKuan from KeHu where ID = :V", owner.id).toDouble();
 }
 
 QStringList LeaseShop::bookings() {

@@ -154,7 +154,7 @@ TEST_F(LeaseWindows, AddRentRenewMoveAndEndAsANewOperatorWould) {
   EXPECT_NE(editor.pwdEdit()->text(), key) << "a fresh key for the next owner";
   editor.close();
 
-  const GeZhu owner{shop->value("Select ID from KeHu").toString(), "张三", key};
+  const GeZhu owner{shop->value("Select ID from KeHu").toLongLong(), "张三", key};
   expectShop(owner, "A1=1 B2=1 C3=0", 75, {"格子租金 收入 300 张三,A1,B2"});
   EXPECT_EQ(shop->value("Select EndDt from ZuLin where GeZi = 'A1'").toString(), "2010-04-14 10:30:00");
 

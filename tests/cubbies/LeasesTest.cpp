@@ -106,7 +106,7 @@ TEST_F(Leases, AnUnderpaidRentGoesToTheDebtAndBooksWhatWasPaid) {
   Query lease(*db, "Select * from ZuLin where GeZi = 'A1'");
   ASSERT_TRUE(lease.next());
   EXPECT_EQ(lease.value("KeHu").toString(), "张三");
-  EXPECT_EQ(lease.value("KeHuID").toString(), owner.id);
+  EXPECT_EQ(lease.value("KeHuID").toLongLong(), owner.id);
   EXPECT_EQ(lease.value("Pwd").toString(), "0A1B2C3D");
   EXPECT_EQ(lease.value("UID").toString(), "收银员");
   EXPECT_DOUBLE_EQ(lease.value("ZuJin").toDouble(), 255);
@@ -198,7 +198,7 @@ TEST_F(Leases, NoRentInsideAnotherTransactionOrForAVanishedOwner) {
         },
         kInTransaction);
   }
-  const GeZhu gone{"999", "李四", "FFFFFFFF"};
+  const GeZhu gone{999, "李四", "FFFFFFFF"};
   expectRefusedUnchanged(
       [&] {
         RentGeZi(*db, gone, {row(a1, "A1", 1, "10", 100)}, {100, 50});
@@ -443,7 +443,7 @@ TEST_F(Leases, LeaseStatementsUseAnIndex) {
   // through every active lease; also in the owner tree, which lists every
   // owner, and an owner's cubby list.
   ReadGeZhuTreeGroups(*db);
-  GetZuLinGeZiItems(*db, owner.id);
+  GetZuLinGeZiItems(*db, QString::number(owner.id));
   for (const QString &sql : recorder.statements())
     for (const QString &line : QueryPlan(*db, sql))
       EXPECT_FALSE(line.contains("ZuLin") && line.endsWith("(State=?)"))

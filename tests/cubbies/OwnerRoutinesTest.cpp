@@ -24,17 +24,17 @@ protected:
   }
   void TearDown() override { SetClockForTesting(nullptr); }
 
-  QString addOwner(const QString &name, const QVariant &qianKuan, const QString &pwd = "0A1B2C3D") {
+  qint64 addOwner(const QString &name, const QVariant &qianKuan, const QString &pwd = "0A1B2C3D") {
     Query(*db, "Insert Into KeHu(Name, Pwd, QianKuan) values(:Name, :Pwd, :QianKuan)")
         .bind(":Name", name)
         .bind(":Pwd", pwd)
         .bind(":QianKuan", qianKuan)
         .exec();
-    return QString::number(db->lastInsertId());
+    return db->lastInsertId();
   }
-  QVariant debtOf(const QString &id) {
+  QVariant debtOf(qint64 id) {
     Query q(*db, "Select QianKuan from KeHu where ID = :ID");
-    return q.bind(":ID", id.toLongLong()).next() ? q.value(0) : QVariant();
+    return q.bind(":ID", id).next() ? q.value(0) : QVariant();
   }
   int count(const QString &table) {
     Query q(*db, "Select count(*) from " + table);
@@ -46,8 +46,8 @@ protected:
   std::unique_ptr<Db> db;
 };
 
-// IDs that name no owner; a spliced ID would have matched the first one.
-const char *const kNoOwnerIds[] = {"1 or 1=1", "999", "", "abc", "1;"};
+// IDs that name no owner.
+const qint64 kNoOwnerIds[] = {999, 0, -1};
 
 TEST_F(OwnerRoutinesTest, DebtGrowsByTheAmountAtMoneyPrecision) {
   struct Case {
@@ -59,7 +59,7 @@ TEST_F(OwnerRoutinesTest, DebtGrowsByTheAmountAtMoneyPrecision) {
       {2.0, -0.04, 2.0}, {QVariant(), 3.456, 3.5}, // never set
   };
   for (const Case &c : cases) {
-    const QString id = addOwner("张三", c.start);
+    const qint64 id = addOwner("张三", c.start);
     AddGeZhuQianKuan(*db, id, c.amount);
     EXPECT_DOUBLE_EQ(debtOf(id).toDouble(), c.expected) << c.amount;
     EXPECT_DOUBLE_EQ(GetGeZhuQianKuan(*db, id), c.expected);
@@ -67,9 +67,9 @@ TEST_F(OwnerRoutinesTest, DebtGrowsByTheAmountAtMoneyPrecision) {
 }
 
 TEST_F(OwnerRoutinesTest, AnIdThatNamesNoOwnerReadsEmptyAndChangesNothing) {
-  const QString id = addOwner("张三", 8.0, "5E6F7A8B");
-  ASSERT_EQ(id, "1");
-  for (const char *other : kNoOwnerIds) {
+  const qint64 id = addOwner("张三", 8.0, "5E6F7A8B");
+  ASSERT_EQ(id, 1);
+  for (const qint64 other : kNoOwnerIds) {
     AddGeZhuQianKuan(*db, other, 5);
     ClearGeZhuQianKuan(*db, other, "x");
     EXPECT_EQ(GetGeZhuQianKuan(*db, other), 0) << other;
@@ -78,7 +78,6 @@ TEST_F(OwnerRoutinesTest, AnIdThatNamesNoOwnerReadsEmptyAndChangesNothing) {
   EXPECT_DOUBLE_EQ(debtOf(id).toDouble(), 8);
   EXPECT_EQ(count("ZhangWu"), 0);
   EXPECT_EQ(GetGeZhuPwd(*db, id), "5E6F7A8B");
-  EXPECT_EQ(GetGeZhuPwd(*db, " 1 "), "5E6F7A8B");
 }
 
 TEST_F(OwnerRoutinesTest, ClearingBooksTheWholeDebtAndSetsItToZero) {
@@ -88,7 +87,7 @@ TEST_F(OwnerRoutinesTest, ClearingBooksTheWholeDebtAndSetsItToZero) {
   } cases[] = {{12.46, 12.5}, {0, 0}};
   for (const Case &c : cases) {
     Query(*db, "Delete from ZhangWu").exec();
-    const QString id = addOwner("张三", c.debt);
+    const qint64 id = addOwner("张三", c.debt);
     ClearGeZhuQianKuan(*db, id, "格主姓名：张三，方式：现金清还");
     EXPECT_DOUBLE_EQ(debtOf(id).toDouble(), 0);
 
@@ -105,7 +104,7 @@ TEST_F(OwnerRoutinesTest, ClearingBooksTheWholeDebtAndSetsItToZero) {
 }
 
 TEST_F(OwnerRoutinesTest, AFailingBookingLeavesTheDebt) {
-  const QString id = addOwner("张三", 30.0);
+  const qint64 id = addOwner("张三", 30.0);
   db->exec("CREATE TRIGGER no_entries BEFORE INSERT ON ZhangWu BEGIN SELECT RAISE(ABORT, 'disk full'); END");
   EXPECT_THROW(ClearGeZhuQianKuan(*db, id, ""), DbError);
   EXPECT_DOUBLE_EQ(debtOf(id).toDouble(), 30);
@@ -113,7 +112,7 @@ TEST_F(OwnerRoutinesTest, AFailingBookingLeavesTheDebt) {
 }
 
 TEST_F(OwnerRoutinesTest, ClearingGoesWithTheCallersTransaction) {
-  const QString id = addOwner("张三", 30.0);
+  const qint64 id = addOwner("张三", 30.0);
   {
     Transaction settlement(*db);
     ClearGeZhuQianKuan(*db, id, "格主姓名：张三，方式：销售款代扣");

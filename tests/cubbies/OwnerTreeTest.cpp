@@ -193,13 +193,13 @@ TEST_F(SelectGeZhuTest, OnlyAnOwnerNodeIsPicked) {
     tree.setCurrentItem(find(tree, notAnOwner));
     picker.okButton()->click();
     EXPECT_EQ(picker.result(), QDialog::Rejected) << notAnOwner;
-    EXPECT_EQ(picker.GeZhuID(), "");
+    EXPECT_EQ(picker.GeZhuID(), 0);
   }
 
   tree.setCurrentItem(find(tree, "张三(12.5元)"));
   picker.okButton()->click();
   EXPECT_EQ(picker.result(), QDialog::Accepted);
-  EXPECT_EQ(picker.GeZhuID(), QString::number(zhangSan));
+  EXPECT_EQ(picker.GeZhuID(), zhangSan);
   EXPECT_EQ(picker.GeZhuName(), "张三");
 }
 
@@ -217,7 +217,7 @@ TEST_F(SelectGeZhuTest, RightClickSelectsAndDoubleClickPicks) {
 
   QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
   EXPECT_EQ(picker.result(), QDialog::Accepted);
-  EXPECT_EQ(picker.GeZhuID(), QString::number(liSi));
+  EXPECT_EQ(picker.GeZhuID(), liSi);
 }
 
 TEST_F(SelectGeZhuTest, EscAndCloseLeaveWithoutAnOwner) {
@@ -231,7 +231,7 @@ TEST_F(SelectGeZhuTest, EscAndCloseLeaveWithoutAnOwner) {
       picker.closeButton()->click();
     EXPECT_FALSE(picker.isVisible());
     EXPECT_EQ(picker.result(), QDialog::Rejected);
-    EXPECT_EQ(picker.GeZhuID(), "");
+    EXPECT_EQ(picker.GeZhuID(), 0);
   }
 }
 
@@ -252,7 +252,7 @@ TEST_F(SelectGeZhuTest, PickingGivesTheOwnersIdNameAndKey) {
   });
   const auto owner = PickOwner(*db);
   ASSERT_TRUE(owner);
-  EXPECT_EQ(owner->id, QString::number(zhangSan));
+  EXPECT_EQ(owner->id, zhangSan);
   EXPECT_EQ(owner->name, "张三");
   EXPECT_EQ(owner->pwd, "11111111");
 }

@@ -78,8 +78,8 @@ TEST(SchemaIndexes, BookingsFindTheOpenShiftAndItsItemsThroughAnIndex) {
       .exec();
 
   StatementRecorder recorder(*db);
-  ASSERT_EQ(AddZhangWu(*db, "销售款(现金)", "12.5", Now(), "销售编号：1", kShouRu, 0), 1);
-  ASSERT_EQ(AddZhangWu(*db, "销售款(现金)", "3", Now(), "销售编号：2", kShouRu, 0), 1);
+  ASSERT_NO_THROW(AddZhangWu(*db, "销售款(现金)", 12.5, Now(), "销售编号：1", kShouRu, 0));
+  ASSERT_NO_THROW(AddZhangWu(*db, "销售款(现金)", 3, Now(), "销售编号：2", kShouRu, 0));
   ASSERT_TRUE(CurrentOpenShift(*db).has_value());
   EXPECT_FALSE(OpenJiaoBanNum(*db).isEmpty());
   EXPECT_TRUE(NoneReadsALargeTableWhole(*db, recorder.statements()));

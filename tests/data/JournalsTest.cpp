@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class JournalsTest : public ::testing::Test {
@@ -48,34 +50,37 @@ TEST_F(JournalsTest, RiZhiStampsTheLine) {
 
 TEST_F(JournalsTest, EntrySignsTheShiftItemByKind) {
   openShift();
-  struct Case { const char *name; const char *amount; const QString kind; int flag; double jinE; double item; } cases[] = {
-      {"退货", "12.5", kZhiChu, 0, 12.5, -12.5},
-      {"格子租金", "-3", kShouRu, 0, -3, 3},
-      {"销售款(银行卡)", "30", kShouRu, 1, 30, 30},
+  struct Case { const char *name; double amount; const QString kind; int flag; double jinE; double item; } cases[] = {
+      {"退货", 12.5, kZhiChu, 0, 12.5, -12.5},
+      {"格子租金", -3, kShouRu, 0, -3, 3},
+      {"销售款(银行卡)", 30, kShouRu, 1, 30, 30},
+      // Stored at money precision, the binary noise of a sum cut off.
+      {"销售款(现金)", 0.1 + 0.2, kShouRu, 0, 0.3, 0.3},
+      {"结算提成", 7.25, kShouRu, 0, 7.3, 7.3},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(AddZhangWu(*db, c.name, c.amount, Now(), "", c.kind, c.flag), 1) << c.name;
+    EXPECT_NO_THROW(AddZhangWu(*db, c.name, c.amount, Now(), "", c.kind, c.flag)) << c.name;
     Query row(*db, "Select JinE, UName, LeiBie from ZhangWu where Name = :N");
     ASSERT_TRUE(row.bind(":N", c.name).next());
-    EXPECT_DOUBLE_EQ(row.value(0).toDouble(), c.jinE);
+    EXPECT_EQ(row.value(0).toDouble(), c.jinE) << c.name;
     EXPECT_EQ(row.value(1).toString(), "收银员");
-    EXPECT_DOUBLE_EQ(item(c.name, c.flag), c.item) << c.name;
+    EXPECT_EQ(item(c.name, c.flag), c.item) << c.name;
   }
   // A second booking adds to the item; the other flag is another item.
-  AddZhangWu(*db, "退货", "2.5", Now(), "", kZhiChu, 0);
-  AddZhangWu(*db, "退货", "1", Now(), "", kZhiChu, 1);
+  AddZhangWu(*db, "退货", 2.5, Now(), "", kZhiChu, 0);
+  AddZhangWu(*db, "退货", 1, Now(), "", kZhiChu, 1);
   EXPECT_DOUBLE_EQ(item("退货", 0), -15);
   EXPECT_DOUBLE_EQ(item("退货", 1), -1);
 }
 
 TEST_F(JournalsTest, WithoutOpenShiftOnlyTheEntryIsWritten) {
-  EXPECT_EQ(AddJiaoBanDetail(*db, "找零", "5", 0), 0);
-  EXPECT_EQ(AddZhangWu(*db, "充值", "100", Now(), "", kShouRu, 0), 1);
+  EXPECT_EQ(AddJiaoBanDetail(*db, "找零", 5, 0), 0);
+  EXPECT_NO_THROW(AddZhangWu(*db, "充值", 100, Now(), "", kShouRu, 0));
   EXPECT_EQ(scalar("Select count(*) from ZhangWu"), "1");
   EXPECT_EQ(scalar("Select count(*) from JiaoBanDetail"), "0");
   openShift();
-  EXPECT_EQ(AddJiaoBanDetail(*db, "找零", "5", 0), 1);
-  EXPECT_EQ(AddJiaoBanDetail(*db, "找零", "5", 0), 1);
+  EXPECT_EQ(AddJiaoBanDetail(*db, "找零", 5, 0), 1);
+  EXPECT_EQ(AddJiaoBanDetail(*db, "找零", 5, 0), 1);
   EXPECT_DOUBLE_EQ(item("找零", 0), 10);
 }
 
@@ -86,29 +91,30 @@ TEST_F(JournalsTest, FailedBookingInsideTransactionLeavesNothing) {
   {
     Transaction sale(*db);
     db->exec("Insert Into RiZhi(MiaoShu) values('sale')");
-    EXPECT_EQ(AddZhangWu(*db, "销售款(现金)", "50", Now(), "", kShouRu, 0), -1);
-    // The caller sees -1 and does not commit.
+    EXPECT_THROW(AddZhangWu(*db, "销售款(现金)", 50, Now(), "", kShouRu, 0), DbError);
+    // The caller sees the error and does not commit.
   }
   EXPECT_EQ(scalar("Select count(*) from ZhangWu"), "0");
   EXPECT_EQ(scalar("Select count(*) from RiZhi"), "0");
   EXPECT_EQ(scalar("Select count(*) from JiaoBanDetail"), "0");
 
   // Outside a transaction the entry is not left behind without its item either.
-  EXPECT_EQ(AddZhangWu(*db, "销售款(现金)", "50", Now(), "", kShouRu, 0), -1);
+  EXPECT_THROW(AddZhangWu(*db, "销售款(现金)", 50, Now(), "", kShouRu, 0), DbError);
   EXPECT_EQ(scalar("Select count(*) from ZhangWu"), "0");
 }
 
 TEST_F(JournalsTest, AmountThatIsNotANumberWritesNothing) {
   openShift();
-  EXPECT_EQ(AddZhangWu(*db, "x", "abc", Now(), "", kShouRu, 0), -1);
-  EXPECT_EQ(AddZhangWuAt(*db, "x", "", Now(), "", kShouRu), -1);
+  EXPECT_THROW(AddZhangWu(*db, "x", std::nan(""), Now(), "", kShouRu, 0), DbError);
+  EXPECT_THROW(AddZhangWuAt(*db, "x", HUGE_VAL, Now(), "", kShouRu), DbError);
+  EXPECT_THROW(AddJiaoBanDetail(*db, "x", -HUGE_VAL, 0), DbError);
   EXPECT_EQ(scalar("Select count(*) from ZhangWu"), "0");
 }
 
 TEST_F(JournalsTest, DatedEntryTouchesNoShift) {
   openShift();
   const QDateTime when(QDate(2010, 1, 2), QTime(3, 4, 5));
-  EXPECT_EQ(AddZhangWuAt(*db, "销售款", "88", when, "销售编号：7", kShouRu), 1);
+  EXPECT_NO_THROW(AddZhangWuAt(*db, "销售款", 88, when, "销售编号：7", kShouRu));
   EXPECT_EQ(scalar("Select CreateDt || '|' || FaShengDt from ZhangWu"), "2010-01-02 03:04:05|2010-01-02 03:04:05");
   EXPECT_EQ(scalar("Select count(*) from JiaoBanDetail"), "0");
 }
@@ -121,12 +127,12 @@ TEST_F(JournalsTest, DeletionJournalChunksLongLists) {
       out << q.value(0).toString();
     return out;
   };
-  EXPECT_EQ(AddDeleteRecord(*db, "WuPin", "5,6,"), 1);
+  AddDeleteRecord(*db, "WuPin", "5,6,");
   EXPECT_EQ(rows(), QStringList{"5,6"});
   db->exec("Delete from DeleteRecord");
 
   for (const QString &nothing : {QString(), QStringLiteral(",")}) {
-    EXPECT_EQ(AddDeleteRecord(*db, "WuPin", nothing), -1);
+    EXPECT_THROW(AddDeleteRecord(*db, "WuPin", nothing), DbError);
     EXPECT_TRUE(rows().isEmpty());
   }
 
@@ -135,7 +141,7 @@ TEST_F(JournalsTest, DeletionJournalChunksLongLists) {
   for (int i = 1000; i < 1200; ++i)
     ids += QString::number(i) + ",";
   ASSERT_EQ(ids.size(), 1000);
-  EXPECT_EQ(AddDeleteRecord(*db, "WuPin", ids), 1);
+  AddDeleteRecord(*db, "WuPin", ids);
   const QStringList chunks = rows();
   ASSERT_EQ(chunks.size(), 3);
   // Character 400 is the comma after the 80th ID: the first chunk ends there.
@@ -147,7 +153,7 @@ TEST_F(JournalsTest, DeletionJournalChunksLongLists) {
 
   // No comma after character 400: one row.
   const QString longOne = QString(300, '1') + "," + QString(300, '2');
-  EXPECT_EQ(AddDeleteRecord(*db, "WuPin", longOne), 1);
+  AddDeleteRecord(*db, "WuPin", longOne);
   EXPECT_EQ(rows(), QStringList{longOne});
 }
 

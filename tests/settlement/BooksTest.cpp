@@ -51,7 +51,7 @@ TEST_F(Books, TheBookkeepingListsPeriodsStrictlyAndFindsTheKeyword) {
   const QDateTime times[] = {kStart.addSecs(-1), kStart, kStart.addDays(3), kEnd, kEnd.addSecs(1)};
   int n = 0;
   for (const QDateTime &at : times)
-    ++n, AddZhangWu(db(), QStringLiteral("项目%1").arg(n), "1", at,
+    ++n, AddZhangWu(db(), QStringLiteral("项目%1").arg(n), 1, at,
                     n == 3 ? QStringLiteral("含100%的") : QString(), kShouRu, 0);
   auto names = [this](TimeRangeMode mode, const QString &key = {}) {
     return column(db(), ZhangWuListStatement(rangeOf(mode), key), "Name").join(',');
@@ -97,7 +97,7 @@ TEST_F(Books, EntryAmountsMustBeNumbersAndAreStoredAtMoneyPrecision) {
 }
 
 TEST_F(Books, EditingAnEntryMakesTheEditorItsOperatorAndLeavesTheShiftItem) {
-  ASSERT_EQ(AddZhangWu(db(), QStringLiteral("销售款(现金)"), "50", now, "", kShouRu, 0), 1);
+  ASSERT_NO_THROW(AddZhangWu(db(), QStringLiteral("销售款(现金)"), 50, now, "", kShouRu, 0));
   const qint64 id = one("Select ID from ZhangWu").toLongLong();
   std::optional<ZhangWuEntry> entry = ReadZhangWuEntry(db(), id);
   ASSERT_TRUE(entry);
@@ -116,13 +116,13 @@ TEST_F(Books, EditingAnEntryMakesTheEditorItsOperatorAndLeavesTheShiftItem) {
 
 TEST_F(Books, TheEditorListsEachNameOnce) {
   for (const char *name : {"买水", "房租", "买水", "电费"})
-    AddZhangWu(db(), QString::fromUtf8(name), "1", now, "", kZhiChu, 0);
+    AddZhangWu(db(), QString::fromUtf8(name), 1, now, "", kZhiChu, 0);
   EXPECT_EQ(LoadZhangWuNames(db()).join(','), QStringLiteral("买水,房租,电费"));
 }
 
 TEST_F(Books, DeletingAndClearingEntriesAreJournaledOrNotDoneAtAll) {
   for (int i = 0; i < 3; ++i)
-    AddZhangWu(db(), QStringLiteral("买水"), "1", now, "", kZhiChu, 0);
+    AddZhangWu(db(), QStringLiteral("买水"), 1, now, "", kZhiChu, 0);
   DeleteZhangWu(db(), 1);
   EXPECT_EQ(one("Select TabName || ':' || IDs from DeleteRecord").toString(), "ZhangWu:1");
   EXPECT_EQ(one("Select MiaoShu from RiZhi order by ID desc").toString(),
@@ -165,19 +165,19 @@ TEST_F(Books, ShiftsAreListedByHandoverTimeWithStrictBounds) {
       << "the shift handed over at the start time is not after it";
   EXPECT_EQ(nums(TimeRangeMode::Between), open + ",B,C");
 
-  AddZhangWu(db(), QStringLiteral("销售款(现金)"), "50", now, "", kShouRu, 0);
-  AddZhangWu(db(), QStringLiteral("销售款(银行卡)"), "30", now, "", kShouRu, 1);
+  AddZhangWu(db(), QStringLiteral("销售款(现金)"), 50, now, "", kShouRu, 0);
+  AddZhangWu(db(), QStringLiteral("销售款(银行卡)"), 30, now, "", kShouRu, 1);
   EXPECT_EQ(column(db(), JiaoBanDetailStatement(open), "Name").size(), 2)
       << "cash and non-cash items together";
 }
 
 TEST_F(Books, ClearingTheShiftRecordsTakesTheOpenShiftToo) {
-  AddZhangWu(db(), QStringLiteral("销售款(现金)"), "50", now, "", kShouRu, 0);
+  AddZhangWu(db(), QStringLiteral("销售款(现金)"), 50, now, "", kShouRu, 0);
   ClearShiftRecords(db());
   EXPECT_EQ(count("JiaoBan"), 0);
   EXPECT_EQ(count("JiaoBanDetail"), 0);
   EXPECT_FALSE(CurrentOpenShift(db()));
-  EXPECT_EQ(AddZhangWu(db(), QStringLiteral("销售款(现金)"), "10", now, "", kShouRu, 0), 1)
+  EXPECT_NO_THROW(AddZhangWu(db(), QStringLiteral("销售款(现金)"), 10, now, "", kShouRu, 0))
       << "bookings reach only the journal until a shift opens";
   EXPECT_EQ(count("JiaoBanDetail"), 0);
 }

@@ -252,8 +252,8 @@ TEST_F(BooksWindows, TheReturnRecordsOpenOnTheMonthAndClearOnlyWhatTheyList) {
 // ------------------------------------------------------------ shift records
 
 TEST_F(BooksWindows, AClickedShiftShowsItsItemsAndClearingAsksTwice) {
-  AddZhangWu(db(), QStringLiteral("销售款(现金)"), "50", now, "", kShouRu, 0);
-  AddZhangWu(db(), QStringLiteral("退货"), "10", now, "", kZhiChu, 0);
+  AddZhangWu(db(), QStringLiteral("销售款(现金)"), 50, now, "", kShouRu, 0);
+  AddZhangWu(db(), QStringLiteral("退货"), 10, now, "", kZhiChu, 0);
   TForm_JiaoBanJiLuQuery window;
   window.show();
   DataGrid &shifts = *window.shiftGrid();
@@ -281,8 +281,8 @@ TEST_F(BooksWindows, AClickedShiftShowsItsItemsAndClearingAsksTwice) {
 // ------------------------------------------------------------ bookkeeping
 
 TEST_F(BooksWindows, AnExpenseOfTwentyShowsNegativeAndLowersTheFooter) {
-  AddZhangWu(db(), QStringLiteral("房租收入"), "50", now, "", kShouRu, 0);
-  AddZhangWu(db(), QStringLiteral("买水"), "20", now, "", kZhiChu, 0);
+  AddZhangWu(db(), QStringLiteral("房租收入"), 50, now, "", kShouRu, 0);
+  AddZhangWu(db(), QStringLiteral("买水"), 20, now, "", kZhiChu, 0);
   TForm_ZhangWuManager window;
   window.show();
   DataGrid &grid = *window.grid();
@@ -315,7 +315,7 @@ TEST_F(BooksWindows, TheBookkeepingCommandsFollowTheRights) {
 }
 
 TEST_F(BooksWindows, DeletingAnEntryFromTheListIsConfirmedAndReported) {
-  AddZhangWu(db(), QStringLiteral("买水"), "20", now, "", kZhiChu, 0);
+  AddZhangWu(db(), QStringLiteral("买水"), 20, now, "", kZhiChu, 0);
   TForm_ZhangWuManager window;
   window.show();
   prompts.answer(TiShi_Yes);
@@ -327,7 +327,7 @@ TEST_F(BooksWindows, DeletingAnEntryFromTheListIsConfirmedAndReported) {
 }
 
 TEST_F(BooksWindows, TheEditorAddsEntriesOneAfterAnother) {
-  AddZhangWu(db(), QStringLiteral("买水"), "1", now, "", kZhiChu, 0);
+  AddZhangWu(db(), QStringLiteral("买水"), 1, now, "", kZhiChu, 0);
   TForm_ZhangWuEdit editor(-1);
   editor.show();
   QApplication::setActiveWindow(&editor);
@@ -398,7 +398,7 @@ TEST_F(BooksWindows, TheEditorRefusesAnAmountNoShiftCanHoldAndStoresNothing) {
 }
 
 TEST_F(BooksWindows, TheEditorChangesAnEntry) {
-  AddZhangWu(db(), QStringLiteral("销售款(现金)"), "50", now, QStringLiteral("销售编号：7"), kShouRu, 0);
+  AddZhangWu(db(), QStringLiteral("销售款(现金)"), 50, now, QStringLiteral("销售编号：7"), kShouRu, 0);
   CurUserName = QStringLiteral("小王");
   TForm_ZhangWuEdit editor(1);
   editor.show();

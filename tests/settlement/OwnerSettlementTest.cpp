@@ -46,7 +46,7 @@ protected:
     MoneyFormat = "0.#";
   }
 
-  SettlementOwner owner(qint64 id) { return {id, shop->ownerName(id), "P" + shop->ownerName(id)}; }
+  GeZhu owner(qint64 id) { return {id, shop->ownerName(id), "P" + shop->ownerName(id)}; }
 
   SettlementDraft query(qint64 id, const QDateTime &cutOff, const QString &rate = "5") {
     SettlementDraft draft = QuerySettlement(*db, owner(id), cutOff);
@@ -82,10 +82,10 @@ TEST_F(OwnerSettlement, RateFiveOnAThousandWithADebtOfThirty) {
   EXPECT_EQ(draft.cutOff, cutOff);
   draft.beiZhu = QStringLiteral("五月上旬");
   const SettlementAmounts shown = *draft.amounts();
-  EXPECT_EQ(shown.total, "1000");
-  EXPECT_EQ(shown.commission, "50");
-  EXPECT_EQ(shown.debt, "30");
-  EXPECT_EQ(shown.payout, "920");
+  EXPECT_EQ(shown.total, 1000);
+  EXPECT_EQ(shown.commission, 50);
+  EXPECT_EQ(shown.debt, 30);
+  EXPECT_EQ(shown.payout, 920);
 
   const SavedSettlement saved = SaveSettlement(*db, draft);
   EXPECT_EQ(saved.salesMarked, 2);
@@ -134,7 +134,7 @@ TEST_F(OwnerSettlement, PaysAndMarksEveryUnsettledSaleUpToTheCutOff) {
   const qint64 late = shop->addSale(zhang, "002", 1, 20, cutOff.addDays(-3));
   now = now.addDays(2);
   const SettlementDraft next = query(zhang, cutOff.addDays(1), "0");
-  EXPECT_EQ(next.total(), "27");
+  EXPECT_EQ(next.total(), 27);
   EXPECT_EQ(next.beginDt(), cutOff.addDays(-3));
   SaveSettlement(*db, next);
   EXPECT_EQ(shop->jieSuan(late), 1);
@@ -145,7 +145,7 @@ TEST_F(OwnerSettlement, TotalAndRateAreAtMoneyPrecision) {
   shop->addSale(zhang, "001", 1, 5.13, cutOff.addDays(-1));
   shop->addSale(zhang, "002", 1, 5.13, cutOff.addDays(-1));
   SettlementDraft draft = query(zhang, cutOff, "5.55");
-  EXPECT_EQ(draft.total(), "10.3");
+  EXPECT_EQ(draft.total(), 10.3);
   SaveSettlement(*db, draft);
   EXPECT_DOUBLE_EQ(shop->one("Select JinE From JieSuanXSK").toDouble(), 10.3);
   EXPECT_DOUBLE_EQ(shop->one("Select TiCheng From JieSuanXSK").toDouble(), 5.6);
@@ -153,12 +153,14 @@ TEST_F(OwnerSettlement, TotalAndRateAreAtMoneyPrecision) {
   EXPECT_EQ(shop->bookings().value("结算提成").section(' ', 0, 0), "0.6") << "10.3 × 5.6% = 0.5768";
 
   struct Case {
-    const char *total, *rate;
+    double total;
+    const char *rate;
     double debt;
-    const char *commission, *payout;
+    double commission, payout;
   } cases[] = {
-      {"1000", "5.55", 0, "56", "944"}, {"1000", "", 0, "0", "1000"}, {"1000", " 5 ", 30, "50", "920"},
-      {"", "5", 0, "0", "0"},           {"1", "5", 0, "0.1", "0.9"}, // half a jiao: the payout follows
+      {1000, "5.55", 0, 56, 944}, {1000, "", 0, 0, 1000}, {1000, " 5 ", 30, 50, 920},
+      {0, "5", 0, 0, 0},          {1, "5", 0, 0.1, 0.9}, // half a jiao: the payout follows
+      {0.1 + 0.2, "0", 0.1, 0, 0.2},                      // binary noise cut before it is paid
   };
   for (const Case &c : cases) {
     const auto rate = SettlementRate(c.rate);
@@ -192,7 +194,7 @@ TEST_F(OwnerSettlement, RefusalsWriteNothing) {
   EXPECT_EQ(refusalOf([&] { SaveSettlement(*db, query(zhang, cutOff.addDays(-2))); }),
             std::make_pair(Kind::NothingToSettle, kNothingToSettle));
   EXPECT_EQ(shop->count("JieSuanXSK") + shop->count("ZhangWu") + shop->count("RiZhi"), 0);
-  EXPECT_EQ(*SettlementRate("100"), "100") << "the whole total is a rate";
+  EXPECT_EQ(*SettlementRate("100"), 100) << "the whole total is a rate";
 }
 
 // A sale line or a debt that is no amount (inf from an import) would be paid
@@ -272,7 +274,7 @@ TEST_F(OwnerSettlement, UndoBooksTheReverseAndReopensExactlyWhatItClosed) {
   const qint64 may = shop->addSale(zhang, "003", 1, 800, QDateTime(QDate(2024, 5, 3), QTime(12, 0)));
   const qint64 after = shop->addSale(zhang, "004", 1, 9, now.addSecs(-60));
   const SavedSettlement mayBatch = SaveSettlement(*db, query(zhang, cutOff, "5"));
-  EXPECT_EQ(mayBatch.amounts.total, "1000");
+  EXPECT_EQ(mayBatch.amounts.total, 1000);
   const qint64 aprilId = shop->one("Select Min(ID) From JieSuanXSK").toLongLong();
   const int bookingsBefore = int(shop->count("ZhangWu"));
 
@@ -280,8 +282,8 @@ TEST_F(OwnerSettlement, UndoBooksTheReverseAndReopensExactlyWhatItClosed) {
   EXPECT_EQ(shop->count("ZhangWu"), bookingsBefore);
 
   const UndoneSettlement undone = UndoSettlement(*db, mayBatch.id);
-  EXPECT_EQ(undone.jinE, "1000");
-  EXPECT_EQ(undone.tiChengJinE, "50");
+  EXPECT_EQ(undone.jinE, 1000);
+  EXPECT_EQ(undone.tiChengJinE, 50);
   EXPECT_EQ(undone.salesReopened, 2);
   EXPECT_EQ(shop->jieSuan(april), 1);
   EXPECT_EQ(shop->jieSuan(late), 0);
@@ -298,7 +300,7 @@ TEST_F(OwnerSettlement, UndoBooksTheReverseAndReopensExactlyWhatItClosed) {
 
   // Undoing the only one left reopens everything of the owner, and the debt
   // it withheld is owed again.
-  EXPECT_EQ(UndoSettlement(*db, aprilId).qianKuan, "30");
+  EXPECT_EQ(UndoSettlement(*db, aprilId).qianKuan, 30);
   EXPECT_EQ(shop->jieSuan(april), 0);
   EXPECT_EQ(shop->one("Select Count(*) From Sell Where JieSuan <> 0").toInt(), 0);
   EXPECT_DOUBLE_EQ(shop->debt(zhang), 30);
@@ -316,15 +318,15 @@ TEST_F(OwnerSettlement, SettleUndoSettleIsTheSameAsSettlingOnce) {
   auto cash = [&] { return CashTotal(1000, ShiftItems(*db, shift, 0)); };
 
   const SavedSettlement first = SaveSettlement(*db, query(zhang, cutOff));
-  EXPECT_EQ(first.amounts.payout, "22.7");
+  EXPECT_EQ(first.amounts.payout, 22.7);
   EXPECT_DOUBLE_EQ(booked(), -22.7) << "-55.5 + 2.8 + 30";
   EXPECT_EQ(cash(), "977.3");
   EXPECT_DOUBLE_EQ(shop->debt(zhang), 0);
 
   const UndoneSettlement undone = UndoSettlement(*db, first.id);
-  EXPECT_EQ(undone.jinE, "55.5");
-  EXPECT_EQ(undone.tiChengJinE, "2.8");
-  EXPECT_EQ(undone.qianKuan, "30");
+  EXPECT_EQ(undone.jinE, 55.5);
+  EXPECT_EQ(undone.tiChengJinE, 2.8);
+  EXPECT_EQ(undone.qianKuan, 30);
   EXPECT_EQ(shop->bookings().value("反结算租金欠款"), "30 支出 格主姓名:张三");
   EXPECT_DOUBLE_EQ(booked(), 0);
   EXPECT_EQ(cash(), "1000") << "the drawer holds what it held before the settlement";
@@ -334,15 +336,15 @@ TEST_F(OwnerSettlement, SettleUndoSettleIsTheSameAsSettlingOnce) {
 
   now = now.addSecs(60);
   const SettlementDraft again = query(zhang, cutOff);
-  EXPECT_EQ(again.amounts()->debt, "30");
+  EXPECT_EQ(again.amounts()->debt, 30);
   const SavedSettlement second = SaveSettlement(*db, again);
-  EXPECT_EQ(second.amounts.payout, "22.7") << "not 52.7: the rent is withheld again";
+  EXPECT_EQ(second.amounts.payout, 22.7) << "not 52.7: the rent is withheld again";
   EXPECT_DOUBLE_EQ(booked(), -22.7);
   EXPECT_EQ(cash(), "977.3");
   EXPECT_DOUBLE_EQ(shop->debt(zhang), 0);
 
   // The second one's undo finds its own withheld debt, not the first one's.
-  EXPECT_EQ(UndoSettlement(*db, second.id).qianKuan, "30");
+  EXPECT_EQ(UndoSettlement(*db, second.id).qianKuan, 30);
   EXPECT_DOUBLE_EQ(booked(), 0);
   EXPECT_DOUBLE_EQ(shop->debt(zhang), 30);
 }
@@ -355,12 +357,12 @@ TEST_F(OwnerSettlement, UndoFindsTheWithheldDebtByItsSettlement) {
   const SavedSettlement withDebt = SaveSettlement(*db, query(zhang, cutOff));
   Query(*db, "Update JieSuanXSK Set KeHuName = '张三丰'").exec();
   Query(*db, "Update KeHu Set Name = '张三丰', QianKuan = 12").exec();
-  EXPECT_EQ(UndoSettlement(*db, withDebt.id).qianKuan, "30");
+  EXPECT_EQ(UndoSettlement(*db, withDebt.id).qianKuan, 30);
   EXPECT_DOUBLE_EQ(shop->debt(zhang), 42);
 
   Query(*db, "Update KeHu Set QianKuan = 0").exec();
   const SavedSettlement noDebt = SaveSettlement(*db, query(zhang, cutOff));
-  EXPECT_EQ(UndoSettlement(*db, noDebt.id).qianKuan, "0");
+  EXPECT_EQ(UndoSettlement(*db, noDebt.id).qianKuan, 0);
   EXPECT_DOUBLE_EQ(shop->debt(zhang), 0);
   EXPECT_EQ(shop->one("Select Count(*) From ZhangWu Where Name = '反结算租金欠款'").toInt(), 1);
 }
@@ -470,7 +472,7 @@ TEST_F(OwnerSettlement, StatisticsAndAllTimeFiguresPerGoodsItem) {
 
 TEST_F(OwnerSettlement, ReportTextsFollowTheCommand) {
   SettlementReportFacts facts{QStringLiteral("张/三"), QDate(2024, 5, 2), QDate(2024, 5, 9),
-                              ComputeSettlementAmounts("1000", "5", 30), now};
+                              ComputeSettlementAmounts(1000, 5, 30), now};
   const auto statistics = SettlementReportTextsFor(SettlementReportKind::Statistics, facts);
   EXPECT_EQ(statistics.title, "张/三 销售结算");
   EXPECT_EQ(statistics.period, "2024-5-2 至 2024-5-9");
@@ -483,7 +485,7 @@ TEST_F(OwnerSettlement, ReportTextsFollowTheCommand) {
   const auto web = SettlementReportTextsFor(SettlementReportKind::WebPage, facts);
   EXPECT_EQ(web.period, "2024-5-2 - 2024-5-9");
   EXPECT_EQ(web.amounts, "    店内提成：5%     实际应付客户：920元   ");
-  facts.amounts = ComputeSettlementAmounts("1000", "5", 0);
+  facts.amounts = ComputeSettlementAmounts(1000, 5, 0);
   EXPECT_EQ(SettlementReportTextsFor(SettlementReportKind::Statistics, facts).amounts,
             "店内提成比例：5%  提成金额：50元  实际应付格主：950元 ");
   EXPECT_EQ(SettlementExportName(facts), "张_三 销售款结算[2024-5-2 - 2024-5-9]");

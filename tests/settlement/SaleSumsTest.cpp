@@ -250,7 +250,7 @@ protected:
 
   int pick(int n) { return int(random() % n); }
 
-  QList<SettlementOwner> owners;
+  QList<GeZhu> owners;
   std::mt19937 random{2024};
 };
 

@@ -54,7 +54,7 @@ protected:
   // An open shift with a cash sale of 50 on a carried float of 200: cash 250.
   QString openShiftWithSale() {
     const QString num = OpenShift(db(), "200", "200", "");
-    EXPECT_EQ(AddZhangWu(db(), QStringLiteral("销售款(现金)"), "50", Now(), "", kShouRu, 0), 1);
+    EXPECT_NO_THROW(AddZhangWu(db(), QStringLiteral("销售款(现金)"), 50, Now(), "", kShouRu, 0));
     return num;
   }
 
@@ -280,7 +280,7 @@ TEST_F(ShiftWindows, ManualItemWithoutAnOpenShiftKeepsTheDialogOpen) {
 
 TEST_F(ShiftWindows, HandoverShowsTheShiftAndFollowsManualItems) {
   openShiftWithSale();
-  ASSERT_EQ(AddZhangWu(db(), QStringLiteral("销售款(银行卡)"), "30", Now(), "", kShouRu, 1), 1);
+  ASSERT_NO_THROW(AddZhangWu(db(), QStringLiteral("销售款(银行卡)"), 30, Now(), "", kShouRu, 1));
 
   TForm_JiaoBan window;
   window.show();
@@ -344,7 +344,7 @@ TEST_F(ShiftWindows, HandoverPrintsItsLinesOnTheReceiptPrinter) {
 TEST_F(ShiftWindows, OnlyManualItemsCanBeDeleted) {
   openShiftWithSale();
   ASSERT_EQ(AddManualShiftItem(db(), QStringLiteral("找零"), 5, false), 1);
-  ASSERT_EQ(AddZhangWu(db(), QStringLiteral("销售款(银行卡)"), "30", Now(), "", kShouRu, 1), 1);
+  ASSERT_NO_THROW(AddZhangWu(db(), QStringLiteral("销售款(银行卡)"), 30, Now(), "", kShouRu, 1));
 
   TForm_JiaoBan window;
   window.show();

@@ -406,6 +406,20 @@ TEST_F(SaleCheckout, RoundOffOnACashSaleBooksTheTakingsAndTheCutOff) {
   EXPECT_FALSE(HasSellLines(*db)) << "a saved sale leaves no work lines to save twice";
 }
 
+// Lines of 0.1 and 0.2 add up to 0.30000000000000004: the booking and the
+// shift item hold the 0.3 the customer paid, exactly.
+TEST_F(SaleCheckout, TheTakingsAreBookedAtMoneyPrecision) {
+  addGoods({"G1", QStringLiteral("糖"), 0.1, "B02", 4});
+  addGoods({"G2", QStringLiteral("盐"), 0.2, "A01", 9});
+  scan("G1");
+  scan("G2");
+  const SavedSell saved = checkout(kZhiFuXianJin, 1);
+  ASSERT_EQ(bookings().size(), 1);
+  EXPECT_EQ(bookings()[0].amount, 0.3);
+  EXPECT_EQ(shiftItem(QStringLiteral("销售款(现金)"), 0), 0.3);
+  EXPECT_EQ(saved.payment.change, 0.7);
+}
+
 TEST_F(SaleCheckout, EachPaymentMethodBooksItsOwnWay) {
   const qint64 category = addCategory(QStringLiteral("普通"), "DanJia", 10);
   struct Case {

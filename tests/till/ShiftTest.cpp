@@ -55,8 +55,8 @@ TEST_F(ShiftTest, FirstShiftCarriesTheInitialFloatAndBookingsLandOnIt) {
   EXPECT_EQ(shift->userName, "管理员");
   EXPECT_DOUBLE_EQ(shift->yuanShiBeiYongJin, 200);
 
-  ASSERT_EQ(AddZhangWu(*db, "销售款(现金)", "50", Now(), "", kShouRu, 0), 1);
-  ASSERT_EQ(AddZhangWu(*db, "销售款(银行卡)", "30", Now(), "", kShouRu, 1), 1);
+  ASSERT_NO_THROW(AddZhangWu(*db, "销售款(现金)", 50, Now(), "", kShouRu, 0));
+  ASSERT_NO_THROW(AddZhangWu(*db, "销售款(银行卡)", 30, Now(), "", kShouRu, 1));
   const auto cash = ShiftItems(*db, num, 0);
   const auto nonCash = ShiftItems(*db, num, 1);
   EXPECT_EQ(CashTotal(shift->yuanShiBeiYongJin, cash), "250");
@@ -67,9 +67,9 @@ TEST_F(ShiftTest, FirstShiftCarriesTheInitialFloatAndBookingsLandOnIt) {
 
 TEST_F(ShiftTest, SettlementItemsLowerTheCashByThePayout) {
   const QString num = OpenShift(*db, "1000", "1000", "");
-  AddZhangWu(*db, "销售结算", "1000", Now(), "", kZhiChu, 0);
-  AddZhangWu(*db, "结算提成", "50", Now(), "", kShouRu, 0);
-  AddZhangWu(*db, "租金欠款", "30", Now(), "", kShouRu, 0);
+  AddZhangWu(*db, "销售结算", 1000, Now(), "", kZhiChu, 0);
+  AddZhangWu(*db, "结算提成", 50, Now(), "", kShouRu, 0);
+  AddZhangWu(*db, "租金欠款", 30, Now(), "", kShouRu, 0);
   EXPECT_EQ(CashTotal(1000, ShiftItems(*db, num, 0)), "80");
 }
 
@@ -92,7 +92,7 @@ TEST_F(ShiftTest, ManualItemsAreStampedAndOnlyTheyMayBeDeleted) {
   EXPECT_EQ(AddManualShiftItem(*db, "找零", 5, false), 0); // no open shift
   const QString num = OpenShift(*db, "100", "100", "");
   EXPECT_EQ(AddManualShiftItem(*db, "找零", 5, false), 1);
-  AddZhangWu(*db, "销售款(现金)", "50", Now(), "", kShouRu, 0);
+  AddZhangWu(*db, "销售款(现金)", 50, Now(), "", kShouRu, 0);
   const auto items = ShiftItems(*db, num, 0);
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items[0].name, "找零[9:05:03]");
@@ -162,7 +162,7 @@ TEST_F(ShiftTest, HandoverClosesTheShiftAndRefusesWithoutOne) {
 TEST_F(ShiftTest, AShiftFromOpeningToHandoverReadsNoGrowingTableWhole) {
   StatementRecorder recorder(*db);
   const QString num = OpenShift(*db, "200", "200", "");
-  ASSERT_EQ(AddZhangWu(*db, "销售款(现金)", "50", Now(), "", kShouRu, 0), 1);
+  ASSERT_NO_THROW(AddZhangWu(*db, "销售款(现金)", 50, Now(), "", kShouRu, 0));
   ASSERT_EQ(AddManualShiftItem(*db, "买水", 5, false), 1);
   DeleteShiftItem(*db, ShiftItems(*db, num, 0).last().id);
   ShiftItems(*db, num, 1);

@@ -191,7 +191,7 @@ void TForm_KeHuEdit::addOwner(const KeHuInput &in) {
   photo_.reset(QString());
   if (AskTiShi(QStringLiteral("格主信息添加成功，是否开始租赁格子？"), TiShi_ButtonsYesNo,
                TiShi_IconQuestion) == TiShi_Yes)
-    offerRenting(GeZhu{QString::number(id), in.name.trimmed(), pwd});
+    offerRenting(GeZhu{id, in.name.trimmed(), pwd});
   clearForNext();
   LabeledEdit_Name->setFocus();
 }

@@ -37,7 +37,7 @@ void TForm_SelectGeZhu::BitBtn_OKClick() {
   if (!id)
     return;
   // The stored name, not the caption: a debt node's caption shows the debt.
-  geZhuId_ = QString::number(*id);
+  geZhuId_ = *id;
   geZhuName_ = GeZhuNodeName(node);
   accept();
 }

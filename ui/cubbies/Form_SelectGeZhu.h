@@ -16,8 +16,8 @@ public:
   // Fills the tree at once; a database error reaches the opener.
   explicit TForm_SelectGeZhu(Db &db, QWidget *parent = nullptr);
 
-  // The picked owner's KeHu.ID as text and his name; empty until accepted.
-  QString GeZhuID() const { return geZhuId_; }
+  // The picked owner's KeHu.ID and his name; 0 and empty until accepted.
+  qint64 GeZhuID() const { return geZhuId_; }
   QString GeZhuName() const { return geZhuName_; }
 
   QTreeWidget *tree() const { return TreeView_KeHu; }
@@ -31,7 +31,7 @@ public slots:
 private:
   void buildLayout();
 
-  QString geZhuId_;
+  qint64 geZhuId_ = 0;
   QString geZhuName_;
 
   QTreeWidget *TreeView_KeHu;

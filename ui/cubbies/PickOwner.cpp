@@ -6,9 +6,9 @@
 namespace {
 
 // The owner's key, only when the ID names exactly one owner.
-std::optional<QString> ownerKey(Db &db, const QString &id) {
+std::optional<QString> ownerKey(Db &db, qint64 id) {
   Query key(db, "Select Pwd From KeHu where ID = :ID");
-  key.bind(":ID", id.toLongLong());
+  key.bind(":ID", id);
   if (!key.next())
     return std::nullopt;
   const QString pwd = key.value("Pwd").toString();

@@ -20,6 +20,6 @@ std::optional<WuPinOwner> PickGoodsOwner(QWidget *parent) {
   WuPinOwner owner;
   owner.name = picked->name;
   owner.pwd = picked->pwd;
-  owner.id = picked->id.toLongLong();
+  owner.id = picked->id;
   return owner;
 }

@@ -65,7 +65,7 @@ QLineEdit *newAmountField(QWidget *parent, const QString &name, bool readOnly) {
 
 } // namespace
 
-TForm_XiaoShouKuan::TForm_XiaoShouKuan(const SettlementOwner &owner, QWidget *parent)
+TForm_XiaoShouKuan::TForm_XiaoShouKuan(const GeZhu &owner, QWidget *parent)
     : TForm_DialogTemplate(parent), owner_(owner) {
   setObjectName(QStringLiteral("Form_XiaoShouKuan"));
   setWindowTitle(QStringLiteral("销售款结算:") + owner.name);
@@ -105,7 +105,7 @@ TForm_XiaoShouKuan::TForm_XiaoShouKuan(const SettlementOwner &owner, QWidget *pa
 
 TForm_XiaoShouKuan::~TForm_XiaoShouKuan() { FormDestroy(); }
 
-TForm_XiaoShouKuan *TForm_XiaoShouKuan::Open(const SettlementOwner &owner, QWidget *parent) {
+TForm_XiaoShouKuan *TForm_XiaoShouKuan::Open(const GeZhu &owner, QWidget *parent) {
   auto *window = new TForm_XiaoShouKuan(owner, parent);
   window->show();
   window->raise();
@@ -361,7 +361,7 @@ void TForm_XiaoShouKuan::FormDestroy() {
     return;
   try {
     if (const auto rate = typedRate())
-      SetConfigStr(kRateKey, *rate);
+      SetConfigStr(kRateKey, FormatMoney(*rate));
     SetConfigInt(kHeightKey, height());
     SetConfigInt(kWidthKey, width());
     SetConfigInt(kHistoryHeightKey, DBGridEh_LiShiJieSuanJiLu->height());
@@ -393,8 +393,8 @@ void TForm_XiaoShouKuan::BitBtn_SetEndDtClick() { setCutOff(Now()); }
 
 void TForm_XiaoShouKuan::LabeledEdit_TiChengChange() {
   if (draft_.sales.isEmpty()) {
-    SettlementAmounts none = ComputeSettlementAmounts(QString(), QStringLiteral("0"), draft_.debt);
-    none.payout = QStringLiteral("0");
+    SettlementAmounts none = ComputeSettlementAmounts(0, 0, draft_.debt);
+    none.payout = 0;
     showAmounts(none);
     return;
   }
@@ -407,7 +407,7 @@ void TForm_XiaoShouKuan::LabeledEdit_TiChengChange() {
     showAmounts(*amounts);
 }
 
-std::optional<QString> TForm_XiaoShouKuan::typedRate() const {
+std::optional<double> TForm_XiaoShouKuan::typedRate() const {
   const QString text = LabeledEdit_TiCheng->text();
   if (!text.trimmed().isEmpty() && !CheckedAmount(text, kPercentRange))
     return std::nullopt;
@@ -416,8 +416,8 @@ std::optional<QString> TForm_XiaoShouKuan::typedRate() const {
 
 void TForm_XiaoShouKuan::showAmounts(const SettlementAmounts &amounts) {
   amounts_ = amounts;
-  LabeledEdit_TiChengJinE->setText(amounts.commission);
-  LabeledEdit_FanHuan->setText(amounts.payout);
+  LabeledEdit_TiChengJinE->setText(FormatMoney(amounts.commission));
+  LabeledEdit_FanHuan->setText(FormatMoney(amounts.payout));
 }
 
 void TForm_XiaoShouKuan::BitBtn_OKClick() {

@@ -26,13 +26,13 @@ struct SettlementReportFacts;
 class TForm_XiaoShouKuan : public TForm_DialogTemplate {
   Q_OBJECT
 public:
-  explicit TForm_XiaoShouKuan(const SettlementOwner &owner, QWidget *parent = nullptr);
+  explicit TForm_XiaoShouKuan(const GeZhu &owner, QWidget *parent = nullptr);
   ~TForm_XiaoShouKuan() override;
 
   // A new window for the owner, shown beside the others.
-  static TForm_XiaoShouKuan *Open(const SettlementOwner &owner, QWidget *parent = nullptr);
+  static TForm_XiaoShouKuan *Open(const GeZhu &owner, QWidget *parent = nullptr);
 
-  const SettlementOwner &owner() const { return owner_; }
+  const GeZhu &owner() const { return owner_; }
   const SettlementDraft &draft() const { return draft_; }
   QDateTime cutOff() const;
   void setCutOff(const QDateTime &cutOff);
@@ -91,11 +91,11 @@ private:
   void showAmounts(const SettlementAmounts &amounts);
   // The rate field as a rate (SettlementRate), when it is a percentage
   // (kPercentRange) or blank; nothing otherwise.
-  std::optional<QString> typedRate() const;
+  std::optional<double> typedRate() const;
   SettlementReportFacts reportFacts() const;
   bool fillReport(SettlementReportKind kind, const QString &emptyMessage);
 
-  SettlementOwner owner_;
+  GeZhu owner_;
   SettlementDraft draft_;
   SettlementAmounts amounts_; // as the fields show them
   bool shown_ = false;
