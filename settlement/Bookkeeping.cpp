@@ -10,6 +10,7 @@
 #include "data/Journals.h"
 #include "data/LikePattern.h"
 #include "data/MoneyFormat.h"
+#include "data/SyncFlag.h"
 #include "settlement/JournaledDeletion.h"
 
 namespace {
@@ -90,7 +91,8 @@ int AddZhangWuEntry(Db &db, const ZhangWuEntry &entry) {
 void UpdateZhangWuEntry(Db &db, const ZhangWuEntry &entry) {
   CheckZhangWuEntry(entry);
   Query(db, "Update ZhangWu Set Name = :Name, JinE = :JinE, FaShengDt = :FaShengDt, UName = :UName, "
-            "BeiZhu = :BeiZhu, LeiBie = :LeiBie, Flag=(iif(Flag=0, 0, -1 )) where ID = :ID")
+            "BeiZhu = :BeiZhu, LeiBie = :LeiBie, " +
+                kResyncFlag + " where ID = :ID")
       .bind(":Name", entry.name)
       .bind(":JinE", amountOf(entry))
       .bind(":FaShengDt", entry.faShengDt)
