@@ -50,7 +50,7 @@ constexpr double kSaveTarget = 2.0;
 const QDateTime kNow = kFiveYearsNow;
 const QDateTime kCutOff(QDate(2025, 1, 1), QTime(23, 59));
 
-double runStatement(sqlite3 *db, const SettlementStatement &statement) {
+double runStatement(sqlite3 *db, const Statement &statement) {
   RawStatement query(db, statement.sql);
   for (const auto &[name, value] : statement.bindings)
     query.bind(name.toUtf8().constData(), value);

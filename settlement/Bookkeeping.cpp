@@ -24,11 +24,11 @@ QString kindOf(const ZhangWuEntry &entry) { return entry.zhiChu ? kZhiChu : kSho
 
 } // namespace
 
-GridStatement ZhangWuListStatement(const TimeRange &range, const QString &keyword) {
-  const TimeRangeCondition time = RecordPeriod(range, QStringLiteral("FaShengDt"));
-  GridStatement statement{"Select *, (iif(LeiBie = '支出', -JinE, JinE)) as ShiJiJinE From ZhangWu where " +
-                              time.sql,
-                          time.bindings};
+Statement ZhangWuListStatement(const TimeRange &range, const QString &keyword) {
+  const Statement time = RecordPeriod(range, QStringLiteral("FaShengDt"));
+  Statement statement{"Select *, (iif(LeiBie = '支出', -JinE, JinE)) as ShiJiJinE From ZhangWu where " +
+                          time.sql,
+                      time.bindings};
   const QString key = keyword.trimmed();
   if (!key.isEmpty()) {
     statement.sql +=
@@ -39,7 +39,7 @@ GridStatement ZhangWuListStatement(const TimeRange &range, const QString &keywor
   return statement;
 }
 
-GridStatement ZhangWuNamesStatement() {
+Statement ZhangWuNamesStatement() {
   // Every sale books an entry, so the journal is long while its names are
   // few: walk the name index from one name to the next instead of reading
   // every row.

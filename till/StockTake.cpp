@@ -107,7 +107,7 @@ QString StockTakePiHao(const QDateTime &at) {
   return text;
 }
 
-GridStatement WorksheetStatement(const QString &uid) {
+Statement WorksheetStatement(const QString &uid) {
   return {QStringLiteral("Select * from PanDianTemp where UID = :UID"), {{":UID", uid}}};
 }
 
