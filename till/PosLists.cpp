@@ -5,7 +5,7 @@
 #include "data/GlobalVar.h"
 #include "data/LikePattern.h"
 
-GridStatement SellLinesStatement() {
+Statement SellLinesStatement() {
   return {QStringLiteral("Select * from SellTemp Where UID = :UID Order By ID"),
           {{QStringLiteral(":UID"), CurOperatorId()}}};
 }
@@ -17,14 +17,14 @@ QString GoodsKeywordCondition() {
 }
 bool IsGoodsSearchKeyword(const QString &keyword) { return GbkWidth(keyword) >= 2; }
 
-GridStatement GoodsSearchStatement(const QString &keyword, bool showOutOfStock) {
+Statement GoodsSearchStatement(const QString &keyword, bool showOutOfStock) {
   QString sql = QStringLiteral("Select * from WuPin Where ") + GoodsKeywordCondition();
   if (!showOutOfStock)
     sql += QStringLiteral(" and ShuLiang > 0");
   return {sql, {{QStringLiteral(":Key"), ContainsPattern(keyword)}}};
 }
 
-GridStatement HeldLinesStatement(qint64 sellNum) {
+Statement HeldLinesStatement(qint64 sellNum) {
   return {QStringLiteral("Select * from Sell_GuaQi Where SellNum = :SellNum and UID = :UID Order By ID"),
           {{QStringLiteral(":SellNum"), sellNum}, {QStringLiteral(":UID"), CurOperatorId()}}};
 }

@@ -3,7 +3,7 @@
 // program are filled from a statement (DataGrid::setQuery), so the till's
 // operations offer these beside the ones that write. Nothing here writes.
 
-#include "till/GridStatement.h"
+#include "data/Statement.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +12,7 @@ class Db;
 
 // The logged-in operator's sale lines, in the order they were added (the
 // order SellXiaoPiaoLines prints them).
-GridStatement SellLinesStatement();
+Statement SellLinesStatement();
 
 // Whether a typed text is worth a goods search: at least two bytes, two
 // letters or digits or one Chinese character. One digit or letter matches
@@ -25,14 +25,14 @@ bool IsGoodsSearchKeyword(const QString &keyword);
 // index to find it by: the statement reads the goods until it has the rows
 // asked for, so the search list runs it only when typing pauses and stops
 // at a few hundred rows.
-GridStatement GoodsSearchStatement(const QString &keyword, bool showOutOfStock);
+Statement GoodsSearchStatement(const QString &keyword, bool showOutOfStock);
 // The condition of that search on WuPin, bound to ":Key"
 // (ContainsPattern(keyword)). A search for a part of a text reads every
 // goods row: no index can find text in the middle of a column.
 QString GoodsKeywordCondition();
 
 // The lines the logged-in operator holds under one sale number.
-GridStatement HeldLinesStatement(qint64 sellNum);
+Statement HeldLinesStatement(qint64 sellNum);
 
 // The login names of every operator, in the order they were created.
 QStringList OperatorNames(Db &db);
