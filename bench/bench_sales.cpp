@@ -71,7 +71,7 @@ const TimeRange kYear{.mode = TimeRangeMode::Between,
                       .start = QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
                       .end = QDateTime(QDate(2024, 12, 31), QTime(23, 0))};
 
-double runStatement(sqlite3 *db, const GridStatement &statement) {
+double runStatement(sqlite3 *db, const Statement &statement) {
   RawStatement query(db, statement.sql);
   for (const auto &[name, value] : statement.bindings)
     query.bind(name.toUtf8().constData(), value);
@@ -85,24 +85,24 @@ sqlite3 *rawDb() { return MyDataModule->db().handle(); }
 
 // The statistics per owner and cubby, and of every settled or unsettled
 // line, as they summed the sale lines before the sums.
-GridStatement linesPerColumn(const TimeRange &range, const QString &columns, const QString &groupBy) {
-  const TimeRangeCondition time = SmallPeriod(range, QStringLiteral("SellDt"));
+Statement linesPerColumn(const TimeRange &range, const QString &columns, const QString &groupBy) {
+  const Statement time = SmallPeriod(range, QStringLiteral("SellDt"));
   return {"select " + columns + " from Sell where " + time.sql + " group by " + groupBy, time.bindings};
 }
 
-GridStatement linesRanking(const TimeRange &range, const QString &column) {
-  GridStatement statement =
+Statement linesRanking(const TimeRange &range, const QString &column) {
+  Statement statement =
       linesPerColumn(range, column + ", Sum(ShuLiang) as ShuLiang, Sum(JinE) as JinE", "+" + column);
   statement.sql += " order by JinE desc";
   return statement;
 }
 
-GridStatement linesPie(const TimeRange &range, const QString &column, const QString &title) {
+Statement linesPie(const TimeRange &range, const QString &column, const QString &title) {
   return linesPerColumn(range, column + " as " + title + ", sum(JinE) as 总金额, sum(ShuLiang) as 总数量",
                         "+" + column);
 }
 
-GridStatement linesSettled(bool settled, const QString &columns) {
+Statement linesSettled(bool settled, const QString &columns) {
   return {"select " + columns + ", Sum(ShuLiang) as ShuLiang, Sum(JinE) as JinE from Sell where JieSuan = " +
               QString::number(settled ? 1 : 0) + " group by " + columns,
           {}};
@@ -110,9 +110,9 @@ GridStatement linesSettled(bool settled, const QString &columns) {
 
 // The rows as the grids show them, sorted: texts as they are, numbers
 // through the money rounding.
-QStringList shownRows(const std::vector<GridStatement> &statements) {
+QStringList shownRows(const std::vector<Statement> &statements) {
   QStringList rows;
-  for (const GridStatement &statement : statements) {
+  for (const Statement &statement : statements) {
     Query query(MyDataModule->db(), statement.sql);
     for (const auto &[name, value] : statement.bindings)
       query.bind(name, value);
@@ -133,14 +133,14 @@ QStringList shownRows(const std::vector<GridStatement> &statements) {
 
 struct Case {
   std::string name;
-  std::function<std::vector<GridStatement>()> statements; // the floor's
+  std::function<std::vector<Statement>()> statements;     // the floor's
   std::function<void()> work;                             // the window's
   int iterations;
   double limitMs; // 0: no limit of its own
   Figure figure;
   bool heldToRatio = true; // else only to the time limit
   // The statements of the lines that the sums replaced, if any.
-  std::function<std::vector<GridStatement>()> lines = nullptr;
+  std::function<std::vector<Statement>()> lines = nullptr;
 };
 
 std::vector<Case> cases;
@@ -157,7 +157,7 @@ void clickStatistic(const TimeRange &range, const char *button) {
   page->button(QString::fromLatin1(button))->click();
 }
 
-using Statements = std::function<std::vector<GridStatement>(const TimeRange &)>;
+using Statements = std::function<std::vector<Statement>(const TimeRange &)>;
 
 const struct {
   const char *name;
@@ -178,15 +178,15 @@ void addStatistic(const char *what, const char *button, const Statements &statem
          period.limitMs,
          {},
          true,
-         lines ? std::function<std::vector<GridStatement>()>([lines, of] { return lines(of); }) : nullptr});
+         lines ? std::function<std::vector<Statement>()>([lines, of] { return lines(of); }) : nullptr});
   }
 }
 
 void addAllLines(const char *what, const char *button, bool settled) {
   cases.push_back({std::string(what) + ", every line",
                    [settled] {
-                     return std::vector<GridStatement>{SettlementOwnersStatement(settled),
-                                                       SettlementItemsStatement(settled)};
+                     return std::vector<Statement>{SettlementOwnersStatement(settled),
+                                                   SettlementItemsStatement(settled)};
                    },
                    [button] { clickStatistic(kMonth, button); },
                    settled ? 10 : 30,
@@ -194,7 +194,7 @@ void addAllLines(const char *what, const char *button, bool settled) {
                    {},
                    true,
                    [settled] {
-                     return std::vector<GridStatement>{
+                     return std::vector<Statement>{
                          linesSettled(settled, QStringLiteral("KeHu")),
                          linesSettled(settled, QStringLiteral("WuPin, WuPinNum"))};
                    }});
@@ -302,9 +302,9 @@ void addCases() {
 void runCase(benchmark::State &state, Case *c) {
   int iteration = 0;
   for (auto _ : state) {
-    const std::vector<GridStatement> statements = c->statements();
+    const std::vector<Statement> statements = c->statements();
     auto floor = [&] {
-      for (const GridStatement &statement : statements)
+      for (const Statement &statement : statements)
         benchmark::DoNotOptimize(runStatement(rawDb(), statement));
     };
     state.SetIterationTime(timeAlternating(iteration++, c->figure, floor, c->work));
@@ -326,18 +326,18 @@ void compareWithTheLines() {
   for (const Case &c : cases) {
     if (!c.lines)
       continue;
-    const std::vector<GridStatement> sums = c.statements(), lines = c.lines();
+    const std::vector<Statement> sums = c.statements(), lines = c.lines();
     const QStringList fromSums = shownRows(sums), fromLines = shownRows(lines);
     Figure figure;
     for (int i = 0; i < 3; ++i)
       timeAlternating(
           i, figure,
           [&] {
-            for (const GridStatement &statement : lines)
+            for (const Statement &statement : lines)
               benchmark::DoNotOptimize(runStatement(rawDb(), statement));
           },
           [&] {
-            for (const GridStatement &statement : sums)
+            for (const Statement &statement : sums)
               benchmark::DoNotOptimize(runStatement(rawDb(), statement));
           });
     QString difference;

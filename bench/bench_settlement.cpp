@@ -23,6 +23,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
+#include "data/SyncFlag.h"
 #include "ui/settlement/Form_XiaoShouKuan.h"
 #include "settlement/SaveSettlement.h"
 #include "settlement/SettlementLists.h"
@@ -49,7 +50,7 @@ constexpr double kSaveTarget = 2.0;
 const QDateTime kNow = kFiveYearsNow;
 const QDateTime kCutOff(QDate(2025, 1, 1), QTime(23, 59));
 
-double runStatement(sqlite3 *db, const SettlementStatement &statement) {
+double runStatement(sqlite3 *db, const Statement &statement) {
   RawStatement query(db, statement.sql);
   for (const auto &[name, value] : statement.bindings)
     query.bind(name.toUtf8().constData(), value);
@@ -176,8 +177,8 @@ void saveFloor(sqlite3 *db, const SettlementDraft &draft) {
         .bind(":JieZhiDt", cutOff)
         .bind(":CreateDt", now)
         .run();
-    RawStatement(db, "Update Sell Set Flag=(iif(Flag=0, 0, -1 )), JieSuan = 1 "
-                     "where JieSuan = 0 and SellDt <= :JieZhiDt and KeHuID = :KeHuID")
+    RawStatement(db, "Update Sell Set " + kResyncFlag +
+                         ", JieSuan = 1 where JieSuan = 0 and SellDt <= :JieZhiDt and KeHuID = :KeHuID")
         .bind(":JieZhiDt", cutOff)
         .bind(":KeHuID", o)
         .run();

@@ -18,6 +18,7 @@
 #include "bench/BenchSupport.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/SyncFlag.h"
 #include "till/SaleLines.h"
 #include "till/SaleNumbers.h"
 #include "till/SaveSell.h"
@@ -158,8 +159,8 @@ void saveFloor(sqlite3 *db) {
     highest.step();
     const qint64 sellNum = sqlite3_column_int64(highest.get(), 0) + 1;
     RawStatement(db, "Update SellNum Set Num = :Num").integer(":Num", sellNum).run();
-    RawStatement lower(db, "Update WuPin Set Flag=(iif(Flag=0, 0, -1 )), ShuLiang = ShuLiang - :ChuHuo "
-                           "where WuPinNum = :WuPinNum");
+    RawStatement lower(db, "Update WuPin Set " + kResyncFlag +
+                               ", ShuLiang = ShuLiang - :ChuHuo where WuPinNum = :WuPinNum");
     for (const auto &[num, quantity] : stock)
       lower.real(":ChuHuo", quantity).text(":WuPinNum", num).run();
     RawStatement(db,

@@ -160,13 +160,14 @@ bool GridModel::setQuery(Db &db, const QString &sql, const QList<Binding> &bindi
     query.bind(binding.first, binding.second);
   const bool more = load(query, rowLimit);
   db_ = &db;
-  statement_ = {sql, bindings, rowLimit};
+  statement_ = {sql, bindings};
+  rowLimit_ = rowLimit;
   return more;
 }
 
 void GridModel::reload() {
   if (db_)
-    setQuery(*db_, statement_.sql, statement_.bindings, statement_.rowLimit);
+    setQuery(*db_, statement_.sql, statement_.bindings, rowLimit_);
 }
 
 bool GridModel::load(Query &query, int rowLimit) {
@@ -213,6 +214,7 @@ void GridModel::close() {
   open_ = false;
   db_ = nullptr;
   statement_ = {};
+  rowLimit_ = -1;
   resolveColumns();
   endResetModel();
   emit footersChanged();

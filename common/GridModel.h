@@ -6,6 +6,7 @@
 
 #include "common/GridColumn.h"
 #include "common/GridRows.h"
+#include "data/Statement.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -35,7 +36,7 @@ struct GridRowCondition {
 class GridModel : public QAbstractTableModel {
   Q_OBJECT
 public:
-  using Binding = QPair<QString, QVariant>; // ":Name", value
+  using Binding = Statement::Binding;
   // The background of a row, or an invalid colour for the usual one.
   using RowColorRule = std::function<QColor(const GridModel &model, int row)>;
 
@@ -133,12 +134,6 @@ protected:
   GridColumn &columnRef(int column) { return columns_[column]; }
 
 private:
-  struct Statement {
-    QString sql;
-    QList<Binding> bindings;
-    int rowLimit = -1;
-  };
-
   void takeFields(const QStringList &fields);
   void resolveColumns();
   void rebuildOrder();
@@ -161,7 +156,8 @@ private:
   bool open_ = false;
 
   Db *db_ = nullptr;
-  Statement statement_;
+  Statement statement_; // the statement run last, for reload()
+  int rowLimit_ = -1;
 
   QString sortField_;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

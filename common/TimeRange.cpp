@@ -3,7 +3,7 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 
-TimeRangeCondition TimeRange::condition(const QString &column) const {
+Statement TimeRange::condition(const QString &column) const {
   const bool strict = bounds == TimeRangeBounds::Strict;
   switch (mode) {
   case TimeRangeMode::Before:
@@ -29,13 +29,13 @@ QString TimeRange::periodText() const {
   return ToDisplayDate(start.date()) + QStringLiteral(" 至 ") + ToDisplayDate(end.date());
 }
 
-TimeRangeCondition SmallPeriod(const TimeRange &range, const QString &column) {
-  TimeRangeCondition condition = range.condition(column);
+Statement SmallPeriod(const TimeRange &range, const QString &column) {
+  Statement condition = range.condition(column);
   condition.sql = "likelihood(" + condition.sql + ", 0.05)";
   return condition;
 }
 
-TimeRangeCondition RecordPeriod(const TimeRange &range, const QString &column) {
+Statement RecordPeriod(const TimeRange &range, const QString &column) {
   TimeRange strict = range;
   strict.bounds = TimeRangeBounds::Strict;
   return SmallPeriod(strict, column);

@@ -5,22 +5,16 @@
 // The range writes its own SQL condition on a time column, with the times as
 // bound values, and the period text that titles of prints and exports use.
 
+#include "data/Statement.h"
+
 #include <QDateTime>
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <QTime>
-#include <QVariant>
 
 enum class TimeRangeMode { Before, After, Between };
 
 // Whether "before" and "after" take in the start time itself.
 enum class TimeRangeBounds { Inclusive, Strict };
-
-struct TimeRangeCondition {
-  QString sql;                              // e.g. "SellDt <= :StartDt"
-  QList<QPair<QString, QVariant>> bindings; // ":StartDt" and ":EndDt", storage text
-};
 
 struct TimeRange {
   TimeRangeMode mode = TimeRangeMode::Between;
@@ -28,8 +22,10 @@ struct TimeRange {
   QDateTime end;
   TimeRangeBounds bounds = TimeRangeBounds::Inclusive;
 
-  // The condition on the column, a name the program writes (never typed in).
-  TimeRangeCondition condition(const QString &column) const;
+  // The condition on the column, a name the program writes (never typed in),
+  // e.g. "SellDt <= :StartDt" with ":StartDt" (and ":EndDt") bound to
+  // storage text.
+  Statement condition(const QString &column) const;
   // "早于 2024-3-1", "晚于 2024-3-1" or "2024-3-1 至 2024-3-31": the dates of
   // the pickers as the program shows dates.
   QString periodText() const;
@@ -40,11 +36,11 @@ struct TimeRange {
 // word on how few rows a period holds, SQLite would rather walk a whole table
 // in the order asked for than the time index, so the condition tells it that
 // a period is a small part of the table.
-TimeRangeCondition SmallPeriod(const TimeRange &range, const QString &column);
+Statement SmallPeriod(const TimeRange &range, const QString &column);
 
 // SmallPeriod with before and after strict: the record lists of the till's
 // sales, shifts and bookkeeping.
-TimeRangeCondition RecordPeriod(const TimeRange &range, const QString &column);
+Statement RecordPeriod(const TimeRange &range, const QString &column);
 
 // Where the pickers open: the first day of the current month at 00:00, and
 // today at endTime (23:00:00 in most lists).

@@ -6,6 +6,7 @@
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
+#include "data/SyncFlag.h"
 
 namespace {
 
@@ -123,8 +124,8 @@ GeZiUpdate UpdateGeZi(Db &db, qint64 id, const GeZiInput &input) {
   refuseIf(CheckGeZiInput(db, input, id));
   const auto before = LoadGeZi(db, id);
   Query q(db, "UPDATE GeZi SET Num = :Num, HuoJiaID = :HuoJiaID, HangNum = :HangNum, LieNum = :LieNum, "
-              "XingHaoID = :XingHaoID, ZuJin = :ZuJin, BeiZhu = :BeiZhu, Flag = iif(Flag = 0, 0, -1) "
-              "WHERE ID = :ID");
+              "XingHaoID = :XingHaoID, ZuJin = :ZuJin, BeiZhu = :BeiZhu, " +
+                  kResyncFlag + " WHERE ID = :ID");
   bindFields(q, input);
   GeZiUpdate result;
   result.changed = q.bind(":ID", id).exec();
@@ -148,7 +149,7 @@ QStringList GeZiCopyTables() {
 
 void RenumberGeZiCopies(Db &db, const QString &oldNum, const QString &newNum) {
   for (const CopyTable &table : kCopyTables) {
-    const QString flag = table.syncFlag ? QStringLiteral("Flag = iif(Flag = 0, 0, -1), ") : QString();
+    const QString flag = table.syncFlag ? kResyncFlag + QStringLiteral(", ") : QString();
     Query q(db, "UPDATE " + QString::fromLatin1(table.name) + " SET " + flag +
                     "GeZi = :NewGeZi WHERE GeZi = :OldGeZi");
     q.bind(":NewGeZi", newNum).bind(":OldGeZi", oldNum).exec();
@@ -214,7 +215,7 @@ int ChangeZuJin(Db &db, const QString &amount, std::optional<qint64> huoJiaId) {
   Transaction t(db);
   refuseIf(CheckZuJinChange(db, amount, huoJiaId));
   // Rounded to the money's finest precision, so no binary noise is stored.
-  Query q(db, "UPDATE GeZi SET ZuJin = round(ZuJin + :Add, 2), Flag = iif(Flag = 0, 0, -1) WHERE 1 = 1" +
+  Query q(db, "UPDATE GeZi SET ZuJin = round(ZuJin + :Add, 2), " + kResyncFlag + " WHERE 1 = 1" +
                   shelfFilter(huoJiaId));
   q.bind(":Add", RoundMoney(*CheckedAmount(amount, kRentChangeRange)));
   if (huoJiaId)

@@ -6,6 +6,7 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/SyncFlag.h"
 
 #include <QList>
 
@@ -14,7 +15,7 @@ namespace {
 [[noreturn]] void refuse(const QString &text) { throw Refused(Refusal{text}); }
 
 void setGeZiState(Db &db, const QString &num, int state) {
-  Query(db, "Update GeZi Set State = :State, Flag=(iif(Flag=0, 0, -1 )) where Num = :Num")
+  Query(db, "Update GeZi Set State = :State, " + kResyncFlag + " where Num = :Num")
       .bind(":State", state)
       .bind(":Num", num)
       .exec();
@@ -23,7 +24,7 @@ void setGeZiState(Db &db, const QString &num, int state) {
 // Moves every goods item of one cubby number to another (an empty number:
 // into no cubby).
 void moveGoodsOfGeZi(Db &db, const QString &fromNum, const QString &toNum) {
-  Query(db, "Update WuPin Set GeZi = :NGeZi, Flag=(iif(Flag=0, 0, -1 )) where GeZi = :OGeZi")
+  Query(db, "Update WuPin Set GeZi = :NGeZi, " + kResyncFlag + " where GeZi = :OGeZi")
       .bind(":NGeZi", toNum)
       .bind(":OGeZi", fromNum)
       .exec();
@@ -46,8 +47,8 @@ QList<qint64> readIdList(const QString &ids) {
 void ChangeZuQi(Db &db, qint64 zuLinId, const QString &num, const ZuQiChange &change) {
   Transaction changing(db);
   Query update(db, "Update ZuLin Set BeginDt = :StartDt, EndDt = :EndDt, ShiJian = :ShiJian, "
-                   "YouHui = :YouHui, ZheKou = :ZheKou, ZuJin = :ZuJin, Flag=(iif(Flag=0, 0, -1 )) "
-                   "where State = 0 and ID = :ID");
+                   "YouHui = :YouHui, ZheKou = :ZheKou, ZuJin = :ZuJin, " +
+                       kResyncFlag + " where State = 0 and ID = :ID");
   const int changed = update.bind(":StartDt", change.beginDt)
                           .bind(":EndDt", change.endDt)
                           .bind(":ShiJian", change.months)
@@ -82,12 +83,12 @@ QString ChangeBox(Db &db, const QString &oldNum, qint64 newGeZiId, double addZuJ
   const QString newNum = cubby.value("Num").toString();
 
   setGeZiState(db, oldNum, 0);
-  Query take(db, "Update GeZi Set State = 1, Flag=(iif(Flag=0, 0, -1 )) where ID = :ID and State = 0");
+  Query take(db, "Update GeZi Set State = 1, " + kResyncFlag + " where ID = :ID and State = 0");
   if (take.bind(":ID", newGeZiId).exec() != 1)
     refuse(taken);
   const double amount = RoundMoney(addZuJin);
-  Query lease(db, "Update ZuLin Set ZuJin = ifnull(ZuJin, 0) + :ZuJin, GeZi = :NGeZi, "
-                  "Flag=(iif(Flag=0, 0, -1 )) where GeZi = :OGeZi and State = 0");
+  Query lease(db, "Update ZuLin Set ZuJin = ifnull(ZuJin, 0) + :ZuJin, GeZi = :NGeZi, " + kResyncFlag +
+                      " where GeZi = :OGeZi and State = 0");
   if (lease.bind(":ZuJin", amount).bind(":NGeZi", newNum).bind(":OGeZi", oldNum).exec() != 1)
     refuse(QStringLiteral("格子 ") + oldNum + QStringLiteral(" 没有在租的租赁，不能换格子！"));
   moveGoodsOfGeZi(db, oldNum, newNum);
@@ -105,7 +106,7 @@ QString ChangeBox(Db &db, const QString &oldNum, qint64 newGeZiId, double addZuJ
 int MoveWuPinToGeZi(Db &db, const QString &wuPinIds, const QString &num) {
   const QList<qint64> ids = readIdList(wuPinIds);
   Transaction moving(db);
-  Query move(db, "Update WuPin Set GeZi = :GeZi, Flag=(iif(Flag=0, 0, -1 )) where ID = :ID");
+  Query move(db, "Update WuPin Set GeZi = :GeZi, " + kResyncFlag + " where ID = :ID");
   int moved = 0;
   for (qint64 id : ids)
     moved += move.bind(":GeZi", num).bind(":ID", id).exec();
@@ -125,8 +126,8 @@ QString TuiGeZi(Db &db, qint64 zuLinId, double refund) {
   const QString num = lease.value("GeZi").toString();
   const double amount = RoundMoney(refund);
 
-  Query end(db, "Update ZuLin set State = 1, ZuJin = ifnull(ZuJin, 0) - :ZuJin, Flag=(iif(Flag=0, 0, -1 )), "
-                "BeiZhu = :BeiZhu, EndDt = :EndDt where ID = :ID and State = 0");
+  Query end(db, "Update ZuLin set State = 1, ZuJin = ifnull(ZuJin, 0) - :ZuJin, " + kResyncFlag +
+                    ", BeiZhu = :BeiZhu, EndDt = :EndDt where ID = :ID and State = 0");
   end.bind(":ZuJin", amount)
       .bind(":BeiZhu", QStringLiteral("中途退格"))
       .bind(":EndDt", Now())

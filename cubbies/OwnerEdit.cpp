@@ -5,6 +5,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Prompts.h"
+#include "data/SyncFlag.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,12 +112,12 @@ int UpdateKeHu(Db &db, const QString &pwd, const KeHuInput &input) {
   refuseIf(CheckKeHuInput(input));
   Transaction renaming(db);
   Query update(db, "Update KeHu Set Name = :Name, Sex = :Sex, Phone = :Phone, QQ = :QQ, MSN = :MSN, "
-                   "Email = :Email, BeiZhu = :BeiZhu, ICOIndex = :ICOIndex, PIC = :PIC, "
-                   "Flag=(iif(Flag=0, 0, -1 )), ShenFenZheng = :ShenFenZheng where Pwd = :Pwd");
+                   "Email = :Email, BeiZhu = :BeiZhu, ICOIndex = :ICOIndex, PIC = :PIC, " +
+                       kResyncFlag + ", ShenFenZheng = :ShenFenZheng where Pwd = :Pwd");
   bindFields(update, input);
   const int updated = update.bind(":Pwd", pwd).exec();
   for (const NameCopy &copy : kNameCopies) {
-    const QString flag = copy.syncFlag ? QStringLiteral("Flag=(iif(Flag=0, 0, -1 )), ") : QString();
+    const QString flag = copy.syncFlag ? kResyncFlag + QStringLiteral(", ") : QString();
     Query(db, QStringLiteral("Update %1 Set %2%3 = :KeHu where Pwd = :Pwd")
                   .arg(QLatin1String(copy.table), flag, QLatin1String(copy.column)))
         .bind(":KeHu", input.name.trimmed())

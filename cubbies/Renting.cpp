@@ -5,6 +5,7 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/SyncFlag.h"
 
 #include <algorithm>
 
@@ -57,7 +58,7 @@ void RentGeZi(Db &db, const GeZhu &owner, const QList<ZuGeZiRow> &rows, const Le
                   ":BeginDt, :EndDt, :ShiJian, '', 0, :ZheKou, :YouHui)");
   // Only a free cubby is taken: one that another window rented meanwhile
   // changes no row.
-  Query take(db, "Update GeZi Set State = 1, Flag=(iif(Flag=0, 0, -1 )) where ID = :ID and State = 0");
+  Query take(db, "Update GeZi Set State = 1, " + kResyncFlag + " where ID = :ID and State = 0");
   QStringList nums;
   for (const ZuGeZiRow &row : rows) {
     lease.bind(":KeHu", owner.name)
@@ -85,8 +86,8 @@ void RenewLeases(Db &db, const GeZhu &owner, const QList<XuZuRow> &rows, const L
   Transaction renewal(db);
   // Old rows may lack a figure; NULL plus the renewal would lose it.
   Query renew(db, "Update ZuLin Set EndDt = :EndDt, ShiJian = ifnull(ShiJian, 0) + :ShiJian, "
-                  "YouHui = ifnull(YouHui, 0) + :YouHui, ZuJin = ifnull(ZuJin, 0) + :ZuJin, "
-                  "Flag=(iif(Flag=0, 0, -1 )) where State = 0 and ID = :ID");
+                  "YouHui = ifnull(YouHui, 0) + :YouHui, ZuJin = ifnull(ZuJin, 0) + :ZuJin, " +
+                      kResyncFlag + " where State = 0 and ID = :ID");
   QStringList nums;
   for (const XuZuRow &row : rows) {
     const int renewed = renew.bind(":EndDt", QDateTime(row.newEnd, QTime(0, 0)))

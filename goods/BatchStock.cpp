@@ -28,7 +28,7 @@ QString quantityText(double value) { return QString::number(value, 'g', 12); }
 
 bool IsWithdrawal(const QString &direction) { return direction == QStringLiteral("撤货"); }
 
-GridStatement StagedRowsStatement() {
+Statement StagedRowsStatement() {
   return {QStringLiteral("Select * from ShangHuoCheHuoTemp where UID = :UID") + kStagedOrder,
           {{QStringLiteral(":UID"), CurUserName}}};
 }

@@ -16,7 +16,7 @@
 // quantity above 0 are committed: each changes its item's stock and writes
 // its movement, so the two always agree.
 
-#include "goods/GridStatement.h"
+#include "data/Statement.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,7 +33,7 @@ inline const QString kBatchUnsavedQuestion = QStringLiteral("还有未处理的�
 bool IsWithdrawal(const QString &direction);
 
 // The operator's staged rows, newest first.
-GridStatement StagedRowsStatement();
+Statement StagedRowsStatement();
 
 // Stages every goods item of the owner with quantity 0, after removing the
 // operator's rows of 0 or less; goods already staged keep their row.

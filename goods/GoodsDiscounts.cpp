@@ -5,6 +5,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "data/SyncFlag.h"
 #include "goods/Pricing.h"
 
 namespace {
@@ -27,8 +28,8 @@ std::optional<ZheKou> ZheKouOf(const QString &typed) {
 
 int DiscountCubbyGoods(Db &db, const QString &geZi, const ZheKou &zheKou) {
   Transaction transaction(db);
-  const int changed = Query(db, "Update WuPin Set Flag=(iif(Flag=0, 0, -1 )), "
-                                "DanJia = RoundMoney(DanJia * :ZheKou / 10) Where GeZi = :GeZi")
+  const int changed = Query(db, "Update WuPin Set " + kResyncFlag +
+                                    ", DanJia = RoundMoney(DanJia * :ZheKou / 10) Where GeZi = :GeZi")
                           .bind(":ZheKou", zheKou.value)
                           .bind(":GeZi", geZi)
                           .exec();
@@ -45,8 +46,8 @@ QString CubbyDiscountDone(int changed) {
 
 void DiscountChosenGoods(Db &db, const QList<qint64> &ids, const ZheKou &zheKou, const QString &ownerName) {
   Transaction transaction(db);
-  Query update(db, "Update WuPin Set Flag=(iif(Flag=0, 0, -1 )), DanJia = RoundMoney(DanJia * :ZheKou / 10) "
-                   "Where ID = :ID");
+  Query update(db, "Update WuPin Set " + kResyncFlag +
+                       ", DanJia = RoundMoney(DanJia * :ZheKou / 10) Where ID = :ID");
   for (qint64 id : ids)
     update.bind(":ZheKou", zheKou.value).bind(":ID", id).exec();
   AddRiZhi(db, chosenGoodsLog(QStringLiteral("批量打折完成"), ownerName, zheKou));
@@ -56,8 +57,8 @@ void DiscountChosenGoods(Db &db, const QList<qint64> &ids, const ZheKou &zheKou,
 void SetChosenPromotion(Db &db, const QList<qint64> &ids, const ZheKou &zheKou, const QDateTime &end,
                         const QString &ownerName) {
   Transaction transaction(db);
-  Query update(db, "Update WuPin Set Flag=(iif(Flag=0, 0, -1 )), CXZheKou = :CXZheKou, CXEndDt = :CXEndDt "
-                   "Where ID = :ID");
+  Query update(db, "Update WuPin Set " + kResyncFlag +
+                       ", CXZheKou = :CXZheKou, CXEndDt = :CXEndDt Where ID = :ID");
   for (qint64 id : ids)
     update.bind(":CXZheKou", RoundMoney(zheKou.value)).bind(":CXEndDt", end).bind(":ID", id).exec();
   AddRiZhi(db, chosenGoodsLog(QStringLiteral("设置促销折扣"), ownerName, zheKou));

@@ -9,6 +9,7 @@
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/Settings.h"
+#include "data/SyncFlag.h"
 #include "exchange/Labels.h"
 #include "goods/GoodsNumbering.h"
 #include "goods/GoodsPictures.h"
@@ -140,21 +141,21 @@ void renameCopies(Db &db, const QString &oldNum, const QString &newNum, const QS
   // The sales-side copies belong to the owner's key, the stock-take's to his
   // ID; the flags follow the sync rule where a table is uploaded.
   struct Copy {
-    const char *sql;
+    QString sql;
     bool byKeHuID;
   };
   const Copy copies[] = {
       {"Update TuiHuo Set WuPin = :WuPin, WuPinNum = :NewWuPinNum where WuPinNum = :OldWuPinNum and Pwd = "
        ":Key",
        false},
-      {"Update ShangHuoCheHuo Set Flag=(iif(Flag=0, 0, -1 )), WuPin = :WuPin, WuPinNum = :NewWuPinNum "
-       "where WuPinNum = :OldWuPinNum and Pwd = :Key",
+      {"Update ShangHuoCheHuo Set " + kResyncFlag +
+           ", WuPin = :WuPin, WuPinNum = :NewWuPinNum where WuPinNum = :OldWuPinNum and Pwd = :Key",
        false},
       {"Update Sell_GuaQi Set WuPin = :WuPin, WuPinNum = :NewWuPinNum where WuPinNum = :OldWuPinNum and Pwd "
        "= :Key",
        false},
-      {"Update Sell Set Flag=(iif(Flag=0, 0, -1 )), WuPin = :WuPin, WuPinNum = :NewWuPinNum "
-       "where WuPinNum = :OldWuPinNum and Pwd = :Key",
+      {"Update Sell Set " + kResyncFlag +
+           ", WuPin = :WuPin, WuPinNum = :NewWuPinNum where WuPinNum = :OldWuPinNum and Pwd = :Key",
        false},
       {"Update PanDianTemp Set WuPin = :WuPin, WuPinNum = :NewWuPinNum where WuPinNum = :OldWuPinNum "
        "and KeHuID = :Key",
@@ -164,7 +165,7 @@ void renameCopies(Db &db, const QString &oldNum, const QString &newNum, const QS
        true},
   };
   for (const Copy &copy : copies)
-    Query(db, QString::fromUtf8(copy.sql))
+    Query(db, copy.sql)
         .bind(":WuPin", name)
         .bind(":NewWuPinNum", newNum)
         .bind(":OldWuPinNum", oldNum)
@@ -310,8 +311,10 @@ int UpdateWuPin(Db &db, qint64 id, const WuPinOwner &owner, const WuPinInput &in
     throw WuPinRefused(*refused);
 
   // ShuLiang is left out: the stock belongs to the till and the stock windows.
-  Query update(db, "Update WuPin Set WuPin = :WuPin, Flag=(iif(Flag=0, 0, -1 )), WuPinNum = :WuPinNum, "
-                   "GeZi = :GeZi, KeHu = :KeHu, UID = :UID, LeiBie = :LeiBie, LeiBieID = :LeiBieID, "
+  Query update(db,
+               "Update WuPin Set WuPin = :WuPin, " + kResyncFlag +
+                   ", WuPinNum = :WuPinNum, GeZi = :GeZi, KeHu = :KeHu, UID = :UID, "
+                   "LeiBie = :LeiBie, LeiBieID = :LeiBieID, "
                    "DanJia = :DanJia, CreateDt = :CreateDt, PIC = :PIC, BeiZhu = :BeiZhu, "
                    "ChengBenJia = :ChengBenJia, DanJia1 = :DanJia1, DanJia2 = :DanJia2, DanJia3 = :DanJia3, "
                    "DanJia4 = :DanJia4, UseHuiYuanZheKou = :UseHuiYuanZheKou, PinYin = :PinYin, "

@@ -29,16 +29,16 @@ QList<PickerShelf> RentedCubbiesByShelf(Db &db) {
   return shelves;
 }
 
-GridStatement CubbyGoodsStatement(const QString &cubby) {
+Statement CubbyGoodsStatement(const QString &cubby) {
   return {kPickerSelect + QStringLiteral("where GeZi = :GeZi"), {{QStringLiteral(":GeZi"), cubby}}};
 }
 
-GridStatement GoodsWithCubbyStatement() {
+Statement GoodsWithCubbyStatement() {
   return {kPickerSelect + QStringLiteral("where GeZi <> :GeZi"),
           {{QStringLiteral(":GeZi"), QStringLiteral("")}}};
 }
 
-GridStatement PickerSearchStatement(const QString &keyword) {
+Statement PickerSearchStatement(const QString &keyword) {
   return {kPickerSelect + QStringLiteral("where ") + GoodsKeywordCondition(),
           {{QStringLiteral(":Key"), ContainsPattern(keyword)}}};
 }

@@ -2,7 +2,7 @@
 // The till's goods picker: the rented cubbies by shelf, and the goods lists
 // it offers, each with its stock value at cost (KuCunChengBen).
 
-#include "goods/GridStatement.h"
+#include "data/Statement.h"
 
 #include <QList>
 #include <QString>
@@ -24,9 +24,9 @@ struct PickerShelf {
 QList<PickerShelf> RentedCubbiesByShelf(Db &db);
 
 // The goods of one cubby.
-GridStatement CubbyGoodsStatement(const QString &cubby);
+Statement CubbyGoodsStatement(const QString &cubby);
 // Every goods item that has a cubby, rented or not.
-GridStatement GoodsWithCubbyStatement();
+Statement GoodsWithCubbyStatement();
 // Goods whose number, name, pinyin initials, cubby, owner or category
 // contains the keyword, whatever their stock.
-GridStatement PickerSearchStatement(const QString &keyword);
+Statement PickerSearchStatement(const QString &keyword);

@@ -10,7 +10,7 @@ QString GoodsKeywordCondition() {
 }
 bool IsGoodsSearchKeyword(const QString &keyword) { return GbkWidth(keyword) >= 2; }
 
-GridStatement GoodsSearchStatement(const QString &keyword, bool showOutOfStock) {
+Statement GoodsSearchStatement(const QString &keyword, bool showOutOfStock) {
   QString sql = QStringLiteral("Select * from WuPin Where ") + GoodsKeywordCondition();
   if (!showOutOfStock)
     sql += QStringLiteral(" and ShuLiang > 0");

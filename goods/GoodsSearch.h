@@ -3,7 +3,7 @@
 // picker and the stock-take windows find goods by a part of their number,
 // name, pinyin initials, cubby, owner or category. Nothing here writes.
 
-#include "goods/GridStatement.h"
+#include "data/Statement.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ bool IsGoodsSearchKeyword(const QString &keyword);
 // index to find it by: the statement reads the goods until it has the rows
 // asked for, so the search list runs it only when typing pauses and stops
 // at a few hundred rows.
-GridStatement GoodsSearchStatement(const QString &keyword, bool showOutOfStock);
+Statement GoodsSearchStatement(const QString &keyword, bool showOutOfStock);
 // The condition of that search on WuPin, bound to ":Key"
 // (ContainsPattern(keyword)). A search for a part of a text reads every
 // goods row: no index can find text in the middle of a column.

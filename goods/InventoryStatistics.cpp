@@ -34,13 +34,13 @@ QString comparisonOperator(InventoryComparison comparison) {
 
 } // namespace
 
-GridStatement InventoryAllStatement() { return {kSelect, {}}; }
+Statement InventoryAllStatement() { return {kSelect, {}}; }
 
-GridStatement InventoryCategoryStatement(qint64 leiBieId) {
+Statement InventoryCategoryStatement(qint64 leiBieId) {
   return {kSelect + QStringLiteral(" where LeiBieID = :LeiBieID"), {{":LeiBieID", leiBieId}}};
 }
 
-GridStatement InventoryKeywordStatement(const QString &keyword, bool exact) {
+Statement InventoryKeywordStatement(const QString &keyword, bool exact) {
   QStringList conditions;
   for (const QString &column : kKeywordColumns)
     conditions << column + (exact ? QStringLiteral(" = :Key") : QStringLiteral(" LIKE :Key ESCAPE '!'"));
@@ -48,16 +48,16 @@ GridStatement InventoryKeywordStatement(const QString &keyword, bool exact) {
           {{":Key", exact ? keyword : ContainsPattern(keyword)}}};
 }
 
-GridStatement InventoryValueStatement(InventoryValueField field, InventoryComparison comparison, double value) {
+Statement InventoryValueStatement(InventoryValueField field, InventoryComparison comparison, double value) {
   return {kSelect + QStringLiteral(" where ") + valueColumn(field) + QLatin1Char(' ') +
               comparisonOperator(comparison) + QStringLiteral(" :Value"),
           {{":Value", value}}};
 }
 
-GridStatement InventoryCreatedStatement(const TimeRange &range) {
+Statement InventoryCreatedStatement(const TimeRange &range) {
   TimeRange strict = range;
   strict.bounds = TimeRangeBounds::Strict;
-  const TimeRangeCondition condition = strict.condition(QStringLiteral("CreateDt"));
+  const Statement condition = strict.condition(QStringLiteral("CreateDt"));
   return {kSelect + QStringLiteral(" where ") + condition.sql, condition.bindings};
 }
 

@@ -7,7 +7,7 @@
 
 #include "common/GridModel.h"
 #include "common/TimeRange.h"
-#include "goods/GridStatement.h"
+#include "data/Statement.h"
 
 #include <QList>
 #include <QString>
@@ -16,15 +16,15 @@
 class Db;
 
 // Every goods item.
-GridStatement InventoryAllStatement();
+Statement InventoryAllStatement();
 // The goods of the category (LeiBie.ID).
-GridStatement InventoryCategoryStatement(qint64 leiBieId);
+Statement InventoryCategoryStatement(qint64 leiBieId);
 
 // The goods whose name, category, owner, remark, number or cubby contains
 // the key word, or (exact) equals it. The search reads every goods item:
 // no index finds text in the middle of a column, nor one value in six
 // columns at once.
-GridStatement InventoryKeywordStatement(const QString &keyword, bool exact);
+Statement InventoryKeywordStatement(const QString &keyword, bool exact);
 
 // "按值查询": the field and the comparison come from these fixed lists (in
 // the order of their choice lists), so only the value is the operator's,
@@ -35,11 +35,11 @@ enum class InventoryComparison { Greater = 0, Less = 1, Equal = 2 };
 inline const QStringList kInventoryComparisons = {QStringLiteral(">"), QStringLiteral("<"), QStringLiteral("=")};
 inline const QString kInventoryNoValue = QStringLiteral("请输入要搜索的关键字！");
 inline const QString kInventoryValueKeys = QStringLiteral("请输入数字!");
-GridStatement InventoryValueStatement(InventoryValueField field, InventoryComparison comparison, double value);
+Statement InventoryValueStatement(InventoryValueField field, InventoryComparison comparison, double value);
 
 // The goods created before the start, after it (both strict) or between start
 // and end (inclusive).
-GridStatement InventoryCreatedStatement(const TimeRange &range);
+Statement InventoryCreatedStatement(const TimeRange &range);
 
 // "需要补货的物品": the loaded goods whose stock is below 1.
 QList<GridRowCondition> RestockFilter();

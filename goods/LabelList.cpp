@@ -61,7 +61,7 @@ void SaveLabelGroup(Db &db, const QString &code, const LabelFields &fields) {
 
 void EmptyLabelList(Db &db) { ClearTiaoMaQueue(db, CurUserID); }
 
-GridStatement LabelListStatement() {
+Statement LabelListStatement() {
   return {QStringLiteral("Select Count(ID) as ShuLiang, BTop, BCode, BBottom from TiaoMaTab where UID = :UID "
                          "Group By BTop, BCode, BBottom"),
           {{QStringLiteral(":UID"), CurUserID}}};

@@ -12,7 +12,7 @@
 // quantity that is no number inside kGoodsQuantityRange with
 // TillRefusal(kLabelQuantityRefusal); database errors arrive as DbError.
 
-#include "goods/GridStatement.h"
+#include "data/Statement.h"
 
 #include <QString>
 
@@ -72,4 +72,4 @@ void SaveLabelGroup(Db &db, const QString &code, const LabelFields &fields);
 void EmptyLabelList(Db &db);
 
 // One row per distinct label of the operator, with its copies in ShuLiang.
-GridStatement LabelListStatement();
+Statement LabelListStatement();

@@ -3,6 +3,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Settings.h"
+#include "data/SyncFlag.h"
 #include "goods/TillRefusal.h"
 
 namespace {
@@ -78,8 +79,8 @@ void SaveMemberPriceLevels(Db &db, const MemberPriceLevels &levels) {
     const QString zheKou = levels[level - 1].zheKou.trimmed();
     SetConfigStr(db, MemberPriceZheKouKey(level), zheKou.isEmpty() ? kFullPrice : zheKou);
   }
-  Query removed(db, "Update HuiYuanFenLei Set Flag=(iif(Flag=0, 0, -1 )), JiaGeField = :NewJiaGeField "
-                    "Where JiaGeField = :OldJiaGeField");
+  Query removed(db, "Update HuiYuanFenLei Set " + kResyncFlag +
+                        ", JiaGeField = :NewJiaGeField Where JiaGeField = :OldJiaGeField");
   for (int level = 1; level <= kMemberPriceLevels; ++level)
     if (levels[level - 1].name.trimmed().isEmpty())
       removed.bind(":NewJiaGeField", QStringLiteral("DanJia"))

@@ -4,7 +4,7 @@
 #include "data/MoneyFormat.h"
 #include "exchange/Labels.h"
 
-GridStatement OwnerGoodsStatement(qint64 keHuId) {
+Statement OwnerGoodsStatement(qint64 keHuId) {
   return {QStringLiteral("select *,ChengBenJia*ShuLiang as KuCunChengBen,DanJia*ShuLiang as LingShouJinE "
                          "from WuPin where KeHuID = :KeHuID"),
           {{QStringLiteral(":KeHuID"), keHuId}}};

@@ -3,7 +3,7 @@
 // stock's cost value (KuCunChengBen) and retail value (LingShouJinE), and
 // the labels queued for rows of a goods list.
 
-#include "goods/GridStatement.h"
+#include "data/Statement.h"
 
 #include <QList>
 #include <QString>
@@ -11,7 +11,7 @@
 class Db;
 
 // Every goods item of the owner (WuPin.KeHuID).
-GridStatement OwnerGoodsStatement(qint64 keHuId);
+Statement OwnerGoodsStatement(qint64 keHuId);
 
 // A goods row as a list shows it.
 struct ListedGoods {

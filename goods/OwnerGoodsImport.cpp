@@ -5,6 +5,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/SyncFlag.h"
 #include "exchange/CellAmount.h"
 #include "exchange/Labels.h"
 #include "exchange/WorkbookListItems.h"
@@ -369,8 +370,8 @@ class MovementImport {
 public:
   MovementImport(Db &db, const ImportOwner &owner, const QString &uid)
       : owner_(owner), uid_(uid), stock_(db, kOwnersStockSql),
-        apply_(db, "UPDATE WuPin SET Flag=(iif(Flag=0, 0, -1 )), ShuLiang = ShuLiang + :ShuLiang "
-                   "WHERE ID = :WuPinID AND KeHuID = :KeHuID"),
+        apply_(db, "UPDATE WuPin SET " + kResyncFlag +
+                       ", ShuLiang = ShuLiang + :ShuLiang WHERE ID = :WuPinID AND KeHuID = :KeHuID"),
         movements_(db) {}
 
   // Moves the item's stock and records it; false, changing nothing, when the

@@ -2,6 +2,7 @@
 
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
+#include "data/SyncFlag.h"
 #include "goods/Pricing.h"
 #include "goods/TillRefusal.h"
 
@@ -13,10 +14,9 @@ namespace {
 // A withdrawal, and a stock-in without a cost of its own, leave the stored
 // cost as it is.
 void updateGoods(Db &db, qint64 id, double shuLiang, std::optional<double> chengBenJia) {
-  Query update(db, chengBenJia
-                       ? "Update WuPin set Flag=(iif(Flag=0, 0, -1 )), ShuLiang = :ShuLiang, "
-                         "ChengBenJia = :ChengBenJia where ID = :ID"
-                       : "Update WuPin set Flag=(iif(Flag=0, 0, -1 )), ShuLiang = :ShuLiang where ID = :ID");
+  Query update(db, chengBenJia ? "Update WuPin set " + kResyncFlag +
+                                     ", ShuLiang = :ShuLiang, ChengBenJia = :ChengBenJia where ID = :ID"
+                               : "Update WuPin set " + kResyncFlag + ", ShuLiang = :ShuLiang where ID = :ID");
   update.bind(":ShuLiang", shuLiang).bind(":ID", id);
   if (chengBenJia)
     update.bind(":ChengBenJia", *chengBenJia);

@@ -7,11 +7,11 @@
 namespace {
 
 // The conditions of the period query, joined with "and".
-GridStatement conditions(const MovementQuery &query) {
+Statement conditions(const MovementQuery &query) {
   TimeRange range = query.range;
   range.bounds = TimeRangeBounds::Strict;
-  const TimeRangeCondition time = range.condition(QStringLiteral("OperateDt"));
-  GridStatement where{QStringLiteral(" where ") + time.sql, time.bindings};
+  const Statement time = range.condition(QStringLiteral("OperateDt"));
+  Statement where{QStringLiteral(" where ") + time.sql, time.bindings};
   if (query.keHuId) {
     where.sql += QStringLiteral(" and KeHuID = :KeHuID");
     where.bindings.append({QStringLiteral(":KeHuID"), *query.keHuId});
@@ -25,22 +25,22 @@ GridStatement conditions(const MovementQuery &query) {
 
 } // namespace
 
-GridStatement MovementRecordsStatement(const MovementQuery &query) {
-  GridStatement statement = conditions(query);
+Statement MovementRecordsStatement(const MovementQuery &query) {
+  Statement statement = conditions(query);
   statement.sql = QStringLiteral("Select * From ShangHuoCheHuo") + statement.sql +
                   QStringLiteral(" order by OperateDt desc");
   return statement;
 }
 
-GridStatement MovementStatisticsStatement(const MovementQuery &query) {
-  GridStatement statement = conditions(query);
+Statement MovementStatisticsStatement(const MovementQuery &query) {
+  Statement statement = conditions(query);
   statement.sql =
       QStringLiteral("Select KeHu, WuPin, WuPinNum, sum(ShuLiang) as ShuLiang From ShangHuoCheHuo") +
       statement.sql + QStringLiteral(" Group By KeHu, WuPinNum, WuPin");
   return statement;
 }
 
-GridStatement MovementKeywordStatement(const QString &keyword) {
+Statement MovementKeywordStatement(const QString &keyword) {
   return {QStringLiteral("Select * From ShangHuoCheHuo where KeHu LIKE :Key ESCAPE '!' "
                          "or WuPin LIKE :Key ESCAPE '!' or WuPinNum LIKE :Key ESCAPE '!' "
                          "or GeZi LIKE :Key ESCAPE '!' or UID LIKE :Key ESCAPE '!' "

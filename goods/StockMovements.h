@@ -6,7 +6,7 @@
 
 #include "common/GridModel.h"
 #include "common/TimeRange.h"
-#include "goods/GridStatement.h"
+#include "data/Statement.h"
 #include "goods/StockChange.h"
 
 #include <QList>
@@ -29,13 +29,13 @@ struct MovementQuery {
 };
 
 // The records, newest first.
-GridStatement MovementRecordsStatement(const MovementQuery &query);
+Statement MovementRecordsStatement(const MovementQuery &query);
 // Sum of ShuLiang per owner and goods item, under the same conditions.
-GridStatement MovementStatisticsStatement(const MovementQuery &query);
+Statement MovementStatisticsStatement(const MovementQuery &query);
 // Records whose owner, goods name or number, cubby, operator or kind
 // contains the word, newest first. A search for part of a text reads every
 // record: no index finds text in the middle of a column.
-GridStatement MovementKeywordStatement(const QString &keyword);
+Statement MovementKeywordStatement(const QString &keyword);
 
 // The kinds the view filter shows.
 enum class MovementView { All, ShangHuo, CheHuo };

@@ -4,6 +4,7 @@
 #include "data/Db.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/SyncFlag.h"
 #include "goods/Pricing.h"
 #include "goods/TillRefusal.h"
 
@@ -63,8 +64,7 @@ void removeWorksheetRow(Db &db, const QString &uid, qint64 id) {
 bool applyRow(Db &db, const StockTakeRun &run, const WorksheetRow &row) {
   try {
     Transaction transaction(db);
-    const int changed = Query(db, QStringLiteral("Update WuPin Set ShuLiang = :ShuLiang, "
-                                                 "Flag=(iif(Flag=0, 0, -1 )) Where ID = :ID"))
+    const int changed = Query(db, "Update WuPin Set ShuLiang = :ShuLiang, " + kResyncFlag + " Where ID = :ID")
                             .bind(":ShuLiang", row.panDianShuLiang)
                             .bind(":ID", row.id)
                             .exec();
@@ -107,7 +107,7 @@ QString StockTakePiHao(const QDateTime &at) {
   return text;
 }
 
-GridStatement WorksheetStatement(const QString &uid) {
+Statement WorksheetStatement(const QString &uid) {
   return {QStringLiteral("Select * from PanDianTemp where UID = :UID"), {{":UID", uid}}};
 }
 

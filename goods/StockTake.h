@@ -25,7 +25,7 @@
 // The worksheet holds snapshots: a sale between loading and applying is
 // overwritten by the counted quantity.
 
-#include "goods/GridStatement.h"
+#include "data/Statement.h"
 
 #include <QDateTime>
 #include <QList>
@@ -47,7 +47,7 @@ inline const QString kStockTakeDone = QStringLiteral(" 盘点完成！ ");
 QString StockTakePiHao(const QDateTime &at);
 
 // The operator's worksheet rows.
-GridStatement WorksheetStatement(const QString &uid);
+Statement WorksheetStatement(const QString &uid);
 
 // A new worksheet of every goods item of the owner, or of the cubby: the
 // operator's rows are replaced, each item counted at its book quantity.

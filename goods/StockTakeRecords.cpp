@@ -28,13 +28,13 @@ QStringList StockTakeBatches(Db &db) {
   return batches;
 }
 
-GridStatement StockTakeRecordsStatement(const std::optional<QString> &piHao) {
+Statement StockTakeRecordsStatement(const std::optional<QString> &piHao) {
   if (!piHao)
     return {QStringLiteral("Select * from PanDianRecord"), {}};
   return {QStringLiteral("Select * from PanDianRecord Where PiHao = :PiHao"), {{":PiHao", *piHao}}};
 }
 
-GridStatement StockTakeSearchStatement(StockTakeSearchField field, const QString &text, bool exact) {
+Statement StockTakeSearchStatement(StockTakeSearchField field, const QString &text, bool exact) {
   const QString column = searchColumn(field);
   if (exact)
     return {QStringLiteral("Select * from PanDianRecord Where %1 = :Key").arg(column), {{":Key", text}}};

@@ -2,7 +2,7 @@
 // The stock-take records (PanDianRecord) as the records window lists them:
 // by batch number, all of them, or by a search in one of three columns.
 
-#include "goods/GridStatement.h"
+#include "data/Statement.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +15,7 @@ class Db;
 QStringList StockTakeBatches(Db &db);
 
 // The records of the batch; every record without one.
-GridStatement StockTakeRecordsStatement(const std::optional<QString> &piHao);
+Statement StockTakeRecordsStatement(const std::optional<QString> &piHao);
 
 // The columns the search looks in, in the order of its choice list.
 enum class StockTakeSearchField { KeHu = 0, GeZi = 1, WuPinNum = 2 };
@@ -25,4 +25,4 @@ inline const QStringList kStockTakeSearchChoices = {QStringLiteral("格主"), QS
 // The records whose column contains the text, or (exact) equals it. A search
 // for part of a text reads every record: no index finds text in the middle
 // of a column.
-GridStatement StockTakeSearchStatement(StockTakeSearchField field, const QString &text, bool exact);
+Statement StockTakeSearchStatement(StockTakeSearchField field, const QString &text, bool exact);

@@ -9,6 +9,7 @@
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
 #include "data/Schema.h"
+#include "data/SyncFlag.h"
 #include "members/MemberRefusal.h"
 
 #include <QDebug>
@@ -170,9 +171,10 @@ bool UpdateHuiYuan(Db &db, qint64 memberId, const HuiYuanInput &input, const QSt
   if (!member)
     return false;
   const QString name = input.name.trimmed();
-  Query update(db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), Name = :Name, Sex = :Sex, "
-                   "Mobile = :Mobile, Phone = :Phone, HBirthday = :HBirthday, TiXing = :TiXing, "
-                   "BeiZhu = :BeiZhu, QQ = :QQ, RiLi = :RiLi where ID = :HuiYuanID");
+  Query update(db, "Update HuiYuan Set " + kResyncFlag +
+                       ", Name = :Name, Sex = :Sex, Mobile = :Mobile, Phone = :Phone, "
+                       "HBirthday = :HBirthday, TiXing = :TiXing, "
+                       "BeiZhu = :BeiZhu, QQ = :QQ, RiLi = :RiLi where ID = :HuiYuanID");
   update.bind(":Name", name)
       .bind(":Sex", input.sex)
       .bind(":Mobile", input.mobile.trimmed())
@@ -186,7 +188,7 @@ bool UpdateHuiYuan(Db &db, qint64 memberId, const HuiYuanInput &input, const QSt
       .exec();
   // The records follow the member's stored card: a number typed into the
   // card box is only a request for a new card, which this does not grant.
-  Query records(db, "Update ChongZhiRecord Set Flag=(iif(Flag=0, 0, -1 )), Name = :Name Where CID = :CID");
+  Query records(db, "Update ChongZhiRecord Set " + kResyncFlag + ", Name = :Name Where CID = :CID");
   records.bind(":Name", name).bind(":CID", member->cid).exec();
   transaction.commit();
   return true;
@@ -203,22 +205,18 @@ KaHaoChange ChangeKaHao(Db &db, qint64 memberId, const QString &newCard) {
   refuseUsedCard(db, card, memberId, member->cid);
   const KaHaoChange change{member->cid, card};
 
-  Query moveMember(db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), CID = :CID where ID = :ID");
+  Query moveMember(db, "Update HuiYuan Set " + kResyncFlag + ", CID = :CID where ID = :ID");
   if (moveMember.bind(":CID", card).bind(":ID", memberId).exec() != 1)
     throw MemberRefusal(kChangeKaHaoFailed, MemberRefusal::Field::None, 2);
-  const char *const copies[] = {
-      "Update Sell Set Flag=(iif(Flag=0, 0, -1 )), HuiYuanKaHao = :NewHuiYuanKaHao "
-      "where HuiYuanKaHao = :OldHuiYuanKaHao",
-      "Update JiFenDuiHuanRecord Set Flag=(iif(Flag=0, 0, -1 )), CID = :NewHuiYuanKaHao "
-      "where CID = :OldHuiYuanKaHao",
-      "Update ChongZhiRecord Set Flag=(iif(Flag=0, 0, -1 )), CID = :NewHuiYuanKaHao "
-      "where CID = :OldHuiYuanKaHao",
+  const QString copies[] = {
+      "Update Sell Set " + kResyncFlag +
+          ", HuiYuanKaHao = :NewHuiYuanKaHao where HuiYuanKaHao = :OldHuiYuanKaHao",
+      "Update JiFenDuiHuanRecord Set " + kResyncFlag +
+          ", CID = :NewHuiYuanKaHao where CID = :OldHuiYuanKaHao",
+      "Update ChongZhiRecord Set " + kResyncFlag + ", CID = :NewHuiYuanKaHao where CID = :OldHuiYuanKaHao",
   };
-  for (const char *sql : copies)
-    Query(db, QString::fromLatin1(sql))
-        .bind(":NewHuiYuanKaHao", change.newCard)
-        .bind(":OldHuiYuanKaHao", change.oldCard)
-        .exec();
+  for (const QString &sql : copies)
+    Query(db, sql).bind(":NewHuiYuanKaHao", change.newCard).bind(":OldHuiYuanKaHao", change.oldCard).exec();
   AddRiZhi(db, QStringLiteral("更换会员卡，老卡号：") + change.oldCard + QStringLiteral("， 新卡号：") +
                    change.newCard + QStringLiteral("， 操作人：") + CurUserName);
   transaction.commit();

@@ -5,6 +5,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "data/SyncFlag.h"
 #include "members/Cards.h"
 #include "members/MemberRefusal.h"
 
@@ -87,8 +88,9 @@ qint64 AddHuiYuanFenLei(Db &db, const HuiYuanFenLeiInput &input) {
 void UpdateHuiYuanFenLei(Db &db, qint64 id, const HuiYuanFenLeiInput &input) {
   const QString field = checkedJiaGeField(input);
   const double zheKou = zheKouOf(input.zheKou);
-  Query update(db, "Update HuiYuanFenLei Set Flag=(iif(Flag=0, 0, -1 )), Name = :Name, "
-                   "JiaGeField = :JiaGeField, ZheKou = :ZheKou, BeiZhu = :BeiZhu Where ID = :ID");
+  Query update(
+      db, "Update HuiYuanFenLei Set " + kResyncFlag +
+              ", Name = :Name, JiaGeField = :JiaGeField, ZheKou = :ZheKou, BeiZhu = :BeiZhu Where ID = :ID");
   update.bind(":Name", input.name.trimmed())
       .bind(":JiaGeField", field)
       .bind(":ZheKou", zheKou)

@@ -16,20 +16,18 @@ QString keywordCondition(const QStringList &columns) {
 
 } // namespace
 
-MemberListStatement AllHuiYuanStatement() {
-  return {QStringLiteral("Select * from HuiYuan order by ID Desc"), {}};
-}
+Statement AllHuiYuanStatement() { return {QStringLiteral("Select * from HuiYuan order by ID Desc"), {}}; }
 
-MemberListStatement HuiYuanFirstPageStatement() {
+Statement HuiYuanFirstPageStatement() {
   return {QStringLiteral("Select * from HuiYuan order by ID Desc limit :Rows"),
           {{QStringLiteral(":Rows"), kHuiYuanPageRows}}};
 }
 
-MemberListStatement HuiYuanOfFenLeiStatement(qint64 categoryId) {
+Statement HuiYuanOfFenLeiStatement(qint64 categoryId) {
   return {QStringLiteral("Select * from HuiYuan where PID = :PID"), {{QStringLiteral(":PID"), categoryId}}};
 }
 
-MemberListStatement HuiYuanSearchStatement(const QString &keyword) {
+Statement HuiYuanSearchStatement(const QString &keyword) {
   const QString key = keyword.trimmed();
   if (key.isEmpty())
     return {QStringLiteral("Select * from HuiYuan"), {}};
@@ -38,23 +36,22 @@ MemberListStatement HuiYuanSearchStatement(const QString &keyword) {
           {{kKey, ContainsPattern(key)}}};
 }
 
-MemberListStatement HuiYuanSellStatement(const QString &card) {
+Statement HuiYuanSellStatement(const QString &card) {
   return {QStringLiteral("Select * from V_Sell where 会员卡号 = :HuiYuanKa"),
           {{QStringLiteral(":HuiYuanKa"), card}}};
 }
 
-MemberListStatement DuiHuanRecordStatement(const QString &card) {
+Statement DuiHuanRecordStatement(const QString &card) {
   if (card.isEmpty())
     return {QStringLiteral("Select * from JiFenDuiHuanRecord"), {}};
   return {QStringLiteral("Select * from JiFenDuiHuanRecord where CID = :CID"),
           {{QStringLiteral(":CID"), card}}};
 }
 
-MemberListStatement ChongZhiRecordStatement(const TimeRange &period, const QString &keyword) {
+Statement ChongZhiRecordStatement(const TimeRange &period, const QString &keyword) {
   // A small period, so that a one-sided one searches the time index too.
-  const TimeRangeCondition time = SmallPeriod(period, QStringLiteral("CreateDt"));
-  MemberListStatement statement{QStringLiteral("Select * from ChongZhiRecord where ") + time.sql,
-                                time.bindings};
+  const Statement time = SmallPeriod(period, QStringLiteral("CreateDt"));
+  Statement statement{QStringLiteral("Select * from ChongZhiRecord where ") + time.sql, time.bindings};
   if (const QString key = keyword.trimmed(); !key.isEmpty()) {
     statement.sql += QStringLiteral(" and ") + keywordCondition({"Name", "UName", "CID"});
     statement.bindings.append({kKey, ContainsPattern(key)});
@@ -63,9 +60,9 @@ MemberListStatement ChongZhiRecordStatement(const TimeRange &period, const QStri
   return statement;
 }
 
-MemberListStatement XiaoFeiPaiMingStatement(const TimeRange &period, const QString &keyword) {
-  const TimeRangeCondition time = period.condition(QStringLiteral("Sell.SellDt"));
-  MemberListStatement statement{QString(), time.bindings};
+Statement XiaoFeiPaiMingStatement(const TimeRange &period, const QString &keyword) {
+  const Statement time = period.condition(QStringLiteral("Sell.SellDt"));
+  Statement statement{QString(), time.bindings};
   // Members first: most sales carry no card, so the sales are reached
   // through their card index from the (few) members, never by reading
   // them all.

@@ -5,6 +5,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "data/SyncFlag.h"
 #include "members/Cards.h"
 
 #include <optional>
@@ -40,13 +41,13 @@ bool DeleteHuiYuan(Db &db, qint64 memberId) {
 }
 
 void ClearChuZhi(Db &db, const QList<qint64> &memberIds) {
-  setForEach(db, QStringLiteral("UpDate HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), ChuZhi = 0 Where ID = :ID"),
-             memberIds, QStringLiteral("储值清零，操作人：") + byOperatorAt());
+  setForEach(db, "UpDate HuiYuan Set " + kResyncFlag + ", ChuZhi = 0 Where ID = :ID", memberIds,
+             QStringLiteral("储值清零，操作人：") + byOperatorAt());
 }
 
 void ClearJiFen(Db &db, const QList<qint64> &memberIds) {
-  setForEach(db, QStringLiteral("UpDate HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), JiFen = 0 Where ID = :ID"),
-             memberIds, QStringLiteral("积分清零，操作人：") + byOperatorAt());
+  setForEach(db, "UpDate HuiYuan Set " + kResyncFlag + ", JiFen = 0 Where ID = :ID", memberIds,
+             QStringLiteral("积分清零，操作人：") + byOperatorAt());
 }
 
 int ToggleHuiYuanState(Db &db, qint64 memberId) {
@@ -55,7 +56,7 @@ int ToggleHuiYuanState(Db &db, qint64 memberId) {
   if (!member)
     return -1;
   const int state = member->state == 0 ? 1 : 0;
-  Query(db, "UpDate HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), State = :State Where ID = :ID")
+  Query(db, "UpDate HuiYuan Set " + kResyncFlag + ", State = :State Where ID = :ID")
       .bind(":State", state)
       .bind(":ID", memberId)
       .exec();
@@ -64,7 +65,7 @@ int ToggleHuiYuanState(Db &db, qint64 memberId) {
 }
 
 void SetHuiYuanFenLei(Db &db, qint64 memberId, qint64 categoryId) {
-  Query(db, "UpDate HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), PID = :PID where ID = :ID")
+  Query(db, "UpDate HuiYuan Set " + kResyncFlag + ", PID = :PID where ID = :ID")
       .bind(":PID", categoryId)
       .bind(":ID", memberId)
       .exec();

@@ -6,6 +6,7 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/SyncFlag.h"
 #include "members/Cards.h"
 #include "members/MemberRefusal.h"
 
@@ -80,9 +81,8 @@ ChongZhiDone ChongZhi(Db &db, const QString &card, const QString &amount, const 
     throw MemberRefusal(kChongZhiBalanceWrong, MemberRefusal::Field::Card, 2);
   if (!CheckedAmount(RoundMoney(member.chuZhi + paid + given), kMoneyRange))
     throw MemberRefusal(kChongZhiBalanceTooMuch, MemberRefusal::Field::Amount, 2);
-  Query credit(
-      db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), ChuZhi = ifnull(ChuZhi, 0) + :ChongZhi + :ZengSong "
-          "where State = 0 and CID = :CID");
+  Query credit(db, "Update HuiYuan Set " + kResyncFlag +
+                       ", ChuZhi = ifnull(ChuZhi, 0) + :ChongZhi + :ZengSong where State = 0 and CID = :CID");
   if (credit.bind(":ChongZhi", paid).bind(":ZengSong", given).bind(":CID", cid).exec() != 1)
     throw MemberRefusal(kCardShared, MemberRefusal::Field::Card, 2);
   Query record(db,
@@ -139,8 +139,8 @@ DuiHuanDone DuiHuanJiFen(Db &db, const QString &card, const QString &shownPoints
   done.left = FormatMoney(done.before - done.used).toDouble();
   if (done.used > done.before + kEpsilon)
     throw MemberRefusal(kJiFenNotEnough, MemberRefusal::Field::Points);
-  Query take(db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), JiFen = JiFen - :JiFen "
-                 "where State = 0 and CID = :CID");
+  Query take(db,
+             "Update HuiYuan Set " + kResyncFlag + ", JiFen = JiFen - :JiFen where State = 0 and CID = :CID");
   if (take.bind(":JiFen", done.used).bind(":CID", cid).exec() != 1)
     throw MemberRefusal(kCardShared, MemberRefusal::Field::Card, 2);
   Query record(db, "Insert Into JiFenDuiHuanRecord(CID, YuanShiJiFen, DuiHuanJiFen, ShengYuJiFen, CaoZuoRen, "

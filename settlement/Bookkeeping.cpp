@@ -10,6 +10,7 @@
 #include "data/Journals.h"
 #include "data/LikePattern.h"
 #include "data/MoneyFormat.h"
+#include "data/SyncFlag.h"
 
 namespace {
 
@@ -22,11 +23,11 @@ QString kindOf(const ZhangWuEntry &entry) { return entry.zhiChu ? kZhiChu : kSho
 
 } // namespace
 
-GridStatement ZhangWuListStatement(const TimeRange &range, const QString &keyword) {
-  const TimeRangeCondition time = RecordPeriod(range, QStringLiteral("FaShengDt"));
-  GridStatement statement{"Select *, (iif(LeiBie = '支出', -JinE, JinE)) as ShiJiJinE From ZhangWu where " +
-                              time.sql,
-                          time.bindings};
+Statement ZhangWuListStatement(const TimeRange &range, const QString &keyword) {
+  const Statement time = RecordPeriod(range, QStringLiteral("FaShengDt"));
+  Statement statement{"Select *, (iif(LeiBie = '支出', -JinE, JinE)) as ShiJiJinE From ZhangWu where " +
+                          time.sql,
+                      time.bindings};
   const QString key = keyword.trimmed();
   if (!key.isEmpty()) {
     statement.sql +=
@@ -37,7 +38,7 @@ GridStatement ZhangWuListStatement(const TimeRange &range, const QString &keywor
   return statement;
 }
 
-GridStatement ZhangWuNamesStatement() {
+Statement ZhangWuNamesStatement() {
   // Every sale books an entry, so the journal is long while its names are
   // few: walk the name index from one name to the next instead of reading
   // every row.
@@ -94,7 +95,8 @@ int AddZhangWuEntry(Db &db, const ZhangWuEntry &entry) {
 void UpdateZhangWuEntry(Db &db, const ZhangWuEntry &entry) {
   CheckZhangWuEntry(entry);
   Query(db, "Update ZhangWu Set Name = :Name, JinE = :JinE, FaShengDt = :FaShengDt, UName = :UName, "
-            "BeiZhu = :BeiZhu, LeiBie = :LeiBie, Flag=(iif(Flag=0, 0, -1 )) where ID = :ID")
+            "BeiZhu = :BeiZhu, LeiBie = :LeiBie, " +
+                kResyncFlag + " where ID = :ID")
       .bind(":Name", entry.name)
       .bind(":JinE", amountOf(entry))
       .bind(":FaShengDt", entry.faShengDt)

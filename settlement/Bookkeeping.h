@@ -22,11 +22,11 @@ class Db;
 // between takes in both ends) whose name, operator or remark contains the
 // trimmed keyword, newest first, each with ShiJiJinE: −JinE for "支出",
 // JinE otherwise.
-GridStatement ZhangWuListStatement(const TimeRange &range, const QString &keyword);
+Statement ZhangWuListStatement(const TimeRange &range, const QString &keyword);
 
 // The distinct entry names of the journal in their order, for the editor's
 // name box (LoadZhangWuNames runs it).
-GridStatement ZhangWuNamesStatement();
+Statement ZhangWuNamesStatement();
 QStringList LoadZhangWuNames(Db &db);
 
 // Messages of the bookkeeping windows.

@@ -19,12 +19,12 @@ double CheckDaoGouBiLi(const QString &text) {
   return value;
 }
 
-GridStatement DaoGouStatement(const TimeRange &range, double rate) {
-  const TimeRangeCondition time = SmallPeriod(range, QStringLiteral("SellDt"));
-  GridStatement statement{"select Seller, Sum(JinE) as ZJinE, Sum(JinE) / 100 * :Rate as TiCheng, "
-                          "Sum(ShuLiang) as ZShuLiang from Sell where " +
-                              time.sql + " group by Seller",
-                          time.bindings};
+Statement DaoGouStatement(const TimeRange &range, double rate) {
+  const Statement time = SmallPeriod(range, QStringLiteral("SellDt"));
+  Statement statement{"select Seller, Sum(JinE) as ZJinE, Sum(JinE) / 100 * :Rate as TiCheng, "
+                      "Sum(ShuLiang) as ZShuLiang from Sell where " +
+                          time.sql + " group by Seller",
+                      time.bindings};
   statement.bindings.append({QStringLiteral(":Rate"), rate});
   return statement;
 }

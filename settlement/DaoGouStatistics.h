@@ -38,7 +38,7 @@ double CheckDaoGouBiLi(const QString &text);
 // Per Seller of the lines in the period on the sale time (both ends
 // included): ZJinE the amount, ZShuLiang the quantity and TiCheng = ZJinE /
 // 100 × rate.
-GridStatement DaoGouStatement(const TimeRange &range, double rate);
+Statement DaoGouStatement(const TimeRange &range, double rate);
 
 // "导购员销售统计【2024-5-1 10：30：00】": the title of the workbook and the
 // name proposed for the web page (":" cannot stand in a file name).

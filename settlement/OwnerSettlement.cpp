@@ -3,6 +3,7 @@
 #include "data/DateText.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
+#include "data/SyncFlag.h"
 
 #include <algorithm>
 #include <limits>
@@ -41,8 +42,8 @@ qint64 LastSellId(const QVector<UnsettledSale> &sales) {
 }
 
 int MarkSalesSettled(Db &db, qint64 keHuId, const QDateTime &cutOff) {
-  Query mark(db, "Update Sell Set Flag=(iif(Flag=0, 0, -1 )), JieSuan = 1 "
-                 "where JieSuan = 0 and SellDt <= :JieZhiDt and KeHuID = :KeHuID");
+  Query mark(db, "Update Sell Set " + kResyncFlag +
+                     ", JieSuan = 1 where JieSuan = 0 and SellDt <= :JieZhiDt and KeHuID = :KeHuID");
   return mark.bind(":JieZhiDt", cutOff).bind(":KeHuID", keHuId).exec();
 }
 
@@ -53,16 +54,15 @@ int ReopenUncoveredSales(Db &db, qint64 keHuId) {
   cover.bind(":KeHuID", keHuId).next();
   const QVariant coveredDt = cover.value(0);
   if (coveredDt.isNull()) {
-    Query all(db, "Update Sell Set Flag=(iif(Flag=0, 0, -1 )), JieSuan = 0 "
-                  "where KeHuID = :KeHuID and JieSuan <> 0");
+    Query all(db, "Update Sell Set " + kResyncFlag + ", JieSuan = 0 where KeHuID = :KeHuID and JieSuan <> 0");
     return all.bind(":KeHuID", keHuId).exec();
   }
   // Settlements stored without their last sale cover by the cut-off alone.
   const qint64 coveredId =
       cover.value(1).isNull() ? std::numeric_limits<qint64>::max() : cover.value(1).toLongLong();
-  Query open(db,
-             "Update Sell Set Flag=(iif(Flag=0, 0, -1 )), JieSuan = 0 "
-             "where KeHuID = :KeHuID and JieSuan <> 0 and not (SellDt <= :JieZhiDt and ID <= :LastSellID)");
+  Query open(db, "Update Sell Set " + kResyncFlag +
+                     ", JieSuan = 0 where KeHuID = :KeHuID and JieSuan <> 0 "
+                     "and not (SellDt <= :JieZhiDt and ID <= :LastSellID)");
   return open.bind(":KeHuID", keHuId).bind(":JieZhiDt", coveredDt).bind(":LastSellID", coveredId).exec();
 }
 

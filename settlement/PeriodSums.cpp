@@ -45,8 +45,8 @@ QString linesAs(const QString &column, bool added) {
 
 // The statement on the lines alone, as the statistics read them before the
 // sums: a period within a month that the sums would not spare reading.
-GridStatement fromLines(const TimeRange &range, const QString &column) {
-  const TimeRangeCondition time = SmallPeriod(range, QStringLiteral("SellDt"));
+Statement fromLines(const TimeRange &range, const QString &column) {
+  const Statement time = SmallPeriod(range, QStringLiteral("SellDt"));
   return {"select " + column + ", Sum(ShuLiang) as ShuLiang, Sum(JinE) as JinE from Sell where " + time.sql +
               " group by +" + column,
           time.bindings};
@@ -54,7 +54,7 @@ GridStatement fromLines(const TimeRange &range, const QString &column) {
 
 } // namespace
 
-GridStatement PeriodSumsStatement(const TimeRange &range, SumsBy by) {
+Statement PeriodSumsStatement(const TimeRange &range, SumsBy by) {
   const QString column = columnOf(by);
   const bool strict = range.bounds == TimeRangeBounds::Strict;
   std::optional<End> low, high;
@@ -88,7 +88,7 @@ GridStatement PeriodSumsStatement(const TimeRange &range, SumsBy by) {
     }
   }
 
-  GridStatement statement;
+  Statement statement;
   QStringList months, parts;
   if (low) {
     months << (takeLowMonth ? "Month >= :LowMonth" : "Month > :LowMonth");

@@ -24,4 +24,4 @@ enum class SumsBy { KeHu, GeZi };
 // column in the period, as "select column, Sum(ShuLiang), Sum(JinE) from
 // Sell where <the period> group by column" gives them (NULL sums where no
 // line had a figure, values compared without letter case), in no order.
-GridStatement PeriodSumsStatement(const TimeRange &range, SumsBy by);
+Statement PeriodSumsStatement(const TimeRange &range, SumsBy by);

@@ -32,9 +32,9 @@ QString deletionLogLine(Query &row) {
 
 } // namespace
 
-GridStatement SellRecordStatement(const TimeRange &range, const QString &keyword) {
-  const TimeRangeCondition time = RecordPeriod(range, QStringLiteral("SellDt"));
-  GridStatement statement{"Select * From Sell where " + time.sql, time.bindings};
+Statement SellRecordStatement(const TimeRange &range, const QString &keyword) {
+  const Statement time = RecordPeriod(range, QStringLiteral("SellDt"));
+  Statement statement{"Select * From Sell where " + time.sql, time.bindings};
   const QString key = keyword.trimmed();
   if (!key.isEmpty()) {
     statement.sql += keywordCondition();
@@ -44,8 +44,8 @@ GridStatement SellRecordStatement(const TimeRange &range, const QString &keyword
   return statement;
 }
 
-GridStatement TuiHuoListStatement(const TimeRange &range) {
-  const TimeRangeCondition time = RecordPeriod(range, QStringLiteral("TuiHuoDt"));
+Statement TuiHuoListStatement(const TimeRange &range) {
+  const Statement time = RecordPeriod(range, QStringLiteral("TuiHuoDt"));
   return {"Select * From TuiHuo where " + time.sql + " order by TuiHuoDt desc", time.bindings};
 }
 

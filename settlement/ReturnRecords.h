@@ -16,11 +16,11 @@ class Db;
 // between takes in both ends) whose number, seller, cubby, owner, payment
 // method, goods number, card, remark or goods name contains the trimmed
 // keyword; newest line first.
-GridStatement SellRecordStatement(const TimeRange &range, const QString &keyword);
+Statement SellRecordStatement(const TimeRange &range, const QString &keyword);
 
 // The return records of the period (TuiHuoDt; before and after are strict,
 // between takes in both ends), newest first.
-GridStatement TuiHuoListStatement(const TimeRange &range);
+Statement TuiHuoListStatement(const TimeRange &range);
 
 // Messages of the return records.
 inline const QString kAskDeleteTuiHuo = QStringLiteral("确定要删除该记录？");

@@ -7,6 +7,7 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/SyncFlag.h"
 #include "members/Cards.h"
 #include "goods/Pricing.h"
 
@@ -39,16 +40,15 @@ void requireUnchanged(Db &db, const TuiHuoLine &line) {
 }
 
 void restoreStock(Db &db, qint64 goodsId, double shuLiang) {
-  Query update(db,
-               "Update WuPin Set Flag=(iif(Flag=0, 0, -1 )), ShuLiang = ShuLiang + :TuiHuo where ID = :ID");
+  Query update(db, "Update WuPin Set " + kResyncFlag + ", ShuLiang = ShuLiang + :TuiHuo where ID = :ID");
   if (update.bind(":TuiHuo", shuLiang).bind(":ID", goodsId).exec() != 1)
     throw TuiHuoRefusal(kTuiHuoNoStock, Field::None, Kind::GoodsGone);
 }
 
 void reduceOrDeleteLine(Db &db, const TuiHuoLine &line, double shuLiang, double tuiHuan, bool whole) {
   if (!whole) {
-    Query(db, "Update Sell Set ShuLiang = ShuLiang - :ShuLiang, JinE = :JinE, Flag=(iif(Flag=0, 0, -1 )) "
-              "where ID = :ID")
+    Query(db,
+          "Update Sell Set ShuLiang = ShuLiang - :ShuLiang, JinE = :JinE, " + kResyncFlag + " where ID = :ID")
         .bind(":ShuLiang", shuLiang)
         .bind(":JinE", RoundMoney(line.jinE - tuiHuan))
         .bind(":ID", line.sellId)
@@ -61,9 +61,7 @@ void reduceOrDeleteLine(Db &db, const TuiHuoLine &line, double shuLiang, double 
 // Points go back from the active members with the card, as the sale gave
 // them; a stopped card keeps its points.
 void takeBackPoints(Db &db, const QString &card, double tuiHuan) {
-  Query(
-      db,
-      "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), JiFen = JiFen - :JiFen where State = 0 and CID = :CID")
+  Query(db, "Update HuiYuan Set " + kResyncFlag + ", JiFen = JiFen - :JiFen where State = 0 and CID = :CID")
       .bind(":JiFen", RoundMoney(tuiHuan * JiFenRate))
       .bind(":CID", card)
       .exec();
@@ -81,7 +79,7 @@ void refundToCard(Db &db, const QString &card, double tuiHuan) {
       !CheckedAmount(RoundMoney(member.chuZhi + tuiHuan), kMoneyRange))
     throw TuiHuoRefusal(kTuiHuoCardWrong, Field::None, Kind::Failed);
   const qint64 id = member.id;
-  Query(db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), ChuZhi = ChuZhi + :TuiHuan where ID = :ID")
+  Query(db, "Update HuiYuan Set " + kResyncFlag + ", ChuZhi = ChuZhi + :TuiHuan where ID = :ID")
       .bind(":TuiHuan", tuiHuan)
       .bind(":ID", id)
       .exec();

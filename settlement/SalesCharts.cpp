@@ -18,7 +18,7 @@ namespace {
 // The columns behind kPieFields, in its order.
 const char *const kPieColumns[] = {"GeZi", "WuPin", "KeHu", "Seller"};
 
-QList<ChartPoint> rowsOf(Db &db, const GridStatement &statement) {
+QList<ChartPoint> rowsOf(Db &db, const Statement &statement) {
   Query query(db, statement.sql);
   for (const auto &[name, value] : statement.bindings)
     query.bind(name, value);
@@ -47,29 +47,29 @@ QPair<QDate, QDate> trendPeriod(const TrendRequest &request) {
 
 QString ChartNumber(double value) { return FormatMoneyAs(value, QStringLiteral("0.##")); }
 
-std::optional<GridStatement> PieStatement(const TimeRange &range, int field) {
+std::optional<Statement> PieStatement(const TimeRange &range, int field) {
   if (field < 0 || field >= int(kPieFields.size()))
     return std::nullopt;
   const QString column = QString::fromLatin1(kPieColumns[field]);
   if (field == 0 || field == 2) {
     // Cubbies and owners: summed from the month sums.
-    const GridStatement sums = PeriodSumsStatement(range, field == 0 ? SumsBy::GeZi : SumsBy::KeHu);
-    return GridStatement{"select " + column + " as " + kPieFields[field] +
-                             ", JinE as 总金额, ShuLiang as 总数量 from (" + sums.sql + ")",
-                         sums.bindings};
+    const Statement sums = PeriodSumsStatement(range, field == 0 ? SumsBy::GeZi : SumsBy::KeHu);
+    return Statement{"select " + column + " as " + kPieFields[field] +
+                         ", JinE as 总金额, ShuLiang as 总数量 from (" + sums.sql + ")",
+                     sums.bindings};
   }
-  const TimeRangeCondition time = SmallPeriod(range, QStringLiteral("SellDt"));
+  const Statement time = SmallPeriod(range, QStringLiteral("SellDt"));
   // "+column": the period's sales are searched by time and grouped after,
   // never read by walking a whole cubby index in its order.
-  return GridStatement{"select " + column + " as " + kPieFields[field] +
-                           ", sum(JinE) as 总金额, sum(ShuLiang) as 总数量 from Sell where " + time.sql +
-                           " group by +" + column,
-                       time.bindings};
+  return Statement{"select " + column + " as " + kPieFields[field] +
+                       ", sum(JinE) as 总金额, sum(ShuLiang) as 总数量 from Sell where " + time.sql +
+                       " group by +" + column,
+                   time.bindings};
 }
 
 PieData LoadPie(Db &db, const TimeRange &range, int field) {
   PieData pie;
-  const std::optional<GridStatement> statement = PieStatement(range, field);
+  const std::optional<Statement> statement = PieStatement(range, field);
   if (!statement)
     return pie;
   EnsureSellSums(db);
@@ -95,7 +95,7 @@ PieData LoadPie(Db &db, const TimeRange &range, int field) {
   return pie;
 }
 
-GridStatement SalesYearsStatement() {
+Statement SalesYearsStatement() {
   // The sale-time index gives each year's newest sale in one step, so the
   // years cost a step each, not a read of every sale. The prefix goes down
   // with every step, whatever the text holds, so the walk ends.
@@ -118,11 +118,11 @@ QList<int> SalesYears(Db &db) {
   return years;
 }
 
-GridStatement TrendStatement(const TrendRequest &request) {
+Statement TrendStatement(const TrendRequest &request) {
   const auto [begin, end] = trendPeriod(request);
   const QString part = request.month == 0 ? QStringLiteral("CAST(substr(SellDt, 6, 2) AS INTEGER) as 月")
                                           : QStringLiteral("CAST(substr(SellDt, 9, 2) AS INTEGER) as 日");
-  GridStatement statement{
+  Statement statement{
       "select " + part + ", sum(JinE) as 总金额 from Sell where ",
       {{QStringLiteral(":BeginDt"), ToStorageText(begin)}, {QStringLiteral(":EndDt"), ToStorageText(end)}}};
   if (request.keHuId) {

@@ -31,7 +31,7 @@ inline constexpr double kPieOtherShare = 0.02;
 
 // The period's sales per value of the field (its index in kPieFields):
 // the value, 总金额 and 总数量. Nullopt for an index outside the list.
-std::optional<GridStatement> PieStatement(const TimeRange &range, int field);
+std::optional<Statement> PieStatement(const TimeRange &range, int field);
 
 struct ChartPoint {
   QString label;
@@ -51,7 +51,7 @@ QString ChartNumber(double value);
 
 // The years that have sales, newest first: SalesYearsStatement yields the
 // first four characters of the newest sale time of each year.
-GridStatement SalesYearsStatement();
+Statement SalesYearsStatement();
 QList<int> SalesYears(Db &db);
 inline const QString kTrendNoYear = QStringLiteral("请选择年份！");
 // The months of the trend page: "全部" (0), then 1 to 12.
@@ -67,7 +67,7 @@ struct TrendRequest {
 
 // The year's amounts per month (月), or the month's per day (日), as 总金额;
 // only months or days that had sales.
-GridStatement TrendStatement(const TrendRequest &request);
+Statement TrendStatement(const TrendRequest &request);
 
 struct TrendData {
   QString title;

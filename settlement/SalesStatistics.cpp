@@ -8,17 +8,17 @@ namespace {
 
 const QString kSums = QStringLiteral("Sum(ShuLiang) as ShuLiang, Sum(JinE) as JinE");
 
-GridStatement ofPeriod(const QString &columns, const TimeRange &range) {
-  const TimeRangeCondition time = SmallPeriod(range, QStringLiteral("SellDt"));
+Statement ofPeriod(const QString &columns, const TimeRange &range) {
+  const Statement time = SmallPeriod(range, QStringLiteral("SellDt"));
   return {"select " + columns + ", " + kSums + " from Sell where " + time.sql, time.bindings};
 }
 
-GridStatement largestFirst(GridStatement statement) {
+Statement largestFirst(Statement statement) {
   statement.sql += " order by JinE desc";
   return statement;
 }
 
-GridStatement perItem(GridStatement statement) {
+Statement perItem(Statement statement) {
   statement.sql += " group by WuPin, WuPinNum";
   return statement;
 }
@@ -26,7 +26,7 @@ GridStatement perItem(GridStatement statement) {
 // The unary plus keeps the engine from walking a whole index of the column
 // (cubby and time) in its order instead of searching the period's sales; the
 // groups and their collation stay the column's.
-GridStatement ranked(GridStatement statement, const QString &column) {
+Statement ranked(Statement statement, const QString &column) {
   statement.sql += " group by +" + column;
   return largestFirst(statement);
 }
@@ -39,8 +39,8 @@ const QString kSumsOfSums =
 
 } // namespace
 
-GridStatement ItemSalesByGeZiStatement(const TimeRange &range, const QString &geZi) {
-  GridStatement statement = ofPeriod(QStringLiteral("WuPin, WuPinNum"), range);
+Statement ItemSalesByGeZiStatement(const TimeRange &range, const QString &geZi) {
+  Statement statement = ofPeriod(QStringLiteral("WuPin, WuPinNum"), range);
   if (!geZi.isEmpty()) {
     statement.sql += " and GeZi = :GeZi";
     statement.bindings.append({QStringLiteral(":GeZi"), geZi});
@@ -48,8 +48,8 @@ GridStatement ItemSalesByGeZiStatement(const TimeRange &range, const QString &ge
   return perItem(statement);
 }
 
-GridStatement ItemSalesByKeHuStatement(const TimeRange &range, std::optional<qint64> keHuId) {
-  GridStatement statement = ofPeriod(QStringLiteral("WuPin, WuPinNum"), range);
+Statement ItemSalesByKeHuStatement(const TimeRange &range, std::optional<qint64> keHuId) {
+  Statement statement = ofPeriod(QStringLiteral("WuPin, WuPinNum"), range);
   if (keHuId) {
     statement.sql += " and KeHuID = :KeHuID";
     statement.bindings.append({QStringLiteral(":KeHuID"), *keHuId});
@@ -57,25 +57,25 @@ GridStatement ItemSalesByKeHuStatement(const TimeRange &range, std::optional<qin
   return perItem(statement);
 }
 
-GridStatement OwnerRankingStatement(const TimeRange &range) {
+Statement OwnerRankingStatement(const TimeRange &range) {
   return largestFirst(PeriodSumsStatement(range, SumsBy::KeHu));
 }
 
-GridStatement GeZiRankingStatement(const TimeRange &range) {
+Statement GeZiRankingStatement(const TimeRange &range) {
   return largestFirst(PeriodSumsStatement(range, SumsBy::GeZi));
 }
 
-GridStatement SellerStatement(const TimeRange &range) {
+Statement SellerStatement(const TimeRange &range) {
   return ranked(ofPeriod(QStringLiteral("Seller"), range), QStringLiteral("Seller"));
 }
 
-GridStatement SettlementOwnersStatement(bool settled) {
+Statement SettlementOwnersStatement(bool settled) {
   return {"select KeHu, " + kSumsOfSums + " from " + kSellMonthSums +
               " where JieSuan = :JieSuan group by KeHu",
           {{QStringLiteral(":JieSuan"), settled ? 1 : 0}}};
 }
 
-GridStatement SettlementItemsStatement(bool settled) {
+Statement SettlementItemsStatement(bool settled) {
   // Grouped in the order of the index: the rows of an item (one per owner
   // it was sold for) come one after the other.
   return {"select WuPin, WuPinNum, " + kSumsOfSums + " from " + kSellItemSums +

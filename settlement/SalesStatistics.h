@@ -19,17 +19,17 @@
 
 // "时间段分格子销售统计": per goods item (WuPin, WuPinNum), of one cubby
 // when one is given (empty: all).
-GridStatement ItemSalesByGeZiStatement(const TimeRange &range, const QString &geZi);
+Statement ItemSalesByGeZiStatement(const TimeRange &range, const QString &geZi);
 // "时间段分格主销售统计": per goods item, of one owner when one is given.
-GridStatement ItemSalesByKeHuStatement(const TimeRange &range, std::optional<qint64> keHuId);
+Statement ItemSalesByKeHuStatement(const TimeRange &range, std::optional<qint64> keHuId);
 // "时间段销售排名": per owner (KeHu) and per cubby (GeZi), largest amount
 // first.
-GridStatement OwnerRankingStatement(const TimeRange &range);
-GridStatement GeZiRankingStatement(const TimeRange &range);
+Statement OwnerRankingStatement(const TimeRange &range);
+Statement GeZiRankingStatement(const TimeRange &range);
 // "时间段导购统计": per shop assistant (Seller), largest amount first.
-GridStatement SellerStatement(const TimeRange &range);
+Statement SellerStatement(const TimeRange &range);
 
 // "全部未结算统计" (settled false) and "全部已结算统计" (true): every line
 // with JieSuan 0, or with JieSuan 1, per owner (KeHu) and per goods item.
-GridStatement SettlementOwnersStatement(bool settled);
-GridStatement SettlementItemsStatement(bool settled);
+Statement SettlementOwnersStatement(bool settled);
+Statement SettlementItemsStatement(bool settled);

@@ -12,13 +12,13 @@ namespace {
 const QString kSellKeywordColumns[] = {"销售编号", "格子号",   "物品名称", "物品编号",
                                        "客户姓名", "会员卡号", "售货员",   "备注"};
 
-GridStatement periodLines(const TimeRange &range) {
-  const TimeRangeCondition time = SmallPeriod(range, QStringLiteral("销售时间"));
+Statement periodLines(const TimeRange &range) {
+  const Statement time = SmallPeriod(range, QStringLiteral("销售时间"));
   return {"select * from V_Sell where " + time.sql, time.bindings};
 }
 
 // The report's restriction to a cubby or an owner, on Sell's own columns.
-void restrictTo(GridStatement &statement, const SellReportScope &scope) {
+void restrictTo(Statement &statement, const SellReportScope &scope) {
   if (scope.byGeZi && !scope.geZi.isEmpty()) {
     statement.sql += " and GeZi = :GeZiNum";
     statement.bindings.append({QStringLiteral(":GeZiNum"), scope.geZi});
@@ -28,7 +28,7 @@ void restrictTo(GridStatement &statement, const SellReportScope &scope) {
   }
 }
 
-ReportDataSet dataSetOf(Db &db, const GridStatement &statement) {
+ReportDataSet dataSetOf(Db &db, const Statement &statement) {
   Query query(db, statement.sql);
   for (const auto &[name, value] : statement.bindings)
     query.bind(name, value);
@@ -45,8 +45,8 @@ QList<OwnerChoice> KeyedOwnerChoices(Db &db) {
   return owners;
 }
 
-GridStatement SellListByGeZi(const TimeRange &range, const QString &geZi) {
-  GridStatement statement = periodLines(range);
+Statement SellListByGeZi(const TimeRange &range, const QString &geZi) {
+  Statement statement = periodLines(range);
   if (!geZi.isEmpty()) {
     statement.sql += " and 格子号 = :GeZiNum";
     statement.bindings.append({QStringLiteral(":GeZiNum"), geZi});
@@ -55,8 +55,8 @@ GridStatement SellListByGeZi(const TimeRange &range, const QString &geZi) {
   return statement;
 }
 
-GridStatement SellListByKeHu(const TimeRange &range, std::optional<qint64> keHuId) {
-  GridStatement statement = periodLines(range);
+Statement SellListByKeHu(const TimeRange &range, std::optional<qint64> keHuId) {
+  Statement statement = periodLines(range);
   if (keHuId) {
     statement.sql += " and KeHuID = :KeHuID";
     statement.bindings.append({QStringLiteral(":KeHuID"), *keHuId});
@@ -65,8 +65,8 @@ GridStatement SellListByKeHu(const TimeRange &range, std::optional<qint64> keHuI
   return statement;
 }
 
-GridStatement SellListByKeyword(const TimeRange &range, const QString &keyword) {
-  GridStatement statement = periodLines(range);
+Statement SellListByKeyword(const TimeRange &range, const QString &keyword) {
+  Statement statement = periodLines(range);
   const QString key = keyword.trimmed();
   if (!key.isEmpty()) {
     QStringList parts;
@@ -104,9 +104,9 @@ void ClearSellRecords(Db &db, const QList<qint64> &ids) {
 
 QString SellPeriodTitle(const TimeRange &range) { return range.periodText() + QStringLiteral(" 的销售记录"); }
 
-GridStatement SellReportOwnersStatement(const TimeRange &range, const SellReportScope &scope) {
-  const TimeRangeCondition time = SmallPeriod(range, QStringLiteral("SellDt"));
-  GridStatement statement{"select KeHuID, min(KeHu) as 客户姓名 from Sell where " + time.sql, time.bindings};
+Statement SellReportOwnersStatement(const TimeRange &range, const SellReportScope &scope) {
+  const Statement time = SmallPeriod(range, QStringLiteral("SellDt"));
+  Statement statement{"select KeHuID, min(KeHu) as 客户姓名 from Sell where " + time.sql, time.bindings};
   restrictTo(statement, scope);
   // "+KeHuID": grouped after a search of the period, not by walking the
   // whole owner index in its order.
@@ -114,13 +114,13 @@ GridStatement SellReportOwnersStatement(const TimeRange &range, const SellReport
   return statement;
 }
 
-GridStatement SellReportLinesStatement(const TimeRange &range, const SellReportScope &scope) {
-  const TimeRangeCondition time = SmallPeriod(range, QStringLiteral("SellDt"));
-  GridStatement statement{"select KeHuID, WuPinNum as 物品编号, YuanDanJia as 单价, ZheKou as 折扣, "
-                          "ShuLiang, JinE, SellDt as 销售时间, Seller as 售货员, WuPin as 物品名称, "
-                          "KeHu as 客户姓名, GeZi as 格子号 from Sell where " +
-                              time.sql,
-                          time.bindings};
+Statement SellReportLinesStatement(const TimeRange &range, const SellReportScope &scope) {
+  const Statement time = SmallPeriod(range, QStringLiteral("SellDt"));
+  Statement statement{"select KeHuID, WuPinNum as 物品编号, YuanDanJia as 单价, ZheKou as 折扣, "
+                      "ShuLiang, JinE, SellDt as 销售时间, Seller as 售货员, WuPin as 物品名称, "
+                      "KeHu as 客户姓名, GeZi as 格子号 from Sell where " +
+                          time.sql,
+                      time.bindings};
   restrictTo(statement, scope);
   statement.sql += " order by WuPin";
   return statement;

@@ -4,7 +4,7 @@
 // clearing the listed lines and the report of the list ("sell.fr3").
 //
 // The window's road:
-//   GridStatement s = SellListByGeZi(range, geZi);      // or ByKeHu, ByKeyword
+//   Statement s = SellListByGeZi(range, geZi);      // or ByKeHu, ByKeyword
 //   grid->setQuery(db, s.sql, s.bindings);
 //   grid->model().setRowFilter(SellViewConditions(item)); // "查看"
 //   ClearSellRecords(db, ListedIds(grid, "序号"));       // "清空": one transaction
@@ -44,9 +44,9 @@ QList<OwnerChoice> KeyedOwnerChoices(Db &db);
 // included, newest sale number first: of one cubby (an empty cubby: all), of
 // one owner (none: all), or whose number, cubby, goods name or number, owner,
 // member card, seller or remark contains the trimmed keyword.
-GridStatement SellListByGeZi(const TimeRange &range, const QString &geZi);
-GridStatement SellListByKeHu(const TimeRange &range, std::optional<qint64> keHuId);
-GridStatement SellListByKeyword(const TimeRange &range, const QString &keyword);
+Statement SellListByGeZi(const TimeRange &range, const QString &geZi);
+Statement SellListByKeHu(const TimeRange &range, std::optional<qint64> keHuId);
+Statement SellListByKeyword(const TimeRange &range, const QString &keyword);
 
 // The items of "查看" in their order, and the row filter of each: "全部"
 // none, "已结算" settled (JieSuan ≥ 1), "未结算" unsettled, and each
@@ -89,8 +89,8 @@ struct SellReportScope {
 // The report's two data sets: one row per owner ("frxDBDataset_SellKeHu"),
 // and the owners' lines by goods name ("frxDBDataset_SellKeHuWuPin"), linked
 // by KeHuID.
-GridStatement SellReportOwnersStatement(const TimeRange &range, const SellReportScope &scope);
-GridStatement SellReportLinesStatement(const TimeRange &range, const SellReportScope &scope);
+Statement SellReportOwnersStatement(const TimeRange &range, const SellReportScope &scope);
+Statement SellReportLinesStatement(const TimeRange &range, const SellReportScope &scope);
 
 enum class SellReportFill {
   Filled,

@@ -7,7 +7,7 @@
 #include "devices/ReceiptLines.h"
 #include "till/SaleReceipt.h"
 
-GridStatement SellReprintStatement(qint64 sellNum) {
+Statement SellReprintStatement(qint64 sellNum) {
   return {"Select WuPin, GeZi, ShuLiang, JinE, HuiYuanKaHao, ZhiFuShouDuan, SellDt from Sell "
           "where SellNum = :SellNum order by ID",
           {{QStringLiteral(":SellNum"), sellNum}}};
@@ -18,7 +18,7 @@ QStringList SellReprintLines(Db &db, qint64 sellNum, const QDateTime &printedAt)
   QStringList items;
   QString card, method, sellDt;
   {
-    const GridStatement statement = SellReprintStatement(sellNum);
+    const Statement statement = SellReprintStatement(sellNum);
     Query query(db, statement.sql);
     query.bind(":SellNum", sellNum);
     while (query.next()) {

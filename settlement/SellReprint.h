@@ -13,7 +13,7 @@ class Db;
 inline const QString kReprintNoSale = QStringLiteral("没有找到相关记录！");
 
 // The sale's lines in the order they were rung up.
-GridStatement SellReprintStatement(qint64 sellNum);
+Statement SellReprintStatement(qint64 sellNum);
 
 // The receipt of the sale with that number, 32 GBK bytes wide, printed by the
 // operator at printedAt; empty when the sale has no line.

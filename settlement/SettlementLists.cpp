@@ -50,12 +50,12 @@ QString LastSettlementText(const std::optional<SettlementRow> &last) {
          QStringLiteral(" | 结算金额：") + FormatMoney(last->jinE) + QStringLiteral(" 元");
 }
 
-SettlementStatement PeriodSalesStatement(qint64 keHuId, const QDateTime &cutOff) {
+Statement PeriodSalesStatement(qint64 keHuId, const QDateTime &cutOff) {
   return {"Select * from V_Sell where KeHuID = :KeHuID and JieSuan = 0 and 销售时间 <= :JieZhiDt",
           {{":KeHuID", keHuId}, {":JieZhiDt", ToStorageText(cutOff)}}};
 }
 
-SettlementStatement PeriodStatisticsStatement(qint64 keHuId, const QDateTime &cutOff) {
+Statement PeriodStatisticsStatement(qint64 keHuId, const QDateTime &cutOff) {
   const QString sql = QStringLiteral(R"(
     WITH period AS (
       Select WuPin, WuPinNum, Sum(ShuLiang) AS WeiJieSuanCount, Sum(JinE) AS WeiJieSuanJinE from Sell
@@ -78,7 +78,7 @@ SettlementStatement PeriodStatisticsStatement(qint64 keHuId, const QDateTime &cu
   return {sql, {{":KeHuID", keHuId}, {":JieZhiDt", ToStorageText(cutOff)}}};
 }
 
-SettlementStatement AllTimeStatement(qint64 keHuId) {
+Statement AllTimeStatement(qint64 keHuId) {
   const QString sql = QStringLiteral(R"(
     WITH sold AS (
       Select WuPinNum, Sum(ShuLiang) AS XiaoShouCount, Sum(JinE) AS XiaoShouJinE,
@@ -103,13 +103,13 @@ SettlementStatement AllTimeStatement(qint64 keHuId) {
   return {sql, {{":KeHuID", keHuId}}};
 }
 
-SettlementStatement HistoryStatement(qint64 keHuId) {
+Statement HistoryStatement(qint64 keHuId) {
   return {"select *, (JieSuanXSK.JinE*JieSuanXSK.TiCheng/100) AS TiChengJinE from JieSuanXSK "
           "where KeHuID = :KeHuID order by ID desc",
           {{":KeHuID", keHuId}}};
 }
 
-SettlementStatement SettlementContentStatement(Db &db, qint64 keHuId, const QDateTime &jieZhiDt) {
+Statement SettlementContentStatement(Db &db, qint64 keHuId, const QDateTime &jieZhiDt) {
   Query previous(db, "Select JieZhiDt from JieSuanXSK Where JieZhiDt < :JieZhiDt and KeHuID = :KeHuID "
                      "order by JieZhiDt Desc Limit 1");
   previous.bind(":JieZhiDt", jieZhiDt).bind(":KeHuID", keHuId);
@@ -119,9 +119,9 @@ SettlementStatement SettlementContentStatement(Db &db, qint64 keHuId, const QDat
           {{":BeginDt", beginDt}, {":JieZhiDt", ToStorageText(jieZhiDt)}, {":KeHuID", keHuId}}};
 }
 
-SettlementStatement SettlementRecordsStatement(const TimeRange &range, qint64 keHuId) {
-  const TimeRangeCondition time = range.condition(QStringLiteral("CreateDt"));
-  SettlementStatement statement{
+Statement SettlementRecordsStatement(const TimeRange &range, qint64 keHuId) {
+  const Statement time = range.condition(QStringLiteral("CreateDt"));
+  Statement statement{
       "select *, (JieSuanXSK.JinE*JieSuanXSK.TiCheng/100) AS TiChengJinE from JieSuanXSK where " + time.sql,
       time.bindings};
   if (keHuId != 0) {

@@ -8,6 +8,7 @@
 // from his lines: an owner may have tens of thousands of them.
 
 #include "common/TimeRange.h"
+#include "data/Statement.h"
 
 #include <QDateTime>
 #include <QList>
@@ -19,11 +20,6 @@
 #include <optional>
 
 class Db;
-
-struct SettlementStatement {
-  QString sql;
-  QList<QPair<QString, QVariant>> bindings;
-};
 
 // A JieSuanXSK row as the window reads it.
 struct SettlementRow {
@@ -47,29 +43,29 @@ QString LastSettlementText(const std::optional<SettlementRow> &last);
 
 // "本次结算明细": the owner's unsettled sale lines up to and including the
 // cut-off (V_Sell's columns), the lines the settlement pays.
-SettlementStatement PeriodSalesStatement(qint64 keHuId, const QDateTime &cutOff);
+Statement PeriodSalesStatement(qint64 keHuId, const QDateTime &cutOff);
 
 // "本次结算统计": those lines per goods item (WuPin, WuPinNum) with
 // WeiJieSuanJinE, WeiJieSuanCount, the quantity settled before
 // (YiJieSuanCount), the stock (KuCun), the stock moved in (JinHuoCount) and
 // the stock-take difference (YingKui); by amount, largest first.
-SettlementStatement PeriodStatisticsStatement(qint64 keHuId, const QDateTime &cutOff);
+Statement PeriodStatisticsStatement(qint64 keHuId, const QDateTime &cutOff);
 
 // "全部进销存统计": one row per goods item of the owner, by number: its
 // stock and all-time sales, settled (YJ) and unsettled (WJ), stock moved in
 // and stock-take difference.
-SettlementStatement AllTimeStatement(qint64 keHuId);
+Statement AllTimeStatement(qint64 keHuId);
 
 // "历史结算记录": the owner's settlements, newest first, with TiChengJinE.
-SettlementStatement HistoryStatement(qint64 keHuId);
+Statement HistoryStatement(qint64 keHuId);
 
 // What the settlement with this cut-off paid, per goods item: the sales
 // after the owner's previous cut-off up to its own.
-SettlementStatement SettlementContentStatement(Db &db, qint64 keHuId, const QDateTime &jieZhiDt);
+Statement SettlementContentStatement(Db &db, qint64 keHuId, const QDateTime &jieZhiDt);
 
 // "结算记录查询": settlements by the time they were made, of one owner or of
 // all (keHuId 0), with TiChengJinE.
-SettlementStatement SettlementRecordsStatement(const TimeRange &range, qint64 keHuId);
+Statement SettlementRecordsStatement(const TimeRange &range, qint64 keHuId);
 
 // The owners the records list can be narrowed to: name and ID.
 QVector<QPair<QString, qint64>> SettlementOwners(Db &db);

@@ -3,12 +3,12 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 
-GridStatement SellLinesStatement() {
+Statement SellLinesStatement() {
   return {QStringLiteral("Select * from SellTemp Where UID = :UID Order By ID"),
           {{QStringLiteral(":UID"), CurOperatorId()}}};
 }
 
-GridStatement HeldLinesStatement(qint64 sellNum) {
+Statement HeldLinesStatement(qint64 sellNum) {
   return {QStringLiteral("Select * from Sell_GuaQi Where SellNum = :SellNum and UID = :UID Order By ID"),
           {{QStringLiteral(":SellNum"), sellNum}, {QStringLiteral(":UID"), CurOperatorId()}}};
 }

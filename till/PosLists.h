@@ -3,7 +3,7 @@
 // program are filled from a statement (DataGrid::setQuery), so the till's
 // operations offer these beside the ones that write. Nothing here writes.
 
-#include "goods/GridStatement.h"
+#include "data/Statement.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,10 +12,10 @@ class Db;
 
 // The logged-in operator's sale lines, in the order they were added (the
 // order SellXiaoPiaoLines prints them).
-GridStatement SellLinesStatement();
+Statement SellLinesStatement();
 
 // The lines the logged-in operator holds under one sale number.
-GridStatement HeldLinesStatement(qint64 sellNum);
+Statement HeldLinesStatement(qint64 sellNum);
 
 // The login names of every operator, in the order they were created.
 QStringList OperatorNames(Db &db);

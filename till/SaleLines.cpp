@@ -6,6 +6,7 @@
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/ShiftLookup.h"
+#include "data/Statement.h"
 
 #include <cmath>
 
@@ -121,8 +122,7 @@ double lineAmount(double yuanDanJia, double shuLiang, double zheKou) {
   return RoundMoney(amount);
 }
 
-void updateLine(Db &db, qint64 lineId, const QString &assignments,
-                const QList<QPair<QString, QVariant>> &values) {
+void updateLine(Db &db, qint64 lineId, const QString &assignments, const QList<Statement::Binding> &values) {
   Query update(db, "Update SellTemp Set " + assignments + " Where ID = :ID and UID = :UID");
   for (const auto &[name, value] : values)
     update.bind(name, value);

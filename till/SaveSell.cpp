@@ -8,6 +8,7 @@
 #include "data/Languages.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
+#include "data/SyncFlag.h"
 #include "devices/PoleDisplay.h"
 #include "devices/ReceiptPrinter.h"
 #include "till/SaleNumbers.h"
@@ -48,8 +49,8 @@ QList<SaleLine> payableLines(Db &db) {
 }
 
 void lowerStock(Db &db, const QList<SaleLine> &lines) {
-  Query update(db, "Update WuPin Set Flag=(iif(Flag=0, 0, -1 )), ShuLiang = ShuLiang - :ChuHuo "
-                   "where WuPinNum = :WuPinNum");
+  Query update(db, "Update WuPin Set " + kResyncFlag +
+                       ", ShuLiang = ShuLiang - :ChuHuo where WuPinNum = :WuPinNum");
   for (const SaleLine &line : lines)
     update.bind(":ChuHuo", RoundMoney(line.shuLiang)).bind(":WuPinNum", line.wuPinNum).exec();
 }
@@ -73,8 +74,8 @@ void storeSellRows(Db &db, qint64 sellNum, const QDateTime &sellDt, const QStrin
 }
 
 void addPoints(Db &db, const SaleMember &member, double points) {
-  Query update(db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), JiFen = JiFen + :JiFen "
-                   "where State = 0 and CID = :CID");
+  Query update(db, "Update HuiYuan Set " + kResyncFlag +
+                       ", JiFen = JiFen + :JiFen where State = 0 and CID = :CID");
   update.bind(":JiFen", points).bind(":CID", member.card.trimmed()).exec();
 }
 
@@ -94,7 +95,7 @@ void takeStoredValue(Db &db, const SaleMember &member, double amount) {
     throw TillRefusal(kChuZhiWrong);
   if (balance + kMoneyEpsilon < amount)
     throw TillRefusal(kChuZhiBuZu);
-  Query update(db, "Update HuiYuan Set Flag=(iif(Flag=0, 0, -1 )), ChuZhi = :ChuZhi where ID = :ID");
+  Query update(db, "Update HuiYuan Set " + kResyncFlag + ", ChuZhi = :ChuZhi where ID = :ID");
   update.bind(":ChuZhi", RoundMoney(balance - amount)).bind(":ID", id).exec();
 }
 

@@ -84,14 +84,14 @@ QString OpenShift(Db &db, const QString &yiLiu, const QString &shiJi, const QStr
   return jiaoBanNum;
 }
 
-ShiftItemsStatement ShiftItemsQuery(const QString &jiaoBanNum, int typeFlag) {
+Statement ShiftItemsQuery(const QString &jiaoBanNum, int typeFlag) {
   return {QStringLiteral("Select ID, Name, CValue from JiaoBanDetail "
                          "Where JiaoBanNum = :JiaoBanNum and TypeFlag = :TypeFlag Order By ID"),
           {{QStringLiteral(":JiaoBanNum"), jiaoBanNum}, {QStringLiteral(":TypeFlag"), typeFlag}}};
 }
 
 QVector<ShiftItem> ShiftItems(Db &db, const QString &jiaoBanNum, int typeFlag) {
-  const ShiftItemsStatement statement = ShiftItemsQuery(jiaoBanNum, typeFlag);
+  const Statement statement = ShiftItemsQuery(jiaoBanNum, typeFlag);
   Query q(db, statement.sql);
   for (const auto &[name, value] : statement.bindings)
     q.bind(name, value);

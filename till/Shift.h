@@ -3,6 +3,7 @@
 // from shift to shift, and the handover.
 
 #include "data/ShiftLookup.h"
+#include "data/Statement.h"
 
 #include <QList>
 #include <QPair>
@@ -42,11 +43,7 @@ QString FirstUseRemark();
 // The statement behind a shift's item list (ID, Name, CValue) with its
 // bindings, so a list widget can run and rerun it: cash items for typeFlag 0,
 // non-cash items for 1.
-struct ShiftItemsStatement {
-  QString sql;
-  QList<QPair<QString, QVariant>> bindings;
-};
-ShiftItemsStatement ShiftItemsQuery(const QString &jiaoBanNum, int typeFlag);
+Statement ShiftItemsQuery(const QString &jiaoBanNum, int typeFlag);
 QVector<ShiftItem> ShiftItems(Db &db, const QString &jiaoBanNum, int typeFlag);
 
 // Cash total = carried float + the cash items, both as the window shows them.

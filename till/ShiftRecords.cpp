@@ -3,12 +3,12 @@
 #include "common/TimeRange.h"
 #include "data/Db.h"
 
-GridStatement JiaoBanListStatement(const TimeRange &range) {
-  const TimeRangeCondition time = RecordPeriod(range, QStringLiteral("JiaoBanDt"));
+Statement JiaoBanListStatement(const TimeRange &range) {
+  const Statement time = RecordPeriod(range, QStringLiteral("JiaoBanDt"));
   return {"select * from JiaoBan where " + time.sql, time.bindings};
 }
 
-GridStatement JiaoBanDetailStatement(const QString &jiaoBanNum) {
+Statement JiaoBanDetailStatement(const QString &jiaoBanNum) {
   return {"Select * from JiaoBanDetail Where JiaoBanNum = :JiaoBanNum", {{":JiaoBanNum", jiaoBanNum}}};
 }
 

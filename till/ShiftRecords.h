@@ -11,10 +11,10 @@ class Db;
 
 // Shifts whose handover time (an open shift's opening time) lies in the
 // period; before and after the start time are strict.
-GridStatement JiaoBanListStatement(const TimeRange &range);
+Statement JiaoBanListStatement(const TimeRange &range);
 
 // The items of one shift, cash and non-cash together.
-GridStatement JiaoBanDetailStatement(const QString &jiaoBanNum);
+Statement JiaoBanDetailStatement(const QString &jiaoBanNum);
 
 inline const QString kAskClearJiaoBan = QStringLiteral("确定要清空交班记录？");
 inline const QString kAskClearJiaoBanAgain = QStringLiteral("再次确定要清空交班记录？");

@@ -143,7 +143,7 @@ TEST(TimeRangeTest, EachModeWritesItsConditionWithTheListsBounds) {
   };
   for (const auto &c : cases) {
     const TimeRange range{c.mode, start, end, c.bounds};
-    const TimeRangeCondition condition = range.condition("SellDt");
+    const Statement condition = range.condition("SellDt");
     EXPECT_EQ(condition.sql, QString::fromUtf8(c.sql));
     ASSERT_EQ(condition.bindings.size(), c.bindings);
     EXPECT_EQ(condition.bindings[0].second.toString(), "2024-03-01 00:00:00");
@@ -160,8 +160,7 @@ TEST(TimeRangeTest, ARowAtExactlyTheStartTimeFollowsTheBounds) {
   Query(*db, "INSERT INTO JiaoBan (JiaoBanDt) VALUES ('2024-03-01 00:00:00')").exec();
   const QDateTime start(QDate(2024, 3, 1), QTime(0, 0));
   auto count = [&](TimeRangeMode mode, TimeRangeBounds bounds) {
-    const TimeRangeCondition condition =
-        TimeRange{mode, start, start.addDays(1), bounds}.condition("JiaoBanDt");
+    const Statement condition = TimeRange{mode, start, start.addDays(1), bounds}.condition("JiaoBanDt");
     Query query(*db, "SELECT count(*) FROM JiaoBan WHERE " + condition.sql);
     for (const auto &[name, value] : condition.bindings)
       query.bind(name, value);

@@ -10,7 +10,7 @@ namespace {
 class InventoryStatistics : public StockFixture {
 protected:
   // The goods numbers a list shows, after the filter.
-  QStringList shown(const GridStatement &statement, const QList<GridRowCondition> &filter = {}) {
+  QStringList shown(const Statement &statement, const QList<GridRowCondition> &filter = {}) {
     GridModel model;
     model.setQuery(*db, statement.sql, statement.bindings);
     model.setRowFilter(filter);

@@ -242,7 +242,7 @@ TEST_F(Prices, TheOwnersGoodsListAndTheGoodsStatementsSearchThroughAnIndex) {
               .geZi = QStringLiteral("B%1").arg(i % 4),
               .keHuID = i % 3});
   StatementRecorder recorder(*db);
-  const GridStatement list = OwnerGoodsStatement(2);
+  const Statement list = OwnerGoodsStatement(2);
   EXPECT_EQ(column(list, "WuPinNum").size(), 6);
   DiscountCubbyGoods(*db, "B1", zheKou("9"));
   DiscountChosenGoods(*db, {1, 2}, zheKou("9"), "张晓梅");

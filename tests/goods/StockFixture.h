@@ -4,9 +4,9 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Statement.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestShop.h"
-#include "goods/GridStatement.h"
 
 #include <QStringList>
 
@@ -107,7 +107,7 @@ protected:
 
   // The rows of a list's statement: the named columns of each, joined by
   // the separator, in order.
-  QStringList column(const GridStatement &statement, const QString &field, const QString &second = {},
+  QStringList column(const Statement &statement, const QString &field, const QString &second = {},
                      const QString &separator = {}) {
     Query q(*db, statement.sql);
     for (const auto &[name, value] : statement.bindings)

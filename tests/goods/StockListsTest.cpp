@@ -183,7 +183,7 @@ TEST_F(MovementRecordsTest, TheViewFilterLeavesTheStatisticsAlone) {
                  .operate = i < 3 ? QStringLiteral("撤货") : QStringLiteral("上货")});
   const MovementQuery query{range(TimeRangeMode::Between), std::nullopt, {}};
   GridModel records;
-  const GridStatement statement = MovementRecordsStatement(query);
+  const Statement statement = MovementRecordsStatement(query);
   records.setQuery(*db, statement.sql, statement.bindings);
   records.setRowFilter(MovementViewFilter(MovementView::CheHuo));
   EXPECT_EQ(records.rowCount(), 3);

@@ -45,7 +45,7 @@ private:
 class StockQueryPlan : public StockFixture {
 protected:
   // The plan lines that read one of the large tables whole.
-  QStringList fullScans(const GridStatement &statement) {
+  QStringList fullScans(const Statement &statement) {
     static const QRegularExpression scan(
         QStringLiteral("^SCAN (TABLE )?(Sell|WuPin|ShangHuoCheHuo|ShangHuoCheHuoTemp|TiaoMaTab)\\b"));
     Query plan(*db, "EXPLAIN QUERY PLAN " + statement.sql);
@@ -84,7 +84,7 @@ TEST_F(StockQueryPlan, ScansSavesAndListsFindTheirRowsThroughAnIndex) {
   DeleteLabelGroup(*db, "A");
   QueueMovementLabels(*db, {{"围巾", 10, "A", "A01", 1, "上货"}});
 
-  QList<GridStatement> statements;
+  QList<Statement> statements;
   for (const QString &sql : trace.statements)
     if (QRegularExpression("^\\s*(select|insert|update|delete)\\b", QRegularExpression::CaseInsensitiveOption)
             .match(sql)
@@ -104,7 +104,7 @@ TEST_F(StockQueryPlan, ScansSavesAndListsFindTheirRowsThroughAnIndex) {
 
   // Staging an owner's goods looks up each goods item among the staged rows.
   bool stagedLookup = false;
-  for (const GridStatement &statement : statements)
+  for (const Statement &statement : statements)
     if (statement.sql.contains("not exists", Qt::CaseInsensitive)) {
       Query plan(*db, "EXPLAIN QUERY PLAN " + statement.sql);
       while (plan.next())
@@ -112,7 +112,7 @@ TEST_F(StockQueryPlan, ScansSavesAndListsFindTheirRowsThroughAnIndex) {
     }
   EXPECT_TRUE(stagedLookup);
 
-  for (const GridStatement &statement : statements)
+  for (const Statement &statement : statements)
     EXPECT_TRUE(fullScans(statement).isEmpty()) << statement.sql.simplified().toStdString() << "\n  "
                                                 << fullScans(statement).join("; ").toStdString();
 }

@@ -34,7 +34,7 @@ TEST_F(StockTakeQueryPlan, CountingApplyingAndListingFindTheirRowsThroughAnIndex
   ApplyStockTake(*db, {"1", "管理员", "20245201030", Now()});
   ClearWorksheet(*db, "2");
   QStringList statements = recorder.statements();
-  for (const GridStatement &list :
+  for (const Statement &list :
        {WorksheetStatement("1"), StockTakeRecordsStatement(QStringLiteral("20245201030")),
         StockTakeSearchStatement(StockTakeSearchField::KeHu, "张", true),
         StockTakeSearchStatement(StockTakeSearchField::GeZi, "A01", true),

@@ -20,7 +20,7 @@ protected:
     return {mode, start, end, TimeRangeBounds::Strict};
   }
 
-  QList<QVariantList> rows(const MemberListStatement &statement, const QStringList &columns) {
+  QList<QVariantList> rows(const Statement &statement, const QStringList &columns) {
     Query query(*db, statement.sql);
     for (const auto &[name, value] : statement.bindings)
       query.bind(name, value);
@@ -142,7 +142,7 @@ TEST_F(MemberUpkeep, RankingSumsThePeriodsSalesLargestFirst) {
                   .isEmpty());
 
   // The sales are reached through their card index, never all read.
-  const MemberListStatement ranking = XiaoFeiPaiMingStatement(range(TimeRangeMode::Between, start, end), "");
+  const Statement ranking = XiaoFeiPaiMingStatement(range(TimeRangeMode::Between, start, end), "");
   Query plan(*db, "EXPLAIN QUERY PLAN " + ranking.sql);
   for (const auto &[name, value] : ranking.bindings)
     plan.bind(name, value);

@@ -23,7 +23,7 @@ const QDateTime kEnd(QDate(2024, 5, 31), QTime(23, 0));
 TimeRange rangeOf(TimeRangeMode mode) { return {.mode = mode, .start = kStart, .end = kEnd}; }
 
 // The values of one column of a statement's rows, in their order.
-QStringList column(Db &db, const GridStatement &statement, const QString &field) {
+QStringList column(Db &db, const Statement &statement, const QString &field) {
   return StatementRows(db, statement, {field});
 }
 
@@ -39,7 +39,7 @@ TEST_F(Books, AnExpenseShowsNegativeAndLowersTheTotal) {
     ASSERT_EQ(AddZhangWuEntry(db(), {.name = name, .jinE = amount, .zhiChu = zhiChu, .faShengDt = now}), 1);
   GridModel list;
   list.setColumns({{.field = "ShiJiJinE", .kind = GridColumnKind::Money, .footer = GridFooterKind::Sum}});
-  const GridStatement statement = ZhangWuListStatement(rangeOf(TimeRangeMode::Between), "");
+  const Statement statement = ZhangWuListStatement(rangeOf(TimeRangeMode::Between), "");
   list.setQuery(db(), statement.sql, statement.bindings);
   ASSERT_EQ(list.rowCount(), 2);
   EXPECT_DOUBLE_EQ(list.value(0, "ShiJiJinE").toDouble(), -20) << "newest first";
@@ -230,7 +230,7 @@ TEST_F(Books, ReturnRecordsAreDeletedWithALogLineAndClearedWithTheJournal) {
 // A shop keeps a million sale lines and as many bookings: no list and no
 // step of a return may read one of these tables whole.
 TEST_F(Books, ListsAndReturnsFilterThroughAnIndex) {
-  std::vector<GridStatement> statements;
+  std::vector<Statement> statements;
   for (TimeRangeMode mode : {TimeRangeMode::Before, TimeRangeMode::After, TimeRangeMode::Between}) {
     statements.push_back(SellRecordStatement(rangeOf(mode), QStringLiteral("毛巾")));
     statements.push_back(ZhangWuListStatement(rangeOf(mode), QStringLiteral("买水")));
@@ -244,7 +244,7 @@ TEST_F(Books, ListsAndReturnsFilterThroughAnIndex) {
   statements.push_back({"Select ID, ShuLiang from Sell where ID = :ID", {{":ID", 1}}});
   statements.push_back(ZhangWuNamesStatement());
   QStringList sqls;
-  for (const GridStatement &statement : statements)
+  for (const Statement &statement : statements)
     sqls << statement.sql;
   const QStringList tables = {"Sell", "ZhangWu", "JiaoBan", "JiaoBanDetail", "WuPin", "HuiYuan", "TuiHuo"};
   EXPECT_EQ(FullScans(db(), sqls, tables), QStringList());

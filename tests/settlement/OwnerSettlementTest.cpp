@@ -410,7 +410,7 @@ TEST_F(OwnerSettlement, StatisticsAndAllTimeFiguresPerGoodsItem) {
   shop->addSale(zhang, "002", 2, 60, cutOff.addDays(-1), QStringLiteral("帆布包"));
 
   GridModel statistics;
-  const SettlementStatement period = PeriodStatisticsStatement(zhang, cutOff);
+  const Statement period = PeriodStatisticsStatement(zhang, cutOff);
   statistics.setQuery(*db, period.sql, period.bindings);
   ASSERT_EQ(statistics.rowCount(), 2);
   auto row = [&](int r) {
@@ -424,7 +424,7 @@ TEST_F(OwnerSettlement, StatisticsAndAllTimeFiguresPerGoodsItem) {
   EXPECT_EQ(row(1), "手工皂 001 45 3 2 4 10 -1");
 
   GridModel allTime;
-  const SettlementStatement all = AllTimeStatement(zhang);
+  const Statement all = AllTimeStatement(zhang);
   allTime.setQuery(*db, all.sql, all.bindings);
   ASSERT_EQ(allTime.rowCount(), 2);
   QStringList first;
@@ -498,7 +498,7 @@ TEST_F(OwnerSettlement, StatementsReadThroughAnIndex) {
   TimeRange range;
   range.start = now.addDays(-30);
   range.end = now;
-  const QList<SettlementStatement> statements = {
+  const QList<Statement> statements = {
       PeriodSalesStatement(zhang, cutOff),
       PeriodStatisticsStatement(zhang, cutOff),
       AllTimeStatement(zhang),
@@ -515,7 +515,7 @@ TEST_F(OwnerSettlement, StatementsReadThroughAnIndex) {
        ":I)",
        {{":KeHuID", zhang}, {":D", "2024-05-09 23:59:00"}, {":I", 5}}},
   };
-  for (const SettlementStatement &statement : statements)
+  for (const Statement &statement : statements)
     EXPECT_TRUE(ReadsNoLargeTableWhole(*db, statement.sql));
 
   // The save and its undo, which looks up the withheld debt's booking.

@@ -30,7 +30,7 @@ using SaleSums = ReturnShop;
 
 // Each row "value|ShuLiang|JinE", the value without letter case, figures to
 // six decimals, NULL as "<null>"; sorted.
-QStringList sumRows(Db &db, const GridStatement &statement) {
+QStringList sumRows(Db &db, const Statement &statement) {
   Query query(db, statement.sql);
   for (const auto &[name, value] : statement.bindings)
     query.bind(name, value);
@@ -53,8 +53,8 @@ QStringList sumRows(Db &db, const GridStatement &statement) {
 }
 
 // The sums as the definition has them: every line of the period, grouped.
-GridStatement byLines(const TimeRange &range, const QString &column) {
-  const TimeRangeCondition time = range.condition(QStringLiteral("SellDt"));
+Statement byLines(const TimeRange &range, const QString &column) {
+  const Statement time = range.condition(QStringLiteral("SellDt"));
   return {"select " + column + ", Sum(ShuLiang), Sum(JinE) from Sell where " + time.sql + " group by " +
               column,
           time.bindings};
@@ -138,7 +138,7 @@ TEST_F(SaleSums, OwnerAndCubbySumsOfAnyPeriodAreThoseOfItsLines) {
 TEST_F(SaleSums, StatisticsOfAYearAndOfAllTimeReadTheSumsThroughTheirIndexes) {
   const TimeRange year{
       .mode = TimeRangeMode::Between, .start = at("2024-01-01 00:00:00"), .end = at("2024-12-31 23:00:00")};
-  for (const GridStatement &statement : {OwnerRankingStatement(year), GeZiRankingStatement(year)}) {
+  for (const Statement &statement : {OwnerRankingStatement(year), GeZiRankingStatement(year)}) {
     const QString plan = StatementPlan(db(), statement).join("; ");
     EXPECT_TRUE(plan.contains("SellMonthSums USING INDEX IX_SellMonthSums_Month (Month>? AND Month<?)"))
         << plan.toStdString();
@@ -161,13 +161,12 @@ TEST_F(SaleSums, StatisticsOfAYearAndOfAllTimeReadTheSumsThroughTheirIndexes) {
 // unsettled lines alone, and what he sold in all those years from his sums.
 TEST_F(SaleSums, TheSettlementWindowOfAnOwnerReadsNeitherHisSettledLinesNorHisYears) {
   const QDateTime cutOff = at("2024-05-09 23:59:00");
-  for (const SettlementStatement &statement :
-       {PeriodSalesStatement(3, cutOff), PeriodStatisticsStatement(3, cutOff)}) {
+  for (const Statement &statement : {PeriodSalesStatement(3, cutOff), PeriodStatisticsStatement(3, cutOff)}) {
     const QString plan = StatementPlan(db(), {statement.sql, statement.bindings}).join("; ");
     EXPECT_TRUE(plan.contains("IX_Sell_KeHuID_JieSuan_SellDt (KeHuID=? AND JieSuan=? AND SellDt<?)"))
         << plan.toStdString();
   }
-  for (const SettlementStatement &statement : {PeriodStatisticsStatement(3, cutOff), AllTimeStatement(3)}) {
+  for (const Statement &statement : {PeriodStatisticsStatement(3, cutOff), AllTimeStatement(3)}) {
     const QString plan = StatementPlan(db(), {statement.sql, statement.bindings}).join("; ");
     EXPECT_TRUE(plan.contains("SellItemSums USING COVERING INDEX IX_SellItemSums_KeHuID (KeHuID=?)"))
         << plan.toStdString();

@@ -28,7 +28,7 @@ const QDateTime kEnd(QDate(2024, 3, 31), QTime(23, 0));
 
 TimeRange rangeOf(TimeRangeMode mode) { return {.mode = mode, .start = kStart, .end = kEnd}; }
 
-QString column(Db &db, const GridStatement &statement, const QString &field) {
+QString column(Db &db, const Statement &statement, const QString &field) {
   return StatementRows(db, statement, {field}).join(',');
 }
 
@@ -50,7 +50,7 @@ TEST_F(Sales, TheListsPeriodTakesInBothEndsAndItsQueriesRestrictIt) {
            .sellNum = 3});
   addSale({.card = "C100%", .sellDt = "2024-03-31 23:00:00", .sellNum = 4});
   addSale({.sellDt = "2024-03-31 23:00:01", .sellNum = 5});
-  auto nums = [this](const GridStatement &statement) { return column(db(), statement, "销售编号"); };
+  auto nums = [this](const Statement &statement) { return column(db(), statement, "销售编号"); };
 
   EXPECT_EQ(nums(SellListByGeZi(rangeOf(TimeRangeMode::Before), "")), "2,1")
       << "早于 takes in the sale at exactly the start time";
@@ -72,7 +72,7 @@ TEST_F(Sales, TheViewFiltersBySettlementAndPaymentMethod) {
   addSale({.method = QStringLiteral("现金"), .jieSuan = 1});
   addSale({.method = QStringLiteral("现金")});
   addSale({.method = QStringLiteral("银行卡"), .jieSuan = 2});
-  const GridStatement statement = SellListByGeZi(rangeOf(TimeRangeMode::After), "");
+  const Statement statement = SellListByGeZi(rangeOf(TimeRangeMode::After), "");
   list.setQuery(db(), statement.sql, statement.bindings);
   const struct {
     const char *item;
@@ -89,7 +89,7 @@ TEST_F(Sales, ClearingACashListDeletesOnlyItsLinesAndJournalsThem) {
   const qint64 card = addSale({.method = QStringLiteral("储值卡"), .sellNum = 2});
   const qint64 cash2 = addSale({.method = QStringLiteral("现金"), .sellNum = 3});
   GridModel list;
-  const GridStatement statement = SellListByGeZi(rangeOf(TimeRangeMode::After), "");
+  const Statement statement = SellListByGeZi(rangeOf(TimeRangeMode::After), "");
   list.setQuery(db(), statement.sql, statement.bindings);
   list.setRowFilter(SellViewConditions(QStringLiteral("现金")));
   QList<qint64> ids;
@@ -323,7 +323,7 @@ TEST_F(Sales, NoStatementOfAPeriodReadsTheWholeSalesTable) {
   // engine read a whole owner or cubby index in its order instead.
   for (TimeRangeMode mode : {TimeRangeMode::Before, TimeRangeMode::After, TimeRangeMode::Between}) {
     const TimeRange period = rangeOf(mode);
-    const std::vector<GridStatement> statements = {
+    const std::vector<Statement> statements = {
         SellListByGeZi(period, ""),
         SellListByGeZi(period, "A01"),
         SellListByKeHu(period, std::nullopt),
@@ -343,7 +343,7 @@ TEST_F(Sales, NoStatementOfAPeriodReadsTheWholeSalesTable) {
         SellerStatement(period),
         DaoGouStatement(period, 3),
     };
-    for (const GridStatement &statement : statements)
+    for (const Statement &statement : statements)
       EXPECT_TRUE(ReadsNoLargeTableWhole(db(), statement.sql)) << int(mode);
     for (int field = 0; field < 4; ++field)
       EXPECT_TRUE(ReadsNoLargeTableWhole(db(), PieStatement(period, field)->sql)) << int(mode);
@@ -362,7 +362,7 @@ TEST_F(Sales, NoStatementOfAPeriodReadsTheWholeSalesTable) {
   // Not of a period: every unsettled or settled line, read from the indexes
   // that hold what they sum; the years walk the sale-time index a step per
   // year.
-  for (const GridStatement &statement :
+  for (const Statement &statement :
        {SettlementOwnersStatement(false), SettlementItemsStatement(false), SettlementOwnersStatement(true),
         SettlementItemsStatement(true), SalesYearsStatement()})
     EXPECT_TRUE(ReadsNoLargeTableWhole(db(), statement.sql, CoveringScan::Allowed));

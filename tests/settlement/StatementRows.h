@@ -8,7 +8,7 @@
 
 // The rows the statement yields in their order, each the named columns'
 // values joined by "|".
-inline QStringList StatementRows(Db &db, const GridStatement &statement, const QStringList &fields) {
+inline QStringList StatementRows(Db &db, const Statement &statement, const QStringList &fields) {
   Query query(db, statement.sql);
   for (const auto &[name, value] : statement.bindings)
     query.bind(name, value);
@@ -23,7 +23,7 @@ inline QStringList StatementRows(Db &db, const GridStatement &statement, const Q
 }
 
 // The detail lines of the statement's query plan.
-inline QStringList StatementPlan(Db &db, const GridStatement &statement) {
+inline QStringList StatementPlan(Db &db, const Statement &statement) {
   Query plan(db, QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql);
   for (const auto &[name, value] : statement.bindings)
     plan.bind(name, value);

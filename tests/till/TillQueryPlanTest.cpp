@@ -54,7 +54,7 @@ TEST_F(TillQueryPlan, RingingUpHoldingAndTakingUpASale) {
   ASSERT_TRUE(QuGuaQiSell(*db, held, sale, false).has_value());
 
   EXPECT_TRUE(NoneReadsALargeTableWhole(*db, recorder->statements()));
-  for (const GridStatement &list : {SellLinesStatement(), HeldLinesStatement(held)})
+  for (const Statement &list : {SellLinesStatement(), HeldLinesStatement(held)})
     EXPECT_TRUE(ReadsNoLargeTableWhole(*db, list.sql));
 }
 

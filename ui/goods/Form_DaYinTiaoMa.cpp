@@ -208,7 +208,7 @@ void TForm_DaYinTiaoMa::RefreshList() {
     if (DBGridEh_TiaoMa->isOpen()) {
       RefreshQueryKeepPos(*DBGridEh_TiaoMa);
     } else {
-      const GridStatement list = LabelListStatement();
+      const Statement list = LabelListStatement();
       DBGridEh_TiaoMa->setQuery(db(), list.sql, list.bindings);
     }
   } catch (const DbError &error) {

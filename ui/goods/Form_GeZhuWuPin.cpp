@@ -149,7 +149,7 @@ void TForm_GeZhuWuPin::showEvent(QShowEvent *event) {
   applyRights();
   if (const QScreen *screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
-  const GridStatement list = OwnerGoodsStatement(owner_.id);
+  const Statement list = OwnerGoodsStatement(owner_.id);
   try {
     DBGridEh_WuPin->setQuery(db(), list.sql, list.bindings);
   } catch (const DbError &error) {

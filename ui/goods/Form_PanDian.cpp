@@ -217,7 +217,7 @@ void TForm_PanDian::showEvent(QShowEvent *event) {
 
 void TForm_PanDian::reopenGrid() {
   try {
-    const GridStatement worksheet = WorksheetStatement(CurUserID);
+    const Statement worksheet = WorksheetStatement(CurUserID);
     DBGridEh_WuPin->setQuery(db(), worksheet.sql, worksheet.bindings);
   } catch (const DbError &error) {
     qWarning() << "stock-take: worksheet:" << error.what();

@@ -30,7 +30,7 @@ const StockTakeReport kReport{QStringLiteral("Files/baobiao/PanDianJiLu.fr3"),
 
 Db &db() { return MyDataModule->db(); }
 
-void openGrid(DataGrid &grid, QLabel &more, const GridStatement &statement, ListRows rows) {
+void openGrid(DataGrid &grid, QLabel &more, const Statement &statement, ListRows rows) {
   try {
     ShowListRows(db(), statement, grid, more, rows);
   } catch (const DbError &error) {

@@ -184,7 +184,7 @@ void TForm_PiLiangShangHuo::ownerChosen(QTreeWidgetItem *node) {
 
 void TForm_PiLiangShangHuo::reopenGrid() {
   try {
-    const GridStatement staged = StagedRowsStatement();
+    const Statement staged = StagedRowsStatement();
     DBGridEh_ShangHuoCheHuo->setQuery(db(), staged.sql, staged.bindings);
   } catch (const DbError &error) {
     qWarning() << "batch stock: staged rows:" << error.what();

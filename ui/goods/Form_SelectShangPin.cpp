@@ -162,7 +162,7 @@ void TForm_SelectShangPin::searchKeyword(const QString &keyword) {
     openGoods(PickerSearchStatement(keyword.trimmed()), ListRows::SearchCap);
 }
 
-void TForm_SelectShangPin::openGoods(const GridStatement &statement, ListRows rows) {
+void TForm_SelectShangPin::openGoods(const Statement &statement, ListRows rows) {
   try {
     ShowListRows(MyDataModule->db(), statement, *DBGridEh_WuPin, *Label_More, rows);
   } catch (const DbError &error) {

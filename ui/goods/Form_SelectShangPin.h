@@ -52,7 +52,7 @@ protected:
 private:
   void buildLayout();
   void fillTree();
-  void openGoods(const GridStatement &statement, ListRows rows);
+  void openGoods(const Statement &statement, ListRows rows);
   QString layoutSection() const;
 
   QPointer<QWidget> till_;

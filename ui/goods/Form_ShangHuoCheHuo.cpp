@@ -263,7 +263,7 @@ MovementQuery TForm_ShangHuoCheHuo::periodQuery() const {
   return query;
 }
 
-void TForm_ShangHuoCheHuo::openGrid(DataGrid &grid, const GridStatement &statement) {
+void TForm_ShangHuoCheHuo::openGrid(DataGrid &grid, const Statement &statement) {
   try {
     grid.setQuery(db(), statement.sql, statement.bindings);
   } catch (const DbError &error) {

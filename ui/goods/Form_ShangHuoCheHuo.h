@@ -61,7 +61,7 @@ private:
   void buildRecordMenu();
   void fillChoices();
   MovementQuery periodQuery() const;
-  void openGrid(DataGrid &grid, const GridStatement &statement);
+  void openGrid(DataGrid &grid, const Statement &statement);
   QList<MovedGoods> selectedMovements() const;
   bool queueSelectedLabels();
   bool loadReport();

@@ -323,7 +323,7 @@ void TForm_WuPinPanDian::customEvent(QEvent *event) {
   }
 }
 
-void TForm_WuPinPanDian::openList(const GridStatement &statement, ListRows rows) {
+void TForm_WuPinPanDian::openList(const Statement &statement, ListRows rows) {
   try {
     ShowListRows(db(), statement, *DBGridEh_WuPin, *Label_More, rows);
   } catch (const DbError &error) {

@@ -78,7 +78,7 @@ private:
   void fillCategories();
   void fillPie();
   void categoryChosen(QTreeWidgetItem *node);
-  void openList(const GridStatement &statement, ListRows rows = ListRows::All);
+  void openList(const Statement &statement, ListRows rows = ListRows::All);
   void loadReport();
   QString layoutSection() const;
 

@@ -25,7 +25,7 @@ QWidget *GridWithMoreRows(DataGrid *grid, QLabel *more) {
   return frame;
 }
 
-void ShowListRows(Db &db, const GridStatement &statement, DataGrid &grid, QLabel &more, ListRows rows) {
+void ShowListRows(Db &db, const Statement &statement, DataGrid &grid, QLabel &more, ListRows rows) {
   const int limit = rows == ListRows::SearchCap ? kMaxSearchRows : -1;
   more.setVisible(grid.model().setQuery(db, statement.sql, statement.bindings, limit));
 }

@@ -5,7 +5,7 @@
 // (IsGoodsSearchKeyword) and show at most kMaxSearchRows rows, with a line
 // under the list saying there are more.
 
-#include "goods/GridStatement.h"
+#include "data/Statement.h"
 
 class DataGrid;
 class Db;
@@ -26,5 +26,5 @@ QWidget *GridWithMoreRows(DataGrid *grid, QLabel *more);
 // there are more. A database error reaches the caller and leaves the list as
 // it was.
 enum class ListRows { All, SearchCap };
-void ShowListRows(Db &db, const GridStatement &statement, DataGrid &grid, QLabel &more,
+void ShowListRows(Db &db, const Statement &statement, DataGrid &grid, QLabel &more,
                   ListRows rows = ListRows::SearchCap);

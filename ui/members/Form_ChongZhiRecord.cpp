@@ -125,7 +125,7 @@ void TForm_ChongZhiRecord::showEvent(QShowEvent *event) {
 }
 
 void TForm_ChongZhiRecord::BitBtn_QueryClick() {
-  const MemberListStatement statement = ChongZhiRecordStatement(GroupBox_Time->range(), Edit_Key->text());
+  const Statement statement = ChongZhiRecordStatement(GroupBox_Time->range(), Edit_Key->text());
   try {
     DBGridEh_ChongZhiRecord->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {

@@ -193,7 +193,7 @@ bool TForm_HuiYuanInfo::enterPressed(QWidget *field) {
 
 void TForm_HuiYuanInfo::search(const QString &keyword) {
   searched_ = true;
-  const MemberListStatement statement = HuiYuanSearchStatement(keyword);
+  const Statement statement = HuiYuanSearchStatement(keyword);
   try {
     DBGridEh_HuiYuan->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {

@@ -23,7 +23,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TimeRangeBox;
-struct MemberListStatement;
+struct Statement;
 
 class TForm_HuiYuanManager : public TForm_ChildFormTemplate {
   Q_OBJECT
@@ -88,7 +88,7 @@ private:
   void searchMembers(const QString &keyword);
   void memberChosen();
   void showFirstPage();
-  void listMembers(const MemberListStatement &statement, bool firstPage);
+  void listMembers(const Statement &statement, bool firstPage);
   void updatePageNote();
   void showCurrentCategory();
   qint64 currentMemberId() const;

@@ -21,7 +21,7 @@ namespace {
 
 Db &db() { return MyDataModule->db(); }
 
-void fill(DataGrid &grid, const MemberListStatement &statement) {
+void fill(DataGrid &grid, const Statement &statement) {
   try {
     grid.setQuery(db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {
@@ -72,7 +72,7 @@ void TForm_HuiYuanManager::searchMembers(const QString &keyword) {
 
 void TForm_HuiYuanManager::showFirstPage() { listMembers(HuiYuanFirstPageStatement(), true); }
 
-void TForm_HuiYuanManager::listMembers(const MemberListStatement &statement, bool firstPage) {
+void TForm_HuiYuanManager::listMembers(const Statement &statement, bool firstPage) {
   fill(*DBGridEh_HuiYuan, statement);
   firstPage_ = firstPage;
   updatePageNote();

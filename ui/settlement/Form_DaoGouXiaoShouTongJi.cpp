@@ -132,7 +132,7 @@ void TForm_DaoGouXiaoShouTongJi::BitBtn_Query_DtClick() {
     LabeledEdit_BiLi->selectAll();
     return;
   }
-  const GridStatement statement = DaoGouStatement(GroupBox_Time->range(), rate);
+  const Statement statement = DaoGouStatement(GroupBox_Time->range(), rate);
   try {
     DBGridEh_DaoGou->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {

@@ -220,7 +220,7 @@ void TForm_JiaoBan::LoadJiaoBan() {
   jiaoBanNum_ = shift->jiaoBanNum;
   LabeledEdit_YiLiuJinE->setText(FormatMoney(shift->yuanShiBeiYongJin));
   for (const auto &[grid, typeFlag] : {std::pair{DBGridEh_XianJin, 0}, std::pair{DBGridEh_FeiXianJin, 1}}) {
-    const ShiftItemsStatement statement = ShiftItemsQuery(jiaoBanNum_, typeFlag);
+    const Statement statement = ShiftItemsQuery(jiaoBanNum_, typeFlag);
     grid->setQuery(db, statement.sql, statement.bindings);
   }
   LabeledEdit_XianJinZongJi->setText(CashTotal(shift->yuanShiBeiYongJin, ShiftItems(db, jiaoBanNum_, 0)));

@@ -150,7 +150,7 @@ void TForm_JiaoBanJiLuQuery::showEvent(QShowEvent *event) {
 
 void TForm_JiaoBanJiLuQuery::BitBtn_QueryByDtClick() {
   DBGridEh_JiaoBanDetail->model().close();
-  const GridStatement statement = JiaoBanListStatement(GroupBox_Time->range());
+  const Statement statement = JiaoBanListStatement(GroupBox_Time->range());
   try {
     DBGridEh_JiaoBanJiLu->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {
@@ -163,7 +163,7 @@ void TForm_JiaoBanJiLuQuery::ShowShiftItems(int row) {
   DataGrid &shifts = *DBGridEh_JiaoBanJiLu;
   if (row < 0 || row >= shifts.rowCount())
     return;
-  const GridStatement statement =
+  const Statement statement =
       JiaoBanDetailStatement(shifts.model().value(row, QStringLiteral("JiaoBanNum")).toString());
   try {
     DBGridEh_JiaoBanDetail->setQuery(MyDataModule->db(), statement.sql, statement.bindings);

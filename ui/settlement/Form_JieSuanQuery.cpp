@@ -121,7 +121,7 @@ void TForm_JieSuanQuery::FormShow() {
 }
 
 void TForm_JieSuanQuery::BitBtn_QueryClick() {
-  const SettlementStatement records =
+  const Statement records =
       SettlementRecordsStatement(GroupBox_Time->range(), ComboBox_GeZhu->currentData().toLongLong());
   DBGridEh_Sell->setQuery(MyDataModule->db(), records.sql, records.bindings);
 }

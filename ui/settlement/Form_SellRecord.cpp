@@ -149,7 +149,7 @@ void TForm_SellRecord::showEvent(QShowEvent *event) {
 }
 
 void TForm_SellRecord::BitBtn_QueryClick() {
-  const GridStatement statement = SellRecordStatement(GroupBox_Time->range(), Edit_Key->text());
+  const Statement statement = SellRecordStatement(GroupBox_Time->range(), Edit_Key->text());
   try {
     DBGridEh_Sell->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {

@@ -111,7 +111,7 @@ void TForm_TuiHuoList::showEvent(QShowEvent *event) {
 }
 
 void TForm_TuiHuoList::BitBtn_QueryClick() {
-  const GridStatement statement = TuiHuoListStatement(GroupBox_Time->range());
+  const Statement statement = TuiHuoListStatement(GroupBox_Time->range());
   try {
     DBGridEh_TuiHuo->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {

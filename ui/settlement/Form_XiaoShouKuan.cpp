@@ -376,9 +376,9 @@ void TForm_XiaoShouKuan::BitBtn_QueryClick() {
   Db &db = MyDataModule->db();
   draft_ = QuerySettlement(db, owner_, cutOff());
   Label_LastDt->setText(LastSettlementText(draft_.last));
-  const SettlementStatement lines = PeriodSalesStatement(owner_.id, draft_.cutOff);
+  const Statement lines = PeriodSalesStatement(owner_.id, draft_.cutOff);
   DBGridEh_MingXi->setQuery(db, lines.sql, lines.bindings);
-  const SettlementStatement statistics = PeriodStatisticsStatement(owner_.id, draft_.cutOff);
+  const Statement statistics = PeriodStatisticsStatement(owner_.id, draft_.cutOff);
   DBGridEh_TongJi->setQuery(db, statistics.sql, statistics.bindings);
   LabeledEdit_QianKuan->setText(FormatMoney(draft_.debt));
   if (DBGridEh_MingXi->rowCount() > 0) {
@@ -531,12 +531,12 @@ void TForm_XiaoShouKuan::N_GridConfigClick() {
 }
 
 void TForm_XiaoShouKuan::LoadAllJinXiaoCun() {
-  const SettlementStatement allTime = AllTimeStatement(owner_.id);
+  const Statement allTime = AllTimeStatement(owner_.id);
   DBGridEh_JinXiaoCun->setQuery(MyDataModule->db(), allTime.sql, allTime.bindings);
 }
 
 void TForm_XiaoShouKuan::LoadJieSuanHistory() {
-  const SettlementStatement history = HistoryStatement(owner_.id);
+  const Statement history = HistoryStatement(owner_.id);
   DBGridEh_LiShiJieSuanJiLu->setQuery(MyDataModule->db(), history.sql, history.bindings);
 }
 
@@ -546,6 +546,6 @@ void TForm_XiaoShouKuan::DBGridEh_LiShiJieSuanJiLuCellClick() {
   if (!jieZhiDt.isValid())
     return;
   Db &db = MyDataModule->db();
-  const SettlementStatement content = SettlementContentStatement(db, owner_.id, jieZhiDt);
+  const Statement content = SettlementContentStatement(db, owner_.id, jieZhiDt);
   DBGridEh_JieSuanNeiRong->setQuery(db, content.sql, content.bindings);
 }

@@ -156,7 +156,7 @@ void TForm_ZhangWuManager::showEvent(QShowEvent *event) {
 }
 
 void TForm_ZhangWuManager::BitBtn_Query_DtClick() {
-  const GridStatement statement = ZhangWuListStatement(GroupBox_Time->range(), Edit_Key->text());
+  const Statement statement = ZhangWuListStatement(GroupBox_Time->range(), Edit_Key->text());
   try {
     DBGridEh_ZhangWu->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {

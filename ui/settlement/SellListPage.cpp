@@ -243,7 +243,7 @@ bool SellListPage::eventFilter(QObject *watched, QEvent *event) {
 
 // ---- queries
 
-void SellListPage::runQuery(const GridStatement &statement) {
+void SellListPage::runQuery(const Statement &statement) {
   try {
     DBGridEh_Sell->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {

@@ -63,7 +63,7 @@ private:
   QMenu *buildViewMenu();
   QWidget *buildQueryPanel();
   void buildGrid();
-  void runQuery(const GridStatement &statement);
+  void runQuery(const Statement &statement);
   bool hasRows() const;
   SellReportScope reportScope() const;
   // Fills the shared report with the list's report; false, and said, when

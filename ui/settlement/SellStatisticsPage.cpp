@@ -184,7 +184,7 @@ void SellStatisticsPage::saveLayouts() const {
     SetConfigInt(MyDataModule->db(), QString::fromLatin1(split.setting), split.width);
 }
 
-void SellStatisticsPage::fill(SubPage page, const QList<QPair<DataGrid *, GridStatement>> &grids) {
+void SellStatisticsPage::fill(SubPage page, const QList<QPair<DataGrid *, Statement>> &grids) {
   PageControl_TongJi->setCurrentIndex(page);
   try {
     EnsureSellSums(MyDataModule->db());

@@ -56,7 +56,7 @@ private:
 
   QWidget *buildQueryPanel(QWidget *window);
   QWidget *buildPair(DataGrid *owners, DataGrid *other, OwnerSplit &split, const char *setting);
-  void fill(SubPage page, const QList<QPair<DataGrid *, GridStatement>> &grids);
+  void fill(SubPage page, const QList<QPair<DataGrid *, Statement>> &grids);
 
   bool setUp_ = false;
   TimeRangeBox *GroupBox_Time;

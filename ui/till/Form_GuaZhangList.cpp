@@ -96,7 +96,7 @@ void TForm_GuaZhangList::showLines() {
   QListWidgetItem *item = ListBox_SellNum->currentItem();
   if (!item)
     return;
-  const GridStatement statement = HeldLinesStatement(item->text().toLongLong());
+  const Statement statement = HeldLinesStatement(item->text().toLongLong());
   try {
     DBGridEh_GuaQi->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const std::exception &error) {

@@ -153,7 +153,7 @@ void TForm_Pos::AddWuPinToSell(const QString &wuPinNum) {
 
 void TForm_Pos::RefreshSellList() {
   const int row = DBGridEh_Sell->currentRow();
-  const GridStatement statement = SellLinesStatement();
+  const Statement statement = SellLinesStatement();
   try {
     DBGridEh_Sell->setQuery(db(), statement.sql, statement.bindings);
   } catch (const std::exception &error) {
