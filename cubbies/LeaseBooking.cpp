@@ -7,5 +7,5 @@
 
 void BookLeaseMoney(Db &db, const QString &name, double amount, const QString &remark, const QString &kind) {
   if (AddZhangWu(db, name, FormatMoney(amount), Now(), remark, kind, 0) < 0)
-    throw Refused(Refusal{kBookingFailed, Refusal::Field::None, TiShi_IconError});
+    throw Refusal(kBookingFailed, CubbyField::None, TiShi_IconError);
 }

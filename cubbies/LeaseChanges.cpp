@@ -11,7 +11,7 @@
 
 namespace {
 
-[[noreturn]] void refuse(const QString &text) { throw Refused(Refusal{text}); }
+[[noreturn]] void refuse(const QString &text) { throw Refusal(text); }
 
 void setGeZiState(Db &db, const QString &num, int state) {
   Query(db, "Update GeZi Set State = :State, Flag=(iif(Flag=0, 0, -1 )) where Num = :Num")

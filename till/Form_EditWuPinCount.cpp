@@ -1,5 +1,6 @@
 #include "till/Form_EditWuPinCount.h"
 
+#include "common/CommandError.h"
 #include "common/NumberInput.h"
 #include "common/RightsControls.h"
 #include "common/TypedAmount.h"
@@ -265,7 +266,7 @@ bool TForm_EditWuPinCount::LoadWuPinByNum(const QString &wuPinNum) {
     LabeledEdit_BianHao->setText(goods_.wuPinNum);
     showGoods();
     loaded = true;
-  } catch (const TillRefusal &r) {
+  } catch (const Refusal &r) {
     // The details of the item loaded before would stand beside a number
     // that is not theirs: the window shows no item until one is found.
     goods_ = StockGoods();
@@ -273,8 +274,7 @@ bool TForm_EditWuPinCount::LoadWuPinByNum(const QString &wuPinNum) {
     ShowTiShi(r.text());
     focusAndSelect(LabeledEdit_BianHao);
   } catch (const DbError &e) {
-    qWarning() << "loading a goods item:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "loading a goods item:");
   }
   recompute();
   return loaded;
@@ -332,12 +332,11 @@ void TForm_EditWuPinCount::BitBtn_OKClick() {
   std::optional<StockChangeDone> done;
   try {
     done = SaveStockChange(db(), change);
-  } catch (const TillRefusal &r) {
+  } catch (const Refusal &r) {
     ShowTiShi(r.text());
     return;
   } catch (const DbError &e) {
-    qWarning() << "storing a stock movement:" << e.what();
-    ShowTiShiIcon(kShangHuoCheHuoShiBai, TiShi_IconError);
+    ShowCommandError(e, "storing a stock movement:", kShangHuoCheHuoShiBai);
     return;
   }
   if (!done) { // deleted since it was loaded
@@ -375,8 +374,7 @@ bool TForm_EditWuPinCount::queueLabels() {
     QueueStockTiaoMa(db(), rows_);
     return true;
   } catch (const DbError &e) {
-    qWarning() << "queueing labels:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "queueing labels:");
     return false;
   }
 }

@@ -1,5 +1,6 @@
 #include "till/Form_ImportData.h"
 
+#include "common/CommandError.h"
 #include "common/GridLayout.h"
 #include "common/GridView.h"
 #include "common/ImportWorker.h"
@@ -100,7 +101,7 @@ TForm_ImportData::TForm_ImportData(const QString &fileName, const ImportOwner &o
   try {
     ClearGoodsStaging(MyDataModule->db(), uid_);
   } catch (const DbError &error) {
-    ShowTiShiIcon(error.text(), TiShi_IconError);
+    ShowCommandError(error);
   }
   for (DataGrid *grid : {DBGridEh_WuPin, DBGridEh_ShangHuo, DBGridEh_CheHuo})
     LoadGridLayout(*grid, layoutSection(grid));
@@ -185,7 +186,7 @@ void TForm_ImportData::refreshLists() {
     DBGridEh_ShangHuo->setQuery(db, StagedMovementsSql(), {{":UID", uid_}, {":Operate", kShangHuo}});
     DBGridEh_CheHuo->setQuery(db, StagedMovementsSql(), {{":UID", uid_}, {":Operate", kCheHuo}});
   } catch (const DbError &error) {
-    ShowTiShiIcon(error.text(), TiShi_IconError);
+    ShowCommandError(error);
   }
 }
 
@@ -211,7 +212,7 @@ void TForm_ImportData::deleteCurrentRow() {
     else
       DeleteStagedMovement(MyDataModule->db(), id);
   } catch (const DbError &error) {
-    ShowTiShiIcon(error.text(), TiShi_IconError);
+    ShowCommandError(error);
   }
   refreshLists();
 }

@@ -1,5 +1,6 @@
 #include "till/Form_PiLiangShangHuo.h"
 
+#include "common/CommandError.h"
 #include "common/GridCellReturn.h"
 #include "common/GridEditing.h"
 #include "common/GridFormat.h"
@@ -213,8 +214,7 @@ void TForm_PiLiangShangHuo::ScanTiaoMa() {
     if (!StageScan(db(), lastScanned_, direction_))
       ShowTiShi(kBatchNoSuchGoods);
   } catch (const DbError &error) {
-    qWarning() << "batch stock: scan:" << error.what();
-    ShowTiShiIcon(kBatchScanError, TiShi_IconError);
+    ShowCommandError(error, "batch stock: scan:", kBatchScanError);
   }
   reopenGrid();
   focusScanField();
@@ -254,7 +254,7 @@ bool TForm_PiLiangShangHuo::checkCell(int row, const QString &field, QVariant &v
     }
     value = FormatMoney(number).toDouble();
     return true;
-  } catch (const TillRefusal &refusal) {
+  } catch (const Refusal &refusal) {
     ShowTiShiIcon(refusal.text(), refusal.icon());
     ReturnToCell(DBGridEh_ShangHuoCheHuo, row, field);
     return false;
@@ -269,7 +269,7 @@ bool TForm_PiLiangShangHuo::postRow(GridRowEdit &edit) {
                     edit.value(kDanJiaField).toDouble(), edit.value(kChengBenJiaField).toDouble());
     return true;
   } catch (const DbError &error) {
-    ShowTiShiIcon(error.text(), TiShi_IconError);
+    ShowCommandError(error);
     return false;
   }
 }

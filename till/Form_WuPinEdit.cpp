@@ -1,6 +1,7 @@
 #include "till/Form_WuPinEdit.h"
 
 #include "common/Camera.h"
+#include "common/CommandError.h"
 #include "common/WindowMessages.h"
 #include "cubbies/BaseDataBox.h"
 #include "cubbies/Form_BaseInfo.h"
@@ -101,8 +102,7 @@ void TForm_WuPinEdit::FormShow() {
       loadWuPin();
     }
   } catch (const DbError &e) {
-    qWarning() << "opening the goods editor:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "opening the goods editor:");
   }
   LabeledEdit_Name->setFocus();
 }
@@ -281,8 +281,7 @@ void TForm_WuPinEdit::LabeledEdit_BianHaoDblClick() {
     SkipWuPinNum(db(), BianMaMode, owner_.id);
     proposeNumber();
   } catch (const DbError &e) {
-    qWarning() << "drawing a goods number:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "drawing a goods number:");
   }
 }
 
@@ -298,8 +297,7 @@ void TForm_WuPinEdit::BitBtn_TiaoMaClick() {
   } catch (const WuPinRefused &r) {
     refuse(r.refusal());
   } catch (const DbError &e) {
-    qWarning() << "queueing labels:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "queueing labels:");
   }
 }
 

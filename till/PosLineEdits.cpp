@@ -41,7 +41,7 @@ bool TForm_Pos::checkEditedValue(const QString &field, const QString &text) {
     return true;
   try {
     is(field, "ZheKou") ? CheckLineDiscount(text) : CheckLineNumber(text);
-  } catch (const TillRefusal &refusal) {
+  } catch (const Refusal &refusal) {
     ShowTiShiIcon(refusal.text(), refusal.icon());
     return false;
   }

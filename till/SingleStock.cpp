@@ -11,13 +11,13 @@ StockGoods LoadStockGoodsByNum(Db &db, const QString &wuPinNum) {
   Query find(db, "Select ID From WuPin Where WuPinNum = :WuPinNum limit 2");
   find.bind(":WuPinNum", wuPinNum);
   if (!find.next())
-    throw TillRefusal(kMeiYouBianHaoBuNengShangHuo, 0);
+    throw Refusal(kMeiYouBianHaoBuNengShangHuo, {}, TiShi_IconNone);
   const qint64 id = find.value(0).toLongLong();
   if (find.next())
-    throw TillRefusal(kBianHaoChongFuBuNengShangHuo, 0);
+    throw Refusal(kBianHaoChongFuBuNengShangHuo, {}, TiShi_IconNone);
   const std::optional<StockGoods> goods = LoadStockGoods(db, id);
   if (!goods)
-    throw TillRefusal(kMeiYouBianHaoBuNengShangHuo, 0);
+    throw Refusal(kMeiYouBianHaoBuNengShangHuo, {}, TiShi_IconNone);
   return *goods;
 }
 

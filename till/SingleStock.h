@@ -23,7 +23,7 @@ inline const QString kQingShuRuZhengQueShuZi = QStringLiteral("请输入正确�
 inline const QString kShangHuoCheHuoShiBai = QStringLiteral("上货撤货失败，请重新提交！");
 inline const QString kTiaoMaAdded = QStringLiteral("添加完成！");
 
-// The one item with the number (letter case ignored). Throws TillRefusal:
+// The one item with the number (letter case ignored). Throws Refusal:
 // kBianHaoChongFuBuNengShangHuo when two or more have it,
 // kMeiYouBianHaoBuNengShangHuo when none has.
 StockGoods LoadStockGoodsByNum(Db &db, const QString &wuPinNum);

@@ -2,6 +2,7 @@
 // real database with scripted answers.
 #include "common/Form_GridConfig.h"
 #include "common/GridView.h"
+#include "common/Refusal.h"
 #include "common/TimeRangeBox.h"
 #include "data/Clock.h"
 #include "data/Db.h"
@@ -10,7 +11,6 @@
 #include "data/RightsTree.h"
 #include "settlement/Form_JieSuanQuery.h"
 #include "settlement/Form_XiaoShouKuan.h"
-#include "settlement/SettlementRefusal.h"
 #include "settlement/UndoSettlement.h"
 #include "tests/settlement/SettlementShop.h"
 #include "tests/support/OpenedFiles.h"

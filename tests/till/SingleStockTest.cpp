@@ -31,7 +31,7 @@ protected:
   QString refusalOf(const QString &num) {
     try {
       LoadStockGoodsByNum(*db, num);
-    } catch (const TillRefusal &r) {
+    } catch (const Refusal &r) {
       return r.text();
     }
     return {};
