@@ -5,6 +5,7 @@
 #include "common/GridRoutines.h"
 #include "common/GridView.h"
 #include "common/NumberInput.h"
+#include "common/RefusalPrompt.h"
 #include "common/WindowLookup.h"
 #include "common/WindowMessages.h"
 #include "data/Db.h"
@@ -226,11 +227,9 @@ void TForm_DaYinTiaoMa::storeFields(const std::function<void(const LabelFields &
   try {
     store(itemFields());
   } catch (const Refusal &refusal) {
-    ShowTiShiIcon(refusal.text(), refusal.icon());
-    if (refusal.text() == kLabelQuantityRefusal) {
-      LabeledEdit_ShuLiang->setFocus();
-      LabeledEdit_ShuLiang->selectAll();
-    }
+    ShowRefusal(refusal);
+    if (refusal.text() == kLabelQuantityRefusal)
+      FocusAndSelect(LabeledEdit_ShuLiang);
     return;
   } catch (const DbError &error) {
     showDbError(error);

@@ -2,6 +2,7 @@
 
 #include "common/CommandError.h"
 #include "common/NumberInput.h"
+#include "common/RefusalPrompt.h"
 #include "common/RightsControls.h"
 #include "common/TypedAmount.h"
 #include "common/WindowLookup.h"
@@ -271,7 +272,7 @@ bool TForm_EditWuPinCount::LoadWuPinByNum(const QString &wuPinNum) {
     // that is not theirs: the window shows no item until one is found.
     goods_ = StockGoods();
     showGoods();
-    ShowTiShi(r.text());
+    ShowRefusal(r);
     focusAndSelect(LabeledEdit_BianHao);
   } catch (const DbError &e) {
     ShowCommandError(e, "loading a goods item:");
@@ -312,11 +313,12 @@ void TForm_EditWuPinCount::BitBtn_OKClick() {
   input.typedNum = LabeledEdit_BianHao->text();
   input.quantity = LabeledEdit_WuPinCount->text();
   input.chengBenJia = LabeledEdit_NewChengBenJia->text();
-  if (const std::optional<StockRefusal> refusal = CheckStockInput(direction_, input)) {
-    ShowTiShi(refusal->text);
-    focusAndSelect(refusal->field == StockField::Num        ? LabeledEdit_BianHao
-                   : refusal->field == StockField::Quantity ? LabeledEdit_WuPinCount
-                                                            : LabeledEdit_NewChengBenJia);
+  if (const std::optional<Refusal> refusal = CheckStockInput(direction_, input)) {
+    ShowRefusal(*refusal,
+                {{StockField::Num, LabeledEdit_BianHao},
+                 {StockField::Quantity, LabeledEdit_WuPinCount},
+                 {StockField::ChengBenJia, LabeledEdit_NewChengBenJia}},
+                RefusalSelect::Text);
     return;
   }
 

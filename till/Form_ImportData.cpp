@@ -4,6 +4,7 @@
 #include "common/GridLayout.h"
 #include "common/GridView.h"
 #include "common/ImportWorker.h"
+#include "common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
@@ -246,8 +247,8 @@ TForm_ImportData::PartResult TForm_ImportData::importPart(const QString &waiting
   } catch (const WorkbookImportCancelled &) {
     result.cancelled = true;
     return result;
-  } catch (const GoodsImportRefused &refused) {
-    ShowTiShiIcon(refused.text(), TiShi_IconError);
+  } catch (const Refusal &refused) {
+    ShowRefusal(refused);
   } catch (...) {
   }
   ShowTiShi(failure);

@@ -5,6 +5,7 @@
 #include "common/GridEditing.h"
 #include "common/GridFormat.h"
 #include "common/GridLayout.h"
+#include "common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/Db.h"
@@ -308,7 +309,7 @@ bool TForm_PanDian::checkCell(int row, const QString &field, QVariant &value) {
     value = CheckStockTakeCount(value.toString());
     return true;
   } catch (const Refusal &refusal) {
-    ShowTiShiIcon(refusal.text(), refusal.icon());
+    ShowRefusal(refusal);
     ReturnToCell(DBGridEh_WuPin, row, field);
     return false;
   }

@@ -5,6 +5,7 @@
 #include "common/GridEditing.h"
 #include "common/GridFormat.h"
 #include "common/GridLayout.h"
+#include "common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -255,7 +256,7 @@ bool TForm_PiLiangShangHuo::checkCell(int row, const QString &field, QVariant &v
     value = FormatMoney(number).toDouble();
     return true;
   } catch (const Refusal &refusal) {
-    ShowTiShiIcon(refusal.text(), refusal.icon());
+    ShowRefusal(refusal);
     ReturnToCell(DBGridEh_ShangHuoCheHuo, row, field);
     return false;
   }

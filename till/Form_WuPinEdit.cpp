@@ -2,6 +2,7 @@
 
 #include "common/Camera.h"
 #include "common/CommandError.h"
+#include "common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
 #include "cubbies/BaseDataBox.h"
 #include "cubbies/Form_BaseInfo.h"
@@ -193,19 +194,11 @@ QWidget *TForm_WuPinEdit::fieldOf(WuPinField field) const {
   return nullptr;
 }
 
-void TForm_WuPinEdit::refuse(const WuPinRefusal &refusal) {
-  if (refusal.proposeNumber)
+void TForm_WuPinEdit::refuse(const Refusal &refusal) {
+  if (refusal.kind() == Refusal::Kind::ProposeNumber)
     proposeNumber();
-  ShowTiShi(refusal.text);
-  QWidget *field = fieldOf(refusal.field);
-  // A hidden field cannot take the focus; the message names it.
-  if (!field || !field->isVisibleTo(this))
-    return;
-  field->setFocus();
-  if (auto *edit = qobject_cast<QLineEdit *>(field))
-    edit->selectAll();
-  else if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
-    memo->selectAll();
+  ShowRefusal(refusal, {{refusal.field(), fieldOf(refusal.fieldAs<WuPinField>().value_or(WuPinField::None))}},
+              RefusalSelect::Text);
 }
 
 void TForm_WuPinEdit::proposeNumber() {
@@ -226,8 +219,8 @@ void TForm_WuPinEdit::BitBtn_OKClick() {
   const WuPinInput in = input();
   try {
     wuPinID_ == -1 ? addWuPin(in) : updateWuPin(in);
-  } catch (const WuPinRefused &r) {
-    refuse(r.refusal());
+  } catch (const Refusal &r) {
+    refuse(r);
   } catch (const DbError &e) {
     // Rolled back; the dialog keeps the operator's input for another try.
     qWarning() << "storing a goods item:" << e.what();
@@ -294,8 +287,8 @@ void TForm_WuPinEdit::BitBtn_TiaoMaClick() {
   try {
     QueueWuPinTiaoMa(db(), input());
     ShowTiShi(kTiaoMaQueued);
-  } catch (const WuPinRefused &r) {
-    refuse(r.refusal());
+  } catch (const Refusal &r) {
+    refuse(r);
   } catch (const DbError &e) {
     ShowCommandError(e, "queueing labels:");
   }

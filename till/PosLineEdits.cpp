@@ -4,6 +4,7 @@
 #include "till/Form_Pos.h"
 
 #include "common/GridView.h"
+#include "common/RefusalPrompt.h"
 #include "common/Rights.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
@@ -42,7 +43,7 @@ bool TForm_Pos::checkEditedValue(const QString &field, const QString &text) {
   try {
     is(field, "ZheKou") ? CheckLineDiscount(text) : CheckLineNumber(text);
   } catch (const Refusal &refusal) {
-    ShowTiShiIcon(refusal.text(), refusal.icon());
+    ShowRefusal(refusal);
     return false;
   }
   return true;
