@@ -1,5 +1,6 @@
 #include "members/Form_ChongZhiRecord.h"
 
+#include "common/CommandError.h"
 #include "common/GridLayout.h"
 #include "common/GridRoutines.h"
 #include "common/GridView.h"
@@ -129,7 +130,7 @@ void TForm_ChongZhiRecord::BitBtn_QueryClick() {
   try {
     DBGridEh_ChongZhiRecord->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e);
   }
 }
 

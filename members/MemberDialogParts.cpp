@@ -1,4 +1,5 @@
 #include "members/MemberDialogParts.h"
+#include "members/MemberRefusal.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,5 +1,6 @@
 #include "settlement/Form_AddJiaoBanDetail.h"
 
+#include "common/CommandError.h"
 #include "common/NumberInput.h"
 #include "data/AmountCheck.h"
 #include "data/Db.h"
@@ -102,8 +103,7 @@ void TForm_AddJiaoBanDetail::BitBtn_OKClick() {
     (refusal == kShiftItemAmountWrong ? LabeledEdit_JinE : LabeledEdit_Name)->setFocus();
     return;
   } catch (const DbError &e) {
-    qWarning() << "adding a shift item:" << e.what();
-    ShowTiShi(e.text());
+    ShowCommandError(e, "adding a shift item:");
     return;
   }
   // Nothing written means no shift is open: the handover window shows that

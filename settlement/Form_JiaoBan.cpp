@@ -1,5 +1,6 @@
 #include "settlement/Form_JiaoBan.h"
 
+#include "common/CommandError.h"
 #include "common/GridLayout.h"
 #include "common/GridView.h"
 #include "common/NumberInput.h"
@@ -341,8 +342,7 @@ void TForm_JiaoBan::deleteCashItem() {
   try {
     DeleteShiftItem(MyDataModule->db(), DBGridEh_XianJin->currentValue(QStringLiteral("ID")).toInt());
   } catch (const DbError &e) {
-    qWarning() << "deleting a shift item:" << e.what();
-    ShowTiShi(e.text());
+    ShowCommandError(e, "deleting a shift item:");
     return;
   }
   LoadJiaoBan();

@@ -1,14 +1,16 @@
 #include "settlement/Form_JieSuanQuery.h"
 
+#include "common/CommandError.h"
 #include "common/GridLayout.h"
 #include "common/GridView.h"
+#include "common/Refusal.h"
+#include "common/RefusalPrompt.h"
 #include "common/RightsControls.h"
 #include "common/TimeRangeBox.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "settlement/SettlementLists.h"
-#include "settlement/SettlementRefusal.h"
 #include "settlement/SettlementWindowParts.h"
 #include "settlement/UndoSettlement.h"
 
@@ -134,8 +136,11 @@ void TForm_JieSuanQuery::N_FanJieSuanClick() {
   }
   try {
     UndoSettlement(MyDataModule->db(), DBGridEh_Sell->currentValue(QStringLiteral("ID")).toLongLong());
-  } catch (const SettlementRefusal &refusal) {
-    ShowTiShiIcon(refusal.text(), refusal.icon());
+  } catch (const Refusal &refusal) {
+    ShowRefusal(refusal);
+    return;
+  } catch (const DbError &e) {
+    ShowCommandError(e, "undoing a settlement:", kUndoFailed);
     return;
   }
   ShowTiShi(kUndoDone);

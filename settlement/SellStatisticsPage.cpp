@@ -1,5 +1,6 @@
 #include "settlement/SellStatisticsPage.h"
 
+#include "common/CommandError.h"
 #include "common/GridLayout.h"
 #include "common/GridView.h"
 #include "common/TimeRangeBox.h"
@@ -191,8 +192,7 @@ void SellStatisticsPage::fill(SubPage page, const QList<QPair<DataGrid *, Statem
     for (const auto &[grid, statement] : grids)
       grid->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {
-    qWarning() << "computing sales statistics:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "computing sales statistics:");
   }
 }
 

@@ -71,7 +71,7 @@ bool StageScan(Db &db, const QString &wuPinNum, const QString &direction) {
 double CheckStagedQuantity(const QString &text, double kuCun, bool withdrawal) {
   const double quantity = CheckTypedNumber(text, kGoodsQuantityRange);
   if (withdrawal && quantity > kuCun)
-    throw TillRefusal(kBatchTooMuch);
+    throw Refusal(kBatchTooMuch, {}, TiShi_IconError);
   return quantity;
 }
 

@@ -1,9 +1,11 @@
 #include "till/Form_PiLiangShangHuo.h"
 
+#include "common/CommandError.h"
 #include "common/GridCellReturn.h"
 #include "common/GridEditing.h"
 #include "common/GridFormat.h"
 #include "common/GridLayout.h"
+#include "common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -213,8 +215,7 @@ void TForm_PiLiangShangHuo::ScanTiaoMa() {
     if (!StageScan(db(), lastScanned_, direction_))
       ShowTiShi(kBatchNoSuchGoods);
   } catch (const DbError &error) {
-    qWarning() << "batch stock: scan:" << error.what();
-    ShowTiShiIcon(kBatchScanError, TiShi_IconError);
+    ShowCommandError(error, "batch stock: scan:", kBatchScanError);
   }
   reopenGrid();
   focusScanField();
@@ -254,8 +255,8 @@ bool TForm_PiLiangShangHuo::checkCell(int row, const QString &field, QVariant &v
     }
     value = FormatMoney(number).toDouble();
     return true;
-  } catch (const TillRefusal &refusal) {
-    ShowTiShiIcon(refusal.text(), refusal.icon());
+  } catch (const Refusal &refusal) {
+    ShowRefusal(refusal);
     ReturnToCell(DBGridEh_ShangHuoCheHuo, row, field);
     return false;
   }
@@ -269,7 +270,7 @@ bool TForm_PiLiangShangHuo::postRow(GridRowEdit &edit) {
                     edit.value(kDanJiaField).toDouble(), edit.value(kChengBenJiaField).toDouble());
     return true;
   } catch (const DbError &error) {
-    ShowTiShiIcon(error.text(), TiShi_IconError);
+    ShowCommandError(error);
     return false;
   }
 }

@@ -1,5 +1,6 @@
 #include "till/GoodsListCommands.h"
 
+#include "common/CommandError.h"
 #include "common/GridRoutines.h"
 #include "common/GridView.h"
 #include "data/Db.h"
@@ -100,8 +101,7 @@ bool DeleteChosenGoodsCommand(DataGrid &grid, const WuPinOwner &owner) {
     done = DeleteChosenGoods(db(), ChosenGoodsIds(grid), owner);
   } catch (const DbError &error) {
     // Rolled back: every chosen goods item is still there.
-    qWarning() << "deleting goods:" << error.what();
-    ShowTiShiIcon(error.text(), TiShi_IconError);
+    ShowCommandError(error, "deleting goods:");
     return false;
   }
   return changeChosen(

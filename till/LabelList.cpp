@@ -27,10 +27,10 @@ namespace {
 double checkFields(const LabelFields &fields) {
   for (const QString *text : {&fields.name, &fields.price, &fields.quantity, &fields.number})
     if (text->trimmed().isEmpty())
-      throw TillRefusal(kLabelFieldsMissing, TiShi_IconNone);
+      throw Refusal(kLabelFieldsMissing, {}, TiShi_IconNone);
   const std::optional<double> quantity = CheckedAmount(fields.quantity, kGoodsQuantityRange);
   if (!quantity)
-    throw TillRefusal(kLabelQuantityRefusal, TiShi_IconNone);
+    throw Refusal(kLabelQuantityRefusal, {}, TiShi_IconNone);
   return *quantity;
 }
 

@@ -71,7 +71,7 @@ std::optional<int> RefusedZheKouLevel(const MemberPriceLevels &levels) {
 
 void SaveMemberPriceLevels(Db &db, const MemberPriceLevels &levels) {
   if (RefusedZheKouLevel(levels))
-    throw TillRefusal(kZheKouQueRen);
+    throw Refusal(kZheKouQueRen, {}, TiShi_IconError);
   Transaction transaction(db);
   for (int level = 1; level <= kMemberPriceLevels; ++level)
     SetConfigStr(db, MemberPriceNameKey(level), levels[level - 1].name.trimmed());

@@ -6,10 +6,11 @@
 // of the sale; the line editors take the operator's text, refuse what is not
 // a sensible number and recompute the line at money precision.
 //
-// Refused input is thrown as TillRefusal with the program's message and its
+// Refused input is thrown as Refusal with the program's message and its
 // icon; the window shows it and keeps the editor open. Database errors
 // arrive as DbError.
 
+#include "common/Refusal.h"
 #include "data/AmountCheck.h"
 #include "till/Pricing.h"
 
@@ -17,22 +18,8 @@
 #include <QList>
 #include <QString>
 
-#include <stdexcept>
-
 class Db;
 class Query;
-
-// A rule of the till refused the input or the operation.
-class TillRefusal : public std::runtime_error {
-public:
-  explicit TillRefusal(const QString &text, int icon = 2)
-      : std::runtime_error(text.toStdString()), text_(text), icon_(icon) {}
-  QString text() const { return text_; }
-  int icon() const { return icon_; } // TiShiIcon
-private:
-  QString text_;
-  int icon_;
-};
 
 // Messages of the sale lines.
 inline const QString kWuPinNotFound = QStringLiteral("没有找到该编号的物品！");

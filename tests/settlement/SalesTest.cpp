@@ -308,7 +308,7 @@ TEST_F(Sales, TheCommissionIsTheAmountTimesTheRateAndARateMustBeANumber) {
     try {
       CheckDaoGouBiLi(QString::fromUtf8(r.rate));
       ADD_FAILURE() << r.rate << " accepted";
-    } catch (const DaoGouRefusal &refusal) {
+    } catch (const Refusal &refusal) {
       EXPECT_EQ(refusal.text(), QString::fromUtf8(r.refusal)) << r.rate;
     }
   }
