@@ -213,13 +213,13 @@ void SellStatisticsPage::BitBtn_PaiMingClick() {
 }
 
 void SellStatisticsPage::BitBtn_GeZiTongJiClick() {
-  fill(TongJi, {{grid("DBGridEh_TongJi"),
-                 ItemSalesByGeZiStatement(GroupBox_Time->range(), ChosenGeZi(ComboBox_GeZi))}});
+  fill(TongJi, {{grid("DBGridEh_TongJi"), ItemSalesByGeZiStatement(MyDataModule->db(), GroupBox_Time->range(),
+                                                                   ChosenGeZi(ComboBox_GeZi))}});
 }
 
 void SellStatisticsPage::BitBtn_GeZhuTongJiClick() {
-  fill(TongJi, {{grid("DBGridEh_TongJi"),
-                 ItemSalesByKeHuStatement(GroupBox_Time->range(), ChosenKeHu(ComboBox_KeHu))}});
+  fill(TongJi, {{grid("DBGridEh_TongJi"), ItemSalesByKeHuStatement(MyDataModule->db(), GroupBox_Time->range(),
+                                                                   ChosenKeHu(ComboBox_KeHu))}});
 }
 
 void SellStatisticsPage::BitBtn_DaoGouClick() {
