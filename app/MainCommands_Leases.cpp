@@ -1,6 +1,7 @@
 // The main window's commands of owners and leases: adding owners and
 // renting cubbies to the owner picked first.
 #include "app/Form_Main.h"
+#include "ui/common/CommandError.h"
 #include "ui/cubbies/Form_KeHuEdit.h"
 #include "ui/cubbies/Form_ZuGeZi.h"
 #include "ui/cubbies/PickOwner.h"
@@ -18,8 +19,7 @@ template <typename Command> void runShowingDbErrors(Command command) {
   try {
     command();
   } catch (const DbError &e) {
-    qWarning() << "lease command:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "lease command:");
   }
 }
 

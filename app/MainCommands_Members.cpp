@@ -1,6 +1,7 @@
 // The main window's member commands: new cards, top-ups, redemptions, the
 // member manager and the top-up records.
 #include "app/Form_Main.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/Form_ChildFormTemplate.h"
 #include "ui/common/WindowLookup.h"
 #include "data/Db.h"
@@ -20,7 +21,7 @@ void TForm_Main::wireMembersCommands() {
       if (!PickHuiYuanFenLei(MyDataModule->db(), this, category))
         return;
     } catch (const DbError &e) {
-      ShowTiShiIcon(e.text(), TiShi_IconError);
+      ShowCommandError(e);
       return;
     }
     // The open member manager shows each card as it is issued.

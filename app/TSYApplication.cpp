@@ -1,5 +1,6 @@
 #include "app/TSYApplication.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/ProgramLook.h"
 #include "data/Prompts.h"
 
@@ -11,6 +12,8 @@ bool TSYApplication::notify(QObject *receiver, QEvent *event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception &e) {
+    if (ShowEscapedError(e))
+      return false;
     qWarning() << "exception escaped an event handler:" << e.what();
   } catch (...) {
     qWarning() << "unknown exception escaped an event handler";

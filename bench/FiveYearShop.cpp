@@ -752,10 +752,20 @@ void FillShop(Db &db, const ShopShape &shape) {
 }
 
 QString CachedFiveYearShop() {
-  return CachedDatabase(
+  const QString path = CachedDatabase(
       kCacheName, "vadrok", complete, [](Db &db) { FillShop(db, FiveYears()); },
       "five years of a shop: 2,000 owners and cubbies, 100,000 goods, 1,000,000 sale rows, "
       "42,000 leases, 20,000 members, 456,000 bookings");
+  // A shop cached by an earlier build gets this build's indexes and sums
+  // once, here, so that no copy of it makes them again: the program would
+  // do it on its first start, and the benchmark would time that one-time
+  // work as the start and replay its statements as the start's own.
+  // On a shop that has them this only reads.
+  Db db;
+  db.open(path, "vadrok", false);
+  CreateSchemaIndexes(db);
+  db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  return path;
 }
 
 bool ShopSession::open(const QString &cachedShop, const QDateTime &now, const QString &rights) {

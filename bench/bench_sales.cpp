@@ -1,8 +1,8 @@
 // The sales management window on the five-year shop (bench/FiveYearShop.h:
 // 2,000 owners of very different sizes, 100,000 goods and 1,000,000 sale rows
 // over five years, settled monthly up to the last month):
-//   each of the six statistics of the statistics page and the pie by cubby
-//   and by owner, for one month and for one year (the unsettled and settled
+//   each of the six statistics of the statistics page and the pie by each
+//   field, for one month, one year and all time (the unsettled and settled
 //   ones take every line, whatever the period), clicked on the page and shown
 //   in its grids or chart;
 //   the trend chart of one owner's month, chosen on the trend page and drawn;
@@ -12,11 +12,12 @@
 // column. Every iteration runs the work and its floor one after the other,
 // the order alternating, so a busy machine or a warm cache favours neither.
 //
-// The statistics per owner and cubby read the month sums, the all-time ones
-// the sums per settlement flag: before them they summed the sale lines. Those
-// statements of the lines are run too, their results compared with the
-// sums' row by row as the grids show them (amounts through the money
-// rounding), and their time printed beside.
+// The statistics of a period read the sums of the lines as
+// settlement/PeriodSums.h chooses, the all-time ones the sums per settlement
+// flag: before them they summed the sale lines. Those statements of the
+// lines are run too, their results compared with the sums' row by row as
+// the grids show them (amounts through the money rounding), and their time
+// printed beside.
 //
 // The database is built once and kept in build-bench/bench-data/; each run
 // works on a copy of it.
@@ -31,6 +32,7 @@
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
 #include "ui/settlement/Form_SellManager.h"
+#include "settlement/PeriodSums.h"
 #include "settlement/SalesCharts.h"
 #include "settlement/SalesStatistics.h"
 #include "ui/settlement/SellChartPages.h"
@@ -70,6 +72,10 @@ const TimeRange kMonth{.mode = TimeRangeMode::Between,
 const TimeRange kYear{.mode = TimeRangeMode::Between,
                       .start = QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
                       .end = QDateTime(QDate(2024, 12, 31), QTime(23, 0))};
+// All time: "早于" the end of today.
+const TimeRange kAllTime{.mode = TimeRangeMode::Before,
+                         .start = QDateTime(kNow.date(), QTime(23, 0)),
+                         .end = QDateTime(kNow.date(), QTime(23, 0))};
 
 double runStatement(sqlite3 *db, const Statement &statement) {
   RawStatement query(db, statement.sql);
@@ -100,6 +106,10 @@ Statement linesRanking(const TimeRange &range, const QString &column) {
 Statement linesPie(const TimeRange &range, const QString &column, const QString &title) {
   return linesPerColumn(range, column + " as " + title + ", sum(JinE) as 总金额, sum(ShuLiang) as 总数量",
                         "+" + column);
+}
+
+std::vector<Statement> linesPerItem(const TimeRange &range) {
+  return {PeriodItemsStatement(range, ItemsBy::Item, ItemsWay::Lines)};
 }
 
 Statement linesSettled(bool settled, const QString &columns) {
@@ -164,14 +174,16 @@ const struct {
   TimeRange range;
   int iterations;
   double limitMs;
-} kPeriods[] = {{"month", kMonth, 30, kMonthLimitMs}, {"year", kYear, 10, kYearLimitMs}};
+} kPeriods[] = {{"a month", kMonth, 30, kMonthLimitMs},
+                {"a year", kYear, 10, kYearLimitMs},
+                {"all time", kAllTime, 5, kYearLimitMs}};
 
 void addStatistic(const char *what, const char *button, const Statements &statements,
                   const Statements &lines = nullptr) {
   for (const auto &period : kPeriods) {
     const TimeRange of = period.range;
     cases.push_back(
-        {std::string(what) + ", a " + period.name,
+        {std::string(what) + ", " + period.name,
          [statements, of] { return statements(of); },
          [of, button] { clickStatistic(of, button); },
          period.iterations,
@@ -205,8 +217,8 @@ void addAllLines(const char *what, const char *button, bool settled) {
 void addPie(const char *what, int field, const char *column) {
   for (const auto &period : kPeriods) {
     const TimeRange of = period.range;
-    cases.push_back({std::string(what) + ", a " + period.name,
-                     [of, field] { return std::vector{*PieStatement(of, field)}; },
+    cases.push_back({std::string(what) + ", " + period.name,
+                     [of, field] { return std::vector{*PieStatement(MyDataModule->db(), of, field)}; },
                      [of, field] {
                        SellPiePage *page = window->piePage();
                        setPeriod(page->timeRange(), of);
@@ -224,10 +236,16 @@ void addPie(const char *what, int field, const char *column) {
 }
 
 void addCases() {
-  addStatistic("时间段分格子销售统计", "BitBtn_GeZiTongJi",
-               [](const TimeRange &r) { return std::vector{ItemSalesByGeZiStatement(r, "")}; });
-  addStatistic("时间段分格主销售统计", "BitBtn_GeZhuTongJi",
-               [](const TimeRange &r) { return std::vector{ItemSalesByKeHuStatement(r, std::nullopt)}; });
+  addStatistic(
+      "时间段分格子销售统计", "BitBtn_GeZiTongJi",
+      [](const TimeRange &r) { return std::vector{ItemSalesByGeZiStatement(MyDataModule->db(), r, "")}; },
+      linesPerItem);
+  addStatistic(
+      "时间段分格主销售统计", "BitBtn_GeZhuTongJi",
+      [](const TimeRange &r) {
+        return std::vector{ItemSalesByKeHuStatement(MyDataModule->db(), r, std::nullopt)};
+      },
+      linesPerItem);
   addStatistic(
       "时间段销售排名", "BitBtn_PaiMing",
       [](const TimeRange &r) {
@@ -236,12 +254,15 @@ void addCases() {
       [](const TimeRange &r) {
         return std::vector{linesRanking(r, QStringLiteral("KeHu")), linesRanking(r, QStringLiteral("GeZi"))};
       });
-  addStatistic("时间段导购统计", "BitBtn_DaoGou",
-               [](const TimeRange &r) { return std::vector{SellerStatement(r)}; });
+  addStatistic(
+      "时间段导购统计", "BitBtn_DaoGou", [](const TimeRange &r) { return std::vector{SellerStatement(r)}; },
+      [](const TimeRange &r) { return std::vector{linesRanking(r, QStringLiteral("Seller"))}; });
   addAllLines("全部未结算统计", "BitBtn_WeiJieSuan", false);
   addAllLines("全部已结算统计", "BitBtn_YiJieSuan", true);
   addPie("销售状况统计（按格子号）", 0, "GeZi");
   addPie("销售状况统计（按客户姓名）", 2, "KeHu");
+  addPie("销售状况统计（按物品名称）", 1, "WuPin");
+  addPie("销售状况统计（按售货员）", 3, "Seller");
 
   // One owner's June, the owner picked at random for each iteration (the
   // floor's statements are made first): the trend's data, and the trend

@@ -59,7 +59,7 @@ QString tableName(BaseDataTable table) { return QString::fromLatin1(rulesOf(tabl
 
 void refuseBadName(BaseDataTable table, const QVariant &name) {
   if (auto refusal = CheckBaseDataName(table, name))
-    throw Refused(*refusal);
+    throw *refusal;
 }
 
 // Only shelves have a cubby count.
@@ -68,7 +68,7 @@ QVariant countFor(BaseDataTable table, const QVariant &geZiCount) {
     return {};
   const auto count = ParseGeZiCount(geZiCount);
   if (!count)
-    throw Refused({kGeZiCountRefusal, Refusal::Field::None, TiShi_IconError});
+    throw Refusal(kGeZiCountRefusal, CubbyField::None, TiShi_IconError);
   return *count;
 }
 
@@ -92,9 +92,9 @@ std::optional<Refusal> CheckBaseDataName(BaseDataTable table, const QVariant &na
   const TableRules &rules = rulesOf(table);
   const QString text = name.isNull() ? QString() : name.toString();
   if (name.isNull() || (rules.trimName ? text.trimmed() : text).isEmpty())
-    return Refusal{rules.emptyText, Refusal::Field::None, TiShi_IconError};
+    return Refusal(rules.emptyText, CubbyField::None, TiShi_IconError);
   if (HasInvalidChar(text))
-    return Refusal{rules.invalidText, Refusal::Field::None, TiShi_IconError};
+    return Refusal(rules.invalidText, CubbyField::None, TiShi_IconError);
   return std::nullopt;
 }
 

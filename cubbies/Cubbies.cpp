@@ -14,7 +14,7 @@ const QString kInvalidChar = QStringLiteral("格子信息中含有非法字符�
 const QString kNumTooLong = QStringLiteral("格子编号太长！");
 const QString kDuplicateNum = QStringLiteral("格子名不能重复，请重新填写！");
 
-using Field = Refusal::Field;
+using Field = CubbyField;
 
 // A table keeping cubby numbers, and whether it is uploaded: those rows
 // take the sync flag rule when their number changes.
@@ -35,7 +35,7 @@ const CopyTable kCopyTables[] = {
 // quote or percent sign, and a trimmed length that fits the column.
 std::optional<Refusal> checkNumLength(const QString &num) {
   if (GbkWidth(num.trimmed()) > kGeZiNumWidth)
-    return Refusal{kNumTooLong, Field::Num, TiShi_IconNone, true};
+    return Refusal(kNumTooLong, Field::Num, TiShi_IconNone).selectingText();
   return std::nullopt;
 }
 
@@ -59,7 +59,7 @@ void bindFields(Query &q, const GeZiInput &input) {
 
 void refuseIf(const std::optional<Refusal> &refusal) {
   if (refusal)
-    throw Refused(*refusal);
+    throw *refusal;
 }
 
 } // namespace
@@ -89,21 +89,21 @@ std::optional<GeZiRecord> LoadGeZi(Db &db, qint64 id) {
 std::optional<Refusal> CheckGeZiInput(Db &db, const GeZiInput &input, qint64 id) {
   for (const QString *text : {&input.num, &input.hangNum, &input.lieNum, &input.zuJin, &input.beiZhu})
     if (HasInvalidChar(*text))
-      return Refusal{kInvalidChar, Field::None, TiShi_IconError};
+      return Refusal(kInvalidChar, Field::None, TiShi_IconError);
   if (auto refusal = checkNumLength(input.num))
     return refusal;
   if (input.num.trimmed().isEmpty())
-    return Refusal{QStringLiteral("请填写格子编号！"), Field::Num};
+    return Refusal(QStringLiteral("请填写格子编号！"), Field::Num);
   if (input.huoJiaId < 0)
-    return Refusal{QStringLiteral("请选择货架！"), Field::HuoJia};
+    return Refusal(QStringLiteral("请选择货架！"), Field::HuoJia);
   if (input.xingHaoId < 0)
-    return Refusal{QStringLiteral("请选格子型号！"), Field::XingHao};
+    return Refusal(QStringLiteral("请选格子型号！"), Field::XingHao);
   if (input.zuJin.trimmed().isEmpty())
-    return Refusal{QStringLiteral("请填写格子租金！"), Field::ZuJin, TiShi_IconNone, true};
+    return Refusal(QStringLiteral("请填写格子租金！"), Field::ZuJin, TiShi_IconNone).selectingText();
   if (!CheckedAmount(input.zuJin, kRentRange))
-    return Refusal{QStringLiteral("请正确填写格子租金！"), Field::ZuJin, TiShi_IconError};
+    return Refusal(QStringLiteral("请正确填写格子租金！"), Field::ZuJin, TiShi_IconError);
   if (numTaken(db, input.num, id))
-    return Refusal{kDuplicateNum, Field::Num};
+    return Refusal(kDuplicateNum, Field::Num);
   return std::nullopt;
 }
 
@@ -158,15 +158,15 @@ void RenumberGeZiCopies(Db &db, const QString &oldNum, const QString &newNum) {
 
 std::optional<Refusal> CheckGeZiCopy(Db &db, qint64 huoJiaId, const QString &name) {
   if (huoJiaId < 0)
-    return Refusal{QStringLiteral("请选择新格子所在货架！"), Field::HuoJia};
+    return Refusal(QStringLiteral("请选择新格子所在货架！"), Field::HuoJia);
   if (name.trimmed().isEmpty())
-    return Refusal{QStringLiteral("请输入新格子名称！"), Field::Num};
+    return Refusal(QStringLiteral("请输入新格子名称！"), Field::Num);
   if (HasInvalidChar(name))
-    return Refusal{kInvalidChar, Field::Num, TiShi_IconError};
+    return Refusal(kInvalidChar, Field::Num, TiShi_IconError);
   if (auto refusal = checkNumLength(name))
     return refusal;
   if (numTaken(db, name, -1))
-    return Refusal{kDuplicateNum, Field::Num};
+    return Refusal(kDuplicateNum, Field::Num);
   return std::nullopt;
 }
 
@@ -195,10 +195,10 @@ QString shelfFilter(std::optional<qint64> huoJiaId) {
 
 std::optional<Refusal> CheckZuJinChange(Db &db, const QString &amount, std::optional<qint64> huoJiaId) {
   if (amount.trimmed().isEmpty())
-    return Refusal{QStringLiteral("请输入租金"), Field::Amount};
+    return Refusal(QStringLiteral("请输入租金"), Field::Amount);
   const auto typed = CheckedAmount(amount, kRentChangeRange);
   if (!typed)
-    return Refusal{QStringLiteral("请正确填写增加的租金！"), Field::Amount};
+    return Refusal(QStringLiteral("请正确填写增加的租金！"), Field::Amount);
   // A rent outside kRentRange could not be typed into the editor either.
   Query q(db, "SELECT 1 FROM GeZi WHERE (round(ZuJin + :Add, 2) < :Min OR round(ZuJin + :Add, 2) > :Max)" +
                   shelfFilter(huoJiaId) + " LIMIT 1");
@@ -206,8 +206,8 @@ std::optional<Refusal> CheckZuJinChange(Db &db, const QString &amount, std::opti
   if (huoJiaId)
     q.bind(":HuoJiaID", *huoJiaId);
   if (q.next())
-    return Refusal{QStringLiteral("有格子的租金将小于0或大于65535，请正确填写增加的租金！"), Field::Amount,
-                   TiShi_IconError};
+    return Refusal(QStringLiteral("有格子的租金将小于0或大于65535，请正确填写增加的租金！"), Field::Amount,
+                   TiShi_IconError);
   return std::nullopt;
 }
 

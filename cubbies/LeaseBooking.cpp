@@ -12,6 +12,6 @@ void BookLeaseMoney(Db &db, const QString &name, double amount, const QString &r
     AddZhangWu(db, name, amount, Now(), remark, kind, 0);
   } catch (const DbError &e) {
     qWarning() << "booking" << name << e.what();
-    throw Refused(Refusal{kBookingFailed, Refusal::Field::None, TiShi_IconError});
+    throw Refusal(kBookingFailed, CubbyField::None, TiShi_IconError);
   }
 }

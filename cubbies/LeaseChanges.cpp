@@ -12,7 +12,7 @@
 
 namespace {
 
-[[noreturn]] void refuse(const QString &text) { throw Refused(Refusal{text}); }
+[[noreturn]] void refuse(const QString &text) { throw Refusal(text); }
 
 void setGeZiState(Db &db, const QString &num, int state) {
   Query(db, "Update GeZi Set State = :State, " + kResyncFlag + " where Num = :Num")

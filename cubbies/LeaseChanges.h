@@ -3,7 +3,7 @@
 // a move of goods between the owner's cubbies and the early end. Each one
 // acts on an active lease only (ZuLin.State 0) and writes all of its rows,
 // log line and booking included, in one transaction or none of them; a
-// booking that fails undoes the change (Refused(kBookingFailed)).
+// booking that fails undoes the change (a Refusal, kBookingFailed).
 
 #include "cubbies/Refusal.h"
 

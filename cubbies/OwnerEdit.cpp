@@ -13,7 +13,7 @@
 
 namespace {
 
-using Field = Refusal::Field;
+using Field = CubbyField;
 
 const QString kInvalidChar = QStringLiteral("格主信息中含有非法字符，不能用英文的单引号！");
 
@@ -48,7 +48,7 @@ void bindFields(Query &q, const KeHuInput &in) {
 
 void refuseIf(const std::optional<Refusal> &refusal) {
   if (refusal)
-    throw Refused(*refusal);
+    throw *refusal;
 }
 
 // Keeps only what is safe in a file name: a name's initials may carry any
@@ -85,10 +85,10 @@ std::optional<KeHuRecord> LoadKeHu(Db &db, const QString &pwd) {
 
 std::optional<Refusal> CheckKeHuInput(const KeHuInput &in) {
   if (in.name.trimmed().isEmpty())
-    return Refusal{QStringLiteral("请填写格主姓名！"), Field::Name};
+    return Refusal(QStringLiteral("请填写格主姓名！"), Field::Name);
   for (const QString *text : {&in.name, &in.shenFenZheng, &in.phone, &in.qq, &in.msn, &in.email, &in.beiZhu})
     if (HasInvalidChar(*text))
-      return Refusal{kInvalidChar, Field::None, TiShi_IconError};
+      return Refusal(kInvalidChar, Field::None, TiShi_IconError);
   return std::nullopt;
 }
 
@@ -97,7 +97,7 @@ qint64 AddKeHu(Db &db, const QString &pwd, const KeHuInput &input) {
   Transaction adding(db);
   Query same(db, "Select ID from KeHu where Name = :Name Limit 1");
   if (same.bind(":Name", input.name.trimmed()).next())
-    throw Refused(Refusal{QStringLiteral("格主姓名不能重复，请重新填写！"), Field::Name});
+    throw Refusal(QStringLiteral("格主姓名不能重复，请重新填写！"), Field::Name);
   Query insert(db, "Insert into KeHu(Name, Flag, Pwd, Sex, Phone, QQ, MSN, Email, BeiZhu, ICOIndex, PIC, "
                    "ShenFenZheng) Values(:Name, 0, :Pwd, :Sex, :Phone, :QQ, :MSN, :Email, :BeiZhu, "
                    ":ICOIndex, :PIC, :ShenFenZheng)");

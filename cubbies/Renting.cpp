@@ -11,7 +11,7 @@
 
 namespace {
 
-[[noreturn]] void refuse(const QString &text) { throw Refused(Refusal{text}); }
+[[noreturn]] void refuse(const QString &text) { throw Refusal(text); }
 
 // The checks before a payment's transaction opens: none open already, and
 // the owner still there, or his shortfall would be lost.

@@ -544,10 +544,11 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_Sell_SellNum ON Sell(SellNum)",
     // Sales of a period: the sales lists and statistics by date.
     "CREATE INDEX IF NOT EXISTS IX_Sell_SellDt ON Sell(SellDt)",
-    // The statistics of a period that read its sale lines (per goods item,
-    // per shop assistant, the trend, the pie of goods names): what they group
-    // by and sum follows the time, so a year of lines is read from the index
-    // alone. Per owner and cubby they read the month sums (data/SellSums.h).
+    // The statistics of a period that read its sale lines (per goods item
+    // over a short period, the trend, the parts of months that the month
+    // sums leave to the lines): what they group by and sum follows the time,
+    // so the lines are read from the index alone. Per owner, cubby and shop
+    // assistant they read the month sums (data/SellSums.h).
     "CREATE INDEX IF NOT EXISTS IX_Sell_SellDt_Sums ON Sell(SellDt, WuPin, WuPinNum, Seller, ShuLiang, JinE)",
     // Sales by owner: an owner's sales and the sums of all owners. JinE makes
     // it covering, so a sum per owner reads the index alone; an index of
@@ -651,6 +652,10 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_WuPin_DanJia ON WuPin(DanJia)",
     "CREATE INDEX IF NOT EXISTS IX_WuPin_ShuLiang ON WuPin(ShuLiang)",
     "CREATE INDEX IF NOT EXISTS IX_WuPin_CreateDt ON WuPin(CreateDt)",
+    // The stock per category (the inventory statistics' pie, drawn as the
+    // window opens): every goods item's stock, read from this index alone
+    // in the order of the categories, not from the goods rows.
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_LeiBie_ShuLiang ON WuPin(LeiBie, ShuLiang)",
     // Top-up records by the time they were made: the records list of a
     // period, opened with the members window.
     "CREATE INDEX IF NOT EXISTS IX_ChongZhiRecord_CreateDt ON ChongZhiRecord(CreateDt)",
@@ -658,13 +663,18 @@ const char *const kIndexes[] = {
 
 // The indexes above and those on an expression the statements share with
 // the schema: the members by the month and day of their birthday (the
-// birthday reminder and the birthday text messages).
+// birthday reminder and the birthday text messages); a year's sale lines in
+// the order of the goods items, with what the statistics per item sum, so
+// that a long period within a year is grouped without sorting its lines
+// (settlement/PeriodSums.h).
 QStringList schemaIndexes() {
   QStringList indexes;
   for (const char *index : kIndexes)
     indexes << QString::fromLatin1(index);
   indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS IX_HuiYuan_HBirthdayMD ON HuiYuan(") +
                  QLatin1String(kHBirthdayMonthDay) + QLatin1Char(')');
+  indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Sell_Year_Items ON Sell(") +
+                 QLatin1String(kSellYear) + QStringLiteral(", WuPin, WuPinNum, SellDt, ShuLiang, JinE)");
   return indexes;
 }
 

@@ -36,6 +36,12 @@ inline constexpr const char *kHBirthdayMonthDay =
     "(CAST(substr(HBirthday, 6) AS INTEGER) * 100 + "
     "CAST(substr(HBirthday, 6 + instr(substr(HBirthday, 6), '-')) AS INTEGER))";
 
+// The year of a sale line's time ("2024"), as the index of a year's lines
+// in the order of the goods items (IX_Sell_Year_Items) has it: a statement
+// uses that index only when it spells the expression exactly so
+// (settlement/PeriodSums.h).
+inline constexpr const char *kSellYear = "substr(SellDt, 1, 4)";
+
 // True when the database already holds the program's tables (Versions).
 bool HasSchema(Db &db);
 

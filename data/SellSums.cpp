@@ -31,14 +31,18 @@ const KeyColumn kJieSuan{"JieSuan", "INTEGER", "JieSuan", "%1.JieSuan"};
 const KeyColumn kWuPin{"WuPin", "TEXT", "WuPin", "%1.WuPin"};
 const KeyColumn kWuPinNum{"WuPinNum", "TEXT COLLATE NOCASE", "WuPinNum", "%1.WuPinNum"};
 const KeyColumn kKeHuID{"KeHuID", "INTEGER", "KeHuID", "%1.KeHuID"};
+const KeyColumn kSeller{"Seller", "TEXT", "Seller", "%1.Seller"};
 
-// The settled and unsettled sums hold what they sum, in the order they are
-// grouped by, so all of an owner's or item's months, or all of an owner's
-// items, are read from an index alone.
+// The indexes hold what the statistics sum, in the order they group it, so
+// that they read an index alone: the months of a period (per owner and
+// cubby, or per shop assistant), all of an owner's settled or unsettled
+// months, all of an owner's items, and every item over all time with its
+// rows of both flags and every owner one after the other.
 const SumsTable kTables[] = {
     {kSellMonthSums,
      {kMonth, kKeHu, kGeZi, kJieSuan},
-     {"CREATE INDEX IX_SellMonthSums_Month ON SellMonthSums(Month, KeHu, GeZi, JieSuan)",
+     {"CREATE INDEX IX_SellMonthSums_Month ON SellMonthSums(Month, KeHu, GeZi, JieSuan, ShuLiang, JinE, "
+      "ShuLiangCount, JinECount, Lines)",
       "CREATE INDEX IX_SellMonthSums_JieSuan ON SellMonthSums(JieSuan, KeHu, ShuLiang, JinE, ShuLiangCount, "
       "JinECount, Lines)"}},
     {kSellItemSums,
@@ -47,7 +51,13 @@ const SumsTable kTables[] = {
       "JinE, "
       "ShuLiangCount, JinECount, Lines)",
       "CREATE INDEX IX_SellItemSums_KeHuID ON SellItemSums(KeHuID, WuPinNum, JieSuan, ShuLiang, JinE, "
-      "ShuLiangCount, JinECount, Lines)"}},
+      "ShuLiangCount, JinECount, Lines)",
+      "CREATE INDEX IX_SellItemSums_WuPin ON SellItemSums(WuPin, WuPinNum, ShuLiang, JinE, ShuLiangCount, "
+      "JinECount, Lines)"}},
+    {kSellSellerSums,
+     {kMonth, kSeller},
+     {"CREATE INDEX IX_SellSellerSums_Month ON SellSellerSums(Month, Seller, ShuLiang, JinE, ShuLiangCount, "
+      "JinECount, Lines)"}},
 };
 
 const char *const kSums = "ShuLiang REAL DEFAULT 0, JinE REAL DEFAULT 0, ShuLiangCount INTEGER DEFAULT 0, "

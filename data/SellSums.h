@@ -6,7 +6,9 @@
 //                  SellDt, "2024-06"), owner (KeHu), cubby (GeZi) and
 //                  settlement flag (JieSuan);
 //   SellItemSums   per settlement flag, goods item (WuPin, WuPinNum) and
-//                  owner (KeHuID), over all time.
+//                  owner (KeHuID), over all time;
+//   SellSellerSums per month and shop assistant (Seller): a few rows a
+//                  month, which also tell how many lines each month has.
 //
 // Each row holds ShuLiang and JinE summed as total() sums them, how many
 // lines had a quantity and an amount (ShuLiangCount, JinECount: Sum() of
@@ -15,7 +17,7 @@
 // cubby and goods number without letter case) and NULL is a key of its own,
 // as GROUP BY has it.
 //
-// Triggers on Sell keep both in the same transaction as every write of a
+// Triggers on Sell keep them all in the same transaction as every write of a
 // sale line: a sale, a return, clearing, settling and its undo, renaming an
 // owner, cubby or goods item, the upgrade, another program on the same file.
 // Writing a sale line therefore costs a few index searches more.
@@ -30,6 +32,7 @@ class Db;
 
 inline const QString kSellMonthSums = QStringLiteral("SellMonthSums");
 inline const QString kSellItemSums = QStringLiteral("SellItemSums");
+inline const QString kSellSellerSums = QStringLiteral("SellSellerSums");
 
 // Makes the tables, their indexes and the triggers when any of them is
 // missing or differs from this program's definition, and then fills the
@@ -37,7 +40,7 @@ inline const QString kSellItemSums = QStringLiteral("SellItemSums");
 // read. A file with years of sales takes a few seconds, once.
 void EnsureSellSums(Db &db);
 
-// Empties both tables and fills them again from Sell (one transaction).
+// Empties the tables and fills them again from Sell (one transaction).
 void RebuildSellSums(Db &db);
 
 // Drops the tables and triggers: a bulk load of sale lines is faster without

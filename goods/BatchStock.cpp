@@ -9,7 +9,7 @@
 #include "devices/ReceiptLines.h"
 #include "exchange/Labels.h"
 #include "goods/StockChange.h"
-#include "goods/TillRefusal.h"
+#include "goods/TypedNumber.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ bool StageScan(Db &db, const QString &wuPinNum, const QString &direction) {
 double CheckStagedQuantity(const QString &text, double kuCun, bool withdrawal) {
   const double quantity = CheckTypedNumber(text, kGoodsQuantityRange);
   if (withdrawal && quantity > kuCun)
-    throw TillRefusal(kBatchTooMuch);
+    throw Refusal(kBatchTooMuch, {}, TiShi_IconError);
   return quantity;
 }
 

@@ -36,9 +36,7 @@ bool allDigits(const QString &text) {
   return true;
 }
 
-WuPinRefusal refusal(const QString &text, WuPinField field = WuPinField::None) {
-  return {text, field, false};
-}
+Refusal refusal(const QString &text, WuPinField field = WuPinField::None) { return Refusal(text, field); }
 
 // The field of member price level n (0 to 3).
 WuPinField danJiaField(int n) { return WuPinField(int(WuPinField::DanJia1) + n); }
@@ -49,7 +47,7 @@ AmountRange cxZheKouRange(const WuPinInput &in) {
   return in.cxZheKouShown ? kZheKouRange : AmountRange{-HUGE_VAL, HUGE_VAL};
 }
 
-std::optional<WuPinRefusal> checkPrices(const WuPinInput &in) {
+std::optional<Refusal> checkPrices(const WuPinInput &in) {
   if (!within(in.danJia, kGoodsPriceRange))
     return refusal(kWuPinDanJiaBuDui, WuPinField::DanJia);
   if (!within(in.cxZheKou, cxZheKouRange(in)))
@@ -230,7 +228,7 @@ std::array<double, 4> DerivedMemberPrices(const std::array<double, 4> &zheKou, d
   return prices;
 }
 
-std::optional<WuPinRefusal> CheckWuPinInput(Db &db, const WuPinInput &in, const QString &loadedNum) {
+std::optional<Refusal> CheckWuPinInput(Db &db, const WuPinInput &in, const QString &loadedNum) {
   const QString name = in.wuPin.trimmed();
   const QString num = in.wuPinNum.trimmed();
   if (anyRequiredEmpty(in))
@@ -240,14 +238,14 @@ std::optional<WuPinRefusal> CheckWuPinInput(Db &db, const WuPinInput &in, const 
   if (HasInvalidChar(name) || HasInvalidChar(num) || HasInvalidChar(in.beiZhu))
     return refusal(kWuPinInvalidChar);
   if (num.isEmpty())
-    return WuPinRefusal{kQingQueRenBianMa, WuPinField::Num, true};
+    return Refusal(kQingQueRenBianMa, WuPinField::Num, TiShi_IconNone, Refusal::Kind::ProposeNumber);
   if (GbkWidth(num) > kWuPinNumWidth)
     return refusal(kBianMaTooLong, WuPinField::Num);
   if (!sameNumber(num, loadedNum) && WuPinNumExists(db, num))
     return refusal(kBianHaoChongFu, WuPinField::Num);
   if (!within(in.shuLiang, kGoodsQuantityRange))
     return refusal(kWuPinShuLiangBuDui, WuPinField::ShuLiang);
-  if (std::optional<WuPinRefusal> price = checkPrices(in))
+  if (std::optional<Refusal> price = checkPrices(in))
     return price;
   if (GbkWidth(in.beiZhu.trimmed()) >= kBeiZhuWidth)
     return refusal(kBeiZhuTooLong, WuPinField::BeiZhu);
@@ -259,8 +257,8 @@ qint64 AddWuPin(Db &db, const WuPinOwner &owner, const WuPinInput &in, const QSt
   Transaction transaction(db);
   // Checked again inside the transaction: the number may have been taken
   // since the editor proposed it.
-  if (std::optional<WuPinRefusal> refused = CheckWuPinInput(db, in, {}))
-    throw WuPinRefused(*refused);
+  if (std::optional<Refusal> refused = CheckWuPinInput(db, in, {}))
+    throw *refused;
   Query insert(db,
                "Insert into WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, Flag, UID, LeiBie, LeiBieID, "
                "DanJia, CreateDt, ShuLiang, PIC, BeiZhu, ChengBenJia, DanJia1, DanJia2, DanJia3, DanJia4, "
@@ -307,8 +305,8 @@ int UpdateWuPin(Db &db, qint64 id, const WuPinOwner &owner, const WuPinInput &in
   const QString pwd = stored.value(1).toString();
   const qint64 keHuID = stored.value(2).toLongLong();
   const QString oldName = stored.value(3).toString();
-  if (std::optional<WuPinRefusal> refused = CheckWuPinInput(db, in, oldNum))
-    throw WuPinRefused(*refused);
+  if (std::optional<Refusal> refused = CheckWuPinInput(db, in, oldNum))
+    throw *refused;
 
   // ShuLiang is left out: the stock belongs to the till and the stock windows.
   Query update(db,
@@ -337,7 +335,7 @@ void SkipWuPinNum(Db &db, int bianMaMode, qint64 keHuID) {
     Query(db, "Update KeHu Set Num = Num + 1 where ID = :KeHuID").bind(":KeHuID", keHuID).exec();
 }
 
-std::optional<WuPinRefusal> CheckTiaoMaInput(Db &db, const WuPinInput &in) {
+std::optional<Refusal> CheckTiaoMaInput(Db &db, const WuPinInput &in) {
   for (const QString *text : {&in.wuPin, &in.danJia, &in.shuLiang})
     if (text->trimmed().isEmpty())
       return refusal(kTiaoMaBiTian);
@@ -354,8 +352,8 @@ std::optional<WuPinRefusal> CheckTiaoMaInput(Db &db, const WuPinInput &in) {
 }
 
 void QueueWuPinTiaoMa(Db &db, const WuPinInput &in) {
-  if (std::optional<WuPinRefusal> refused = CheckTiaoMaInput(db, in))
-    throw WuPinRefused(*refused);
+  if (std::optional<Refusal> refused = CheckTiaoMaInput(db, in))
+    throw *refused;
   TiaoMaGoods goods;
   goods.name = in.wuPin.trimmed();
   goods.price = in.danJia;

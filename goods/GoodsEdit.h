@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Refusal.h"
 // Goods items (WuPin) as the goods editor "物品信息" adds and edits them.
 //
 // The editor's road:
@@ -14,8 +15,9 @@
 // its name and number into the copies of its owner's sales, returns, held
 // sales, stock movements and stock-take rows.
 //
-// Refused input is thrown (or returned) as a WuPinRefusal: the program's
-// message and the field to put the focus on. Database errors arrive as
+// Refused input is thrown (or returned) as a Refusal: the program's message
+// and the field to put the focus on (a WuPinField); an empty number is
+// refused with Kind::ProposeNumber. Database errors arrive as
 // DbError, with everything rolled back.
 
 #include <QDateTime>
@@ -25,7 +27,6 @@
 
 #include <array>
 #include <optional>
-#include <stdexcept>
 
 class Db;
 
@@ -98,22 +99,6 @@ enum class WuPinField {
   BeiZhu
 };
 
-struct WuPinRefusal {
-  QString text;
-  WuPinField field = WuPinField::None;
-  bool proposeNumber = false; // the number is empty: draw one and let the operator confirm it
-};
-
-class WuPinRefused : public std::runtime_error {
-public:
-  explicit WuPinRefused(WuPinRefusal refusal)
-      : std::runtime_error(refusal.text.toStdString()), refusal_(std::move(refusal)) {}
-  const WuPinRefusal &refusal() const { return refusal_; }
-
-private:
-  WuPinRefusal refusal_;
-};
-
 // A stored item as the editor shows it: figures in the money format.
 struct WuPinRecord {
   qint64 id = 0;
@@ -136,18 +121,18 @@ std::array<double, 4> DerivedMemberPrices(const std::array<double, 4> &zheKou, d
 // The save's checks in their order; the first refusal, or nothing.
 // loadedNum is the number the edited item had (empty when adding): keeping
 // it is no duplicate.
-std::optional<WuPinRefusal> CheckWuPinInput(Db &db, const WuPinInput &input, const QString &loadedNum);
+std::optional<Refusal> CheckWuPinInput(Db &db, const WuPinInput &input, const QString &loadedNum);
 
 // Stores a new item (the checks first) with its first stock-in, and advances
 // the counter when the number is the one drawn (proposedNum); returns the new
 // ID. A failing counter update leaves the counter as it was and the item
-// stored. Throws WuPinRefused.
+// stored. Throws Refusal.
 qint64 AddWuPin(Db &db, const WuPinOwner &owner, const WuPinInput &input, const QString &proposedNum,
                 const QString &uid, const QDateTime &now);
 
 // Stores the edited item (the checks first) without its stock, and renames
 // its copies. Returns the goods rows changed: 0 when the item is gone.
-// Throws WuPinRefused.
+// Throws Refusal.
 int UpdateWuPin(Db &db, qint64 id, const WuPinOwner &owner, const WuPinInput &input, const QString &uid,
                 const QDateTime &now);
 
@@ -155,7 +140,7 @@ int UpdateWuPin(Db &db, qint64 id, const WuPinOwner &owner, const WuPinInput &in
 void SkipWuPinNum(Db &db, int bianMaMode, qint64 keHuID);
 
 // The label button's checks in their order, for an item not stored yet.
-std::optional<WuPinRefusal> CheckTiaoMaInput(Db &db, const WuPinInput &input);
+std::optional<Refusal> CheckTiaoMaInput(Db &db, const WuPinInput &input);
 // Queues the labels of the item as typed (the checks first); throws
-// WuPinRefused.
+// Refusal.
 void QueueWuPinTiaoMa(Db &db, const WuPinInput &input);

@@ -5,7 +5,7 @@
 #include "data/GlobalVar.h"
 #include "data/Prompts.h"
 #include "exchange/Labels.h"
-#include "goods/TillRefusal.h"
+#include "goods/TypedNumber.h"
 
 LabelGoodsLookup FindLabelGoods(Db &db, const QString &number) {
   Query q(db, QStringLiteral("Select WuPin, WuPinNum, KeHu, KeHuID, GeZi, ShuLiang, DanJia from WuPin "
@@ -27,10 +27,10 @@ namespace {
 double checkFields(const LabelFields &fields) {
   for (const QString *text : {&fields.name, &fields.price, &fields.quantity, &fields.number})
     if (text->trimmed().isEmpty())
-      throw TillRefusal(kLabelFieldsMissing, TiShi_IconNone);
+      throw Refusal(kLabelFieldsMissing, {}, TiShi_IconNone);
   const std::optional<double> quantity = CheckedAmount(fields.quantity, kGoodsQuantityRange);
   if (!quantity)
-    throw TillRefusal(kLabelQuantityRefusal, TiShi_IconNone);
+    throw Refusal(kLabelQuantityRefusal, {}, TiShi_IconNone);
   return *quantity;
 }
 

@@ -8,9 +8,9 @@
 //   AddLabelList(db, fields);                              // refuses missing fields
 //   SaveLabelGroup(db, code, fields);                      // the group, replaced in one go
 //
-// Missing fields are refused with TillRefusal(kLabelFieldsMissing), a
+// Missing fields are refused with Refusal(kLabelFieldsMissing, {}, TiShi_IconError), a
 // quantity that is no number inside kGoodsQuantityRange with
-// TillRefusal(kLabelQuantityRefusal); database errors arrive as DbError.
+// Refusal(kLabelQuantityRefusal, {}, TiShi_IconError); database errors arrive as DbError.
 
 #include "data/Statement.h"
 

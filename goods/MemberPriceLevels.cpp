@@ -4,7 +4,7 @@
 #include "data/GlobalVar.h"
 #include "data/Settings.h"
 #include "data/SyncFlag.h"
-#include "goods/TillRefusal.h"
+#include "goods/TypedNumber.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ std::optional<int> RefusedZheKouLevel(const MemberPriceLevels &levels) {
 
 void SaveMemberPriceLevels(Db &db, const MemberPriceLevels &levels) {
   if (RefusedZheKouLevel(levels))
-    throw TillRefusal(kZheKouQueRen);
+    throw Refusal(kZheKouQueRen, {}, TiShi_IconError);
   Transaction transaction(db);
   for (int level = 1; level <= kMemberPriceLevels; ++level)
     SetConfigStr(db, MemberPriceNameKey(level), levels[level - 1].name.trimmed());

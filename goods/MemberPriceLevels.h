@@ -64,6 +64,6 @@ std::optional<int> RefusedZheKouLevel(const MemberPriceLevels &levels);
 // "10"), moves every member category of a level whose name is now empty to
 // the retail price (JiaGeField "DanJia", marked for the upload), in one
 // transaction, and then reloads the names into the globals. With a refused
-// discount (RefusedZheKouLevel) it throws TillRefusal(kZheKouQueRen) and
+// discount (RefusedZheKouLevel) it throws Refusal(kZheKouQueRen, {}, TiShi_IconError) and
 // stores nothing.
 void SaveMemberPriceLevels(Db &db, const MemberPriceLevels &levels);

@@ -234,16 +234,16 @@ std::vector<StagedGoods> readStagedGoods(Db &db, const QString &uid) {
 // staging is a table anyone's rows may have been left in.
 void checkFigures(const QString &name, double quantity, double price, double cost) {
   if (!CheckedAmount(quantity, kGoodsQuantityRange))
-    throw GoodsImportRefused(name + QStringLiteral(" 数量不对！"));
+    throw Refusal(name + QStringLiteral(" 数量不对！"), {}, TiShi_IconError);
   if (!CheckedAmount(price, kGoodsPriceRange))
-    throw GoodsImportRefused(name + QStringLiteral(" 单价不对！"));
+    throw Refusal(name + QStringLiteral(" 单价不对！"), {}, TiShi_IconError);
   if (!CheckedAmount(cost, kGoodsPriceRange))
-    throw GoodsImportRefused(name + QStringLiteral(" 成本价不对！"));
+    throw Refusal(name + QStringLiteral(" 成本价不对！"), {}, TiShi_IconError);
 }
 
 void checkNewGoods(const StagedGoods &goods) {
   if (goods.name.trimmed().size() > kMaxNameLength)
-    throw GoodsImportRefused(goods.name + QStringLiteral("名称太长！"));
+    throw Refusal(goods.name + QStringLiteral("名称太长！"), {}, TiShi_IconError);
   checkFigures(goods.name, goods.quantity, goods.price, goods.cost);
 }
 
@@ -319,7 +319,7 @@ private:
       return goods.number;
     const QString number = GetNewWuPinNum(db_, owner_.name, owner_.id);
     if (numberTaken(number))
-      throw GoodsImportRefused(goods.name + QStringLiteral(" 没有可用的物品编号！"));
+      throw Refusal(goods.name + QStringLiteral(" 没有可用的物品编号！"), {}, TiShi_IconError);
     *drawn = true;
     return number;
   }
@@ -385,7 +385,7 @@ public:
     if (!stock)
       return false;
     if (withdrawal && RoundMoney(*stock + movement.quantity) < 0)
-      throw GoodsImportRefused(movement.name + QStringLiteral(" ") + kBatchTooMuch);
+      throw Refusal(movement.name + QStringLiteral(" ") + kBatchTooMuch, {}, TiShi_IconError);
     apply_.bind(":ShuLiang", movement.quantity).bind(":WuPinID", movement.goodsId).bind(":KeHuID", owner_.id);
     if (apply_.exec() != 1)
       return false;

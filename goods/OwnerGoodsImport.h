@@ -10,7 +10,7 @@
 //   marks = StageOwnerGoods(db, XlsxReader(path, {kNewGoodsSheet, kMovementsSheet}), owner, uid,
 //                           progress);                         // then the marks into the workbook
 //   lists: StagedNewGoodsSql(), StagedMovementsSql() with :UID and :Operate
-//   ImportStagedNewGoods(db, owner, uid, labels, progress);      // throws GoodsImportRefused
+//   ImportStagedNewGoods(db, owner, uid, labels, progress);      // throws Refusal
 //   ImportStagedMovements(db, owner, uid, kShangHuo, labels, progress);
 //   ImportStagedMovements(db, owner, uid, kCheHuo, false, progress);
 //
@@ -18,14 +18,13 @@
 // and keeps its staged rows; a part that commits removes its staged rows, so
 // a second "导入系统" after a failure imports only what is left.
 
+#include "common/Refusal.h"
 #include "exchange/WorkbookImport.h"
 #include "exchange/WorkbookMarks.h"
 #include "goods/StockChange.h"
 
 #include <QList>
 #include <QString>
-
-#include <stdexcept>
 
 class Db;
 class XlsxReader;
@@ -38,17 +37,6 @@ struct ImportOwner {
   QString name;
   qint64 id = 0;
   QString pwd;
-};
-
-// A staged row breaks a rule of the shop's tables; the text names the goods
-// ("茶杯 数量不对！").
-class GoodsImportRefused : public std::runtime_error {
-public:
-  explicit GoodsImportRefused(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
-  QString text() const { return text_; }
-
-private:
-  QString text_;
 };
 
 // Removes the operator's staged rows.
@@ -87,7 +75,7 @@ void DeleteStagedMovement(Db &db, qint64 id);
 // Imports the staged new goods: each becomes a goods item of the owner with
 // its first stock-in, numbered by the row or by a newly drawn number (whose
 // counter is then advanced); labels queued when asked. Returns the goods
-// imported. Throws GoodsImportRefused for a name over 50 characters, a
+// imported. Throws Refusal, its text naming the goods, for a name over 50 characters, a
 // quantity, price or cost outside 0 to 65535, or a number that cannot be
 // drawn; DbError for the database. Either way nothing of the part stays.
 int ImportStagedNewGoods(Db &db, const ImportOwner &owner, const QString &uid, bool labels,
@@ -97,7 +85,7 @@ int ImportStagedNewGoods(Db &db, const ImportOwner &owner, const QString &uid, b
 // owner's goods, each with its movement record; a goods ID that is not one of
 // this owner's goods changes nothing, and is neither counted nor labelled.
 // Labels are queued for the stock-ins applied when asked. Returns the rows
-// applied. Throws GoodsImportRefused for a quantity outside 0 to 65535 or a
+// applied. Throws Refusal, its text naming the goods, for a quantity outside 0 to 65535 or a
 // price or cost outside 0 to 65535, and for a withdrawal beyond the item's
 // stock as it is now ("茶杯 没有这么多库存，请输入正确的数量！"); DbError for
 // the database; nothing stays then.

@@ -5,19 +5,19 @@
 #include "data/MoneyFormat.h"
 #include "exchange/Labels.h"
 #include "goods/Pricing.h"
-#include "goods/TillRefusal.h"
+#include "goods/TypedNumber.h"
 
 StockGoods LoadStockGoodsByNum(Db &db, const QString &wuPinNum) {
   Query find(db, "Select ID From WuPin Where WuPinNum = :WuPinNum limit 2");
   find.bind(":WuPinNum", wuPinNum);
   if (!find.next())
-    throw TillRefusal(kMeiYouBianHaoBuNengShangHuo, 0);
+    throw Refusal(kMeiYouBianHaoBuNengShangHuo, {}, TiShi_IconNone);
   const qint64 id = find.value(0).toLongLong();
   if (find.next())
-    throw TillRefusal(kBianHaoChongFuBuNengShangHuo, 0);
+    throw Refusal(kBianHaoChongFuBuNengShangHuo, {}, TiShi_IconNone);
   const std::optional<StockGoods> goods = LoadStockGoods(db, id);
   if (!goods)
-    throw TillRefusal(kMeiYouBianHaoBuNengShangHuo, 0);
+    throw Refusal(kMeiYouBianHaoBuNengShangHuo, {}, TiShi_IconNone);
   return *goods;
 }
 
@@ -29,19 +29,19 @@ std::optional<QString> WuPinNumOfId(Db &db, qint64 id) {
   return read.value(0).toString();
 }
 
-std::optional<StockRefusal> CheckStockInput(StockDirection direction, const StockInput &input) {
+std::optional<Refusal> CheckStockInput(StockDirection direction, const StockInput &input) {
   if (input.loadedNum.isEmpty() || input.typedNum.trimmed() != input.loadedNum)
-    return StockRefusal{kQingShuRuBianHaoHuiChe, StockField::Num};
+    return Refusal(kQingShuRuBianHaoHuiChe, StockField::Num);
   const QString quantity = input.quantity.trimmed();
   if (quantity.isEmpty() || quantity == QLatin1String("0"))
-    return StockRefusal{kQingShuRuXiuGaiShuLiang, StockField::Quantity};
+    return Refusal(kQingShuRuXiuGaiShuLiang, StockField::Quantity);
   const TypedAmount value = ReadTypedAmount(quantity, kGoodsQuantityRange);
   if (value.fault == TypedAmount::Fault::NotANumber)
-    return StockRefusal{kQingShuRuZhengQueShuZi, StockField::Quantity};
+    return Refusal(kQingShuRuZhengQueShuZi, StockField::Quantity);
   if (value.fault == TypedAmount::Fault::OutOfRange)
-    return StockRefusal{kShangHuoCheHuoShuLiangBuDui, StockField::Quantity};
+    return Refusal(kShangHuoCheHuoShuLiangBuDui, StockField::Quantity);
   if (direction == StockDirection::ShangHuo && !CheckedAmount(input.chengBenJia, kGoodsPriceRange))
-    return StockRefusal{kQingShuRuZhengQueShuZi, StockField::ChengBenJia};
+    return Refusal(kQingShuRuZhengQueShuZi, StockField::ChengBenJia);
   return std::nullopt;
 }
 

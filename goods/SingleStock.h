@@ -5,6 +5,7 @@
 // through SaveStockChange. The movements saved while the window is open are
 // listed, and labels can be queued for them.
 
+#include "common/Refusal.h"
 #include "goods/StockChange.h"
 
 #include <QList>
@@ -23,7 +24,7 @@ inline const QString kQingShuRuZhengQueShuZi = QStringLiteral("请输入正确�
 inline const QString kShangHuoCheHuoShiBai = QStringLiteral("上货撤货失败，请重新提交！");
 inline const QString kTiaoMaAdded = QStringLiteral("添加完成！");
 
-// The one item with the number (letter case ignored). Throws TillRefusal:
+// The one item with the number (letter case ignored). Throws Refusal:
 // kBianHaoChongFuBuNengShangHuo when two or more have it,
 // kMeiYouBianHaoBuNengShangHuo when none has.
 StockGoods LoadStockGoodsByNum(Db &db, const QString &wuPinNum);
@@ -39,16 +40,12 @@ struct StockInput {
 };
 // The fields a refusal points at.
 enum class StockField { Num, Quantity, ChengBenJia };
-struct StockRefusal {
-  QString text;
-  StockField field;
-};
 // The save's checks in their order; the first refusal, or nothing. The
 // quantity: empty or "0" (kQingShuRuXiuGaiShuLiang), no number
 // (kQingShuRuZhengQueShuZi), outside kGoodsQuantityRange
 // (kShangHuoCheHuoShuLiangBuDui); on a stock-in, a cost that is no number
 // inside kGoodsPriceRange (kQingShuRuZhengQueShuZi).
-std::optional<StockRefusal> CheckStockInput(StockDirection direction, const StockInput &input);
+std::optional<Refusal> CheckStockInput(StockDirection direction, const StockInput &input);
 
 // One saved movement as the window lists it.
 struct StockListRow {

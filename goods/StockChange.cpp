@@ -4,7 +4,7 @@
 #include "data/MoneyFormat.h"
 #include "data/SyncFlag.h"
 #include "goods/Pricing.h"
-#include "goods/TillRefusal.h"
+#include "goods/TypedNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,9 +102,9 @@ double AverageChengBenJia(double oldStock, double oldCost, double quantity, doub
 
 std::optional<StockChangeDone> ApplyStockChange(Db &db, const StockChange &change) {
   if (!CheckedAmount(change.quantity, kGoodsQuantityRange))
-    throw TillRefusal(kShangHuoCheHuoShuLiangBuDui);
+    throw Refusal(kShangHuoCheHuoShuLiangBuDui, {}, TiShi_IconError);
   if (change.chengBenJia && !CheckedAmount(*change.chengBenJia, kGoodsPriceRange))
-    throw TillRefusal(kWrongNumber);
+    throw Refusal(kWrongNumber, {}, TiShi_IconError);
   const std::optional<StockGoods> goods = LoadStockGoods(db, change.wuPinID);
   if (!goods)
     return std::nullopt;

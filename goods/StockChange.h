@@ -136,8 +136,8 @@ double AverageChengBenJia(double oldStock, double oldCost, double quantity, doub
 // Moves the stock of one item inside the caller's transaction and writes its
 // movement row. Nothing happens, and nullopt comes back, when no item has
 // the ID. A quantity outside kGoodsQuantityRange (or not a number) throws
-// TillRefusal(kShangHuoCheHuoShuLiangBuDui), a stock-in cost outside
-// kGoodsPriceRange TillRefusal(kWrongNumber); database errors arrive as
+// Refusal(kShangHuoCheHuoShuLiangBuDui, {}, TiShi_IconError), a stock-in cost outside
+// kGoodsPriceRange Refusal(kWrongNumber, {}, TiShi_IconError); database errors arrive as
 // DbError, and the caller rolls back.
 std::optional<StockChangeDone> ApplyStockChange(Db &db, const StockChange &change);
 

@@ -6,7 +6,7 @@
 #include "data/MoneyFormat.h"
 #include "data/SyncFlag.h"
 #include "goods/Pricing.h"
-#include "goods/TillRefusal.h"
+#include "goods/TypedNumber.h"
 
 #include <QDebug>
 

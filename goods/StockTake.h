@@ -61,7 +61,7 @@ bool ScanStockTake(Db &db, const QString &uid, const QString &wuPinNum);
 
 // A count typed into the grid, refused as CheckTypedNumber refuses it in
 // kGoodsQuantityRange, the range of the stock it becomes: empty, not a
-// number, below 0 or above 65535 (TillRefusal with the message); else the
+// number, below 0 or above 65535 (Refusal with the message); else the
 // count at money precision.
 double CheckStockTakeCount(const QString &text);
 // Stores the counted quantity of the goods item's worksheet row.

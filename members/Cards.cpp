@@ -44,20 +44,20 @@ HuiYuanRecord recordOf(const Query &query) {
 
 void refuseUsedCard(Db &db, const QString &card, qint64 memberId, const QString &previousCard) {
   if (CheckKaHaoUsed(db, card, memberId, previousCard) > 0)
-    throw MemberRefusal(kKaHaoUsed, MemberRefusal::Field::Card);
+    throw Refusal(kKaHaoUsed, MemberField::Card);
 }
 
 void refuseBadCard(const QString &card) {
   if (card.isEmpty())
-    throw MemberRefusal(kKaHaoEmpty, MemberRefusal::Field::Card);
+    throw Refusal(kKaHaoEmpty, MemberField::Card);
   if (HasInvalidChar(card))
-    throw MemberRefusal(kInvalidChar, MemberRefusal::Field::Card);
+    throw Refusal(kInvalidChar, MemberField::Card);
 }
 
 QString pointsText(const QString &typed) {
   const QString points = typed.trimmed().isEmpty() ? QStringLiteral("0") : typed.trimmed();
   if (!CheckedAmount(points, kMoneyRange))
-    throw MemberRefusal(kNotANumberBang, MemberRefusal::Field::Points);
+    throw Refusal(kNotANumberBang, MemberField::Points);
   return FormatMoneyStr(points);
 }
 
@@ -124,13 +124,13 @@ std::optional<HuiYuanRecord> LoadHuiYuan(Db &db, qint64 id) {
 void CheckHuiYuanInput(Db &db, const HuiYuanInput &input, qint64 memberId, const QString &previousCard) {
   const QString card = input.card.trimmed();
   if (card.isEmpty())
-    throw MemberRefusal(kKaHaoEmpty, MemberRefusal::Field::Card);
+    throw Refusal(kKaHaoEmpty, MemberField::Card);
   if (input.name.trimmed().isEmpty())
-    throw MemberRefusal(kNameEmpty, MemberRefusal::Field::Name);
+    throw Refusal(kNameEmpty, MemberField::Name);
   for (const QString *text :
        {&input.card, &input.jiFen, &input.name, &input.mobile, &input.phone, &input.qq, &input.beiZhu})
     if (HasInvalidChar(*text))
-      throw MemberRefusal(kInvalidChar);
+      throw Refusal(kInvalidChar);
   pointsText(input.jiFen);
   refuseUsedCard(db, card, memberId, previousCard);
 }
@@ -201,13 +201,13 @@ KaHaoChange ChangeKaHao(Db &db, qint64 memberId, const QString &newCard) {
   Transaction transaction(db);
   const std::optional<HuiYuanRecord> member = LoadHuiYuan(db, memberId);
   if (!member)
-    throw MemberRefusal(kChangeKaHaoFailed, MemberRefusal::Field::None, 2);
+    throw Refusal(kChangeKaHaoFailed, MemberField::None, 2);
   refuseUsedCard(db, card, memberId, member->cid);
   const KaHaoChange change{member->cid, card};
 
   Query moveMember(db, "Update HuiYuan Set " + kResyncFlag + ", CID = :CID where ID = :ID");
   if (moveMember.bind(":CID", card).bind(":ID", memberId).exec() != 1)
-    throw MemberRefusal(kChangeKaHaoFailed, MemberRefusal::Field::None, 2);
+    throw Refusal(kChangeKaHaoFailed, MemberField::None, 2);
   const QString copies[] = {
       "Update Sell Set " + kResyncFlag +
           ", HuiYuanKaHao = :NewHuiYuanKaHao where HuiYuanKaHao = :OldHuiYuanKaHao",

@@ -9,7 +9,7 @@
 //   new card:  AddHuiYuan(db, categoryId, input)          // checks, then one insert
 //   edit:      UpdateHuiYuan(db, id, input, previousCard)  // checks, then one transaction
 //   new number: ChangeKaHao(db, id, newCard)                // checks again inside its transaction
-// Each throws MemberRefusal with the program's message, in the order the
+// Each throws Refusal with the program's message, in the order the
 // dialog checks its fields, and DbError when the database fails.
 
 #include <QDate>

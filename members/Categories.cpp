@@ -17,16 +17,16 @@ double zheKouOf(const QString &typed) {
   const QString text = typed.trimmed().isEmpty() ? QStringLiteral("10") : typed.trimmed();
   const std::optional<double> value = CheckedAmount(text, kZheKouRange);
   if (!value)
-    throw MemberRefusal(kNotANumberBang, MemberRefusal::Field::Amount);
+    throw Refusal(kNotANumberBang, MemberField::Amount);
   return *value;
 }
 
 QString checkedJiaGeField(const HuiYuanFenLeiInput &input) {
   if (input.name.trimmed().isEmpty())
-    throw MemberRefusal(kFenLeiNameEmpty, MemberRefusal::Field::Name);
+    throw Refusal(kFenLeiNameEmpty, MemberField::Name);
   const QString field = JiaGeFieldOfLevel(input.level);
   if (field.isEmpty())
-    throw MemberRefusal(kChooseJiaGeField);
+    throw Refusal(kChooseJiaGeField);
   return field;
 }
 
@@ -105,7 +105,7 @@ FenLeiDeletion DeleteHuiYuanFenLei(Db &db, qint64 id) {
   if (!category)
     return {};
   if (category->pid == 0)
-    throw MemberRefusal(kChooseFenLeiToDelete);
+    throw Refusal(kChooseFenLeiToDelete);
 
   FenLeiDeletion deleted;
   deleted.categories = TreeSubtreeIds(db, id, QStringLiteral("HuiYuanFenLei"));

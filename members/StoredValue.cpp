@@ -32,9 +32,9 @@ std::optional<double> moneyOf(const QString &typed) {
 HuiYuanRecord onlyActiveMember(Db &db, const QString &card) {
   const QList<HuiYuanRecord> members = ActiveMembersWithCard(db, card);
   if (members.isEmpty())
-    throw MemberRefusal(kNoActiveMember, MemberRefusal::Field::Card);
+    throw Refusal(kNoActiveMember, MemberField::Card);
   if (members.size() > 1)
-    throw MemberRefusal(kCardShared, MemberRefusal::Field::Card, 2);
+    throw Refusal(kCardShared, MemberField::Card, 2);
   return members.first();
 }
 
@@ -52,19 +52,19 @@ double storedBalance(Db &db, qint64 memberId) {
 ChongZhiDone ChongZhi(Db &db, const QString &card, const QString &amount, const QString &bonus) {
   const QString cid = card.trimmed();
   if (cid.isEmpty())
-    throw MemberRefusal(kQingShuaKa, MemberRefusal::Field::Card);
+    throw Refusal(kQingShuaKa, MemberField::Card);
   if (amount.trimmed().isEmpty())
-    throw MemberRefusal(kChongZhiAmountEmpty, MemberRefusal::Field::Amount);
+    throw Refusal(kChongZhiAmountEmpty, MemberField::Amount);
   const std::optional<double> typedPaid = moneyOf(amount);
   if (!typedPaid)
-    throw MemberRefusal(kNotANumberPlain, MemberRefusal::Field::Amount);
+    throw Refusal(kNotANumberPlain, MemberField::Amount);
   if (*typedPaid <= 0)
-    throw MemberRefusal(kChongZhiAmountEmpty, MemberRefusal::Field::Amount);
+    throw Refusal(kChongZhiAmountEmpty, MemberField::Amount);
   const std::optional<double> typedBonus = moneyOf(bonus.trimmed().isEmpty() ? QStringLiteral("0") : bonus);
   if (!typedBonus || *typedBonus < 0)
-    throw MemberRefusal(kNotANumberPlain, MemberRefusal::Field::Amount);
+    throw Refusal(kNotANumberPlain, MemberField::Amount);
   if (!CheckedAmount(*typedPaid, kMoneyRange) || !CheckedAmount(*typedBonus, kMoneyRange))
-    throw MemberRefusal(kChongZhiAmountWrong, MemberRefusal::Field::Amount, 2);
+    throw Refusal(kChongZhiAmountWrong, MemberField::Amount, 2);
   const double paid = *typedPaid;
   const double given = *typedBonus;
 
@@ -78,13 +78,13 @@ ChongZhiDone ChongZhi(Db &db, const QString &card, const QString &amount, const 
   // A balance that is no amount (an imported "inf", a broken cell) would
   // swallow the top-up; one the top-up would carry out of range as well.
   if (!CheckedAmount(member.chuZhi, kMoneyRange))
-    throw MemberRefusal(kChongZhiBalanceWrong, MemberRefusal::Field::Card, 2);
+    throw Refusal(kChongZhiBalanceWrong, MemberField::Card, 2);
   if (!CheckedAmount(RoundMoney(member.chuZhi + paid + given), kMoneyRange))
-    throw MemberRefusal(kChongZhiBalanceTooMuch, MemberRefusal::Field::Amount, 2);
+    throw Refusal(kChongZhiBalanceTooMuch, MemberField::Amount, 2);
   Query credit(db, "Update HuiYuan Set " + kResyncFlag +
                        ", ChuZhi = ifnull(ChuZhi, 0) + :ChongZhi + :ZengSong where State = 0 and CID = :CID");
   if (credit.bind(":ChongZhi", paid).bind(":ZengSong", given).bind(":CID", cid).exec() != 1)
-    throw MemberRefusal(kCardShared, MemberRefusal::Field::Card, 2);
+    throw Refusal(kCardShared, MemberField::Card, 2);
   Query record(db,
                "Insert Into ChongZhiRecord (Name, CID, ChongZhi, CreateDt, UName, Flag, ZengSong, UserID, "
                "HostID)values(:Name, :CID, :ChongZhi, :CreateDt, :UName, 0, :ZengSong, :UserID, :HostID)");
@@ -101,7 +101,7 @@ ChongZhiDone ChongZhi(Db &db, const QString &card, const QString &amount, const 
     AddZhangWu(db, kChongZhiName, paid, now, QStringLiteral("卡号：") + cid, kShouRu, 0);
   } catch (const DbError &e) {
     qWarning() << "booking a top-up:" << e.what();
-    throw MemberRefusal(kChongZhiFailed, MemberRefusal::Field::None, 2);
+    throw Refusal(kChongZhiFailed, MemberField::None, 2);
   }
   done.balance = storedBalance(db, member.id);
   done.name = member.name;
@@ -113,36 +113,36 @@ DuiHuanDone DuiHuanJiFen(Db &db, const QString &card, const QString &shownPoints
                          const QString &beiZhu) {
   const QString cid = card.trimmed();
   if (cid.isEmpty())
-    throw MemberRefusal(kQingShuaKa, MemberRefusal::Field::Card);
+    throw Refusal(kQingShuaKa, MemberField::Card);
   const std::optional<double> shown = moneyOf(shownPoints);
   if (shownPoints.trimmed().isEmpty() || !shown)
-    throw MemberRefusal(kJiFenWrong, MemberRefusal::Field::Card);
+    throw Refusal(kJiFenWrong, MemberField::Card);
   if (used.trimmed().isEmpty())
-    throw MemberRefusal(kJiFenAmountEmpty, MemberRefusal::Field::Points);
+    throw Refusal(kJiFenAmountEmpty, MemberField::Points);
   const std::optional<double> points = moneyOf(used);
   if (!points)
-    throw MemberRefusal(kNotANumberFull, MemberRefusal::Field::Points, 2);
+    throw Refusal(kNotANumberFull, MemberField::Points, 2);
   if (*points <= 0)
-    throw MemberRefusal(kJiFenAmountEmpty, MemberRefusal::Field::Points);
+    throw Refusal(kJiFenAmountEmpty, MemberField::Points);
   if (*points > *shown + kEpsilon)
-    throw MemberRefusal(kJiFenNotEnough, MemberRefusal::Field::Points);
+    throw Refusal(kJiFenNotEnough, MemberField::Points);
 
   Transaction transaction(db);
   const HuiYuanRecord member = onlyActiveMember(db, cid);
   // Points that are no amount (NaN, inf) would read as 0 or never run out.
   // They may be below 0: a return takes back points already redeemed.
   if (!CheckedAmount(member.jiFen, kSignedMoneyRange))
-    throw MemberRefusal(kJiFenWrong, MemberRefusal::Field::Card);
+    throw Refusal(kJiFenWrong, MemberField::Card);
   DuiHuanDone done;
   done.before = FormatMoney(member.jiFen).toDouble();
   done.used = *points;
   done.left = FormatMoney(done.before - done.used).toDouble();
   if (done.used > done.before + kEpsilon)
-    throw MemberRefusal(kJiFenNotEnough, MemberRefusal::Field::Points);
+    throw Refusal(kJiFenNotEnough, MemberField::Points);
   Query take(db,
              "Update HuiYuan Set " + kResyncFlag + ", JiFen = JiFen - :JiFen where State = 0 and CID = :CID");
   if (take.bind(":JiFen", done.used).bind(":CID", cid).exec() != 1)
-    throw MemberRefusal(kCardShared, MemberRefusal::Field::Card, 2);
+    throw Refusal(kCardShared, MemberField::Card, 2);
   Query record(db, "Insert Into JiFenDuiHuanRecord(CID, YuanShiJiFen, DuiHuanJiFen, ShengYuJiFen, CaoZuoRen, "
                    "CreateDt, BeiZhu, Flag)values(:CID, :YuanShiJiFen, :DuiHuanJiFen, :ShengYuJiFen, "
                    ":CaoZuoRen, :CreateDt, :BeiZhu, 0)");

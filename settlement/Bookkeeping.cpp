@@ -14,7 +14,7 @@
 
 namespace {
 
-using Field = ZhangWuRefusal::Field;
+using Field = ZhangWuField;
 
 // The amount of an entry CheckZhangWuEntry has passed, at money precision.
 double amountOf(const ZhangWuEntry &entry) { return RoundMoney(*CheckedAmount(entry.jinE, kMoneyRange)); }
@@ -72,13 +72,13 @@ std::optional<ZhangWuEntry> ReadZhangWuEntry(Db &db, qint64 id) {
 
 void CheckZhangWuEntry(const ZhangWuEntry &entry) {
   if (entry.name.trimmed().isEmpty())
-    throw ZhangWuRefusal(kZhangWuNameEmpty, Field::Name);
+    throw Refusal(kZhangWuNameEmpty, Field::Name);
   if (entry.jinE.trimmed().isEmpty())
-    throw ZhangWuRefusal(kZhangWuJinEEmpty, Field::JinE);
+    throw Refusal(kZhangWuJinEEmpty, Field::JinE);
   if (HasInvalidChar(entry.name) || HasInvalidChar(entry.jinE) || HasInvalidChar(entry.beiZhu))
-    throw ZhangWuRefusal(kZhangWuInvalidChar, Field::None);
+    throw Refusal(kZhangWuInvalidChar);
   if (!CheckedAmount(entry.jinE, kMoneyRange))
-    throw ZhangWuRefusal(kZhangWuNotANumber, Field::JinE);
+    throw Refusal(kZhangWuNotANumber, Field::JinE);
 }
 
 int AddZhangWuEntry(Db &db, const ZhangWuEntry &entry) {

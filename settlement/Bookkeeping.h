@@ -5,6 +5,7 @@
 // program's own bookings are written by AddZhangWu (data/Journals.h);
 // deleting or editing an entry leaves the shift items as they are.
 
+#include "common/Refusal.h"
 #include "common/TimeRange.h"
 #include "till/PosLists.h"
 
@@ -14,7 +15,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <stdexcept>
 
 class Db;
 
@@ -43,19 +43,8 @@ inline const QString kZhangWuAskClear = QStringLiteral("确定要删除列表中
 inline const QString kZhangWuDeleted = QStringLiteral("该账务记录删除完成！");
 inline const QString kZhangWuDeleteFailed = QStringLiteral("删除失败，账务记录没有改变！");
 
-// The editor's input was refused; nothing was written.
-class ZhangWuRefusal : public std::runtime_error {
-public:
-  enum class Field { None, Name, JinE };
-  ZhangWuRefusal(const QString &text, Field field)
-      : std::runtime_error(text.toStdString()), text_(text), field_(field) {}
-  QString text() const { return text_; }
-  Field field() const { return field_; }
-
-private:
-  QString text_;
-  Field field_;
-};
+// The editor fields a refusal of the entry points at; nothing was written.
+enum class ZhangWuField { None, Name, JinE };
 
 // One entry as the editor shows it.
 struct ZhangWuEntry {
@@ -77,11 +66,11 @@ void CheckZhangWuEntry(const ZhangWuEntry &entry);
 
 // A new entry through AddZhangWu, a cash item of the open shift: the amount
 // at money precision. Returns what AddZhangWu returns (1, or -1 when nothing
-// was written). Refuses the input with ZhangWuRefusal.
+// was written). Refuses the input with Refusal.
 int AddZhangWuEntry(Db &db, const ZhangWuEntry &entry);
 
 // Stores the edited entry, the amount at money precision, the operator as
-// its editor. Refuses the input with ZhangWuRefusal; database errors reach
+// its editor. Refuses the input with Refusal; database errors reach
 // the caller.
 void UpdateZhangWuEntry(Db &db, const ZhangWuEntry &entry);
 

@@ -11,11 +11,11 @@
 double CheckDaoGouBiLi(const QString &text) {
   const QString rate = text.trimmed();
   if (rate.isEmpty())
-    throw DaoGouRefusal(kDaoGouBiLiEmpty);
+    throw Refusal(kDaoGouBiLiEmpty);
   bool number = false;
   const double value = rate.toDouble(&number);
   if (GetNumberStr(rate) != rate || !number || !std::isfinite(value))
-    throw DaoGouRefusal(kDaoGouBiLiNotNumber);
+    throw Refusal(kDaoGouBiLiNotNumber);
   return value;
 }
 

@@ -3,13 +3,12 @@
 // period with the commission at a rate the operator types. Each distinct
 // Seller text is a row of its own.
 
+#include "common/Refusal.h"
 #include "common/TimeRange.h"
 #include "till/PosLists.h"
 
 #include <QDateTime>
 #include <QString>
-
-#include <stdexcept>
 
 // The rate's setting and its value before anything is stored.
 inline const QString kDaoGouBiLiSetting = QStringLiteral("LabeledEdit_BiLi_Text");
@@ -20,15 +19,6 @@ inline const QString kDaoGouBiLiNotNumber = QStringLiteral("请确保输入的�
 
 class GridModel;
 class Report;
-
-class DaoGouRefusal : public std::runtime_error {
-public:
-  explicit DaoGouRefusal(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
-  QString text() const { return text_; }
-
-private:
-  QString text_;
-};
 
 // The rate in percent as typed: refused when blank (kDaoGouBiLiEmpty), when
 // it holds anything but digits, points and minus signs, or when it is no

@@ -17,8 +17,8 @@
 
 namespace {
 
-using Field = TuiHuoRefusal::Field;
-using Kind = TuiHuoRefusal::Kind;
+using Field = TuiHuoField;
+using Kind = Refusal::Kind;
 
 // A typed number: digits with at most one point, nothing else.
 std::optional<double> numberOf(const QString &text) {
@@ -36,13 +36,13 @@ bool sameMoney(double a, double b) { return FormatMoney(a) == FormatMoney(b); }
 void requireUnchanged(Db &db, const TuiHuoLine &line) {
   const std::optional<TuiHuoLine> now = ReadTuiHuoLine(db, line.sellId);
   if (!now || !sameMoney(now->shuLiang, line.shuLiang) || !sameMoney(now->jinE, line.jinE))
-    throw TuiHuoRefusal(kTuiHuoLineChanged, Field::None, Kind::Failed);
+    throw Refusal(kTuiHuoLineChanged, {}, TiShi_IconNone, Kind::Failed);
 }
 
 void restoreStock(Db &db, qint64 goodsId, double shuLiang) {
   Query update(db, "Update WuPin Set " + kResyncFlag + ", ShuLiang = ShuLiang + :TuiHuo where ID = :ID");
   if (update.bind(":TuiHuo", shuLiang).bind(":ID", goodsId).exec() != 1)
-    throw TuiHuoRefusal(kTuiHuoNoStock, Field::None, Kind::GoodsGone);
+    throw Refusal(kTuiHuoNoStock, {}, TiShi_IconNone, Kind::Gone);
 }
 
 void reduceOrDeleteLine(Db &db, const TuiHuoLine &line, double shuLiang, double tuiHuan, bool whole) {
@@ -72,12 +72,12 @@ void takeBackPoints(Db &db, const QString &card, double tuiHuan) {
 void refundToCard(Db &db, const QString &card, double tuiHuan) {
   const QList<HuiYuanRecord> members = ActiveMembersWithCard(db, card);
   if (members.size() != 1)
-    throw TuiHuoRefusal(kTuiHuoCardUnusable, Field::None, Kind::Failed);
+    throw Refusal(kTuiHuoCardUnusable, {}, TiShi_IconNone, Kind::Failed);
   // A balance that is no amount would swallow the refund.
   const HuiYuanRecord &member = members.first();
   if (!CheckedAmount(member.chuZhi, kMoneyRange) ||
       !CheckedAmount(RoundMoney(member.chuZhi + tuiHuan), kMoneyRange))
-    throw TuiHuoRefusal(kTuiHuoCardWrong, Field::None, Kind::Failed);
+    throw Refusal(kTuiHuoCardWrong, {}, TiShi_IconNone, Kind::Failed);
   const qint64 id = member.id;
   Query(db, "Update HuiYuan Set " + kResyncFlag + ", ChuZhi = ChuZhi + :TuiHuan where ID = :ID")
       .bind(":TuiHuan", tuiHuan)
@@ -161,21 +161,21 @@ std::optional<QString> TuiHuoRefundFor(const TuiHuoLine &line, const QString &qu
 void CheckTuiHuoInput(const TuiHuoLine &line, const TuiHuoInput &input) {
   // A stored line that is no amount (inf, 1e308) would let any refund pass.
   if (!CheckedAmount(line.shuLiang, kMoneyRange) || !CheckedAmount(line.jinE, kMoneyRange))
-    throw TuiHuoRefusal(kTuiHuoLineWrong, Field::None, Kind::Failed);
+    throw Refusal(kTuiHuoLineWrong, {}, TiShi_IconNone, Kind::Failed);
   if (HasInvalidChar(input.shuLiang) || HasInvalidChar(input.tuiHuan) || HasInvalidChar(input.liYou))
-    throw TuiHuoRefusal(kTuiHuoInvalidChar);
+    throw Refusal(kTuiHuoInvalidChar);
   // The quantity is stored at money precision: one that rounds to 0 there
   // would save a return of nothing.
   const std::optional<double> shuLiang = numberOf(input.shuLiang);
   if (!shuLiang || RoundMoney(*shuLiang) <= 0 || RoundMoney(*shuLiang) > RoundMoney(line.shuLiang))
-    throw TuiHuoRefusal(kTuiHuoShuLiangEmpty, Field::ShuLiang);
+    throw Refusal(kTuiHuoShuLiangEmpty, Field::ShuLiang);
   if (input.tuiHuan.trimmed().isEmpty())
-    throw TuiHuoRefusal(kTuiHuanJinEEmpty, Field::TuiHuan);
+    throw Refusal(kTuiHuanJinEEmpty, Field::TuiHuan);
   const std::optional<double> tuiHuan = numberOf(input.tuiHuan);
   if (!tuiHuan || *tuiHuan < 0 || RoundMoney(*tuiHuan) > RoundMoney(line.jinE))
-    throw TuiHuoRefusal(kTuiHuanJinEWrong, Field::TuiHuan);
+    throw Refusal(kTuiHuanJinEWrong, Field::TuiHuan);
   if (input.liYou.trimmed().isEmpty())
-    throw TuiHuoRefusal(kTuiHuoLiYouEmpty, Field::LiYou);
+    throw Refusal(kTuiHuoLiYouEmpty, Field::LiYou);
 }
 
 std::optional<qint64> FindTuiHuoGoods(Db &db, const TuiHuoLine &line) {
@@ -208,8 +208,10 @@ TuiHuoDone SaveTuiHuo(Db &db, const TuiHuoLine &line, const TuiHuoInput &input,
     AddRiZhi(db, logLine(line, done));
     transaction.commit();
   } catch (const DbError &e) {
+    if (e.kind() == DbError::Kind::Busy)
+      throw; // another program holds the database: the window says so
     qWarning() << "saving a return:" << e.what();
-    throw TuiHuoRefusal(kTuiHuoError, Field::None, Kind::Failed);
+    throw Refusal(kTuiHuoError, {}, TiShi_IconNone, Kind::Failed);
   }
   return done;
 }

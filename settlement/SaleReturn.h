@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Refusal.h"
 // A return ("退货"): the customer brings back all or part of one sale line.
 //
 // The dialog's road:
@@ -22,7 +23,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <stdexcept>
 
 class Db;
 
@@ -55,28 +55,11 @@ inline const QString kTuiHuoName = QStringLiteral("退货");
 // The payment method whose refunds go back onto the card.
 inline const QString kTuiHuoChuZhiKa = QStringLiteral("储值卡");
 
-// The return refused its input or could not be saved; nothing was written.
-class TuiHuoRefusal : public std::runtime_error {
-public:
-  enum class Field { None, ShuLiang, TuiHuan, LiYou };
-  enum class Kind {
-    Refused,   // the input is refused
-    GoodsGone, // the goods item went while the dialog was open: ask again
-    Failed,    // the line changed, the card cannot take the refund, or the database failed
-  };
-
-  TuiHuoRefusal(const QString &text, Field field = Field::None, Kind kind = Kind::Refused)
-      : std::runtime_error(text.toStdString()), text_(text), field_(field), kind_(kind) {}
-
-  QString text() const { return text_; }
-  Field field() const { return field_; }
-  Kind kind() const { return kind_; }
-
-private:
-  QString text_;
-  Field field_;
-  Kind kind_;
-};
+// The fields a refusal of the return points at. The return throws Refusal:
+// Kind::Refused for refused input, Kind::Gone when the goods item went while
+// the dialog was open (ask again), Kind::Failed when the line changed, the
+// card cannot take the refund, or the database failed; nothing was written.
+enum class TuiHuoField { None, ShuLiang, TuiHuan, LiYou };
 
 // One sale line (a Sell row) as the return takes it.
 struct TuiHuoLine {
@@ -116,7 +99,7 @@ struct TuiHuoInput {
 // Kind::Failed), a quote or percent sign anywhere, a quantity that is not
 // above 0 at money precision (0.01 under "0.#") or above the quantity sold,
 // no refund, a refund that is not a number, below 0 or above the line amount,
-// no reason. Throws TuiHuoRefusal naming the field.
+// no reason. Throws Refusal naming the field.
 void CheckTuiHuoInput(const TuiHuoLine &line, const TuiHuoInput &input);
 
 // The ID of the goods item the line came from (its number and owner), or
@@ -135,7 +118,7 @@ struct TuiHuoDone {
 
 // Saves the return in one transaction (see above). goodsId is what
 // FindTuiHuoGoods gave; nullopt saves without stock, as the operator agreed.
-// Refuses (TuiHuoRefusal) a refused input; a line that changed since it was
+// Refuses (Refusal) a refused input; a line that changed since it was
 // read (Kind::Failed, kTuiHuoLineChanged); a goods item gone meanwhile
 // (Kind::GoodsGone: ask the question and try again); a stored-value refund
 // to a card without exactly one active member (kTuiHuoCardUnusable) or whose

@@ -18,6 +18,22 @@ namespace {
 // The columns behind kPieFields, in its order.
 const char *const kPieColumns[] = {"GeZi", "WuPin", "KeHu", "Seller"};
 
+bool isPieField(int field) { return field >= 0 && field < int(kPieFields.size()); }
+
+// The period's sums per value of the field's column.
+Statement pieSums(Db &db, const TimeRange &range, int field) {
+  switch (field) {
+  case 0:
+    return PeriodSumsStatement(range, SumsBy::GeZi);
+  case 1:
+    return PeriodItemsStatement(db, range, ItemsBy::Name);
+  case 2:
+    return PeriodSumsStatement(range, SumsBy::KeHu);
+  default:
+    return PeriodSumsStatement(range, SumsBy::Seller);
+  }
+}
+
 QList<ChartPoint> rowsOf(Db &db, const Statement &statement) {
   Query query(db, statement.sql);
   for (const auto &[name, value] : statement.bindings)
@@ -47,32 +63,23 @@ QPair<QDate, QDate> trendPeriod(const TrendRequest &request) {
 
 QString ChartNumber(double value) { return FormatMoneyAs(value, QStringLiteral("0.##")); }
 
-std::optional<Statement> PieStatement(const TimeRange &range, int field) {
-  if (field < 0 || field >= int(kPieFields.size()))
+std::optional<Statement> PieStatement(Db &db, const TimeRange &range, int field) {
+  if (!isPieField(field))
     return std::nullopt;
   const QString column = QString::fromLatin1(kPieColumns[field]);
-  if (field == 0 || field == 2) {
-    // Cubbies and owners: summed from the month sums.
-    const Statement sums = PeriodSumsStatement(range, field == 0 ? SumsBy::GeZi : SumsBy::KeHu);
-    return Statement{"select " + column + " as " + kPieFields[field] +
-                         ", JinE as 总金额, ShuLiang as 总数量 from (" + sums.sql + ")",
-                     sums.bindings};
-  }
-  const Statement time = SmallPeriod(range, QStringLiteral("SellDt"));
-  // "+column": the period's sales are searched by time and grouped after,
-  // never read by walking a whole cubby index in its order.
+  const Statement sums = pieSums(db, range, field);
   return Statement{"select " + column + " as " + kPieFields[field] +
-                       ", sum(JinE) as 总金额, sum(ShuLiang) as 总数量 from Sell where " + time.sql +
-                       " group by +" + column,
-                   time.bindings};
+                           ", JinE as 总金额, ShuLiang as 总数量 from (" + sums.sql + ")",
+                       sums.bindings};
 }
 
 PieData LoadPie(Db &db, const TimeRange &range, int field) {
   PieData pie;
-  const std::optional<Statement> statement = PieStatement(range, field);
-  if (!statement)
+  if (!isPieField(field))
     return pie;
+  // Before the statement, which reads how many lines each month has.
   EnsureSellSums(db);
+  const std::optional<Statement> statement = PieStatement(db, range, field);
   pie.title = range.periodText() + QStringLiteral(" ") + kPieStartTitle + QStringLiteral("（按") +
               kPieFields[field] + QStringLiteral("）");
   // A slice cannot show a period whose returns outweigh its sales.

@@ -6,7 +6,7 @@
 //
 // Years and months are bound as numbers and read as ranges of the sale time,
 // so every statement runs through the index on the sale time (or on the
-// owner and the sale time); the pie by cubby or owner reads the month sums
+// owner and the sale time); the pie reads the sums of the lines
 // (settlement/PeriodSums.h).
 
 #include "common/TimeRange.h"
@@ -30,8 +30,9 @@ inline const QString kPieStartTitle = QStringLiteral("销售状况统计");
 inline constexpr double kPieOtherShare = 0.02;
 
 // The period's sales per value of the field (its index in kPieFields):
-// the value, 总金额 and 总数量. Nullopt for an index outside the list.
-std::optional<Statement> PieStatement(const TimeRange &range, int field);
+// the value, 总金额 and 总数量. Nullopt for an index outside the list. The
+// goods names read the month's line counts to choose their way.
+std::optional<Statement> PieStatement(Db &db, const TimeRange &range, int field);
 
 struct ChartPoint {
   QString label;

@@ -23,14 +23,6 @@ Statement perItem(Statement statement) {
   return statement;
 }
 
-// The unary plus keeps the engine from walking a whole index of the column
-// (cubby and time) in its order instead of searching the period's sales; the
-// groups and their collation stay the column's.
-Statement ranked(Statement statement, const QString &column) {
-  statement.sql += " group by +" + column;
-  return largestFirst(statement);
-}
-
 // The sums of rows of the sums tables, NULL where no line had the figure,
 // as Sum() over the lines gives it.
 const QString kSumsOfSums =
@@ -39,21 +31,21 @@ const QString kSumsOfSums =
 
 } // namespace
 
-Statement ItemSalesByGeZiStatement(const TimeRange &range, const QString &geZi) {
+Statement ItemSalesByGeZiStatement(Db &db, const TimeRange &range, const QString &geZi) {
+  if (geZi.isEmpty())
+    return PeriodItemsStatement(db, range, ItemsBy::Item);
   Statement statement = ofPeriod(QStringLiteral("WuPin, WuPinNum"), range);
-  if (!geZi.isEmpty()) {
-    statement.sql += " and GeZi = :GeZi";
-    statement.bindings.append({QStringLiteral(":GeZi"), geZi});
-  }
+  statement.sql += " and GeZi = :GeZi";
+  statement.bindings.append({QStringLiteral(":GeZi"), geZi});
   return perItem(statement);
 }
 
-Statement ItemSalesByKeHuStatement(const TimeRange &range, std::optional<qint64> keHuId) {
+Statement ItemSalesByKeHuStatement(Db &db, const TimeRange &range, std::optional<qint64> keHuId) {
+  if (!keHuId)
+    return PeriodItemsStatement(db, range, ItemsBy::Item);
   Statement statement = ofPeriod(QStringLiteral("WuPin, WuPinNum"), range);
-  if (keHuId) {
-    statement.sql += " and KeHuID = :KeHuID";
-    statement.bindings.append({QStringLiteral(":KeHuID"), *keHuId});
-  }
+  statement.sql += " and KeHuID = :KeHuID";
+  statement.bindings.append({QStringLiteral(":KeHuID"), *keHuId});
   return perItem(statement);
 }
 
@@ -66,7 +58,7 @@ Statement GeZiRankingStatement(const TimeRange &range) {
 }
 
 Statement SellerStatement(const TimeRange &range) {
-  return ranked(ofPeriod(QStringLiteral("Seller"), range), QStringLiteral("Seller"));
+  return largestFirst(PeriodSumsStatement(range, SumsBy::Seller));
 }
 
 Statement SettlementOwnersStatement(bool settled) {

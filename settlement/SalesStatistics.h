@@ -4,11 +4,12 @@
 // sale time (both ends included) or over every unsettled or settled line.
 // Each yields the grouping columns with the sums ShuLiang and JinE.
 //
-// The statements of a period per goods item or shop assistant read the
-// period's lines through the index on the sale time (it holds what they sum),
-// or on the cubby or owner and the sale time; those per owner and cubby read
-// the month sums (settlement/PeriodSums.h), the all-time ones the sums per
-// settlement flag (data/SellSums.h), so neither reads a year's lines.
+// The statements of one cubby's or one owner's goods items read the
+// period's lines through the index on the cubby or the owner and the sale
+// time. All the others read the sums of the lines: those of a period per
+// owner, cubby, shop assistant and goods item as settlement/PeriodSums.h
+// chooses, the all-time ones the sums per settlement flag
+// (data/SellSums.h), so none reads years of lines.
 
 #include "common/TimeRange.h"
 #include "till/PosLists.h"
@@ -17,11 +18,14 @@
 
 #include <optional>
 
+class Db;
+
 // "时间段分格子销售统计": per goods item (WuPin, WuPinNum), of one cubby
-// when one is given (empty: all).
-Statement ItemSalesByGeZiStatement(const TimeRange &range, const QString &geZi);
+// when one is given (empty: all). Those of all cubbies or all owners read
+// the month's line counts from the database to choose their way.
+Statement ItemSalesByGeZiStatement(Db &db, const TimeRange &range, const QString &geZi);
 // "时间段分格主销售统计": per goods item, of one owner when one is given.
-Statement ItemSalesByKeHuStatement(const TimeRange &range, std::optional<qint64> keHuId);
+Statement ItemSalesByKeHuStatement(Db &db, const TimeRange &range, std::optional<qint64> keHuId);
 // "时间段销售排名": per owner (KeHu) and per cubby (GeZi), largest amount
 // first.
 Statement OwnerRankingStatement(const TimeRange &range);

@@ -1,5 +1,6 @@
 #include "settlement/SaveSettlement.h"
 
+#include "common/Refusal.h"
 #include "cubbies/OwnerRoutines.h"
 #include "data/AmountCheck.h"
 #include "data/Clock.h"
@@ -8,11 +9,10 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
-#include "settlement/SettlementRefusal.h"
 
 namespace {
 
-using Kind = SettlementRefusal::Kind;
+using Kind = Refusal::Kind;
 
 void book(Db &db, const QString &name, double amount, const QString &remark, const QString &kind) {
   AddZhangWu(db, name, amount, Now(), remark, kind, 0);
@@ -86,14 +86,14 @@ SettlementDraft QuerySettlement(Db &db, const GeZhu &owner, const QDateTime &cut
 
 void CheckSettlement(const SettlementDraft &draft, const QDateTime &now) {
   if (!(now > draft.cutOff))
-    throw SettlementRefusal(Kind::Refused, kCutOffNotPast);
+    throw Refusal(kCutOffNotPast, {}, TiShi_IconNone, Kind::Refused);
   if (draft.sales.isEmpty())
-    throw SettlementRefusal(Kind::NothingToSettle, kNothingToSettle);
+    throw Refusal(kNothingToSettle, {}, TiShi_IconNone, Kind::NothingToDo);
   const QString rateRefusal = CheckSettlementRate(draft.rate);
   if (!rateRefusal.isEmpty())
-    throw SettlementRefusal(Kind::Refused, rateRefusal);
+    throw Refusal(rateRefusal, {}, TiShi_IconNone, Kind::Refused);
   if (!amountsArePayable(draft))
-    throw SettlementRefusal(Kind::Refused, kSettlementAmountWrong);
+    throw Refusal(kSettlementAmountWrong, {}, TiShi_IconNone, Kind::Refused);
 }
 
 SavedSettlement SaveSettlement(Db &db, const SettlementDraft &draft) {
@@ -104,7 +104,7 @@ SavedSettlement SaveSettlement(Db &db, const SettlementDraft &draft) {
     Transaction transaction(db);
     if (UnsettledSales(db, draft.owner.id, draft.cutOff) != draft.sales ||
         RoundMoney(GetGeZhuQianKuan(db, draft.owner.id)) != amounts.debt)
-      throw SettlementRefusal(Kind::Changed, kSettlementChanged);
+      throw Refusal(kSettlementChanged, {}, TiShi_IconNone, Kind::Changed);
 
     SavedSettlement saved;
     saved.amounts = amounts;
@@ -118,7 +118,9 @@ SavedSettlement SaveSettlement(Db &db, const SettlementDraft &draft) {
                      QStringLiteral(" 结算销售款，操作时间：") + ToDisplayDateTime(Now()));
     transaction.commit();
     return saved;
-  } catch (const DbError &) {
-    throw SettlementRefusal(Kind::Failed, kSettlementFailed, 2);
+  } catch (const DbError &e) {
+    if (e.kind() == DbError::Kind::Busy)
+      throw; // another program holds the database: the window says so
+    throw Refusal(kSettlementFailed, {}, TiShi_IconError, Kind::Failed);
   }
 }

@@ -1,5 +1,6 @@
 #include "settlement/UndoSettlement.h"
 
+#include "common/Refusal.h"
 #include "cubbies/OwnerRoutines.h"
 #include "data/AmountCheck.h"
 #include "data/Clock.h"
@@ -9,13 +10,12 @@
 #include "settlement/OwnerSettlement.h"
 #include "settlement/SaveSettlement.h"
 #include "settlement/SettlementAmounts.h"
-#include "settlement/SettlementRefusal.h"
 
 #include <optional>
 
 namespace {
 
-using Kind = SettlementRefusal::Kind;
+using Kind = Refusal::Kind;
 
 void book(Db &db, const QString &name, double amount, const QString &remark, const QString &kind) {
   AddZhangWu(db, name, amount, Now(), remark, kind, 0);
@@ -33,12 +33,12 @@ struct StoredSettlement {
 StoredSettlement readSettlement(Db &db, qint64 settlementId) {
   Query row(db, "Select KeHuID, KeHuName, JinE, TiCheng from JieSuanXSK where ID = :ID");
   if (!row.bind(":ID", settlementId).next() || row.value("KeHuName").toString().isEmpty())
-    throw SettlementRefusal(Kind::Refused, kCannotUndo);
+    throw Refusal(kCannotUndo, {}, TiShi_IconNone, Kind::Refused);
   StoredSettlement stored{row.value("KeHuID").toLongLong(), row.value("KeHuName").toString(),
                           row.value("JinE").toDouble(), row.value("TiCheng").toDouble()};
   // Figures that are no amount would book their nonsense back.
   if (!CheckedAmount(stored.jinE, kMoneyRange) || !CheckedAmount(stored.tiCheng, kPercentRange))
-    throw SettlementRefusal(Kind::Refused, kUndoAmountWrong);
+    throw Refusal(kUndoAmountWrong, {}, TiShi_IconNone, Kind::Refused);
   return stored;
 }
 
@@ -59,7 +59,7 @@ double withheldDebt(Db &db, qint64 settlementId) {
     return 0;
   const std::optional<double> debt = CheckedAmount(booking.value(0).toDouble(), kMoneyRange);
   if (!debt)
-    throw SettlementRefusal(Kind::Refused, kUndoAmountWrong);
+    throw Refusal(kUndoAmountWrong, {}, TiShi_IconNone, Kind::Refused);
   return *debt;
 }
 
@@ -70,7 +70,7 @@ UndoneSettlement UndoSettlement(Db &db, qint64 settlementId) {
     Transaction transaction(db);
     const StoredSettlement stored = readSettlement(db, settlementId);
     if (!isNewest(db, stored.keHuId, settlementId))
-      throw SettlementRefusal(Kind::Refused, kOnlyNewestUndo);
+      throw Refusal(kOnlyNewestUndo, {}, TiShi_IconNone, Kind::Refused);
 
     // The settlement's own figures, computed as it computed them.
     const SettlementAmounts amounts = ComputeSettlementAmounts(stored.jinE, stored.tiCheng, 0);
@@ -92,7 +92,9 @@ UndoneSettlement UndoSettlement(Db &db, qint64 settlementId) {
     undone.salesReopened = ReopenUncoveredSales(db, stored.keHuId);
     transaction.commit();
     return undone;
-  } catch (const DbError &) {
-    throw SettlementRefusal(Kind::Failed, kUndoFailed, 2);
+  } catch (const DbError &e) {
+    if (e.kind() == DbError::Kind::Busy)
+      throw; // another program holds the database: the window says so
+    throw Refusal(kUndoFailed, {}, TiShi_IconError, Kind::Failed);
   }
 }

@@ -34,7 +34,7 @@ struct UndoneSettlement {
   int salesReopened = 0;
 };
 
-// Throws SettlementRefusal: kCannotUndo for a row without an owner name (or
+// Throws Refusal: kCannotUndo for a row without an owner name (or
 // none at all), kOnlyNewestUndo for any but the owner's newest settlement,
 // kUndoAmountWrong for a stored total outside kMoneyRange, a rate outside
 // kPercentRange or a withheld debt outside kMoneyRange, kUndoFailed when a

@@ -118,7 +118,7 @@ LineFigures lineFigures(Db &db, qint64 lineId) {
 double lineAmount(double yuanDanJia, double shuLiang, double zheKou) {
   const double amount = yuanDanJia * shuLiang * zheKou / 10;
   if (!std::isfinite(amount))
-    throw TillRefusal(kLineComputeError);
+    throw Refusal(kLineComputeError, {}, TiShi_IconError);
   return RoundMoney(amount);
 }
 
@@ -236,7 +236,7 @@ void EditLineAmount(Db &db, qint64 lineId, const QString &text) {
   } else {
     const double full = line.yuanDanJia * line.shuLiang;
     if (full == 0 || !std::isfinite(full))
-      throw TillRefusal(kLineComputeError);
+      throw Refusal(kLineComputeError, {}, TiShi_IconError);
     const double zheKou = FormatMoneyAs(jinE / full * 10, QStringLiteral("0.##")).toDouble();
     updateLine(db, lineId, "JinE = :JinE, ZheKou = :ZheKou", {{":JinE", jinE}, {":ZheKou", zheKou}});
   }

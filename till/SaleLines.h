@@ -6,13 +6,14 @@
 // of the sale; the line editors take the operator's text, refuse what is not
 // a sensible number and recompute the line at money precision.
 //
-// Refused input is thrown as TillRefusal with the program's message and its
+// Refused input is thrown as Refusal with the program's message and its
 // icon; the window shows it and keeps the editor open. Database errors
 // arrive as DbError.
 
+#include "common/Refusal.h"
 #include "data/AmountCheck.h"
 #include "goods/Pricing.h"
-#include "goods/TillRefusal.h"
+#include "goods/TypedNumber.h"
 
 #include <QDateTime>
 #include <QList>

@@ -44,7 +44,7 @@ QList<SaleLine> payableLines(Db &db) {
   const QList<SaleLine> lines = LoadSellLines(db);
   for (const SaleLine &line : lines)
     if (!CheckedAmount(line.jinE, kMoneyRange) || !CheckedAmount(line.shuLiang, kMoneyRange))
-      throw TillRefusal(kLineComputeError);
+      throw Refusal(kLineComputeError, {}, TiShi_IconError);
   return lines;
 }
 
@@ -86,15 +86,15 @@ void takeStoredValue(Db &db, const SaleMember &member, double amount) {
   Query find(db, "Select ID, ChuZhi from HuiYuan where State = 0 and CID = :CID limit 2");
   find.bind(":CID", member.card.trimmed());
   if (!member.present() || !find.next())
-    throw TillRefusal(kChuZhiBuZu);
+    throw Refusal(kChuZhiBuZu, {}, TiShi_IconError);
   const qint64 id = find.value(0).toLongLong();
   const double balance = find.value(1).toDouble();
   if (find.next())
-    throw TillRefusal(kChuZhiBuZu);
+    throw Refusal(kChuZhiBuZu, {}, TiShi_IconError);
   if (!CheckedAmount(balance, kMoneyRange))
-    throw TillRefusal(kChuZhiWrong);
+    throw Refusal(kChuZhiWrong, {}, TiShi_IconError);
   if (balance + kMoneyEpsilon < amount)
-    throw TillRefusal(kChuZhiBuZu);
+    throw Refusal(kChuZhiBuZu, {}, TiShi_IconError);
   Query update(db, "Update HuiYuan Set " + kResyncFlag + ", ChuZhi = :ChuZhi where ID = :ID");
   update.bind(":ChuZhi", RoundMoney(balance - amount)).bind(":ID", id).exec();
 }
@@ -159,7 +159,7 @@ SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellP
   SavedSell saved;
   saved.lines = payableLines(db);
   if (saved.lines.isEmpty())
-    throw TillRefusal(kQingSaoMiao);
+    throw Refusal(kQingSaoMiao, {}, TiShi_IconError);
   // The customer paid what the dialog showed; lines changed since then
   // would book a different sale than the one paid for.
   saved.due = DueOf(SumSellLines(saved.lines, sale.member).total, ZiDongSheLing, sale.member);

@@ -97,11 +97,11 @@ struct SavedSell {
 // Stores the sale in one transaction (see above) and returns it. The due must
 // be the one PrepareCheckout gives for the lines now; a stale due, an empty
 // sale or an unknown payment code refuses, and so does a line whose amount
-// or quantity is no amount in kMoneyRange (TillRefusal(kLineComputeError),
+// or quantity is no amount in kMoneyRange (Refusal(kLineComputeError, {}, TiShi_IconError),
 // PrepareCheckout too). A stored-value payment needs exactly one active
 // member with the card whose balance covers the due, else
-// TillRefusal(kChuZhiBuZu), and a balance that is an amount in kMoneyRange,
-// else TillRefusal(kChuZhiWrong). A refusal, a booking that fails and any
+// Refusal(kChuZhiBuZu, {}, TiShi_IconError), and a balance that is an amount in kMoneyRange,
+// else Refusal(kChuZhiWrong, {}, TiShi_IconError). A refusal, a booking that fails and any
 // database error roll everything back and are thrown; the lines stay for
 // another try.
 SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellPayment &payment);

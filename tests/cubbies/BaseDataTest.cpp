@@ -2,8 +2,8 @@
 // sync flags and deletion, and the window that edits them in place.
 #include "cubbies/BaseData.h"
 #include "ui/common/GridEditing.h"
-#include "ui/cubbies/Form_BaseInfo.h"
 #include "ui/common/GridNavigator.h"
+#include "ui/cubbies/Form_BaseInfo.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
@@ -92,13 +92,13 @@ TEST_F(BaseDataTest, NamesAreRefusedByEachTablesRules) {
     SCOPED_TRACE(c.name.toString().toStdString());
     const auto refusal = CheckBaseDataName(c.table, c.name);
     if (!c.refusal) {
-      EXPECT_FALSE(refusal) << refusal->text.toStdString();
+      EXPECT_FALSE(refusal) << refusal->text().toStdString();
       continue;
     }
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->text, QString::fromUtf8(c.refusal));
-    EXPECT_EQ(refusal->icon, TiShi_IconError);
-    EXPECT_THROW(InsertBaseDataRow(db(), c.table, c.name), Refused);
+    EXPECT_EQ(refusal->text(), QString::fromUtf8(c.refusal));
+    EXPECT_EQ(refusal->icon(), TiShi_IconError);
+    EXPECT_THROW(InsertBaseDataRow(db(), c.table, c.name), Refusal);
   }
   EXPECT_EQ(count("SELECT COUNT(*) FROM LeiBie") + count("SELECT COUNT(*) FROM HuoJia") +
                 count("SELECT COUNT(*) FROM XingHao"),
@@ -112,7 +112,7 @@ TEST_F(BaseDataTest, ShelfCubbyCountIsAWholeNumberOrNone) {
     EXPECT_EQ(ParseGeZiCount(none), QVariant());
   for (const char *bad : {"1.5", "abc", "3个"})
     EXPECT_FALSE(ParseGeZiCount(QString::fromUtf8(bad))) << bad;
-  EXPECT_THROW(InsertBaseDataRow(db(), T::HuoJia, "A区", "x"), Refused);
+  EXPECT_THROW(InsertBaseDataRow(db(), T::HuoJia, "A区", "x"), Refusal);
 }
 
 TEST_F(BaseDataTest, AnAddedRowIsNewAndAnEditedOneChangedWhateverItWas) {

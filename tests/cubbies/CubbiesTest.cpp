@@ -66,7 +66,7 @@ protected:
 
 TEST_F(CubbiesTest, TheEditorRefusesInItsOrder) {
   AddGeZi(*db, valid("B7"));
-  using F = Refusal::Field;
+  using F = CubbyField;
   const QString chinese25 = QString(25, QChar(0x683C)); // 格 x 25: 50 bytes
   const struct Case {
     const char *what;
@@ -126,14 +126,14 @@ TEST_F(CubbiesTest, TheEditorRefusesInItsOrder) {
     c.change(in);
     const auto refusal = CheckGeZiInput(*db, in, -1);
     if (!c.text) {
-      EXPECT_FALSE(refusal) << refusal->text.toStdString();
+      EXPECT_FALSE(refusal) << refusal->text().toStdString();
       continue;
     }
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->text, QString::fromUtf8(c.text));
-    EXPECT_EQ(refusal->field, c.field);
-    EXPECT_EQ(refusal->icon, c.icon);
-    EXPECT_THROW(AddGeZi(*db, in), Refused);
+    EXPECT_EQ(refusal->text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(refusal->fieldAs<CubbyField>(), c.field);
+    EXPECT_EQ(refusal->icon(), c.icon);
+    EXPECT_THROW(AddGeZi(*db, in), Refusal);
   }
   EXPECT_EQ(count("SELECT COUNT(*) FROM GeZi"), 1) << "no refused cubby was stored";
 }
@@ -143,7 +143,7 @@ TEST_F(CubbiesTest, ACubbyIsNoDuplicateOfItself) {
   const qint64 a2 = AddGeZi(*db, valid("A2"));
   EXPECT_FALSE(CheckGeZiInput(*db, valid("A1"), a1));
   EXPECT_TRUE(CheckGeZiInput(*db, valid("A1"), a2));
-  EXPECT_THROW(UpdateGeZi(*db, a2, valid("a1")), Refused);
+  EXPECT_THROW(UpdateGeZi(*db, a2, valid("a1")), Refusal);
   EXPECT_EQ(cubby(a2, "Num"), "A2");
 }
 
@@ -316,7 +316,7 @@ TEST_F(CubbiesTest, ACopyOfARentedCubbyIsAFreeCubbyOnTheChosenShelf) {
 
 TEST_F(CubbiesTest, TheCopyChecksTheTrimmedNumberLikeTheEditor) {
   const qint64 source = AddGeZi(*db, valid("A1"));
-  using F = Refusal::Field;
+  using F = CubbyField;
   const struct Case {
     qint64 shelf;
     QString name;
@@ -334,9 +334,9 @@ TEST_F(CubbiesTest, TheCopyChecksTheTrimmedNumberLikeTheEditor) {
     SCOPED_TRACE(c.name.toStdString());
     const auto refusal = CheckGeZiCopy(*db, c.shelf, c.name);
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->text, QString::fromUtf8(c.text));
-    EXPECT_EQ(refusal->field, c.field);
-    EXPECT_THROW(CopyGeZi(*db, source, c.shelf, c.name), Refused);
+    EXPECT_EQ(refusal->text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(refusal->fieldAs<CubbyField>(), c.field);
+    EXPECT_THROW(CopyGeZi(*db, source, c.shelf, c.name), Refusal);
   }
   EXPECT_EQ(count("SELECT COUNT(*) FROM GeZi"), 1);
 }
@@ -381,7 +381,7 @@ TEST_F(CubbiesZuJinChangeTest, TheAmountIsAddedInTheMoneyFormatWithoutBinaryNois
 }
 
 TEST_F(CubbiesZuJinChangeTest, RefusedAmountsChangeNoCubby) {
-  using F = Refusal::Field;
+  using F = CubbyField;
   const struct Case {
     QString amount;
     std::optional<qint64> shelf;
@@ -399,9 +399,9 @@ TEST_F(CubbiesZuJinChangeTest, RefusedAmountsChangeNoCubby) {
     SCOPED_TRACE(c.amount.toStdString());
     const auto refusal = CheckZuJinChange(*db, c.amount, c.shelf);
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->text, QString::fromUtf8(c.text));
-    EXPECT_EQ(refusal->field, F::Amount);
-    EXPECT_THROW(ChangeZuJin(*db, c.amount, c.shelf), Refused);
+    EXPECT_EQ(refusal->text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(refusal->fieldAs<CubbyField>(), F::Amount);
+    EXPECT_THROW(ChangeZuJin(*db, c.amount, c.shelf), Refusal);
   }
   EXPECT_EQ(rents(), QList<double>({100, 10.1, 50}));
   // The same decrease is fine where every rent covers it.

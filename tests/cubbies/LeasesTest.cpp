@@ -57,8 +57,8 @@ protected:
     try {
       op();
       ADD_FAILURE() << "not refused: " << text.toStdString();
-    } catch (const Refused &r) {
-      EXPECT_EQ(r.refusal().text, text);
+    } catch (const Refusal &r) {
+      EXPECT_EQ(r.text(), text);
     }
     EXPECT_EQ(snapshot(), before);
   }

@@ -81,14 +81,14 @@ TEST_F(OwnerEdit, InputIsRefusedBeforeAnythingIsWritten) {
                                                      : &in.beiZhu;
     *text = "100%";
     ASSERT_TRUE(CheckKeHuInput(in)) << field;
-    EXPECT_EQ(CheckKeHuInput(in)->text, "格主信息中含有非法字符，不能用英文的单引号！") << field;
+    EXPECT_EQ(CheckKeHuInput(in)->text(), "格主信息中含有非法字符，不能用英文的单引号！") << field;
   }
   for (const Case &c : cases) {
     try {
       AddKeHu(*db, "11111111", c.in);
       ADD_FAILURE() << c.text.toStdString();
-    } catch (const Refused &r) {
-      EXPECT_EQ(r.refusal().text, c.text);
+    } catch (const Refusal &r) {
+      EXPECT_EQ(r.text(), c.text);
     }
   }
   EXPECT_EQ(value("Select count(*) from KeHu").toInt(), 1);

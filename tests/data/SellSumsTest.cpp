@@ -28,8 +28,9 @@
 namespace {
 
 const QString kInsert =
-    QStringLiteral("INSERT INTO Sell (SellDt, KeHu, GeZi, JieSuan, WuPin, WuPinNum, ShuLiang, JinE, Flag) "
-                   "VALUES (:SellDt, :KeHu, :GeZi, :JieSuan, :WuPin, :WuPinNum, :ShuLiang, :JinE, 0)");
+    QStringLiteral("INSERT INTO Sell (SellDt, KeHu, GeZi, JieSuan, WuPin, WuPinNum, Seller, ShuLiang, JinE, "
+                   "Flag) VALUES (:SellDt, :KeHu, :GeZi, :JieSuan, :WuPin, :WuPinNum, :Seller, :ShuLiang, "
+                   ":JinE, 0)");
 
 // Picks one of the values; an invalid QVariant is NULL.
 class Choices {
@@ -55,6 +56,7 @@ void insertLine(Db &db, Choices &c) {
       .bind(":JieSuan", c.of({0, 0, 1, 1, 2, QVariant()}))
       .bind(":WuPin", c.of({"牙刷", "毛巾", "Cup", "cup", QVariant()}))
       .bind(":WuPinNum", c.of({"TSY001", "tsy001", "TSY002", QVariant()}))
+      .bind(":Seller", c.of({"小王", "小王 ", "xiao", "XIAO", QVariant()}))
       .bind(":ShuLiang", c.of({1, 2.5, -1, QVariant(), "x"}))
       .bind(":JinE", c.of({10.1, 0.2, 0.3, -3.3, 1e6, QVariant()}))
       .exec();
@@ -65,15 +67,15 @@ void insertLine(Db &db, Choices &c) {
 // in one statement, lines deleted, and changes of columns the sums ignore.
 void writeSomething(Db &db, Choices &c) {
   const QString anyLine = QStringLiteral("(SELECT ID FROM Sell ORDER BY random() LIMIT 1)");
-  switch (c.below(12)) {
+  switch (c.below(13)) {
   case 0:
   case 1:
   case 2:
     insertLine(db, c);
     break;
   case 3:
-    db.exec("INSERT INTO Sell (SellDt, KeHu, GeZi, JieSuan, WuPin, WuPinNum, ShuLiang, JinE) "
-            "SELECT SellDt, KeHu, GeZi, JieSuan, WuPin, WuPinNum, ShuLiang, JinE FROM Sell "
+    db.exec("INSERT INTO Sell (SellDt, KeHu, GeZi, JieSuan, WuPin, WuPinNum, Seller, ShuLiang, JinE) "
+            "SELECT SellDt, KeHu, GeZi, JieSuan, WuPin, WuPinNum, Seller, ShuLiang, JinE FROM Sell "
             "ORDER BY random() LIMIT 3");
     break;
   case 4: // a return
@@ -117,6 +119,12 @@ void writeSomething(Db &db, Choices &c) {
       db.exec("DELETE FROM Sell WHERE SellDt < '2024-02'");
     else
       db.exec("DELETE FROM Sell WHERE ID = " + anyLine);
+    break;
+  case 12: // a shop assistant's lines given to another one
+    Query(db, "UPDATE Sell SET Seller = :New WHERE Seller = :Old")
+        .bind(":New", c.of({"小李", "XIAO", QVariant()}))
+        .bind(":Old", c.of({"小王", "xiao"}))
+        .exec();
     break;
   }
 }
@@ -165,6 +173,8 @@ TEST(SellSums, AreMadeWhereMissingOrOutOfDateAndOnlyReadWhereWhole) {
       {"made before the sums", "DROP TRIGGER SellItemSums_Insert; DROP TRIGGER SellItemSums_Update; "
                                "DROP TRIGGER SellItemSums_Delete; DROP TABLE SellItemSums"},
       {"a trigger lost with its table's rebuild", "DROP TRIGGER SellMonthSums_Update"},
+      {"an index of an older build", "DROP INDEX IX_SellMonthSums_Month; CREATE INDEX IX_SellMonthSums_Month "
+                                     "ON SellMonthSums(Month, KeHu, GeZi, JieSuan)"},
       {"a trigger of an older build", "DROP TRIGGER SellItemSums_Delete; CREATE TRIGGER SellItemSums_Delete "
                                       "AFTER DELETE ON Sell BEGIN SELECT 1; END"},
   };

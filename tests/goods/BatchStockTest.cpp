@@ -77,7 +77,7 @@ TEST_F(BatchStockTest, TypedQuantitiesAreCheckedInOrder) {
     try {
       CheckStagedQuantity(QString::fromUtf8(c.text), 10, c.withdrawal);
       EXPECT_TRUE(c.refusal.isEmpty()) << c.text << " was accepted";
-    } catch (const TillRefusal &refusal) {
+    } catch (const Refusal &refusal) {
       EXPECT_EQ(refusal.text(), c.refusal) << c.text;
     }
   }

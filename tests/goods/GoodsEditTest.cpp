@@ -181,10 +181,12 @@ TEST_F(GoodsEdit, ChecksRefuseInTheirOrder) {
   for (const Case &c : cases) {
     WuPinInput in = typed();
     c.edit(in);
-    const std::optional<WuPinRefusal> refusal = CheckWuPinInput(*db, in, c.loadedNum);
-    EXPECT_EQ(refusal ? refusal->text : QString(), c.text) << c.what;
-    EXPECT_EQ(refusal ? refusal->field : WuPinField::None, c.field) << c.what;
-    EXPECT_EQ(refusal && refusal->proposeNumber, c.text == kQingQueRenBianMa) << c.what;
+    const std::optional<Refusal> refusal = CheckWuPinInput(*db, in, c.loadedNum);
+    EXPECT_EQ(refusal ? refusal->text() : QString(), c.text) << c.what;
+    EXPECT_EQ(refusal ? refusal->fieldAs<WuPinField>().value_or(WuPinField::None) : WuPinField::None, c.field)
+        << c.what;
+    EXPECT_EQ(refusal && refusal->kind() == Refusal::Kind::ProposeNumber, c.text == kQingQueRenBianMa)
+        << c.what;
   }
 }
 
@@ -267,7 +269,7 @@ TEST_F(GoodsEdit, OnlyADrawnNumberAdvancesTheCounter) {
 
 TEST_F(GoodsEdit, ANumberTakenMeanwhileStoresNothing) {
   add(typed("a", "000008"));
-  EXPECT_THROW(add(typed("b", "000008"), "000008"), WuPinRefused);
+  EXPECT_THROW(add(typed("b", "000008"), "000008"), Refusal);
   EXPECT_EQ(count("WuPin"), 1);
   EXPECT_EQ(count("ShangHuoCheHuo"), 1);
 }
@@ -378,12 +380,12 @@ TEST_F(GoodsEdit, LabelsOfAnItemNotYetStored) {
   EXPECT_EQ(one("Select count(*) From TiaoMaTab Where BCode = '000009'").toInt(), 3);
 
   const std::optional<WuPinRecord> stored = LoadWuPin(*db, id);
-  const std::optional<WuPinRefusal> own = CheckTiaoMaInput(*db, stored->input);
-  EXPECT_EQ(own ? own->text : QString(), kBianMaNotUnique) << "a stored item's own number is taken";
+  const std::optional<Refusal> own = CheckTiaoMaInput(*db, stored->input);
+  EXPECT_EQ(own ? own->text() : QString(), kBianMaNotUnique) << "a stored item's own number is taken";
   in.wuPinNum.clear();
-  EXPECT_EQ(CheckTiaoMaInput(*db, in)->text, kBianMaEmpty);
+  EXPECT_EQ(CheckTiaoMaInput(*db, in)->text(), kBianMaEmpty);
   in.geZi.clear();
-  EXPECT_EQ(CheckTiaoMaInput(*db, in)->text, kTiaoMaBiTian);
+  EXPECT_EQ(CheckTiaoMaInput(*db, in)->text(), kTiaoMaBiTian);
 }
 
 // ------------------------------------------------------------------ pictures

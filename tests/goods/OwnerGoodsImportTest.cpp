@@ -247,7 +247,7 @@ TEST_F(OwnerGoodsImportTest, AWithdrawalBeyondTheStockFailsAtStagingAndIsRefused
   try {
     ImportStagedMovements(*db, owner, uid, kCheHuo, false);
     ADD_FAILURE() << "withdrew more than the stock";
-  } catch (const GoodsImportRefused &refused) {
+  } catch (const Refusal &refused) {
     EXPECT_EQ(refused.text(), "茶杯 没有这么多库存，请输入正确的数量！");
   }
   EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 10").toDouble(), 2);
@@ -285,7 +285,7 @@ TEST_F(OwnerGoodsImportTest, RefusalsRollTheWholePartBackAndKeepItsRows) {
     try {
       ImportStagedNewGoods(*db, owner, uid, true);
       ADD_FAILURE() << c.refusal;
-    } catch (const GoodsImportRefused &refused) {
+    } catch (const Refusal &refused) {
       EXPECT_EQ(refused.text(), c.row[0].toString() + QString::fromUtf8(c.refusal));
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM WuPin").toInt(), 3) << "the good first row went back too";
@@ -300,7 +300,7 @@ TEST_F(OwnerGoodsImportTest, RefusalsRollTheWholePartBackAndKeepItsRows) {
 
   stage({}, {{10, "茶杯", "", "", "", 1, "上货"}, {10, "茶杯", "", "", "", 2, "上货"}});
   exec("UPDATE ShangHuoCheHuoTemp SET ShuLiang = 70000 WHERE ShuLiang = 2");
-  EXPECT_THROW(ImportStagedMovements(*db, owner, uid, kShangHuo, false), GoodsImportRefused);
+  EXPECT_THROW(ImportStagedMovements(*db, owner, uid, kShangHuo, false), Refusal);
   EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 10").toDouble(), 3);
   EXPECT_EQ(scalar("SELECT count(*) FROM ShangHuoCheHuoTemp").toInt(), 2);
 }

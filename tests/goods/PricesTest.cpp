@@ -147,7 +147,7 @@ TEST_F(Prices, SavingTheLevelsMovesTheCategoriesOfAnEmptiedLevelToTheRetailPrice
   levels[3].zheKou = QStringLiteral("7.");
   levels[0].zheKou = QStringLiteral(".");
   EXPECT_EQ(RefusedZheKouLevel(levels), 1);
-  EXPECT_THROW(SaveMemberPriceLevels(*db, levels), TillRefusal);
+  EXPECT_THROW(SaveMemberPriceLevels(*db, levels), Refusal);
   EXPECT_EQ(GetConfigStr(*db, "LabeledEdit_DanJia1Name", "-"), "-") << "nothing stored";
 
   levels[0].zheKou = QStringLiteral("9.5");

@@ -34,7 +34,7 @@ protected:
   QString refusalOf(const QString &num) {
     try {
       LoadStockGoodsByNum(*db, num);
-    } catch (const TillRefusal &r) {
+    } catch (const Refusal &r) {
       return r.text();
     }
     return {};
@@ -101,10 +101,10 @@ TEST(SingleStockChecks, RefuseInTheirOrder) {
       {"stock-in", in, {"000001", "000001", "65535", "12"}, {}, StockField::Num},
   };
   for (const Case &c : cases) {
-    const std::optional<StockRefusal> refusal = CheckStockInput(c.direction, c.input);
-    EXPECT_EQ(refusal ? refusal->text : QString(), c.text) << c.what;
+    const std::optional<Refusal> refusal = CheckStockInput(c.direction, c.input);
+    EXPECT_EQ(refusal ? refusal->text() : QString(), c.text) << c.what;
     if (refusal)
-      EXPECT_EQ(refusal->field, c.field) << c.what;
+      EXPECT_EQ(refusal->fieldAs<StockField>(), c.field) << c.what;
   }
 }
 

@@ -172,8 +172,8 @@ TEST_F(StockChangeTest, RowFiguresOfABatchAndAStockInWithoutCost) {
 
 TEST_F(StockChangeTest, RefusalsAndMissingGoodsWriteNothing) {
   const qint64 id = addGoods("000001", 10, 8);
-  EXPECT_THROW(SaveStockChange(*db, change(id, StockDirection::ShangHuo, -1)), TillRefusal);
-  EXPECT_THROW(SaveStockChange(*db, change(id, StockDirection::CheHuo, std::nan(""))), TillRefusal);
+  EXPECT_THROW(SaveStockChange(*db, change(id, StockDirection::ShangHuo, -1)), Refusal);
+  EXPECT_THROW(SaveStockChange(*db, change(id, StockDirection::CheHuo, std::nan(""))), Refusal);
   EXPECT_FALSE(SaveStockChange(*db, change(id + 100, StockDirection::ShangHuo, 1)));
   {
     // Inside a caller's transaction that is rolled back, nothing stays.

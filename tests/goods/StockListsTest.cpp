@@ -2,12 +2,12 @@
 // on a real database.
 #include "common/GridModel.h"
 #include "exchange/Labels.h"
+#include "tests/goods/StockFixture.h"
 #include "goods/GoodsPicker.h"
 #include "goods/LabelList.h"
+#include "till/SaleLines.h"
 #include "goods/SingleStock.h"
 #include "goods/StockMovements.h"
-#include "tests/goods/StockFixture.h"
-#include "till/SaleLines.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST_F(LabelListTest, SaveReplacesTheGroupAndARefusalKeepsIt) {
   try {
     SaveLabelGroup(*db, "TSY001", missing);
     ADD_FAILURE() << "saved without a name";
-  } catch (const TillRefusal &refusal) {
+  } catch (const Refusal &refusal) {
     EXPECT_EQ(refusal.text(), kLabelFieldsMissing);
   }
   EXPECT_EQ(list(), QStringList{"TSY001×1"});
@@ -70,7 +70,7 @@ TEST_F(LabelListTest, EveryFieldButTheCubbyIsRequired) {
     LabelFields f = fields("2");
     QString *texts[] = {&f.name, &f.price, &f.quantity, &f.number};
     *texts[blank] = " ";
-    EXPECT_THROW(AddLabelList(*db, f), TillRefusal) << blank;
+    EXPECT_THROW(AddLabelList(*db, f), Refusal) << blank;
   }
   LabelFields noCubby = fields("2");
   noCubby.cubby.clear();

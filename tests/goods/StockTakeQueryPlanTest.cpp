@@ -4,14 +4,14 @@
 // recorded as they run it.
 //
 // Left out on purpose: the lists of every goods item or record, the batch
-// numbers of every record, the stock per category over every goods item,
-// and the key word searches (a part of a
-// text can be anywhere in a column, so they read every row by nature).
+// numbers of every record, and the key word searches (a part of a
+// text can be anywhere in a column, so they read every row by nature). The
+// stock per category sums every goods item, from an index alone.
+#include "tests/support/QueryPlans.h"
+#include "tests/goods/StockFixture.h"
 #include "goods/InventoryStatistics.h"
 #include "goods/StockTake.h"
 #include "goods/StockTakeRecords.h"
-#include "tests/support/QueryPlans.h"
-#include "tests/goods/StockFixture.h"
 
 namespace {
 
@@ -45,6 +45,10 @@ TEST_F(StockTakeQueryPlan, CountingApplyingAndListingFindTheirRowsThroughAnIndex
         InventoryCreatedStatement({TimeRangeMode::Before, Now(), Now()})})
     statements << list.sql;
   EXPECT_EQ(FullScans(*db, statements, kLargeTables), QStringList());
+
+  StatementRecorder totals(*db);
+  CategoryStockTotals(*db);
+  EXPECT_EQ(FullScans(*db, totals.statements(), kLargeTables, CoveringScan::Allowed), QStringList());
 }
 
 } // namespace

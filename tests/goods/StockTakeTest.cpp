@@ -176,7 +176,7 @@ TEST_F(StockTake, TypedCountsAreRefusedInTheOrderOfTheirChecks) {
     try {
       CheckStockTakeCount(QString::fromLatin1(c.typed));
       ADD_FAILURE() << c.typed << " was accepted";
-    } catch (const TillRefusal &refusal) {
+    } catch (const Refusal &refusal) {
       EXPECT_EQ(refusal.text(), c.refusal) << c.typed;
     }
   }

@@ -92,7 +92,7 @@ protected:
   static QString refusalOf(const std::function<void()> &action) {
     try {
       action();
-    } catch (const MemberRefusal &refusal) {
+    } catch (const Refusal &refusal) {
       return refusal.text();
     }
     return QStringLiteral("(accepted)");

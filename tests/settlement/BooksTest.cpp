@@ -82,7 +82,7 @@ TEST_F(Books, EntryAmountsMustBeNumbersAndAreStoredAtMoneyPrecision) {
     try {
       AddZhangWuEntry(db(), c.entry);
       ADD_FAILURE() << c.entry.jinE.toStdString() << " accepted";
-    } catch (const ZhangWuRefusal &refusal) {
+    } catch (const Refusal &refusal) {
       EXPECT_EQ(refusal.text(), c.refusal) << c.entry.name.toStdString() << "/" << c.entry.jinE.toStdString();
     }
   }
@@ -110,7 +110,7 @@ TEST_F(Books, EditingAnEntryMakesTheEditorItsOperatorAndLeavesTheShiftItem) {
   EXPECT_DOUBLE_EQ(one("Select CValue from JiaoBanDetail").toDouble(), 50);
 
   entry->jinE = "4x";
-  EXPECT_THROW(UpdateZhangWuEntry(db(), *entry), ZhangWuRefusal);
+  EXPECT_THROW(UpdateZhangWuEntry(db(), *entry), Refusal);
   EXPECT_EQ(one("Select JinE from ZhangWu").toString(), "45.6");
 }
 

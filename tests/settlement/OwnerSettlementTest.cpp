@@ -2,6 +2,7 @@
 #include "settlement/OwnerSettlement.h"
 #include "common/Gbk.h"
 #include "common/GridModel.h"
+#include "common/Refusal.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -9,7 +10,6 @@
 #include "settlement/SaveSettlement.h"
 #include "settlement/SettlementLists.h"
 #include "settlement/SettlementPrintouts.h"
-#include "settlement/SettlementRefusal.h"
 #include "settlement/SettlementReports.h"
 #include "settlement/UndoSettlement.h"
 #include "tests/settlement/SettlementShop.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-using Kind = SettlementRefusal::Kind;
+using Kind = Refusal::Kind;
 
 class OwnerSettlement : public ::testing::Test {
 protected:
@@ -59,7 +59,7 @@ protected:
   static std::pair<Kind, QString> refusalOf(const std::function<void()> &work) {
     try {
       work();
-    } catch (const SettlementRefusal &refusal) {
+    } catch (const Refusal &refusal) {
       return {refusal.kind(), refusal.text()};
     }
     return {Kind::Refused, QString()};
@@ -192,7 +192,7 @@ TEST_F(OwnerSettlement, RefusalsWriteNothing) {
     EXPECT_FALSE(SettlementRate(rate)) << rate;
   }
   EXPECT_EQ(refusalOf([&] { SaveSettlement(*db, query(zhang, cutOff.addDays(-2))); }),
-            std::make_pair(Kind::NothingToSettle, kNothingToSettle));
+            std::make_pair(Kind::NothingToDo, kNothingToSettle));
   EXPECT_EQ(shop->count("JieSuanXSK") + shop->count("ZhangWu") + shop->count("RiZhi"), 0);
   EXPECT_EQ(*SettlementRate("100"), 100) << "the whole total is a rate";
 }

@@ -84,30 +84,31 @@ TEST_F(SaleReturn, RefusalsInTheirOrderWriteNothing) {
   struct Case {
     TuiHuoInput input;
     QString refusal;
-    TuiHuoRefusal::Field field;
+    TuiHuoField field;
   } cases[] = {
-      {{"1", "10", "it's"}, kTuiHuoInvalidChar, TuiHuoRefusal::Field::None},
-      {{"1", "10%", "坏了"}, kTuiHuoInvalidChar, TuiHuoRefusal::Field::None},
-      {{"", "10", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoRefusal::Field::ShuLiang},
-      {{"0", "10", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoRefusal::Field::ShuLiang},
-      {{"00", "10", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoRefusal::Field::ShuLiang},
-      {{"1e-9", "0", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoRefusal::Field::ShuLiang},
-      {{"0.04", "0", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoRefusal::Field::ShuLiang}, // 0 under "0.#"
-      {{"4", "10", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoRefusal::Field::ShuLiang},
-      {{"1", " ", "坏了"}, kTuiHuanJinEEmpty, TuiHuoRefusal::Field::TuiHuan},
-      {{"1", "30.1", "坏了"}, kTuiHuanJinEWrong, TuiHuoRefusal::Field::TuiHuan},
-      {{"1", ".", "坏了"}, kTuiHuanJinEWrong, TuiHuoRefusal::Field::TuiHuan},
-      {{"1", "10", " "}, kTuiHuoLiYouEmpty, TuiHuoRefusal::Field::LiYou},
+      {{"1", "10", "it's"}, kTuiHuoInvalidChar, TuiHuoField::None},
+      {{"1", "10%", "坏了"}, kTuiHuoInvalidChar, TuiHuoField::None},
+      {{"", "10", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoField::ShuLiang},
+      {{"0", "10", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoField::ShuLiang},
+      {{"00", "10", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoField::ShuLiang},
+      {{"1e-9", "0", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoField::ShuLiang},
+      {{"0.04", "0", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoField::ShuLiang}, // 0 under "0.#"
+      {{"4", "10", "坏了"}, kTuiHuoShuLiangEmpty, TuiHuoField::ShuLiang},
+      {{"1", " ", "坏了"}, kTuiHuanJinEEmpty, TuiHuoField::TuiHuan},
+      {{"1", "30.1", "坏了"}, kTuiHuanJinEWrong, TuiHuoField::TuiHuan},
+      {{"1", ".", "坏了"}, kTuiHuanJinEWrong, TuiHuoField::TuiHuan},
+      {{"1", "10", " "}, kTuiHuoLiYouEmpty, TuiHuoField::LiYou},
   };
   const QString before = snapshot();
   for (const Case &c : cases) {
     try {
       SaveTuiHuo(db(), line, c.input, goodsId);
       ADD_FAILURE() << "accepted " << c.input.shuLiang.toStdString() << "/" << c.input.tuiHuan.toStdString();
-    } catch (const TuiHuoRefusal &refusal) {
+    } catch (const Refusal &refusal) {
       EXPECT_EQ(refusal.text(), c.refusal)
           << c.input.shuLiang.toStdString() << "/" << c.input.tuiHuan.toStdString();
-      EXPECT_EQ(refusal.field(), c.field) << c.refusal.toStdString();
+      EXPECT_EQ(refusal.fieldAs<TuiHuoField>().value_or(TuiHuoField::None), c.field)
+          << c.refusal.toStdString();
     }
   }
   EXPECT_EQ(snapshot(), before);
@@ -147,7 +148,7 @@ TEST_F(SaleReturn, AStoredValueRefundNeedsExactlyOneActiveCardOrChangesNothing) 
     try {
       SaveTuiHuo(db(), line, {"1", "10", QStringLiteral("坏了")}, goodsId);
       ADD_FAILURE() << c.label << ": saved";
-    } catch (const TuiHuoRefusal &refusal) {
+    } catch (const Refusal &refusal) {
       EXPECT_EQ(refusal.text(), kTuiHuoCardUnusable) << c.label;
     }
     EXPECT_EQ(snapshot(), before) << c.label;
@@ -176,9 +177,9 @@ TEST_F(SaleReturn, ALineOrACardThatIsNoAmountRefusesAndWritesNothing) {
     try {
       SaveTuiHuo(db(), line, {"1", "10", QStringLiteral("坏了")}, goodsId);
       ADD_FAILURE() << c.label << ": saved";
-    } catch (const TuiHuoRefusal &refusal) {
+    } catch (const Refusal &refusal) {
       EXPECT_EQ(refusal.text(), c.refusal) << c.label;
-      EXPECT_EQ(refusal.kind(), TuiHuoRefusal::Kind::Failed) << c.label;
+      EXPECT_EQ(refusal.kind(), Refusal::Kind::Failed) << c.label;
     }
     EXPECT_EQ(snapshot(), before) << c.label;
   }
@@ -217,8 +218,8 @@ TEST_F(SaleReturn, GoodsThatGoMeanwhileOrALineThatChangedRefuseAndWriteNothing) 
   try {
     SaveTuiHuo(db(), line, {"1", "10", QStringLiteral("坏了")}, goods);
     ADD_FAILURE() << "saved without its goods";
-  } catch (const TuiHuoRefusal &refusal) {
-    EXPECT_EQ(refusal.kind(), TuiHuoRefusal::Kind::GoodsGone);
+  } catch (const Refusal &refusal) {
+    EXPECT_EQ(refusal.kind(), Refusal::Kind::Gone);
   }
   EXPECT_EQ(snapshot(), before);
 
@@ -228,7 +229,7 @@ TEST_F(SaleReturn, GoodsThatGoMeanwhileOrALineThatChangedRefuseAndWriteNothing) 
   try {
     SaveTuiHuo(db(), line, {"1", "10", QStringLiteral("又坏了")}, std::nullopt);
     ADD_FAILURE() << "returned from a stale line";
-  } catch (const TuiHuoRefusal &refusal) {
+  } catch (const Refusal &refusal) {
     EXPECT_EQ(refusal.text(), kTuiHuoLineChanged);
   }
   EXPECT_EQ(snapshot(), before);
@@ -242,7 +243,7 @@ TEST_F(SaleReturn, AFailingBookingRollsEverythingBack) {
   try {
     SaveTuiHuo(db(), line, {"1", "10", QStringLiteral("坏了")}, goodsId);
     ADD_FAILURE() << "saved without its booking";
-  } catch (const TuiHuoRefusal &refusal) {
+  } catch (const Refusal &refusal) {
     EXPECT_EQ(refusal.text(), kTuiHuoError);
   }
   EXPECT_EQ(snapshot(), before);

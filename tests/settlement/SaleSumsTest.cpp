@@ -1,6 +1,8 @@
-// The statistics per owner and cubby read from the month sums: over any
-// period they give what summing the lines gives, at the edges of months and
-// with lines no operation writes; and the program's own writes of sale lines
+// The statistics read from the sums of the lines (per owner, cubby, shop
+// assistant and goods item): over any period, whichever way they take, they
+// give what summing the lines gives, at the edges of months and with lines
+// no operation writes; they read the sums through their indexes; and the
+// program's own writes of sale lines
 // (sales, returns, settling and its undo, clearing, renaming an owner or a
 // cubby) leave the sums a rebuild from the lines gives.
 #include "settlement/PeriodSums.h"
@@ -9,6 +11,8 @@
 #include "cubbies/Cubbies.h"
 #include "cubbies/OwnerEdit.h"
 #include "data/DateText.h"
+#include "data/Schema.h"
+#include "data/SellSums.h"
 #include "settlement/SaleReturn.h"
 #include "settlement/SaveSettlement.h"
 #include "settlement/SellList.h"
@@ -21,6 +25,8 @@
 #include "till/SaleLines.h"
 #include "till/SaveSell.h"
 
+#include <QSet>
+
 #include <cmath>
 #include <random>
 
@@ -28,21 +34,35 @@ namespace {
 
 using SaleSums = ReturnShop;
 
-// Each row "value|ShuLiang|JinE", the value without letter case, figures to
+// What a statistic groups by: its key columns, and for each whether it
+// compares without letter case (two spellings of one key are one group, and
+// the sums may keep the other spelling).
+struct Grouping {
+  QString columns;
+  QList<bool> caseless;
+};
+const Grouping kByKeHu{QStringLiteral("KeHu"), {true}};
+const Grouping kByGeZi{QStringLiteral("GeZi"), {true}};
+const Grouping kBySeller{QStringLiteral("Seller"), {false}};
+const Grouping kByItem{QStringLiteral("WuPin, WuPinNum"), {false, true}};
+const Grouping kByName{QStringLiteral("WuPin"), {false}};
+
+// Each row "key|...|ShuLiang|JinE", caseless keys in lower case, figures to
 // six decimals, NULL as "<null>"; sorted.
-QStringList sumRows(Db &db, const Statement &statement) {
+QStringList sumRows(Db &db, const Statement &statement, const Grouping &by) {
   Query query(db, statement.sql);
   for (const auto &[name, value] : statement.bindings)
     query.bind(name, value);
+  const int keys = int(by.caseless.size());
   QStringList rows;
   while (query.next()) {
     QStringList cells;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < keys + 2; ++i) {
       const QVariant value = query.value(i);
       if (value.isNull())
         cells << "<null>";
-      else if (i == 0)
-        cells << value.toString().toLower();
+      else if (i < keys)
+        cells << (by.caseless[i] ? value.toString().toLower() : value.toString());
       else
         cells << QString::number(std::fabs(value.toDouble()) < 5e-7 ? 0.0 : value.toDouble(), 'f', 6);
     }
@@ -53,28 +73,43 @@ QStringList sumRows(Db &db, const Statement &statement) {
 }
 
 // The sums as the definition has them: every line of the period, grouped.
-Statement byLines(const TimeRange &range, const QString &column) {
+Statement byLines(const TimeRange &range, const Grouping &by) {
   const Statement time = range.condition(QStringLiteral("SellDt"));
-  return {"select " + column + ", Sum(ShuLiang), Sum(JinE) from Sell where " + time.sql + " group by " +
-              column,
+  return {"select " + by.columns + ", Sum(ShuLiang), Sum(JinE) from Sell where " + time.sql + " group by " +
+              by.columns,
           time.bindings};
 }
 
-void insertLine(Db &db, const QVariant &sellDt, const QVariant &keHu, const QVariant &geZi,
-                const QVariant &shuLiang, const QVariant &jinE) {
-  Query(db, "INSERT INTO Sell (SellDt, KeHu, GeZi, ShuLiang, JinE, JieSuan) "
-            "VALUES (:SellDt, :KeHu, :GeZi, :ShuLiang, :JinE, 0)")
-      .bind(":SellDt", sellDt)
-      .bind(":KeHu", keHu)
-      .bind(":GeZi", geZi)
-      .bind(":ShuLiang", shuLiang)
-      .bind(":JinE", jinE)
+struct Line {
+  QVariant sellDt, keHu, geZi, seller, wuPin, wuPinNum, shuLiang, jinE;
+};
+
+void insertLine(Db &db, const Line &line) {
+  Query(db, "INSERT INTO Sell (SellDt, KeHu, GeZi, Seller, WuPin, WuPinNum, ShuLiang, JinE, JieSuan) "
+            "VALUES (:SellDt, :KeHu, :GeZi, :Seller, :WuPin, :WuPinNum, :ShuLiang, :JinE, 0)")
+      .bind(":SellDt", line.sellDt)
+      .bind(":KeHu", line.keHu)
+      .bind(":GeZi", line.geZi)
+      .bind(":Seller", line.seller)
+      .bind(":WuPin", line.wuPin)
+      .bind(":WuPinNum", line.wuPinNum)
+      .bind(":ShuLiang", line.shuLiang)
+      .bind(":JinE", line.jinE)
       .exec();
 }
 
 QDateTime at(const char *text) { return FromStorageText(QString::fromLatin1(text)); }
 
-TEST_F(SaleSums, OwnerAndCubbySumsOfAnyPeriodAreThoseOfItsLines) {
+// The way a statement of goods items sums its period.
+QString wayOf(const Statement &statement) {
+  if (statement.sql.contains(kSellItemSums))
+    return QStringLiteral("the item sums less the lines outside");
+  if (statement.sql.contains(QLatin1String(kSellYear)))
+    return QStringLiteral("the year's lines in the order of the items");
+  return QStringLiteral("the period's lines");
+}
+
+TEST_F(SaleSums, SumsOfAnyPeriodAreThoseOfItsLines) {
   // Lines at the first and last second of months, in every month of the
   // periods, and of texts no sale time has: they fall in or out of a period
   // as their text compares.
@@ -98,18 +133,49 @@ TEST_F(SaleSums, OwnerAndCubbySumsOfAnyPeriodAreThoseOfItsLines) {
                                "abc"};
   const QVariant owners[] = {QStringLiteral("张三"), "ABC", "abc", QVariant()};
   const QVariant cubbies[] = {"A01", "a01", "B02", QVariant()};
+  const QVariant sellers[] = {QStringLiteral("小王"), QStringLiteral("小王 "), "XIAO", "xiao", QVariant()};
+  const QVariant goods[][2] = {{QStringLiteral("牙刷"), "TSY001"},
+                               {QStringLiteral("牙刷"), "tsy001"},
+                               {"Cup", "TSY002"},
+                               {"cup", "TSY002"},
+                               {QVariant(), QVariant()},
+                               {QStringLiteral("牙刷"), QVariant()}};
   const QVariant figures[] = {10.1, 0.2, -3.3, QVariant(), 2};
   int n = 0;
   for (const char *time : times)
     for (int i = 0; i < 5; ++i, ++n)
-      insertLine(db(), QString::fromLatin1(time), owners[n % 4], cubbies[(n / 4) % 4], figures[n % 5],
-                 figures[(n / 2) % 5]);
-  insertLine(db(), QVariant(), "张三", "A01", 1, 1);
-  // An owner whose month lies outside most periods that take in its sums,
-  // and one whose lines have no figures.
-  insertLine(db(), "2024-01-01 00:00:00", "独", "Z9", 1, 1);
-  insertLine(db(), "2024-02-20 00:00:00", "空", "Z8", QVariant(), QVariant());
-  insertLine(db(), "2024-03-10 12:00:00", "空", "Z8", QVariant(), QVariant());
+      insertLine(db(), {.sellDt = QString::fromLatin1(time),
+                        .keHu = owners[n % 4],
+                        .geZi = cubbies[(n / 4) % 4],
+                        .seller = sellers[(n / 3) % 5],
+                        .wuPin = goods[n % 6][0],
+                        .wuPinNum = goods[n % 6][1],
+                        .shuLiang = figures[n % 5],
+                        .jinE = figures[(n / 2) % 5]});
+  insertLine(db(), {.keHu = QStringLiteral("张三"),
+                    .geZi = "A01",
+                    .seller = "xiao",
+                    .wuPin = "Cup",
+                    .wuPinNum = "tsy002",
+                    .shuLiang = 1,
+                    .jinE = 1}); // no sale time
+  // An owner, an assistant and an item whose month lies outside most
+  // periods that take in their sums, and those whose lines have no figures.
+  insertLine(db(), {.sellDt = "2024-01-01 00:00:00",
+                    .keHu = QStringLiteral("独"),
+                    .geZi = "Z9",
+                    .seller = QStringLiteral("独"),
+                    .wuPin = QStringLiteral("独"),
+                    .wuPinNum = "Z9",
+                    .shuLiang = 1,
+                    .jinE = 1});
+  for (const char *time : {"2024-02-20 00:00:00", "2024-03-10 12:00:00"})
+    insertLine(db(), {.sellDt = time,
+                      .keHu = QStringLiteral("空"),
+                      .geZi = "Z8",
+                      .seller = QStringLiteral("空"),
+                      .wuPin = QStringLiteral("空"),
+                      .wuPinNum = "Z8"});
 
   const char *const ends[] = {"2023-12-01 00:00:00", "2024-01-01 00:00:00", "2024-01-15 10:00:00",
                               "2024-01-31 23:59:59", "2024-02-01 00:00:00", "2024-02-20 00:00:00",
@@ -124,15 +190,40 @@ TEST_F(SaleSums, OwnerAndCubbySumsOfAnyPeriodAreThoseOfItsLines) {
   }
   for (TimeRangeMode mode : {TimeRangeMode::Before, TimeRangeMode::After, TimeRangeMode::Between})
     ranges.push_back({.mode = mode, .start = QDateTime(), .end = at("2024-02-01 00:00:00")});
+  QSet<QString> ways;
   for (const TimeRange &range : ranges) {
     SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4")
                      .arg(int(range.mode))
                      .arg(int(range.bounds))
                      .arg(ToStorageText(range.start), ToStorageText(range.end))
                      .toStdString());
-    EXPECT_EQ(sumRows(db(), PeriodSumsStatement(range, SumsBy::KeHu)), sumRows(db(), byLines(range, "KeHu")));
-    EXPECT_EQ(sumRows(db(), PeriodSumsStatement(range, SumsBy::GeZi)), sumRows(db(), byLines(range, "GeZi")));
+    const struct {
+      SumsBy by;
+      const Grouping &grouping;
+    } columns[] = {{SumsBy::KeHu, kByKeHu}, {SumsBy::GeZi, kByGeZi}, {SumsBy::Seller, kBySeller}};
+    for (const auto &c : columns)
+      EXPECT_EQ(sumRows(db(), PeriodSumsStatement(range, c.by), c.grouping),
+                sumRows(db(), byLines(range, c.grouping), c.grouping))
+          << c.grouping.columns.toStdString();
+    for (ItemsBy by : {ItemsBy::Item, ItemsBy::Name}) {
+      const Grouping &grouping = by == ItemsBy::Item ? kByItem : kByName;
+      const QStringList lines = sumRows(db(), byLines(range, grouping), grouping);
+      for (ItemsWay way : {ItemsWay::Lines, ItemsWay::YearLines, ItemsWay::SumsLessOutside}) {
+        const Statement items = PeriodItemsStatement(range, by, way);
+        EXPECT_EQ(sumRows(db(), items, grouping), lines) << wayOf(items).toStdString();
+        ways.insert(wayOf(items));
+      }
+      EXPECT_EQ(sumRows(db(), PeriodItemsStatement(db(), range, by), grouping), lines) << "the way chosen";
+    }
   }
+  EXPECT_EQ(ways.size(), 3) << "every way taken by some period";
+
+  // Without the sums the goods items are read from the lines.
+  DropSellSums(db());
+  const TimeRange allTime{.mode = TimeRangeMode::Before, .start = at("2024-12-31 23:00:00")};
+  const Statement withoutSums = PeriodItemsStatement(db(), allTime, ItemsBy::Item);
+  EXPECT_EQ(wayOf(withoutSums), "the period's lines");
+  EXPECT_EQ(sumRows(db(), withoutSums, kByItem), sumRows(db(), byLines(allTime, kByItem), kByItem));
 }
 
 TEST_F(SaleSums, StatisticsOfAYearAndOfAllTimeReadTheSumsThroughTheirIndexes) {
@@ -140,13 +231,19 @@ TEST_F(SaleSums, StatisticsOfAYearAndOfAllTimeReadTheSumsThroughTheirIndexes) {
       .mode = TimeRangeMode::Between, .start = at("2024-01-01 00:00:00"), .end = at("2024-12-31 23:00:00")};
   for (const Statement &statement : {OwnerRankingStatement(year), GeZiRankingStatement(year)}) {
     const QString plan = StatementPlan(db(), statement).join("; ");
-    EXPECT_TRUE(plan.contains("SellMonthSums USING INDEX IX_SellMonthSums_Month (Month>? AND Month<?)"))
+    EXPECT_TRUE(
+        plan.contains("SellMonthSums USING COVERING INDEX IX_SellMonthSums_Month (Month>? AND Month<?)"))
         << plan.toStdString();
     EXPECT_TRUE(plan.contains("Sell USING COVERING INDEX IX_Sell_SellDt_Sums") ||
                 plan.contains("Sell USING INDEX IX_Sell_SellDt"))
         << plan.toStdString();
     EXPECT_TRUE(ReadsNoLargeTableWhole(db(), statement.sql));
   }
+  const QString sellers = StatementPlan(db(), SellerStatement(year)).join("; ");
+  EXPECT_TRUE(
+      sellers.contains("SellSellerSums USING COVERING INDEX IX_SellSellerSums_Month (Month>? AND Month<?)"))
+      << sellers.toStdString();
+  EXPECT_TRUE(ReadsNoLargeTableWhole(db(), SellerStatement(year).sql));
   for (bool settled : {false, true}) {
     EXPECT_TRUE(StatementPlan(db(), SettlementOwnersStatement(settled))
                     .join("; ")
@@ -154,6 +251,53 @@ TEST_F(SaleSums, StatisticsOfAYearAndOfAllTimeReadTheSumsThroughTheirIndexes) {
     const QString items = StatementPlan(db(), SettlementItemsStatement(settled)).join("; ");
     EXPECT_EQ(items, "SEARCH TABLE SellItemSums USING COVERING INDEX IX_SellItemSums_JieSuan (JieSuan=?)")
         << "in the order of the index, no sorting";
+  }
+}
+
+// The goods items of a month are grouped from its lines; those of a year
+// are read in their order from the index on the year, and those of all time
+// from the item sums, less the lines after the period, both unsorted. Which
+// way a period takes follows from how many lines its months have: here a
+// line every day for five years.
+TEST_F(SaleSums, GoodsItemsOfAYearAndOfAllTimeAreReadInTheirOrder) {
+  db().exec("WITH RECURSIVE Days(Day) AS (SELECT 0 UNION ALL SELECT Day + 1 FROM Days WHERE Day < 1826) "
+            "INSERT INTO Sell (SellDt, WuPin, WuPinNum, Seller, ShuLiang, JinE, JieSuan) "
+            "SELECT datetime('2020-01-01 10:00:00', '+' || Day || ' days'), 'G' || (Day % 300), "
+            "'N' || (Day % 300), 'S', 1, 10, Day < 1500 FROM Days");
+  const TimeRange month{
+      .mode = TimeRangeMode::Between, .start = at("2024-06-01 00:00:00"), .end = at("2024-06-30 23:00:00")};
+  const TimeRange year{
+      .mode = TimeRangeMode::Between, .start = at("2024-01-01 00:00:00"), .end = at("2024-12-31 23:00:00")};
+  const TimeRange allTime{.mode = TimeRangeMode::Before, .start = at("2025-01-02 23:00:00")};
+  {
+    // How many lines each month has, read to choose the way: a few rows a
+    // month, in the order of the index.
+    StatementRecorder recorder(db());
+    PeriodItemsStatement(db(), year, ItemsBy::Item);
+    ASSERT_EQ(recorder.statements().size(), 1);
+    EXPECT_EQ(QueryPlan(db(), recorder.statements().constFirst()),
+              QStringList{"SCAN TABLE SellSellerSums USING COVERING INDEX IX_SellSellerSums_Month"});
+  }
+  for (ItemsBy by : {ItemsBy::Item, ItemsBy::Name}) {
+    SCOPED_TRACE(int(by));
+    const Statement ofMonth = PeriodItemsStatement(db(), month, by);
+    const Statement ofYear = PeriodItemsStatement(db(), year, by);
+    const Statement ofAllTime = PeriodItemsStatement(db(), allTime, by);
+    const QString monthPlan = StatementPlan(db(), ofMonth).join("; ");
+    EXPECT_TRUE(monthPlan.contains("Sell USING COVERING INDEX IX_Sell_SellDt_Sums (SellDt>? AND SellDt<?)"))
+        << monthPlan.toStdString();
+    const QString yearPlan = StatementPlan(db(), ofYear).join("; ");
+    EXPECT_TRUE(yearPlan.startsWith("SEARCH TABLE Sell USING COVERING INDEX IX_Sell_Year_Items (<expr>=?)"))
+        << yearPlan.toStdString();
+    EXPECT_FALSE(yearPlan.contains("TEMP B-TREE")) << yearPlan.toStdString();
+    const QString allTimePlan = StatementPlan(db(), ofAllTime).join("; ");
+    for (const char *step : {"SCAN TABLE SellItemSums USING COVERING INDEX IX_SellItemSums_WuPin",
+                             "SEARCH TABLE Sell USING COVERING INDEX IX_Sell_SellDt_Sums (SellDt>?)",
+                             "USING AUTOMATIC COVERING INDEX"})
+      EXPECT_TRUE(allTimePlan.contains(step)) << step << " in " << allTimePlan.toStdString();
+    EXPECT_EQ(allTimePlan.count("TEMP B-TREE"), 1) << "only the lines after the period are sorted";
+    for (const Statement &statement : {ofMonth, ofYear, ofAllTime})
+      EXPECT_TRUE(ReadsNoLargeTableWhole(db(), statement.sql));
   }
 }
 

@@ -202,11 +202,11 @@ TEST_F(Sales, StatisticsSumTheirPeriodPerItemOwnerCubbyAndAssistant) {
     list.sort();
     return list;
   };
-  EXPECT_EQ(sorted(StatementRows(db(), ItemSalesByGeZiStatement(range, ""), item)),
+  EXPECT_EQ(sorted(StatementRows(db(), ItemSalesByGeZiStatement(db(), range, ""), item)),
             (QStringList{QStringLiteral("毛巾|TSY002|1|50"), QStringLiteral("牙刷|TSY001|3|30")}));
-  EXPECT_EQ(StatementRows(db(), ItemSalesByGeZiStatement(range, "B02"), item),
+  EXPECT_EQ(StatementRows(db(), ItemSalesByGeZiStatement(db(), range, "B02"), item),
             QStringList{QStringLiteral("毛巾|TSY002|1|50")});
-  EXPECT_EQ(StatementRows(db(), ItemSalesByKeHuStatement(range, 3), item),
+  EXPECT_EQ(StatementRows(db(), ItemSalesByKeHuStatement(db(), range, 3), item),
             QStringList{QStringLiteral("牙刷|TSY001|3|30")});
   EXPECT_EQ(StatementRows(db(), OwnerRankingStatement(range), {"KeHu", "JinE"}),
             (QStringList{QStringLiteral("李娜|50"), QStringLiteral("张晓梅|30")}))
@@ -220,7 +220,7 @@ TEST_F(Sales, StatisticsSumTheirPeriodPerItemOwnerCubbyAndAssistant) {
   addSale({.shuLiang = 1, .jinE = 30, .sellDt = "2024-03-06 00:00:00", .geZi = "a01"});
   EXPECT_EQ(StatementRows(db(), GeZiRankingStatement(range), {"ShuLiang", "JinE"}),
             (QStringList{"4|60", "1|50"}));
-  EXPECT_EQ(sorted(StatementRows(db(), *PieStatement(range, 0), {"总数量"})), (QStringList{"1", "4"}));
+  EXPECT_EQ(sorted(StatementRows(db(), *PieStatement(db(), range, 0), {"总数量"})), (QStringList{"1", "4"}));
 }
 
 TEST_F(Sales, TheSettlementStatisticsTakeEveryLineOfTheirFlag) {
@@ -251,8 +251,8 @@ TEST_F(Sales, ThePieGroupsByTheChosenFieldAndGathersSmallSlices) {
   const PieData bySeller = LoadPie(db(), range, 3);
   ASSERT_EQ(bySeller.slices.size(), 2);
   EXPECT_TRUE(bySeller.slices[1].label.startsWith(QStringLiteral("其他")));
-  EXPECT_FALSE(PieStatement(range, 4));
-  EXPECT_FALSE(PieStatement(range, -1));
+  EXPECT_FALSE(PieStatement(db(), range, 4));
+  EXPECT_FALSE(PieStatement(db(), range, -1));
 }
 
 TEST_F(Sales, TheTrendOfAnOwnersMonthHasOneBarPerDayWithSales) {
@@ -308,7 +308,7 @@ TEST_F(Sales, TheCommissionIsTheAmountTimesTheRateAndARateMustBeANumber) {
     try {
       CheckDaoGouBiLi(QString::fromUtf8(r.rate));
       ADD_FAILURE() << r.rate << " accepted";
-    } catch (const DaoGouRefusal &refusal) {
+    } catch (const Refusal &refusal) {
       EXPECT_EQ(refusal.text(), QString::fromUtf8(r.refusal)) << r.rate;
     }
   }
@@ -334,10 +334,10 @@ TEST_F(Sales, NoStatementOfAPeriodReadsTheWholeSalesTable) {
         SellReportOwnersStatement(period, {.byGeZi = false}),
         SellReportOwnersStatement(period, {.byGeZi = false, .keHuId = 3}),
         SellReportLinesStatement(period, {.byGeZi = false, .keHuId = 3}),
-        ItemSalesByGeZiStatement(period, ""),
-        ItemSalesByGeZiStatement(period, "A01"),
-        ItemSalesByKeHuStatement(period, std::nullopt),
-        ItemSalesByKeHuStatement(period, 3),
+        ItemSalesByGeZiStatement(db(), period, ""),
+        ItemSalesByGeZiStatement(db(), period, "A01"),
+        ItemSalesByKeHuStatement(db(), period, std::nullopt),
+        ItemSalesByKeHuStatement(db(), period, 3),
         OwnerRankingStatement(period),
         GeZiRankingStatement(period),
         SellerStatement(period),
@@ -346,7 +346,7 @@ TEST_F(Sales, NoStatementOfAPeriodReadsTheWholeSalesTable) {
     for (const Statement &statement : statements)
       EXPECT_TRUE(ReadsNoLargeTableWhole(db(), statement.sql)) << int(mode);
     for (int field = 0; field < 4; ++field)
-      EXPECT_TRUE(ReadsNoLargeTableWhole(db(), PieStatement(period, field)->sql)) << int(mode);
+      EXPECT_TRUE(ReadsNoLargeTableWhole(db(), PieStatement(db(), period, field)->sql)) << int(mode);
     // Grouped by owner: the period by time, a cubby's by cubby and time.
     const QString plan = QueryPlan(db(), SellReportOwnersStatement(period, {.byGeZi = true}).sql).join("; ");
     EXPECT_TRUE(plan.contains("USING INDEX IX_Sell_SellDt (SellDt")) << plan.toStdString();

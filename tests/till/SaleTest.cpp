@@ -196,9 +196,9 @@ TEST_F(SaleLines, EditorsRefuseWhatIsNoSensibleNumber) {
     QString message;
   };
   const Case cases[] = {
-      {"", kFieldEmpty},    {"  ", kFieldEmpty},    {"12a", kNotANumber},
-      {"1-2", kNotANumber}, {"1..2", kNotANumber},  {"600000", kWrongNumber},
-      {"-1", kWrongNumber}, {"-0.5", kWrongNumber}, {"500000.01", kWrongNumber},
+      {"", kFieldEmpty},    {"  ", kFieldEmpty},     {"12a", kNotANumber},
+      {"1-2", kNotANumber}, {"1..2", kNotANumber},   {"600000", kWrongNumber},
+      {"-1", kWrongNumber}, {"-0.5", kWrongNumber},  {"500000.01", kWrongNumber},
       {"inf", kNotANumber}, {"1e300", kWrongNumber}, {"99999999999999999999", kWrongNumber},
   };
   addGoods({"G1", "cup", 10});
@@ -212,7 +212,7 @@ TEST_F(SaleLines, EditorsRefuseWhatIsNoSensibleNumber) {
       try {
         edit(*db, id, c.text);
         ADD_FAILURE() << name << " accepted '" << c.text.toStdString() << "'";
-      } catch (const TillRefusal &refusal) {
+      } catch (const Refusal &refusal) {
         EXPECT_EQ(refusal.text(), c.message) << name << " '" << c.text.toStdString() << "'";
         EXPECT_EQ(refusal.icon(), 2);
       }
@@ -228,7 +228,7 @@ TEST_F(SaleLines, EditorsRefuseWhatIsNoSensibleNumber) {
     try {
       EditLineDiscount(*db, id, zheKou);
       ADD_FAILURE() << "a discount of " << zheKou;
-    } catch (const TillRefusal &refusal) {
+    } catch (const Refusal &refusal) {
       EXPECT_EQ(refusal.text(), kWrongNumber) << zheKou;
     }
   }
@@ -253,7 +253,7 @@ TEST_F(SaleLines, EditsRecomputeTheLine) {
   try {
     EditLineAmount(*db, lines[1].id, "5");
     ADD_FAILURE() << "a price of 0 has no discount";
-  } catch (const TillRefusal &refusal) {
+  } catch (const Refusal &refusal) {
     EXPECT_EQ(refusal.text(), kLineComputeError);
   }
   EXPECT_DOUBLE_EQ(LoadSellLines(*db)[1].jinE, 0);
@@ -481,7 +481,7 @@ TEST_F(SaleCheckout, StoredValueThatDoesNotCoverTheSaleChangesNothing) {
     try {
       checkout(kZhiFuChuZhiKa, 0);
       ADD_FAILURE() << "card '" << card.toStdString() << "' paid";
-    } catch (const TillRefusal &refusal) {
+    } catch (const Refusal &refusal) {
       EXPECT_EQ(refusal.text(), kChuZhiBuZu);
     }
   }
@@ -517,7 +517,7 @@ TEST_F(SaleCheckout, AStoredValueOrALineThatIsNoAmountPaysNothing) {
     try {
       checkout(kZhiFuChuZhiKa, 0);
       ADD_FAILURE() << "card " << card.toStdString() << " paid";
-    } catch (const TillRefusal &refusal) {
+    } catch (const Refusal &refusal) {
       EXPECT_EQ(refusal.text(), kChuZhiWrong);
     }
   }
@@ -539,7 +539,7 @@ TEST_F(SaleCheckout, AStoredValueOrALineThatIsNoAmountPaysNothing) {
     try {
       step();
       ADD_FAILURE() << "a line of inf was priced";
-    } catch (const TillRefusal &refusal) {
+    } catch (const Refusal &refusal) {
       EXPECT_EQ(refusal.text(), kLineComputeError);
     }
   }
@@ -572,7 +572,7 @@ TEST_F(SaleCheckout, AStaleOrEmptySaleIsRefused) {
   try {
     SaveSell(*db, sale, due, SellPayment{});
     ADD_FAILURE() << "an empty sale was saved";
-  } catch (const TillRefusal &refusal) {
+  } catch (const Refusal &refusal) {
     EXPECT_EQ(refusal.text(), kQingSaoMiao);
   }
 }

@@ -1,5 +1,6 @@
 #include "ui/cubbies/BaseDataBox.h"
 
+#include "ui/common/CommandError.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
@@ -18,8 +19,7 @@ void FillBaseDataBox(QComboBox *box, BaseDataTable table, qint64 chooseId, int f
         chosen = box->count() - 1;
     }
   } catch (const DbError &e) {
-    qWarning() << "filling a base data list:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "filling a base data list:");
   }
   // A list that was empty chooses its first new row by itself.
   box->setCurrentIndex(chosen);

@@ -1,8 +1,10 @@
 #include "ui/cubbies/Form_AddZuJin.h"
 
+#include "ui/common/CommandError.h"
+#include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/cubbies/BaseDataBox.h"
 #include "cubbies/Cubbies.h"
-#include "ui/common/NumberInput.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
@@ -53,13 +55,12 @@ void TForm_AddZuJin::BitBtn_OKClick() {
   try {
     changed = ChangeZuJin(MyDataModule->db(), amount,
                           huoJiaId < 0 ? std::nullopt : std::optional<qint64>(huoJiaId));
-  } catch (const Refused &r) {
-    ShowTiShiIcon(r.refusal().text, r.refusal().icon);
+  } catch (const Refusal &r) {
+    ShowRefusal(r);
     LabeledEdit_AddZuJinValue->setFocus();
     return;
   } catch (const DbError &e) {
-    qWarning() << "changing the rents:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "changing the rents:");
     return;
   }
   ShowTiShi(QStringLiteral("租金修改成功,增加租金 ") + amount + QStringLiteral(" 元, 受影响的格子数量为：") +

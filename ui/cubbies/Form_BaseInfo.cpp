@@ -1,9 +1,11 @@
 #include "ui/cubbies/Form_BaseInfo.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridCellReturn.h"
 #include "ui/common/GridEditing.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridNavigator.h"
+#include "ui/common/RefusalPrompt.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
@@ -20,10 +22,7 @@ namespace {
 const QString kIdField = QStringLiteral("序号");
 const QString kFlagField = QStringLiteral("Flag");
 
-void showDbError(const char *what, const DbError &e) {
-  qWarning() << what << e.what();
-  ShowTiShiIcon(e.text(), TiShi_IconError);
-}
+void showDbError(const char *what, const DbError &e) { ShowCommandError(e, what); }
 
 } // namespace
 
@@ -143,8 +142,8 @@ bool TForm_BaseInfo::postRow(BaseDataTable table, GridRowEdit &edit) {
       UpdateBaseDataRow(MyDataModule->db(), table, edit.originalValue(kIdField).toLongLong(), name, count);
       edit.setValue(kFlagField, -1);
     }
-  } catch (const Refused &r) {
-    ShowTiShiIcon(r.refusal().text, r.refusal().icon);
+  } catch (const Refusal &r) {
+    ShowRefusal(r);
     return false;
   } catch (const DbError &e) {
     showDbError("storing a base data row:", e);

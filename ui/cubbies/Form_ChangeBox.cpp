@@ -1,5 +1,7 @@
 #include "ui/cubbies/Form_ChangeBox.h"
 
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/cubbies/GeZiDetailsBox.h"
 #include "cubbies/LeaseChanges.h"
 #include "cubbies/LeaseLookups.h"
@@ -101,12 +103,11 @@ void TForm_ChangeBox::BitBtn_OKClick() {
   QString newNum;
   try {
     newNum = ChangeBox(MyDataModule->db(), oldNum_, *newId, *amount);
-  } catch (const Refused &r) {
-    ShowTiShiIcon(r.refusal().text, r.refusal().icon);
+  } catch (const Refusal &r) {
+    ShowRefusal(r);
     return;
   } catch (const DbError &e) {
-    qWarning() << "moving a lease:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "moving a lease:");
     return;
   }
   ShowTiShi(oldNum_ + QStringLiteral("->") + newNum + QStringLiteral(" 换格子完成！"));

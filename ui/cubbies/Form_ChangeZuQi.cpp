@@ -1,5 +1,7 @@
 #include "ui/cubbies/Form_ChangeZuQi.h"
 
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/cubbies/GeZiDetailsBox.h"
 #include "cubbies/LeaseChanges.h"
 #include "cubbies/LeaseLookups.h"
@@ -127,12 +129,11 @@ void TForm_ChangeZuQi::BitBtn_OKClick() {
                           *jinE};
   try {
     ChangeZuQi(db, zuLinId_, geZiNum_, change);
-  } catch (const Refused &r) {
-    ShowTiShiIcon(r.refusal().text, r.refusal().icon);
+  } catch (const Refusal &r) {
+    ShowRefusal(r);
     return;
   } catch (const DbError &e) {
-    qWarning() << "changing a lease:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "changing a lease:");
     return;
   }
   // The change stands; booking its money is the operator's choice.

@@ -1,5 +1,7 @@
 #include "ui/cubbies/Form_FuZhiGeZi.h"
 
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/cubbies/BaseDataBox.h"
 #include "cubbies/Cubbies.h"
 #include "ui/cubbies/Form_BaseInfo.h"
@@ -66,16 +68,13 @@ void TForm_FuZhiGeZi::BitBtn_FuZhiClick() {
       ShowTiShiIcon(QStringLiteral("要复制的格子已不存在！"), TiShi_IconError);
       return;
     }
-  } catch (const Refused &r) {
-    ShowTiShiIcon(r.refusal().text, r.refusal().icon);
-    if (r.refusal().field == Refusal::Field::HuoJia)
-      ComboBox_HuoJiaID->setFocus();
-    else
-      LabeledEdit_Name->setFocus();
+  } catch (const Refusal &r) {
+    ShowRefusal(r, {{CubbyField::HuoJia, ComboBox_HuoJiaID},
+                    {CubbyField::Num, LabeledEdit_Name},
+                    {CubbyField::None, LabeledEdit_Name}});
     return;
   } catch (const DbError &e) {
-    qWarning() << "copying a cubby:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "copying a cubby:");
     return;
   }
   ShowTiShi(QStringLiteral("新格子 “") + name.trimmed() +

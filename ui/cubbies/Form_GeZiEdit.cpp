@@ -1,10 +1,12 @@
 #include "ui/cubbies/Form_GeZiEdit.h"
 
+#include "ui/common/CommandError.h"
+#include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
 #include "ui/cubbies/BaseDataBox.h"
 #include "cubbies/Cubbies.h"
 #include "ui/cubbies/Form_BaseInfo.h"
-#include "ui/common/NumberInput.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
@@ -110,8 +112,7 @@ void TForm_GeZiEdit::loadGeZi() {
   try {
     record = LoadGeZi(MyDataModule->db(), geZiId_);
   } catch (const DbError &e) {
-    qWarning() << "loading a cubby:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "loading a cubby:");
   }
   if (!record)
     return;
@@ -138,38 +139,20 @@ GeZiInput TForm_GeZiEdit::input() const {
 }
 
 void TForm_GeZiEdit::refuse(const Refusal &refusal) {
-  ShowTiShiIcon(refusal.text, refusal.icon);
-  QWidget *field = nullptr;
-  switch (refusal.field) {
-  case Refusal::Field::Num:
-    field = LabeledEdit_Num;
-    break;
-  case Refusal::Field::HuoJia:
-    field = ComboBox_HuoJiaID;
-    break;
-  case Refusal::Field::XingHao:
-    field = ComboBox_XingHao;
-    break;
-  case Refusal::Field::ZuJin:
-    field = LabeledEdit_ZuJin;
-    break;
-  default:
-    return;
-  }
-  field->setFocus();
-  if (auto *edit = qobject_cast<QLineEdit *>(field); edit && refusal.selectText)
-    edit->selectAll();
+  ShowRefusal(refusal, {{CubbyField::Num, LabeledEdit_Num},
+                        {CubbyField::HuoJia, ComboBox_HuoJiaID},
+                        {CubbyField::XingHao, ComboBox_XingHao},
+                        {CubbyField::ZuJin, LabeledEdit_ZuJin}});
 }
 
 void TForm_GeZiEdit::BitBtn_OKClick() {
   const GeZiInput in = input();
   try {
     geZiId_ == -1 ? addGeZi(in) : updateGeZi(in);
-  } catch (const Refused &r) {
-    refuse(r.refusal());
+  } catch (const Refusal &r) {
+    refuse(r);
   } catch (const DbError &e) {
-    qWarning() << "storing a cubby:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "storing a cubby:");
   }
 }
 

@@ -1,7 +1,9 @@
 #include "ui/cubbies/Form_KeHuEdit.h"
 
 #include "ui/common/Camera.h"
+#include "ui/common/CommandError.h"
 #include "common/DesktopOpen.h"
+#include "ui/common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
 #include "ui/cubbies/Form_ZuGeZi.h"
 #include "cubbies/OwnerRoutines.h"
@@ -123,8 +125,7 @@ void TForm_KeHuEdit::loadOwner() {
   try {
     owner = LoadKeHu(MyDataModule->db(), ownerPwd_);
   } catch (const DbError &e) {
-    qWarning() << "loading an owner:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "loading an owner:");
   }
   if (!owner)
     return;
@@ -161,9 +162,7 @@ void TForm_KeHuEdit::BitBtn_OKClick() {
     return;
   const KeHuInput in = input();
   if (const auto refusal = CheckKeHuInput(in)) {
-    ShowTiShiIcon(refusal->text, refusal->icon);
-    if (refusal->field == Refusal::Field::Name)
-      LabeledEdit_Name->setFocus();
+    ShowRefusal(*refusal, {{CubbyField::Name, LabeledEdit_Name}});
     return;
   }
   if (addMode())
@@ -177,14 +176,11 @@ void TForm_KeHuEdit::addOwner(const KeHuInput &in) {
   qint64 id = 0;
   try {
     id = AddKeHu(MyDataModule->db(), pwd, in);
-  } catch (const Refused &r) {
-    ShowTiShiIcon(r.refusal().text, r.refusal().icon);
-    if (r.refusal().field == Refusal::Field::Name)
-      LabeledEdit_Name->setFocus();
+  } catch (const Refusal &r) {
+    ShowRefusal(r, {{CubbyField::Name, LabeledEdit_Name}});
     return;
   } catch (const DbError &e) {
-    qWarning() << "adding an owner:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "adding an owner:");
     return;
   }
   photo_.saved();
@@ -205,12 +201,11 @@ void TForm_KeHuEdit::updateOwner(const KeHuInput &in) {
   int updated = 0;
   try {
     updated = UpdateKeHu(MyDataModule->db(), ownerPwd_, in);
-  } catch (const Refused &r) {
-    ShowTiShiIcon(r.refusal().text, r.refusal().icon);
+  } catch (const Refusal &r) {
+    ShowRefusal(r);
     return;
   } catch (const DbError &e) {
-    qWarning() << "updating an owner:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "updating an owner:");
     return;
   }
   if (updated != 1) {

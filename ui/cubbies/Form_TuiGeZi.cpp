@@ -1,6 +1,8 @@
 #include "ui/cubbies/Form_TuiGeZi.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 #include "cubbies/LeaseChanges.h"
 #include "cubbies/LeaseLookups.h"
 #include "cubbies/LeaseTerms.h"
@@ -65,12 +67,11 @@ void TForm_TuiGeZi::BitBtn_OKClick() {
   QString num;
   try {
     num = TuiGeZi(MyDataModule->db(), zuLinId_, *refund);
-  } catch (const Refused &r) {
-    ShowTiShiIcon(r.refusal().text, r.refusal().icon);
+  } catch (const Refusal &r) {
+    ShowRefusal(r);
     return;
   } catch (const DbError &e) {
-    qWarning() << "ending a lease:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "ending a lease:");
     return;
   }
   ShowTiShi(num + QStringLiteral(" 退格完成！"));

@@ -1,5 +1,7 @@
 #include "ui/cubbies/Form_WuPinChangeBox.h"
 
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
 #include "cubbies/LeaseChanges.h"
 #include "ui/cubbies/LeaseTrees.h"
 #include "data/MyDataModule.h"
@@ -49,12 +51,11 @@ bool TForm_WuPinChangeBox::moveToChosen() {
   const QString num = node->text(0);
   try {
     MoveWuPinToGeZi(MyDataModule->db(), wuPinIds_, num);
-  } catch (const Refused &r) {
-    ShowTiShiIcon(r.refusal().text, r.refusal().icon);
+  } catch (const Refusal &r) {
+    ShowRefusal(r);
     return false;
   } catch (const DbError &e) {
-    qWarning() << "moving goods:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "moving goods:");
     return false;
   }
   ShowTiShi(QStringLiteral("所选物品调换格子成功！调换到：") + num);

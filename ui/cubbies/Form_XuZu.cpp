@@ -1,5 +1,7 @@
 #include "ui/cubbies/Form_XuZu.h"
 
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/cubbies/GeZiDetailsBox.h"
 #include "cubbies/LeaseLookups.h"
 #include "ui/cubbies/LeasePaymentFields.h"
@@ -170,12 +172,11 @@ void TForm_XuZu::BitBtn_ChuZuClick() {
     return;
   try {
     RenewLeases(MyDataModule->db(), owner_, rows_, *pay);
-  } catch (const Refused &r) {
-    ShowTiShiIcon(r.refusal().text, r.refusal().icon);
+  } catch (const Refusal &r) {
+    ShowRefusal(r);
     return;
   } catch (const DbError &e) {
-    qWarning() << "renewing:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "renewing:");
     return;
   }
   if (PrintOnZuGeZi)

@@ -1,5 +1,7 @@
 #include "ui/cubbies/Form_ZuGeZi.h"
 
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/cubbies/GeZiDetailsBox.h"
 #include "cubbies/LeaseLookups.h"
 #include "ui/cubbies/LeasePaymentFields.h"
@@ -236,13 +238,12 @@ void TForm_ZuGeZi::BitBtn_ChuZuClick() {
     return;
   try {
     RentGeZi(MyDataModule->db(), owner_, rows_, *pay);
-  } catch (const Refused &r) {
-    ShowTiShiIcon(r.refusal().text, r.refusal().icon);
+  } catch (const Refusal &r) {
+    ShowRefusal(r);
     fillTree();
     return;
   } catch (const DbError &e) {
-    qWarning() << "renting:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "renting:");
     return;
   }
   if (PrintOnZuGeZi)

@@ -1,9 +1,11 @@
 #include "ui/goods/Form_DaYinTiaoMa.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/common/WindowLookup.h"
 #include "common/WindowMessages.h"
 #include "data/Db.h"
@@ -13,8 +15,8 @@
 #include "data/Prompts.h"
 #include "exchange/LabelPrinter.h"
 #include "goods/LabelList.h"
-#include "goods/SingleStock.h"
 #include "till/SaleLines.h"
+#include "goods/SingleStock.h"
 #include "ui/goods/WindowParts.h"
 
 #include <QFormLayout>
@@ -42,7 +44,7 @@ QLineEdit *readOnlyField(QWidget *parent, const QString &name) {
   return field;
 }
 
-void showDbError(const DbError &error) { ShowTiShiIcon(error.text(), TiShi_IconError); }
+void showDbError(const DbError &error) { ShowCommandError(error, "label list:"); }
 
 } // namespace
 
@@ -224,12 +226,10 @@ LabelFields TForm_DaYinTiaoMa::itemFields() const {
 void TForm_DaYinTiaoMa::storeFields(const std::function<void(const LabelFields &)> &store) {
   try {
     store(itemFields());
-  } catch (const TillRefusal &refusal) {
-    ShowTiShiIcon(refusal.text(), refusal.icon());
-    if (refusal.text() == kLabelQuantityRefusal) {
-      LabeledEdit_ShuLiang->setFocus();
-      LabeledEdit_ShuLiang->selectAll();
-    }
+  } catch (const Refusal &refusal) {
+    ShowRefusal(refusal);
+    if (refusal.text() == kLabelQuantityRefusal)
+      FocusAndSelect(LabeledEdit_ShuLiang);
     return;
   } catch (const DbError &error) {
     showDbError(error);

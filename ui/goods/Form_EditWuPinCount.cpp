@@ -1,6 +1,8 @@
 #include "ui/goods/Form_EditWuPinCount.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/common/RightsControls.h"
 #include "common/TypedAmount.h"
 #include "ui/common/WindowLookup.h"
@@ -265,16 +267,15 @@ bool TForm_EditWuPinCount::LoadWuPinByNum(const QString &wuPinNum) {
     LabeledEdit_BianHao->setText(goods_.wuPinNum);
     showGoods();
     loaded = true;
-  } catch (const TillRefusal &r) {
+  } catch (const Refusal &r) {
     // The details of the item loaded before would stand beside a number
     // that is not theirs: the window shows no item until one is found.
     goods_ = StockGoods();
     showGoods();
-    ShowTiShi(r.text());
+    ShowRefusal(r);
     focusAndSelect(LabeledEdit_BianHao);
   } catch (const DbError &e) {
-    qWarning() << "loading a goods item:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "loading a goods item:");
   }
   recompute();
   return loaded;
@@ -312,11 +313,12 @@ void TForm_EditWuPinCount::BitBtn_OKClick() {
   input.typedNum = LabeledEdit_BianHao->text();
   input.quantity = LabeledEdit_WuPinCount->text();
   input.chengBenJia = LabeledEdit_NewChengBenJia->text();
-  if (const std::optional<StockRefusal> refusal = CheckStockInput(direction_, input)) {
-    ShowTiShi(refusal->text);
-    focusAndSelect(refusal->field == StockField::Num        ? LabeledEdit_BianHao
-                   : refusal->field == StockField::Quantity ? LabeledEdit_WuPinCount
-                                                            : LabeledEdit_NewChengBenJia);
+  if (const std::optional<Refusal> refusal = CheckStockInput(direction_, input)) {
+    ShowRefusal(*refusal,
+                {{StockField::Num, LabeledEdit_BianHao},
+                 {StockField::Quantity, LabeledEdit_WuPinCount},
+                 {StockField::ChengBenJia, LabeledEdit_NewChengBenJia}},
+                RefusalSelect::Text);
     return;
   }
 
@@ -332,12 +334,11 @@ void TForm_EditWuPinCount::BitBtn_OKClick() {
   std::optional<StockChangeDone> done;
   try {
     done = SaveStockChange(db(), change);
-  } catch (const TillRefusal &r) {
+  } catch (const Refusal &r) {
     ShowTiShi(r.text());
     return;
   } catch (const DbError &e) {
-    qWarning() << "storing a stock movement:" << e.what();
-    ShowTiShiIcon(kShangHuoCheHuoShiBai, TiShi_IconError);
+    ShowCommandError(e, "storing a stock movement:", kShangHuoCheHuoShiBai);
     return;
   }
   if (!done) { // deleted since it was loaded
@@ -375,8 +376,7 @@ bool TForm_EditWuPinCount::queueLabels() {
     QueueStockTiaoMa(db(), rows_);
     return true;
   } catch (const DbError &e) {
-    qWarning() << "queueing labels:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "queueing labels:");
     return false;
   }
 }

@@ -1,8 +1,10 @@
 #include "ui/goods/Form_ImportData.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ImportWorker.h"
+#include "ui/common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
@@ -100,7 +102,7 @@ TForm_ImportData::TForm_ImportData(const QString &fileName, const ImportOwner &o
   try {
     ClearGoodsStaging(MyDataModule->db(), uid_);
   } catch (const DbError &error) {
-    ShowTiShiIcon(error.text(), TiShi_IconError);
+    ShowCommandError(error);
   }
   for (DataGrid *grid : {DBGridEh_WuPin, DBGridEh_ShangHuo, DBGridEh_CheHuo})
     LoadGridLayout(*grid, layoutSection(grid));
@@ -185,7 +187,7 @@ void TForm_ImportData::refreshLists() {
     DBGridEh_ShangHuo->setQuery(db, StagedMovementsSql(), {{":UID", uid_}, {":Operate", kShangHuo}});
     DBGridEh_CheHuo->setQuery(db, StagedMovementsSql(), {{":UID", uid_}, {":Operate", kCheHuo}});
   } catch (const DbError &error) {
-    ShowTiShiIcon(error.text(), TiShi_IconError);
+    ShowCommandError(error);
   }
 }
 
@@ -211,7 +213,7 @@ void TForm_ImportData::deleteCurrentRow() {
     else
       DeleteStagedMovement(MyDataModule->db(), id);
   } catch (const DbError &error) {
-    ShowTiShiIcon(error.text(), TiShi_IconError);
+    ShowCommandError(error);
   }
   refreshLists();
 }
@@ -245,8 +247,8 @@ TForm_ImportData::PartResult TForm_ImportData::importPart(const QString &waiting
   } catch (const WorkbookImportCancelled &) {
     result.cancelled = true;
     return result;
-  } catch (const GoodsImportRefused &refused) {
-    ShowTiShiIcon(refused.text(), TiShi_IconError);
+  } catch (const Refusal &refused) {
+    ShowRefusal(refused);
   } catch (...) {
   }
   ShowTiShi(failure);

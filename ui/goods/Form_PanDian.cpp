@@ -1,9 +1,11 @@
 #include "ui/goods/Form_PanDian.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridCellReturn.h"
 #include "ui/common/GridEditing.h"
 #include "common/GridFormat.h"
 #include "ui/common/GridLayout.h"
+#include "ui/common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/Db.h"
@@ -11,9 +13,9 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "goods/GoodsPicker.h"
+#include "till/SaleLines.h"
 #include "goods/StockMovements.h"
 #include "goods/StockTake.h"
-#include "till/SaleLines.h"
 #include "ui/goods/StockTakeWindowParts.h"
 #include "ui/goods/WindowParts.h"
 
@@ -270,8 +272,7 @@ void TForm_PanDian::ScanTiaoMa() {
       if (!ScanStockTake(db(), CurUserID, lastScanned_))
         ShowTiShi(kStockTakeNoSuchGoods);
     } catch (const DbError &error) {
-      qWarning() << "stock-take: scan:" << error.what();
-      ShowTiShiIcon(kStockTakeScanError, TiShi_IconError);
+      ShowCommandError(error, "stock-take: scan:", kStockTakeScanError);
     }
     reopenGrid();
   }
@@ -307,8 +308,8 @@ bool TForm_PanDian::checkCell(int row, const QString &field, QVariant &value) {
   try {
     value = CheckStockTakeCount(value.toString());
     return true;
-  } catch (const TillRefusal &refusal) {
-    ShowTiShiIcon(refusal.text(), refusal.icon());
+  } catch (const Refusal &refusal) {
+    ShowRefusal(refusal);
     ReturnToCell(DBGridEh_WuPin, row, field);
     return false;
   }
@@ -322,7 +323,7 @@ bool TForm_PanDian::postRow(GridRowEdit &edit) {
                       edit.value(kCountField).toDouble());
     return true;
   } catch (const DbError &error) {
-    ShowTiShiIcon(error.text(), TiShi_IconError);
+    ShowCommandError(error);
     return false;
   }
 }
@@ -358,8 +359,7 @@ void TForm_PanDian::Button_XiuGaiClick() {
   try {
     applied = ApplyStockTake(db(), {CurUserID, CurUserName, piHao_, Now()});
   } catch (const DbError &error) {
-    qWarning() << "stock-take: applying:" << error.what();
-    ShowTiShiIcon(error.text(), TiShi_IconError);
+    ShowCommandError(error, "stock-take: applying:");
     return;
   }
   reopenGrid();
@@ -379,8 +379,7 @@ void TForm_PanDian::Button_QingKongClick() {
   try {
     ClearWorksheet(db(), CurUserID);
   } catch (const DbError &error) {
-    qWarning() << "stock-take: clearing:" << error.what();
-    ShowTiShiIcon(kStockTakeClearError, TiShi_IconError);
+    ShowCommandError(error, "stock-take: clearing:", kStockTakeClearError);
   }
   reopenGrid();
   focusScanField();

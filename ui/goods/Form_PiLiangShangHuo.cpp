@@ -1,21 +1,23 @@
 #include "ui/goods/Form_PiLiangShangHuo.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridCellReturn.h"
 #include "ui/common/GridEditing.h"
 #include "common/GridFormat.h"
 #include "ui/common/GridLayout.h"
+#include "ui/common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "devices/ReceiptPrinter.h"
 #include "exchange/LabelPrinter.h"
 #include "goods/BatchStock.h"
+#include "devices/ReceiptPrinter.h"
+#include "till/SaleLines.h"
 #include "goods/SingleStock.h"
 #include "goods/StockMovements.h"
-#include "till/SaleLines.h"
 #include "ui/goods/WindowParts.h"
 
 #include <QDebug>
@@ -213,8 +215,7 @@ void TForm_PiLiangShangHuo::ScanTiaoMa() {
     if (!StageScan(db(), lastScanned_, direction_))
       ShowTiShi(kBatchNoSuchGoods);
   } catch (const DbError &error) {
-    qWarning() << "batch stock: scan:" << error.what();
-    ShowTiShiIcon(kBatchScanError, TiShi_IconError);
+    ShowCommandError(error, "batch stock: scan:", kBatchScanError);
   }
   reopenGrid();
   focusScanField();
@@ -254,8 +255,8 @@ bool TForm_PiLiangShangHuo::checkCell(int row, const QString &field, QVariant &v
     }
     value = FormatMoney(number).toDouble();
     return true;
-  } catch (const TillRefusal &refusal) {
-    ShowTiShiIcon(refusal.text(), refusal.icon());
+  } catch (const Refusal &refusal) {
+    ShowRefusal(refusal);
     ReturnToCell(DBGridEh_ShangHuoCheHuo, row, field);
     return false;
   }
@@ -269,7 +270,7 @@ bool TForm_PiLiangShangHuo::postRow(GridRowEdit &edit) {
                     edit.value(kDanJiaField).toDouble(), edit.value(kChengBenJiaField).toDouble());
     return true;
   } catch (const DbError &error) {
-    ShowTiShiIcon(error.text(), TiShi_IconError);
+    ShowCommandError(error);
     return false;
   }
 }

@@ -1,5 +1,6 @@
 #include "ui/goods/Form_SelectShangPin.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/Form_DialogTemplate.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
@@ -60,7 +61,7 @@ TForm_SelectShangPin::TForm_SelectShangPin(QWidget *till, QWidget *parent)
   try {
     fillTree();
   } catch (const DbError &error) {
-    ShowTiShiIcon(error.text(), TiShi_IconError);
+    ShowCommandError(error);
   }
 }
 
@@ -166,7 +167,7 @@ void TForm_SelectShangPin::openGoods(const Statement &statement, ListRows rows) 
   try {
     ShowListRows(MyDataModule->db(), statement, *DBGridEh_WuPin, *Label_More, rows);
   } catch (const DbError &error) {
-    ShowTiShiIcon(error.text(), TiShi_IconError);
+    ShowCommandError(error);
   }
 }
 

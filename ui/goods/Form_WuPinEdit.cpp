@@ -1,6 +1,8 @@
 #include "ui/goods/Form_WuPinEdit.h"
 
 #include "ui/common/Camera.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
 #include "ui/cubbies/BaseDataBox.h"
 #include "ui/cubbies/Form_BaseInfo.h"
@@ -101,8 +103,7 @@ void TForm_WuPinEdit::FormShow() {
       loadWuPin();
     }
   } catch (const DbError &e) {
-    qWarning() << "opening the goods editor:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "opening the goods editor:");
   }
   LabeledEdit_Name->setFocus();
 }
@@ -193,19 +194,11 @@ QWidget *TForm_WuPinEdit::fieldOf(WuPinField field) const {
   return nullptr;
 }
 
-void TForm_WuPinEdit::refuse(const WuPinRefusal &refusal) {
-  if (refusal.proposeNumber)
+void TForm_WuPinEdit::refuse(const Refusal &refusal) {
+  if (refusal.kind() == Refusal::Kind::ProposeNumber)
     proposeNumber();
-  ShowTiShi(refusal.text);
-  QWidget *field = fieldOf(refusal.field);
-  // A hidden field cannot take the focus; the message names it.
-  if (!field || !field->isVisibleTo(this))
-    return;
-  field->setFocus();
-  if (auto *edit = qobject_cast<QLineEdit *>(field))
-    edit->selectAll();
-  else if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
-    memo->selectAll();
+  ShowRefusal(refusal, {{refusal.field(), fieldOf(refusal.fieldAs<WuPinField>().value_or(WuPinField::None))}},
+              RefusalSelect::Text);
 }
 
 void TForm_WuPinEdit::proposeNumber() {
@@ -226,8 +219,8 @@ void TForm_WuPinEdit::BitBtn_OKClick() {
   const WuPinInput in = input();
   try {
     wuPinID_ == -1 ? addWuPin(in) : updateWuPin(in);
-  } catch (const WuPinRefused &r) {
-    refuse(r.refusal());
+  } catch (const Refusal &r) {
+    refuse(r);
   } catch (const DbError &e) {
     // Rolled back; the dialog keeps the operator's input for another try.
     qWarning() << "storing a goods item:" << e.what();
@@ -281,8 +274,7 @@ void TForm_WuPinEdit::LabeledEdit_BianHaoDblClick() {
     SkipWuPinNum(db(), BianMaMode, owner_.id);
     proposeNumber();
   } catch (const DbError &e) {
-    qWarning() << "drawing a goods number:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "drawing a goods number:");
   }
 }
 
@@ -295,11 +287,10 @@ void TForm_WuPinEdit::BitBtn_TiaoMaClick() {
   try {
     QueueWuPinTiaoMa(db(), input());
     ShowTiShi(kTiaoMaQueued);
-  } catch (const WuPinRefused &r) {
-    refuse(r.refusal());
+  } catch (const Refusal &r) {
+    refuse(r);
   } catch (const DbError &e) {
-    qWarning() << "queueing labels:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "queueing labels:");
   }
 }
 

@@ -76,7 +76,7 @@ private:
   void loadWuPin();
   void fill(const WuPinInput &in);
   WuPinInput input() const;
-  void refuse(const WuPinRefusal &refusal);
+  void refuse(const Refusal &refusal);
   QWidget *fieldOf(WuPinField field) const;
   void proposeNumber();
   void deriveMemberPrices();

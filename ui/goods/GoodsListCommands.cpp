@@ -1,15 +1,16 @@
 #include "ui/goods/GoodsListCommands.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "goods/DeleteGoods.h"
-#include "goods/GoodsDiscounts.h"
-#include "goods/OwnerGoods.h"
 #include "ui/goods/Form_CuXiaoZheKou.h"
 #include "ui/goods/Form_PiLiangDaZhe.h"
+#include "goods/GoodsDiscounts.h"
+#include "goods/OwnerGoods.h"
 
 #include <QDebug>
 
@@ -100,8 +101,7 @@ bool DeleteChosenGoodsCommand(DataGrid &grid, const WuPinOwner &owner) {
     done = DeleteChosenGoods(db(), ChosenGoodsIds(grid), owner);
   } catch (const DbError &error) {
     // Rolled back: every chosen goods item is still there.
-    qWarning() << "deleting goods:" << error.what();
-    ShowTiShiIcon(error.text(), TiShi_IconError);
+    ShowCommandError(error, "deleting goods:");
     return false;
   }
   return changeChosen(

@@ -1,5 +1,6 @@
 #include "ui/goods/PickGoodsOwner.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/cubbies/PickOwner.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
@@ -12,8 +13,7 @@ std::optional<WuPinOwner> PickGoodsOwner(QWidget *parent) {
   try {
     picked = PickOwner(MyDataModule->db(), parent);
   } catch (const DbError &e) {
-    qWarning() << "picking an owner:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "picking an owner:");
   }
   if (!picked)
     return std::nullopt;

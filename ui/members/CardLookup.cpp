@@ -1,9 +1,10 @@
 #include "ui/members/CardLookup.h"
 
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "ui/members/RefusalFocus.h"
 #include "members/StoredValue.h"
 
 #include <QLineEdit>
@@ -19,7 +20,7 @@ std::optional<HuiYuanRecord> LookUpCardIn(QLineEdit *cardBox) {
   try {
     member = FindHuiYuanByCard(MyDataModule->db(), card);
   } catch (const DbError &e) {
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e);
     return std::nullopt;
   }
   if (!member) {

@@ -1,6 +1,8 @@
 #include "ui/members/Form_ChongZhi.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
 #include "data/AmountCheck.h"
 #include "data/Db.h"
@@ -8,7 +10,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "ui/members/CardLookup.h"
-#include "ui/members/RefusalFocus.h"
+#include "members/MemberRefusal.h"
 #include "members/StoredValue.h"
 
 #include <QAction>
@@ -145,13 +147,13 @@ void TForm_ChongZhi::BitBtn_ChongZhiClick() {
   ChongZhiDone done;
   try {
     done = ChongZhi(MyDataModule->db(), card, LabeledEdit_ChongZhi->text(), LabeledEdit_ZengSong->text());
-  } catch (const MemberRefusal &refusal) {
-    ShowRefusal(refusal, {{MemberRefusal::Field::Card, LabeledEdit_KaHao},
-                          {MemberRefusal::Field::Amount, LabeledEdit_ChongZhi}});
+  } catch (const Refusal &refusal) {
+    ShowRefusal(refusal,
+                {{MemberField::Card, LabeledEdit_KaHao}, {MemberField::Amount, LabeledEdit_ChongZhi}},
+                RefusalSelect::Text);
     return;
   } catch (const DbError &e) {
-    qWarning() << "topping up a card:" << e.what();
-    ShowTiShiIcon(kChongZhiFailed, TiShi_IconError);
+    ShowCommandError(e, "topping up a card:", kChongZhiFailed);
     return;
   }
   LabeledEdit_YuE->setText(FormatMoney(done.balance));

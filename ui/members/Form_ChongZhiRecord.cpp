@@ -1,5 +1,6 @@
 #include "ui/members/Form_ChongZhiRecord.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
@@ -129,7 +130,7 @@ void TForm_ChongZhiRecord::BitBtn_QueryClick() {
   try {
     DBGridEh_ChongZhiRecord->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e);
   }
 }
 

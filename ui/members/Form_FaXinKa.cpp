@@ -1,6 +1,8 @@
 #include "ui/members/Form_FaXinKa.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/Db.h"
@@ -8,7 +10,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "members/Cards.h"
-#include "ui/members/RefusalFocus.h"
+#include "members/MemberRefusal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,7 +131,7 @@ void TForm_FaXinKa::ShowHuiYuan() {
   try {
     member = LoadHuiYuan(db(), setup_.huiYuanId);
   } catch (const DbError &e) {
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e);
   }
   if (!member)
     return;
@@ -165,10 +167,12 @@ HuiYuanInput TForm_FaXinKa::input() const {
   return in;
 }
 
-void TForm_FaXinKa::refuse(const MemberRefusal &refusal) {
-  ShowRefusal(refusal, {{MemberRefusal::Field::Card, LabeledEdit_KaHao},
-                        {MemberRefusal::Field::Name, LabeledEdit_Name},
-                        {MemberRefusal::Field::Points, LabeledEdit_JiFen}});
+void TForm_FaXinKa::refuse(const Refusal &refusal) {
+  ShowRefusal(refusal,
+              {{MemberField::Card, LabeledEdit_KaHao},
+               {MemberField::Name, LabeledEdit_Name},
+               {MemberField::Points, LabeledEdit_JiFen}},
+              RefusalSelect::Text);
 }
 
 void TForm_FaXinKa::BitBtn_OKClick() {
@@ -179,11 +183,10 @@ void TForm_FaXinKa::BitBtn_OKClick() {
   const HuiYuanInput in = input();
   try {
     setup_.huiYuanId == -1 ? addHuiYuan(in) : updateHuiYuan(in);
-  } catch (const MemberRefusal &refusal) {
+  } catch (const Refusal &refusal) {
     refuse(refusal);
   } catch (const DbError &e) {
-    qWarning() << "storing a member:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "storing a member:");
   }
 }
 
@@ -212,12 +215,11 @@ void TForm_FaXinKa::BitBtn_HuanKaClick() {
   KaHaoChange change;
   try {
     change = ChangeKaHao(db(), setup_.huiYuanId, LabeledEdit_KaHao->text());
-  } catch (const MemberRefusal &refusal) {
+  } catch (const Refusal &refusal) {
     refuse(refusal);
     return;
   } catch (const DbError &e) {
-    qWarning() << "changing a card:" << e.what();
-    ShowTiShiIcon(kChangeKaHaoFailed, TiShi_IconError);
+    ShowCommandError(e, "changing a card:", kChangeKaHaoFailed);
     return;
   }
   previousCard_ = change.newCard;

@@ -20,7 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 struct HuiYuanInput;
-class MemberRefusal;
+class Refusal;
 
 struct FaXinKaSetup {
   qint64 huiYuanId = -1; // -1: a new card
@@ -64,7 +64,7 @@ public slots:
 private:
   void buildLayout();
   HuiYuanInput input() const;
-  void refuse(const MemberRefusal &refusal);
+  void refuse(const Refusal &refusal);
   void addHuiYuan(const HuiYuanInput &in);
   void updateHuiYuan(const HuiYuanInput &in);
 

@@ -1,6 +1,8 @@
 #include "ui/members/Form_HuiYuanFenLeiEdit.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
@@ -8,7 +10,7 @@
 #include "data/Prompts.h"
 #include "members/Cards.h"
 #include "members/Categories.h"
-#include "ui/members/RefusalFocus.h"
+#include "members/MemberRefusal.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -88,7 +90,7 @@ void TForm_HuiYuanFenLeiEdit::loadFenLei() {
   try {
     category = LoadHuiYuanFenLei(MyDataModule->db(), fenLeiId_);
   } catch (const DbError &e) {
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e);
   }
   if (!category)
     return;
@@ -112,13 +114,12 @@ void TForm_HuiYuanFenLeiEdit::BitBtn_OKClick() {
       AddHuiYuanFenLei(MyDataModule->db(), in);
     else
       UpdateHuiYuanFenLei(MyDataModule->db(), fenLeiId_, in);
-  } catch (const MemberRefusal &refusal) {
-    ShowRefusal(refusal, {{MemberRefusal::Field::Name, LabeledEdit_Name},
-                          {MemberRefusal::Field::Amount, LabeledEdit_ZheKou}});
+  } catch (const Refusal &refusal) {
+    ShowRefusal(refusal, {{MemberField::Name, LabeledEdit_Name}, {MemberField::Amount, LabeledEdit_ZheKou}},
+                RefusalSelect::Text);
     return;
   } catch (const DbError &e) {
-    qWarning() << "storing a member category:" << e.what();
-    ShowTiShiIcon(kFenLeiFailed, TiShi_IconError);
+    ShowCommandError(e, "storing a member category:", kFenLeiFailed);
     return;
   }
   accept();

@@ -1,7 +1,9 @@
 #include "ui/members/Form_HuiYuanInfo.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
+#include "ui/common/RefusalPrompt.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
@@ -11,7 +13,7 @@
 #include "ui/members/MemberDialogParts.h"
 #include "ui/members/MemberGrid.h"
 #include "members/MemberLists.h"
-#include "ui/members/RefusalFocus.h"
+#include "members/MemberRefusal.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -170,8 +172,7 @@ void TForm_HuiYuanInfo::LookUpCard(const QString &card) {
       member_.jiaGeField = category->jiaGeField;
     }
   } catch (const DbError &e) {
-    qWarning() << "looking up a member card:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "looking up a member card:");
   }
   Edit_KaHao->setText(member_.card.isEmpty() ? card : member_.card);
   showMember();
@@ -197,7 +198,7 @@ void TForm_HuiYuanInfo::search(const QString &keyword) {
   try {
     DBGridEh_HuiYuan->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/members/Form_JiFenDuiHuan.h"
 
 #include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/common/WindowLookup.h"
 #include "common/WindowMessages.h"
 #include "data/AmountCheck.h"
@@ -10,7 +11,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "ui/members/CardLookup.h"
-#include "ui/members/RefusalFocus.h"
+#include "members/MemberRefusal.h"
 #include "members/StoredValue.h"
 
 #include <QDebug>
@@ -112,9 +113,9 @@ void TForm_JiFenDuiHuan::BitBtn_DuiHuanClick() {
   try {
     done =
         DuiHuanJiFen(MyDataModule->db(), card, LabeledEdit_JiFen->text(), used, LabeledEdit_BeiZhu->text());
-  } catch (const MemberRefusal &refusal) {
-    ShowRefusal(refusal, {{MemberRefusal::Field::Card, LabeledEdit_KaHao},
-                          {MemberRefusal::Field::Points, LabeledEdit_ShiYong}});
+  } catch (const Refusal &refusal) {
+    ShowRefusal(refusal, {{MemberField::Card, LabeledEdit_KaHao}, {MemberField::Points, LabeledEdit_ShiYong}},
+                RefusalSelect::Text);
     return;
   } catch (const DbError &e) {
     // Rolled back; the card shows what it holds now.

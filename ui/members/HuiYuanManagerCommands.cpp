@@ -2,7 +2,9 @@
 // categories, printing and the web-page export.
 #include "ui/members/Form_HuiYuanManager.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridView.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/common/Tree.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
@@ -39,11 +41,10 @@ bool tryRun(const std::function<void()> &work) {
   try {
     work();
     return true;
-  } catch (const MemberRefusal &refusal) {
-    ShowTiShiIcon(refusal.text(), refusal.icon());
+  } catch (const Refusal &refusal) {
+    ShowRefusal(refusal);
   } catch (const DbError &e) {
-    qWarning() << "member manager:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "member manager:");
   }
   return false;
 }

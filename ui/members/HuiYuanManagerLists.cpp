@@ -2,6 +2,7 @@
 // the keyword search, and the chosen member's purchases and redemptions.
 #include "ui/members/Form_HuiYuanManager.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/TimeRangeBox.h"
@@ -25,8 +26,7 @@ void fill(DataGrid &grid, const Statement &statement) {
   try {
     grid.setQuery(db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {
-    qWarning() << "filling a member list:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "filling a member list:");
   }
 }
 
@@ -39,7 +39,7 @@ void TForm_HuiYuanManager::loadTree() {
   try {
     LoadTree(db(), QStringLiteral("0"), QStringLiteral("HuiYuanFenLei"), nullptr, TreeView_FenLei);
   } catch (const DbError &e) {
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e);
   }
 }
 
@@ -113,7 +113,7 @@ void TForm_HuiYuanManager::ToolButton_RefreshClick() {
     else
       showFirstPage();
   } catch (const DbError &e) {
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e);
   }
   updatePageNote();
 }

@@ -1,4 +1,5 @@
 #include "ui/members/MemberDialogParts.h"
+#include "members/MemberRefusal.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

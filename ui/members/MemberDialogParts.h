@@ -3,6 +3,7 @@
 // member fields, the sex buttons, and the category trees' right click.
 
 #include "ui/common/NamedButton.h"
+#include "members/MemberRefusal.h"
 
 #include <QString>
 

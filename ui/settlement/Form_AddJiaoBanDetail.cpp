@@ -1,12 +1,13 @@
 #include "ui/settlement/Form_AddJiaoBanDetail.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/NumberInput.h"
 #include "data/AmountCheck.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "ui/settlement/ShiftDialogs.h"
 #include "till/Shift.h"
+#include "ui/settlement/ShiftDialogs.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -102,8 +103,7 @@ void TForm_AddJiaoBanDetail::BitBtn_OKClick() {
     (refusal == kShiftItemAmountWrong ? LabeledEdit_JinE : LabeledEdit_Name)->setFocus();
     return;
   } catch (const DbError &e) {
-    qWarning() << "adding a shift item:" << e.what();
-    ShowTiShi(e.text());
+    ShowCommandError(e, "adding a shift item:");
     return;
   }
   // Nothing written means no shift is open: the handover window shows that

@@ -1,13 +1,14 @@
 #include "ui/settlement/Form_BeiYongJin.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/NumberInput.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/ShiftLookup.h"
-#include "ui/settlement/ShiftDialogs.h"
 #include "till/Shift.h"
+#include "ui/settlement/ShiftDialogs.h"
 
 #include <QDebug>
 #include <QFormLayout>
@@ -102,9 +103,7 @@ void TForm_BeiYongJin::BitBtn_OKClick() {
     OpenShift(MyDataModule->db(), LabeledEdit_YiLiuJinE->text(), LabeledEdit_ShiJiJinE->text(),
               LabeledEdit_BeiZhu->text());
   } catch (const std::exception &e) {
-    qWarning() << "opening a shift:" << e.what();
-    const auto *dbError = dynamic_cast<const DbError *>(&e);
-    ShowTiShi(dbError ? dbError->text() : QString::fromUtf8(e.what()));
+    ShowCommandError(e, "opening a shift:");
     return;
   }
   accept();

@@ -1,7 +1,9 @@
 #include "ui/settlement/Form_DaoGouXiaoShouTongJi.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/common/TimeRangeBox.h"
 #include "data/Clock.h"
 #include "data/Db.h"
@@ -126,18 +128,15 @@ void TForm_DaoGouXiaoShouTongJi::BitBtn_Query_DtClick() {
   double rate = 0;
   try {
     rate = CheckDaoGouBiLi(LabeledEdit_BiLi->text());
-  } catch (const DaoGouRefusal &refusal) {
-    ShowTiShi(refusal.text());
-    LabeledEdit_BiLi->setFocus();
-    LabeledEdit_BiLi->selectAll();
+  } catch (const Refusal &refusal) {
+    ShowRefusal(refusal, {{{}, LabeledEdit_BiLi}}, RefusalSelect::Text);
     return;
   }
   const Statement statement = DaoGouStatement(GroupBox_Time->range(), rate);
   try {
     DBGridEh_DaoGou->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {
-    qWarning() << "computing the sales per shop assistant:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "computing the sales per shop assistant:");
   }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/settlement/Form_JiaoBan.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
 #include "ui/common/NumberInput.h"
@@ -11,11 +12,11 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/ShiftLookup.h"
-#include "devices/ReceiptPrinter.h"
 #include "ui/settlement/Form_AddJiaoBanDetail.h"
-#include "ui/settlement/ShiftDialogs.h"
 #include "till/Shift.h"
+#include "ui/settlement/ShiftDialogs.h"
 #include "till/ShiftPrintout.h"
+#include "devices/ReceiptPrinter.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -341,8 +342,7 @@ void TForm_JiaoBan::deleteCashItem() {
   try {
     DeleteShiftItem(MyDataModule->db(), DBGridEh_XianJin->currentValue(QStringLiteral("ID")).toInt());
   } catch (const DbError &e) {
-    qWarning() << "deleting a shift item:" << e.what();
-    ShowTiShi(e.text());
+    ShowCommandError(e, "deleting a shift item:");
     return;
   }
   LoadJiaoBan();

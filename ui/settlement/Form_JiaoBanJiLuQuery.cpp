@@ -1,5 +1,6 @@
 #include "ui/settlement/Form_JiaoBanJiLuQuery.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
@@ -154,8 +155,7 @@ void TForm_JiaoBanJiLuQuery::BitBtn_QueryByDtClick() {
   try {
     DBGridEh_JiaoBanJiLu->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {
-    qWarning() << "querying the shift records:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "querying the shift records:");
   }
 }
 
@@ -168,8 +168,7 @@ void TForm_JiaoBanJiLuQuery::ShowShiftItems(int row) {
   try {
     DBGridEh_JiaoBanDetail->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {
-    qWarning() << "querying the shift items:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "querying the shift items:");
   }
 }
 
@@ -178,8 +177,7 @@ void TForm_JiaoBanJiLuQuery::ToolButton_RefreshClick() {
     RefreshQueryKeepPos(*DBGridEh_JiaoBanJiLu);
     RefreshQueryKeepPos(*DBGridEh_JiaoBanDetail);
   } catch (const DbError &e) {
-    qWarning() << "refreshing the shift records:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "refreshing the shift records:");
   }
 }
 
@@ -190,8 +188,7 @@ void TForm_JiaoBanJiLuQuery::ToolButton_ClearClick() {
   try {
     ClearShiftRecords(MyDataModule->db());
   } catch (const DbError &e) {
-    qWarning() << "clearing the shift records:" << e.what();
-    ShowTiShiIcon(kClearJiaoBanFailed, TiShi_IconError);
+    ShowCommandError(e, "clearing the shift records:", kClearJiaoBanFailed);
   }
   ToolButton_RefreshClick();
 }

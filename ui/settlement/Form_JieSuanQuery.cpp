@@ -1,14 +1,16 @@
 #include "ui/settlement/Form_JieSuanQuery.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
+#include "common/Refusal.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "settlement/SettlementLists.h"
-#include "settlement/SettlementRefusal.h"
 #include "ui/settlement/SettlementWindowParts.h"
 #include "settlement/UndoSettlement.h"
 
@@ -134,8 +136,11 @@ void TForm_JieSuanQuery::N_FanJieSuanClick() {
   }
   try {
     UndoSettlement(MyDataModule->db(), DBGridEh_Sell->currentValue(QStringLiteral("ID")).toLongLong());
-  } catch (const SettlementRefusal &refusal) {
-    ShowTiShiIcon(refusal.text(), refusal.icon());
+  } catch (const Refusal &refusal) {
+    ShowRefusal(refusal);
+    return;
+  } catch (const DbError &e) {
+    ShowCommandError(e, "undoing a settlement:", kUndoFailed);
     return;
   }
   ShowTiShi(kUndoDone);

@@ -1,5 +1,6 @@
 #include "ui/settlement/Form_SellManager.h"
 
+#include "ui/common/CommandError.h"
 #include "common/Rights.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
@@ -68,8 +69,7 @@ void TForm_SellManager::fillChoices() {
     TabSheet_TongJi->fillChoices(cubbies, owners);
     TabSheet_QuShi->fillChoices(SalesYears(db), owners);
   } catch (const DbError &e) {
-    qWarning() << "filling the sales window's choices:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "filling the sales window's choices:");
   }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/settlement/Form_SellRecord.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/Form_GridConfig.h"
 #include "common/GridFormat.h"
 #include "ui/common/GridLayout.h"
@@ -153,8 +154,7 @@ void TForm_SellRecord::BitBtn_QueryClick() {
   try {
     DBGridEh_Sell->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {
-    qWarning() << "querying the sales records:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "querying the sales records:");
   }
 }
 

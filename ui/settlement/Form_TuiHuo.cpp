@@ -1,6 +1,8 @@
 #include "ui/settlement/Form_TuiHuo.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 #include "data/AmountCheck.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -82,22 +84,6 @@ void TForm_TuiHuo::shuLiangChanged(const QString &text) {
   Edit_TuiHuan->setText(*refund);
 }
 
-void TForm_TuiHuo::focusField(TuiHuoRefusal::Field field) {
-  switch (field) {
-  case TuiHuoRefusal::Field::ShuLiang:
-    Edit_ShuLiang->setFocus();
-    break;
-  case TuiHuoRefusal::Field::TuiHuan:
-    Edit_TuiHuan->setFocus();
-    break;
-  case TuiHuoRefusal::Field::LiYou:
-    Memo_LiYou->setFocus();
-    break;
-  case TuiHuoRefusal::Field::None:
-    break;
-  }
-}
-
 bool TForm_TuiHuo::save(TuiHuoDone &done) {
   const TuiHuoInput input{Edit_ShuLiang->text(), Edit_TuiHuan->text(), Memo_LiYou->toPlainText()};
   Db &db = MyDataModule->db();
@@ -111,15 +97,15 @@ bool TForm_TuiHuo::save(TuiHuoDone &done) {
         return false;
       done = SaveTuiHuo(db, line_, input, goods);
       return true;
-    } catch (const TuiHuoRefusal &refusal) {
-      if (refusal.kind() == TuiHuoRefusal::Kind::GoodsGone)
+    } catch (const Refusal &refusal) {
+      if (refusal.kind() == Refusal::Kind::Gone)
         continue;
-      ShowTiShi(refusal.text());
-      focusField(refusal.field());
+      ShowRefusal(refusal, {{TuiHuoField::ShuLiang, Edit_ShuLiang},
+                            {TuiHuoField::TuiHuan, Edit_TuiHuan},
+                            {TuiHuoField::LiYou, Memo_LiYou}});
       return false;
     } catch (const DbError &e) {
-      qWarning() << "looking up the returned goods:" << e.what();
-      ShowTiShi(kTuiHuoError);
+      ShowCommandError(e, "returning goods:", kTuiHuoError);
       return false;
     }
   }

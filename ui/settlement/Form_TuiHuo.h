@@ -32,7 +32,6 @@ private:
   // Saves, asking first when the goods item is no longer in stock; false
   // when nothing was saved (the dialog stays open with its input).
   bool save(TuiHuoDone &done);
-  void focusField(TuiHuoRefusal::Field field);
 
   TuiHuoLine line_;
 

@@ -1,5 +1,6 @@
 #include "ui/settlement/Form_TuiHuoList.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
@@ -115,8 +116,7 @@ void TForm_TuiHuoList::BitBtn_QueryClick() {
   try {
     DBGridEh_TuiHuo->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {
-    qWarning() << "querying the return records:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "querying the return records:");
   }
 }
 
@@ -129,8 +129,7 @@ void TForm_TuiHuoList::ToolButton_RefreshClick() {
   try {
     RefreshQueryKeepPos(*DBGridEh_TuiHuo);
   } catch (const DbError &e) {
-    qWarning() << "refreshing the return records:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "refreshing the return records:");
   }
 }
 
@@ -142,8 +141,7 @@ void TForm_TuiHuoList::ToolButton_DeleteClick() {
     try {
       DeleteTuiHuoRecord(MyDataModule->db(), grid.currentValue("ID").toLongLong());
     } catch (const DbError &e) {
-      qWarning() << "deleting a return record:" << e.what();
-      ShowTiShiIcon(kTuiHuoUpkeepFailed, TiShi_IconError);
+      ShowCommandError(e, "deleting a return record:", kTuiHuoUpkeepFailed);
     }
   }
   ToolButton_RefreshClick();
@@ -159,8 +157,7 @@ void TForm_TuiHuoList::ToolButton_ClearClick() {
   try {
     ClearTuiHuoRecords(MyDataModule->db(), ListedIds(grid));
   } catch (const DbError &e) {
-    qWarning() << "clearing the return records:" << e.what();
-    ShowTiShiIcon(kTuiHuoUpkeepFailed, TiShi_IconError);
+    ShowCommandError(e, "clearing the return records:", kTuiHuoUpkeepFailed);
   }
   ToolButton_RefreshClick();
 }

@@ -1,10 +1,13 @@
 #include "ui/settlement/Form_XiaoShouKuan.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/NumberInput.h"
+#include "common/Refusal.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/common/RightsControls.h"
 #include "data/AmountCheck.h"
 #include "data/Clock.h"
@@ -13,15 +16,14 @@
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "devices/ReceiptPrinter.h"
 #include "ui/exchange/GridExcelExport.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
 #include "ui/settlement/ListWindowParts.h"
 #include "settlement/SettlementPrintouts.h"
-#include "settlement/SettlementRefusal.h"
 #include "settlement/SettlementReports.h"
 #include "ui/settlement/SettlementWindowParts.h"
+#include "devices/ReceiptPrinter.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -373,20 +375,22 @@ void TForm_XiaoShouKuan::FormDestroy() {
 }
 
 void TForm_XiaoShouKuan::BitBtn_QueryClick() {
-  Db &db = MyDataModule->db();
-  draft_ = QuerySettlement(db, owner_, cutOff());
-  Label_LastDt->setText(LastSettlementText(draft_.last));
-  const Statement lines = PeriodSalesStatement(owner_.id, draft_.cutOff);
-  DBGridEh_MingXi->setQuery(db, lines.sql, lines.bindings);
-  const Statement statistics = PeriodStatisticsStatement(owner_.id, draft_.cutOff);
-  DBGridEh_TongJi->setQuery(db, statistics.sql, statistics.bindings);
-  LabeledEdit_QianKuan->setText(FormatMoney(draft_.debt));
-  if (DBGridEh_MingXi->rowCount() > 0) {
-    const int byTime = DBGridEh_MingXi->columnOfField(QStringLiteral("销售时间"));
-    DBGridEh_MingXi->setSortMarker(byTime, Qt::AscendingOrder);
-    DBGridEh_MingXi->model().sort(byTime, Qt::AscendingOrder);
-  }
-  LabeledEdit_TiChengChange();
+  RunCommand("querying a settlement:", [this] {
+    Db &db = MyDataModule->db();
+    draft_ = QuerySettlement(db, owner_, cutOff());
+    Label_LastDt->setText(LastSettlementText(draft_.last));
+    const Statement lines = PeriodSalesStatement(owner_.id, draft_.cutOff);
+    DBGridEh_MingXi->setQuery(db, lines.sql, lines.bindings);
+    const Statement statistics = PeriodStatisticsStatement(owner_.id, draft_.cutOff);
+    DBGridEh_TongJi->setQuery(db, statistics.sql, statistics.bindings);
+    LabeledEdit_QianKuan->setText(FormatMoney(draft_.debt));
+    if (DBGridEh_MingXi->rowCount() > 0) {
+      const int byTime = DBGridEh_MingXi->columnOfField(QStringLiteral("销售时间"));
+      DBGridEh_MingXi->setSortMarker(byTime, Qt::AscendingOrder);
+      DBGridEh_MingXi->model().sort(byTime, Qt::AscendingOrder);
+    }
+    LabeledEdit_TiChengChange();
+  });
 }
 
 void TForm_XiaoShouKuan::BitBtn_SetEndDtClick() { setCutOff(Now()); }
@@ -431,10 +435,10 @@ void TForm_XiaoShouKuan::BitBtn_OKClick() {
   try {
     CheckSettlement(draft_, Now());
     if (!typedRate())
-      throw SettlementRefusal(SettlementRefusal::Kind::Refused, kRateNotNumber);
-  } catch (const SettlementRefusal &refusal) {
-    ShowTiShiIcon(refusal.text(), refusal.icon());
-    if (refusal.kind() == SettlementRefusal::Kind::NothingToSettle)
+      throw Refusal(kRateNotNumber);
+  } catch (const Refusal &refusal) {
+    ShowRefusal(refusal);
+    if (refusal.kind() == Refusal::Kind::NothingToDo)
       close();
     else if (refusal.text() == kRateNotNumber)
       LabeledEdit_TiCheng->setFocus();
@@ -448,10 +452,13 @@ void TForm_XiaoShouKuan::BitBtn_OKClick() {
     BitBtn_JSPrintClick();
   try {
     SaveSettlement(MyDataModule->db(), draft_);
-  } catch (const SettlementRefusal &refusal) {
-    ShowTiShiIcon(refusal.text(), refusal.icon());
-    if (refusal.kind() == SettlementRefusal::Kind::Changed)
+  } catch (const Refusal &refusal) {
+    ShowRefusal(refusal);
+    if (refusal.kind() == Refusal::Kind::Changed)
       BitBtn_QueryClick();
+    return;
+  } catch (const DbError &e) {
+    ShowCommandError(e, "settling:", kSettlementFailed);
     return;
   }
   ShowTiShi(kSettlementDone);

@@ -1,6 +1,8 @@
 #include "ui/settlement/Form_ZhangWuEdit.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
@@ -138,16 +140,11 @@ void TForm_ZhangWuEdit::BitBtn_OKClick() {
       ShowTiShi(kZhangWuAddFailed);
       return;
     }
-  } catch (const ZhangWuRefusal &refusal) {
-    ShowTiShi(refusal.text());
-    if (refusal.field() == ZhangWuRefusal::Field::Name)
-      ComboBox_Name->setFocus();
-    else if (refusal.field() == ZhangWuRefusal::Field::JinE)
-      Edit_JinE->setFocus();
+  } catch (const Refusal &refusal) {
+    ShowRefusal(refusal, {{ZhangWuField::Name, ComboBox_Name}, {ZhangWuField::JinE, Edit_JinE}});
     return;
   } catch (const DbError &e) {
-    qWarning() << "storing a bookkeeping entry:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "storing a bookkeeping entry:");
     return;
   }
   if (AskTiShi(kZhangWuAskMore, TiShi_ButtonsYesNo, TiShi_IconQuestion) == TiShi_Yes)

@@ -1,5 +1,6 @@
 #include "ui/settlement/Form_ZhangWuManager.h"
 
+#include "ui/common/CommandError.h"
 #include "common/GridFormat.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
@@ -160,8 +161,7 @@ void TForm_ZhangWuManager::BitBtn_Query_DtClick() {
   try {
     DBGridEh_ZhangWu->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {
-    qWarning() << "querying the bookkeeping journal:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "querying the bookkeeping journal:");
   }
 }
 
@@ -178,8 +178,7 @@ void TForm_ZhangWuManager::refresh() {
   try {
     RefreshQueryKeepPos(*DBGridEh_ZhangWu);
   } catch (const DbError &e) {
-    qWarning() << "refreshing the bookkeeping journal:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "refreshing the bookkeeping journal:");
   }
 }
 
@@ -211,8 +210,7 @@ void TForm_ZhangWuManager::ToolButton_DeleteClick() {
   try {
     DeleteZhangWu(MyDataModule->db(), grid.currentValue("ID").toLongLong());
   } catch (const DbError &e) {
-    qWarning() << "deleting a bookkeeping entry:" << e.what();
-    ShowTiShiIcon(kZhangWuDeleteFailed, TiShi_IconError);
+    ShowCommandError(e, "deleting a bookkeeping entry:", kZhangWuDeleteFailed);
     return;
   }
   ShowTiShi(kZhangWuDeleted);
@@ -228,8 +226,7 @@ void TForm_ZhangWuManager::ToolButton_ClearClick() {
   try {
     ClearZhangWu(MyDataModule->db(), ListedIds(grid));
   } catch (const DbError &e) {
-    qWarning() << "clearing the bookkeeping journal:" << e.what();
-    ShowTiShiIcon(kZhangWuDeleteFailed, TiShi_IconError);
+    ShowCommandError(e, "clearing the bookkeeping journal:", kZhangWuDeleteFailed);
     return;
   }
   refresh();

@@ -1,5 +1,6 @@
 #include "ui/settlement/SellChartPages.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/TimeRangeBox.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
@@ -81,8 +82,7 @@ void SellPiePage::BitBtn_TongJiClick() {
   try {
     ShowPie(*chart(), LoadPie(MyDataModule->db(), GroupBox_Time->range(), ComboBox_Field->currentIndex()));
   } catch (const DbError &e) {
-    qWarning() << "computing the sales pie:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "computing the sales pie:");
   }
 }
 
@@ -152,8 +152,7 @@ void SellTrendPage::ShowTrendChart() {
   try {
     ShowTrend(*chart(), LoadTrend(MyDataModule->db(), request));
   } catch (const DbError &e) {
-    qWarning() << "computing the sales trend:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "computing the sales trend:");
   }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/settlement/SellListPage.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
@@ -12,7 +13,6 @@
 #include "data/Languages.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "devices/ReceiptPrinter.h"
 #include "ui/exchange/GridExcelExport.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
@@ -22,6 +22,7 @@
 #include "ui/settlement/ReturnStart.h"
 #include "ui/settlement/SalesChoiceBoxes.h"
 #include "settlement/SellReprint.h"
+#include "devices/ReceiptPrinter.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -247,8 +248,7 @@ void SellListPage::runQuery(const Statement &statement) {
   try {
     DBGridEh_Sell->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {
-    qWarning() << "querying the sales list:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "querying the sales list:");
   }
 }
 
@@ -294,8 +294,7 @@ void SellListPage::ToolButton_ClearClick() {
   try {
     ClearSellRecords(MyDataModule->db(), ListedIds(grid, kIdField));
   } catch (const DbError &e) {
-    qWarning() << "clearing sale lines:" << e.what();
-    ShowTiShiIcon(kSellClearFailed, TiShi_IconError);
+    ShowCommandError(e, "clearing sale lines:", kSellClearFailed);
   }
   grid.model().close();
 }
@@ -326,8 +325,7 @@ bool SellListPage::fillReport(bool sayWhenEmpty) {
       return false;
     }
   } catch (const DbError &e) {
-    qWarning() << "filling the sales report:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "filling the sales report:");
   }
   return false;
 }

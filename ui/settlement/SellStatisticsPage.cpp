@@ -1,5 +1,6 @@
 #include "ui/settlement/SellStatisticsPage.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
 #include "ui/common/TimeRangeBox.h"
@@ -191,8 +192,7 @@ void SellStatisticsPage::fill(SubPage page, const QList<QPair<DataGrid *, Statem
     for (const auto &[grid, statement] : grids)
       grid->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &e) {
-    qWarning() << "computing sales statistics:" << e.what();
-    ShowTiShiIcon(e.text(), TiShi_IconError);
+    ShowCommandError(e, "computing sales statistics:");
   }
 }
 
@@ -213,13 +213,13 @@ void SellStatisticsPage::BitBtn_PaiMingClick() {
 }
 
 void SellStatisticsPage::BitBtn_GeZiTongJiClick() {
-  fill(TongJi, {{grid("DBGridEh_TongJi"),
-                 ItemSalesByGeZiStatement(GroupBox_Time->range(), ChosenGeZi(ComboBox_GeZi))}});
+  fill(TongJi, {{grid("DBGridEh_TongJi"), ItemSalesByGeZiStatement(MyDataModule->db(), GroupBox_Time->range(),
+                                                                   ChosenGeZi(ComboBox_GeZi))}});
 }
 
 void SellStatisticsPage::BitBtn_GeZhuTongJiClick() {
-  fill(TongJi, {{grid("DBGridEh_TongJi"),
-                 ItemSalesByKeHuStatement(GroupBox_Time->range(), ChosenKeHu(ComboBox_KeHu))}});
+  fill(TongJi, {{grid("DBGridEh_TongJi"), ItemSalesByKeHuStatement(MyDataModule->db(), GroupBox_Time->range(),
+                                                                   ChosenKeHu(ComboBox_KeHu))}});
 }
 
 void SellStatisticsPage::BitBtn_DaoGouClick() {

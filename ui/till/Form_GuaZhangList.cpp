@@ -1,5 +1,6 @@
 #include "ui/till/Form_GuaZhangList.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
 #include "data/Db.h"
@@ -40,10 +41,7 @@ QList<GridColumn> heldColumns() {
   };
 }
 
-void showError(const std::exception &error) {
-  const auto *dbError = dynamic_cast<const DbError *>(&error);
-  ShowTiShiIcon(dbError ? dbError->text() : QString::fromUtf8(error.what()), TiShi_IconError);
-}
+void showError(const std::exception &error) { ShowCommandError(error, "held sales:"); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "ui/till/Form_Pos.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "common/Util.h"
 #include "common/WindowMessages.h"
@@ -9,8 +10,8 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "devices/PoleDisplay.h"
 #include "ui/goods/Form_SelectShangPin.h"
+#include "devices/PoleDisplay.h"
 #include "till/PosLists.h"
 #include "ui/till/PosSearchList.h"
 #include "ui/till/PosSellGrid.h"
@@ -57,7 +58,7 @@ TForm_Pos *TForm_Pos::Open(QWidget *owner) {
   try {
     claim = TillClaim::take(MyDataModule->db(), CurUserID.toLongLong());
   } catch (const std::exception &error) {
-    ShowTiShiIcon(QString::fromUtf8(error.what()), TiShi_IconError);
+    ShowCommandError(error, "claiming the till:");
     return nullptr;
   }
   if (!claim.held()) {
@@ -119,17 +120,7 @@ TForm_Pos::~TForm_Pos() {
 
 Db &TForm_Pos::db() const { return MyDataModule->db(); }
 
-void TForm_Pos::showFailure(const std::exception &error) {
-  if (const auto *refusal = dynamic_cast<const TillRefusal *>(&error)) {
-    ShowTiShiIcon(refusal->text(), refusal->icon());
-    return;
-  }
-  if (const auto *dbError = dynamic_cast<const DbError *>(&error)) {
-    ShowTiShiIcon(dbError->text(), TiShi_IconError);
-    return;
-  }
-  ShowTiShiIcon(QString::fromUtf8(error.what()), TiShi_IconError);
-}
+void TForm_Pos::showFailure(const std::exception &error) { ShowCommandError(error, "till:"); }
 
 // ---------------------------------------------------------------- the sale
 

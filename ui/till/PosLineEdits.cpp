@@ -4,6 +4,7 @@
 #include "ui/till/Form_Pos.h"
 
 #include "ui/common/GridView.h"
+#include "ui/common/RefusalPrompt.h"
 #include "common/Rights.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
@@ -41,8 +42,8 @@ bool TForm_Pos::checkEditedValue(const QString &field, const QString &text) {
     return true;
   try {
     is(field, "ZheKou") ? CheckLineDiscount(text) : CheckLineNumber(text);
-  } catch (const TillRefusal &refusal) {
-    ShowTiShiIcon(refusal.text(), refusal.icon());
+  } catch (const Refusal &refusal) {
+    ShowRefusal(refusal);
     return false;
   }
   return true;

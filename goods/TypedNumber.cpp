@@ -1,4 +1,4 @@
-#include "goods/TillRefusal.h"
+#include "goods/TypedNumber.h"
 
 #include "common/TypedAmount.h"
 
@@ -6,11 +6,11 @@ double CheckTypedNumber(const QString &text, AmountRange range) {
   const TypedAmount typed = ReadTypedAmount(text, range);
   switch (typed.fault) {
   case TypedAmount::Fault::Empty:
-    throw TillRefusal(kFieldEmpty);
+    throw Refusal(kFieldEmpty, {}, TiShi_IconError);
   case TypedAmount::Fault::NotANumber:
-    throw TillRefusal(kNotANumber);
+    throw Refusal(kNotANumber, {}, TiShi_IconError);
   case TypedAmount::Fault::OutOfRange:
-    throw TillRefusal(kWrongNumber);
+    throw Refusal(kWrongNumber, {}, TiShi_IconError);
   case TypedAmount::Fault::None:
     break;
   }
