@@ -6,10 +6,7 @@
 #include "app/SyncThreadControl.h"
 #include "common/MaintenanceCommands.h"
 #include "common/Restart.h"
-#include "ui/common/RightsControls.h"
 #include "common/SyncState.h"
-#include "ui/common/TrayIcon.h"
-#include "ui/common/WindowLookup.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -17,6 +14,9 @@
 #include "data/Prompts.h"
 #include "data/Schema.h"
 #include "members/MailJob.h"
+#include "ui/common/RightsControls.h"
+#include "ui/common/TrayIcon.h"
+#include "ui/common/WindowLookup.h"
 
 #include <QAction>
 #include <QApplication>

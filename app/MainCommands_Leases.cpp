@@ -1,13 +1,13 @@
 // The main window's commands of owners and leases: adding owners and
 // renting cubbies to the owner picked first.
 #include "app/Form_Main.h"
+#include "data/Db.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
 #include "ui/common/CommandError.h"
 #include "ui/cubbies/Form_KeHuEdit.h"
 #include "ui/cubbies/Form_ZuGeZi.h"
 #include "ui/cubbies/PickOwner.h"
-#include "data/Db.h"
-#include "data/MyDataModule.h"
-#include "data/Prompts.h"
 
 #include <QAction>
 #include <QDebug>

@@ -1,12 +1,12 @@
 // The main window's member commands: new cards, top-ups, redemptions, the
 // member manager and the top-up records.
 #include "app/Form_Main.h"
-#include "ui/common/CommandError.h"
-#include "ui/common/Form_ChildFormTemplate.h"
-#include "ui/common/WindowLookup.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/Form_ChildFormTemplate.h"
+#include "ui/common/WindowLookup.h"
 #include "ui/members/Form_ChongZhi.h"
 #include "ui/members/Form_ChongZhiRecord.h"
 #include "ui/members/Form_FaXinKa.h"

@@ -3,11 +3,11 @@
 // ("邮件群发"), the workbooks to owners ("附件群发") and the QQ contact list
 // ("联系格主").
 #include "app/Form_Main.h"
+#include "members/SmsRecipients.h"
 #include "ui/members/Form_FaSongFuJian.h"
 #include "ui/members/Form_QQList.h"
 #include "ui/members/Form_SendEmail.h"
 #include "ui/members/Form_SendMsg.h"
-#include "members/SmsRecipients.h"
 
 void TForm_Main::wireMessagingCommands() {
   connectCommand("RzGroup_Tools_0", [this] { TForm_SendMsg::Execute(SmsList_GeZhu, {}, {}, this); });

@@ -1,8 +1,8 @@
 // The main window's commands of settling with owners: the settlement of an
 // owner picked first ("格主结算") and the settlement records.
 #include "app/Form_Main.h"
-#include "ui/cubbies/PickOwner.h"
 #include "data/MyDataModule.h"
+#include "ui/cubbies/PickOwner.h"
 #include "ui/settlement/Form_JieSuanQuery.h"
 #include "ui/settlement/Form_XiaoShouKuan.h"
 

@@ -2,11 +2,8 @@
 // members and an owner's goods, the owner list export, the three import
 // templates, and "导出数据" of the list the operator clicked last.
 #include "app/Form_Main.h"
-#include "ui/common/GridView.h"
-#include "ui/common/ImportWorker.h"
 #include "cubbies/CubbyWorkbooks.h"
 #include "cubbies/OwnerWorkbooks.h"
-#include "ui/cubbies/PickOwner.h"
 #include "cubbies/StockWorkbook.h"
 #include "cubbies/WorkbookLists.h"
 #include "data/GlobalVar.h"
@@ -15,9 +12,12 @@
 #include "data/Prompts.h"
 #include "exchange/DataSetWorkbook.h"
 #include "exchange/ExportFile.h"
-#include "ui/exchange/GridExcelExport.h"
 #include "exchange/ReportPresenter.h"
 #include "members/HuiYuanWorkbooks.h"
+#include "ui/common/GridView.h"
+#include "ui/common/ImportWorker.h"
+#include "ui/cubbies/PickOwner.h"
+#include "ui/exchange/GridExcelExport.h"
 #include "ui/goods/Form_ImportData.h"
 
 #include <QFile>

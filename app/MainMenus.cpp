@@ -5,8 +5,8 @@
 #include "app/CommandIcons.h"
 #include "app/Form_Main.h"
 #include "app/NavigationBar.h"
-#include "ui/common/Skins.h"
 #include "data/MyDataModule.h"
+#include "ui/common/Skins.h"
 
 #include <QAction>
 #include <QActionGroup>

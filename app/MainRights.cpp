@@ -2,10 +2,10 @@
 #include "app/Form_Main.h"
 #include "app/NavigationBar.h"
 #include "common/MaintenanceCommands.h"
-#include "ui/common/RightsControls.h"
 #include "data/GlobalVar.h"
 #include "data/Maintenance.h"
 #include "data/MyDataModule.h"
+#include "ui/common/RightsControls.h"
 
 #include <QAction>
 #include <QToolButton>

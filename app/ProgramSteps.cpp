@@ -3,13 +3,13 @@
 #include "app/CompactReminder.h"
 #include "app/Form_Main.h"
 #include "app/TSYApplication.h"
+#include "data/GlobalVar.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
 #include "ui/common/Form_Login.h"
 #include "ui/common/Skins.h"
 #include "ui/common/TrayIcon.h"
 #include "ui/common/UpgradeDB.h"
-#include "data/GlobalVar.h"
-#include "data/MyDataModule.h"
-#include "data/Prompts.h"
 #include "ui/settlement/Form_BeiYongJin.h"
 
 #include <QApplication>

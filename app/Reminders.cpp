@@ -1,9 +1,9 @@
 #include "app/Reminders.h"
 
-#include "ui/cubbies/Form_TiXing.h"
 #include "data/Db.h"
-#include "ui/members/Form_SendMsg.h"
 #include "members/SmsRecipients.h"
+#include "ui/cubbies/Form_TiXing.h"
+#include "ui/members/Form_SendMsg.h"
 
 int CountBirthdaysToday(Db &db, const QDate &today) { return int(ReadBirthdayMembers(db, today).size()); }
 

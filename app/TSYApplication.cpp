@@ -1,8 +1,8 @@
 #include "app/TSYApplication.h"
 
+#include "data/Prompts.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/ProgramLook.h"
-#include "data/Prompts.h"
 
 #include <QDebug>
 

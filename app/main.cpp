@@ -1,8 +1,8 @@
 #include "app/CommandIcons.h"
 #include "app/ProgramSteps.h"
 #include "app/TSYApplication.h"
-#include "ui/common/WidgetPrompts.h"
 #include "devices/CupsSpooler.h"
+#include "ui/common/WidgetPrompts.h"
 #include "ui/exchange/LabelPreview.h"
 #include "ui/exchange/ReportPreview.h"
 

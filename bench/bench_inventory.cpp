@@ -9,13 +9,13 @@
 // The database is built once and kept in build-bench/bench-data/; each run
 // works on a copy of it.
 #include "bench/BenchSupport.h"
-#include "ui/common/GridView.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
 #include "goods/InventoryStatistics.h"
+#include "ui/common/GridView.h"
 #include "ui/goods/Form_WuPinPanDian.h"
 
 #include <QApplication>

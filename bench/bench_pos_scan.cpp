@@ -17,11 +17,11 @@
 //           key on, how long the list takes to show.
 #include "bench/BenchShop.h"
 #include "bench/BenchSupport.h"
-#include "ui/common/GridView.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "ui/common/GridView.h"
 #include "ui/till/Form_Pos.h"
 #include "ui/till/PosSearchList.h"
 #include "ui/till/PosSellGrid.h"

@@ -17,16 +17,16 @@
 // works on a copy of it.
 #include "bench/BenchSupport.h"
 #include "bench/FiveYearShop.h"
-#include "ui/common/GridView.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
 #include "data/SyncFlag.h"
-#include "ui/settlement/Form_XiaoShouKuan.h"
 #include "settlement/SaveSettlement.h"
 #include "settlement/SettlementLists.h"
+#include "ui/common/GridView.h"
+#include "ui/settlement/Form_XiaoShouKuan.h"
 
 #include <QApplication>
 

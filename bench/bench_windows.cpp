@@ -28,19 +28,19 @@
 #include "app/TSYApplication.h"
 #include "bench/BenchSupport.h"
 #include "bench/FiveYearShop.h"
-#include "ui/common/Form_Login.h"
 #include "common/Login.h"
+#include "data/DbFiles.h"
+#include "devices/CupsSpooler.h"
+#include "ui/common/Form_Login.h"
 #include "ui/common/TimeRangeBox.h"
 #include "ui/common/TrayIcon.h"
-#include "data/DbFiles.h"
 #include "ui/exchange/LabelPreview.h"
 #include "ui/exchange/ReportPreview.h"
+#include "ui/goods/Form_GeZhuWuPin.h"
 #include "ui/settlement/Form_SellManager.h"
 #include "ui/settlement/Form_XiaoShouKuan.h"
 #include "ui/settlement/SellChartPages.h"
 #include "ui/settlement/SellStatisticsPage.h"
-#include "devices/CupsSpooler.h"
-#include "ui/goods/Form_GeZhuWuPin.h"
 
 #include <QAction>
 #include <QApplication>

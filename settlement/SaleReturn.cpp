@@ -8,8 +8,8 @@
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
 #include "data/SyncFlag.h"
-#include "members/Cards.h"
 #include "goods/Pricing.h"
+#include "members/Cards.h"
 
 #include <QDebug>
 

@@ -5,11 +5,11 @@
 #include "app/Form_Main.h"
 #include "app/HelpTopics.h"
 #include "common/DesktopOpen.h"
-#include "ui/common/TrayIcon.h"
 #include "data/GlobalVar.h"
+#include "tests/support/LoggedInWindow.h"
+#include "ui/common/TrayIcon.h"
 #include "ui/members/Form_QQList.h"
 #include "ui/settlement/Form_TuiHuoList.h"
-#include "tests/support/LoggedInWindow.h"
 
 #include <QAction>
 #include <QApplication>

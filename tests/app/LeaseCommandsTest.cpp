@@ -2,15 +2,15 @@
 // the owner editor, "办理租格" the owner picker and then renting to the
 // picked owner.
 #include "app/Form_Main.h"
-#include "ui/cubbies/Form_KeHuEdit.h"
-#include "ui/cubbies/Form_SelectGeZhu.h"
-#include "ui/cubbies/Form_ZuGeZi.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
+#include "ui/cubbies/Form_KeHuEdit.h"
+#include "ui/cubbies/Form_SelectGeZhu.h"
+#include "ui/cubbies/Form_ZuGeZi.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,15 +5,15 @@
 // desktop would draw is written above each picture.
 #include "ui/common/ProgramLook.h"
 #include "app/ProgramSteps.h"
-#include "ui/common/Form_DialogTemplate.h"
-#include "ui/common/Form_TiShi.h"
 #include "common/MaintenanceCommands.h"
-#include "ui/common/WidgetPrompts.h"
 #include "data/GlobalVar.h"
 #include "data/InstanceLock.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "tests/support/TestHome.h"
+#include "ui/common/Form_DialogTemplate.h"
+#include "ui/common/Form_TiShi.h"
+#include "ui/common/WidgetPrompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,11 +2,11 @@
 // list once (found by its caption), the movement records as one list window,
 // and the batch stock window in its direction; "打开钱箱" kicks the drawer.
 #include "app/Form_Main.h"
-#include "ui/common/TrayIcon.h"
-#include "ui/common/WindowLookup.h"
 #include "data/Clock.h"
 #include "data/GlobalVar.h"
 #include "tests/support/LoggedInWindow.h"
+#include "ui/common/TrayIcon.h"
+#include "ui/common/WindowLookup.h"
 #include "ui/goods/Form_DaYinTiaoMa.h"
 #include "ui/goods/Form_ShangHuoCheHuo.h"
 

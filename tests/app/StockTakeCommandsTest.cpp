@@ -3,12 +3,12 @@
 // statistics, each list window once; the statistics follow WM_DATACHANGED.
 #include "app/Form_Main.h"
 #include "app/NavigationBar.h"
-#include "ui/common/TrayIcon.h"
-#include "ui/common/WindowLookup.h"
 #include "data/Clock.h"
 #include "data/GlobalVar.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/WindowTestTools.h"
+#include "ui/common/TrayIcon.h"
+#include "ui/common/WindowLookup.h"
 #include "ui/goods/Form_PanDianQuery.h"
 #include "ui/goods/Form_WuPinPanDian.h"
 

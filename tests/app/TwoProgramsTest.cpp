@@ -11,8 +11,8 @@
 #include "data/RightsTree.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
-#include "ui/till/Form_Pos.h"
 #include "till/SaveSell.h"
+#include "ui/till/Form_Pos.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -2,8 +2,6 @@
 // and the template workbooks the build ships.
 #include "app/Form_Main.h"
 #include "app/ShippedWorkbookTemplates.h"
-#include "ui/common/Form_ImportProgress.h"
-#include "ui/common/ImportWorker.h"
 #include "cubbies/CubbyWorkbooks.h"
 #include "data/Clock.h"
 #include "data/Db.h"
@@ -13,6 +11,8 @@
 #include "tests/support/OpenedFiles.h"
 #include "tests/support/OutsideReaders.h"
 #include "tests/support/TestWorkbook.h"
+#include "ui/common/Form_ImportProgress.h"
+#include "ui/common/ImportWorker.h"
 
 #include <QAction>
 #include <QApplication>

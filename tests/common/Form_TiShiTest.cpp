@@ -1,9 +1,9 @@
 // The message box: answers by key, button and window close, its sizes,
 // pictures and sounds, and the prompt handler that shows it for the program.
 #include "ui/common/Form_TiShi.h"
-#include "ui/common/WidgetPrompts.h"
 #include "data/GlobalVar.h"
 #include "data/Prompts.h"
+#include "ui/common/WidgetPrompts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,13 +2,13 @@
 // a filter hides loaded rows without a new query, and footers, counts and
 // row walks (a list's "清空") see only what is shown; the time range writes
 // its bounds as each list asks.
-#include "ui/common/GridView.h"
 #include "common/TimeRange.h"
-#include "ui/common/TimeRangeBox.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "tests/support/TestHome.h"
+#include "ui/common/GridView.h"
+#include "ui/common/TimeRangeBox.h"
 
 #include <QDateTimeEdit>
 #include <QRadioButton>

@@ -2,19 +2,19 @@
 // clicks, the cursor and the selection, the per-operator layout files, the
 // column chooser, the member price columns, reloading in place, row colours,
 // finding rows, and editing in place.
-#include "ui/common/Form_GridConfig.h"
-#include "ui/common/GridEditing.h"
-#include "ui/common/GridFind.h"
 #include "common/GridFormat.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/GridRoutines.h"
 #include "common/GridRows.h"
-#include "ui/common/GridView.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
+#include "ui/common/Form_GridConfig.h"
+#include "ui/common/GridEditing.h"
+#include "ui/common/GridFind.h"
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridRoutines.h"
+#include "ui/common/GridView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

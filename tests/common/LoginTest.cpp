@@ -1,8 +1,6 @@
 // The operator login: names and passwords, the shift rule, what a start-up
 // login leaves behind, and the lock screen.
 #include "common/Login.h"
-#include "ui/common/Form_Ceng.h"
-#include "ui/common/Form_Login.h"
 #include "common/PasswordHash.h"
 #include "common/Restart.h"
 #include "data/Clock.h"
@@ -11,6 +9,8 @@
 #include "data/MyDataModule.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
+#include "ui/common/Form_Ceng.h"
+#include "ui/common/Form_Login.h"
 
 #include <QApplication>
 #include <QLabel>

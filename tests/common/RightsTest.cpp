@@ -1,7 +1,7 @@
 // The rights test every window uses, and the index of the codes it tests.
-#include "ui/common/RightsControls.h"
 #include "data/GlobalVar.h"
 #include "data/RightsTree.h"
+#include "ui/common/RightsControls.h"
 
 #include <QAction>
 #include <QSet>

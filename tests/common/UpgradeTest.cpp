@@ -1,9 +1,7 @@
 // The schema upgrade on database files of older versions, made by
 // tests/support/OldSchema, and run as the program runs it (UpgradeDB).
 #include "data/Upgrade.h"
-#include "ui/common/Form_ShowInfo.h"
 #include "common/Restart.h"
-#include "ui/common/UpgradeDB.h"
 #include "data/Clock.h"
 #include "data/ConnectionPause.h"
 #include "data/Db.h"
@@ -17,6 +15,8 @@
 #include "tests/support/OldSchema.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
+#include "ui/common/Form_ShowInfo.h"
+#include "ui/common/UpgradeDB.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
 // The base data: categories, shelves and cubby models, their name rules,
 // sync flags and deletion, and the window that edits them in place.
 #include "cubbies/BaseData.h"
-#include "ui/common/GridEditing.h"
-#include "ui/common/GridNavigator.h"
-#include "ui/cubbies/Form_BaseInfo.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
+#include "ui/common/GridEditing.h"
+#include "ui/common/GridNavigator.h"
+#include "ui/cubbies/Form_BaseInfo.h"
 
 #include <QApplication>
 #include <QLineEdit>

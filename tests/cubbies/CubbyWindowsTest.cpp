@@ -3,14 +3,14 @@
 #include "common/WindowMessages.h"
 #include "cubbies/BaseData.h"
 #include "cubbies/Cubbies.h"
-#include "ui/cubbies/Form_AddZuJin.h"
-#include "ui/cubbies/Form_BaseInfo.h"
-#include "ui/cubbies/Form_FuZhiGeZi.h"
-#include "ui/cubbies/Form_GeZiEdit.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "tests/support/DataChangedCounter.h"
 #include "tests/support/LoggedInWindow.h"
+#include "ui/cubbies/Form_AddZuJin.h"
+#include "ui/cubbies/Form_BaseInfo.h"
+#include "ui/cubbies/Form_FuZhiGeZi.h"
+#include "ui/cubbies/Form_GeZiEdit.h"
 
 #include <QApplication>
 #include <QComboBox>

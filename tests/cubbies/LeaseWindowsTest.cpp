@@ -1,8 +1,16 @@
 // The lease dialogs and the owner editor, driven by clicks and keys on a
 // real database with scripted answers, as a new operator would use them.
-#include "ui/common/Camera.h"
 #include "common/Gbk.h"
 #include "common/WindowMessages.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "devices/XiaoPiaoSetup.h"
+#include "tests/cubbies/LeaseFixture.h"
+#include "tests/support/DataChangedCounter.h"
+#include "tests/support/FakeCamera.h"
+#include "tests/support/LoggedInWindow.h"
+#include "tests/support/WindowTestTools.h"
+#include "ui/common/Camera.h"
 #include "ui/cubbies/Form_ChangeBox.h"
 #include "ui/cubbies/Form_ChangeZuQi.h"
 #include "ui/cubbies/Form_KeHuEdit.h"
@@ -13,14 +21,6 @@
 #include "ui/cubbies/GeZiDetailsBox.h"
 #include "ui/cubbies/LeasePaymentFields.h"
 #include "ui/cubbies/LeaseTermFields.h"
-#include "data/Db.h"
-#include "data/GlobalVar.h"
-#include "tests/cubbies/LeaseFixture.h"
-#include "tests/support/DataChangedCounter.h"
-#include "tests/support/FakeCamera.h"
-#include "tests/support/LoggedInWindow.h"
-#include "tests/support/WindowTestTools.h"
-#include "devices/XiaoPiaoSetup.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>

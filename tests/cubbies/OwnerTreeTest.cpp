@@ -1,11 +1,11 @@
 // The owner tree's groups, and picking an owner from it.
 #include "ui/cubbies/OwnerTree.h"
-#include "ui/cubbies/Form_SelectGeZhu.h"
-#include "ui/cubbies/PickOwner.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "tests/support/TestHome.h"
+#include "ui/cubbies/Form_SelectGeZhu.h"
+#include "ui/cubbies/PickOwner.h"
 
 #include <QApplication>
 #include <QIcon>

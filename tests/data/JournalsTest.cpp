@@ -1,8 +1,8 @@
 // The journals on a real database.
+#include "data/Journals.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/Journals.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 // "导出到Excel" of a list and a data set into a sheet: what the grid shows,
 // typed as shown, in a workbook that a second reader (openpyxl) reads back.
-#include "ui/common/GridView.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "exchange/DataSetWorkbook.h"
-#include "ui/exchange/GridExcelExport.h"
 #include "tests/support/OpenedFiles.h"
 #include "tests/support/OutsideReaders.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWorkbook.h"
+#include "ui/common/GridView.h"
+#include "ui/exchange/GridExcelExport.h"
 
 #include <QFile>
 #include <QFileInfo>

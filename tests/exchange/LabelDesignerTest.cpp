@@ -1,9 +1,9 @@
 // The label designer: its fields describe the template, the preview follows
 // them, and only saving writes the file.
-#include "ui/exchange/Form_DesignTiaoMa.h"
 #include "exchange/LabelTemplate.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
+#include "ui/exchange/Form_DesignTiaoMa.h"
 
 #include <QCheckBox>
 #include <QComboBox>

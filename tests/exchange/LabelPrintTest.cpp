@@ -3,14 +3,14 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "exchange/Barcode.h"
-#include "ui/exchange/LabelPreview.h"
 #include "exchange/LabelPrinter.h"
 #include "exchange/LabelTemplate.h"
 #include "exchange/Labels.h"
-#include "ui/common/Form_DialogTemplate.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/OutsideReaders.h"
 #include "tests/support/TestHome.h"
+#include "ui/common/Form_DialogTemplate.h"
+#include "ui/exchange/LabelPreview.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,9 @@
 #include "data/GlobalVar.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
-#include "ui/exchange/ReportPreview.h"
 #include "exchange/XlsxReader.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "ui/exchange/ReportPreview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,24 +1,24 @@
 // The goods editor "物品信息" and the stock windows "上货" / "撤货", driven by
 // keys and clicks on a real database with scripted answers; the webcam is a
 // fake capture source.
-#include "ui/common/Camera.h"
-#include "ui/common/WindowLookup.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "devices/XiaoPiaoSetup.h"
 #include "exchange/LabelPrinter.h"
+#include "goods/GoodsNumbering.h"
+#include "goods/GoodsPictures.h"
 #include "tests/support/FakeCamera.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
+#include "ui/common/Camera.h"
+#include "ui/common/WindowLookup.h"
 #include "ui/goods/Form_EditWuPinCount.h"
+#include "ui/goods/Form_WuPinEdit.h"
 #include "ui/till/Form_JieZhang.h"
 #include "ui/till/Form_Pos.h"
-#include "ui/goods/Form_WuPinEdit.h"
-#include "goods/GoodsNumbering.h"
-#include "goods/GoodsPictures.h"
-#include "devices/XiaoPiaoSetup.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,5 @@
 // "数据导入": an owner's goods workbook staged, reviewed and imported, with
 // the operator's answers scripted.
-#include "ui/common/Form_ImportProgress.h"
-#include "ui/common/GridView.h"
-#include "ui/common/ImportWorker.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -10,6 +7,9 @@
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/OutsideReaders.h"
 #include "tests/support/TestWorkbook.h"
+#include "ui/common/Form_ImportProgress.h"
+#include "ui/common/GridView.h"
+#include "ui/common/ImportWorker.h"
 #include "ui/goods/Form_ImportData.h"
 
 #include <QAction>

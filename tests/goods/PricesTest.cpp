@@ -7,8 +7,8 @@
 #include "goods/GoodsPictures.h"
 #include "goods/MemberPriceLevels.h"
 #include "goods/OwnerGoods.h"
-#include "tests/support/QueryPlans.h"
 #include "tests/goods/StockFixture.h"
+#include "tests/support/QueryPlans.h"
 #include "till/SaleLines.h"
 
 #include <QFile>

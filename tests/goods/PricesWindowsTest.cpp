@@ -4,8 +4,6 @@
 // retail discount and promotion of chosen goods, deleting goods, labels and
 // the stock window.
 #include "common/GridFormat.h"
-#include "ui/common/GridView.h"
-#include "ui/common/WindowLookup.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/Db.h"
@@ -15,6 +13,8 @@
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
+#include "ui/common/GridView.h"
+#include "ui/common/WindowLookup.h"
 #include "ui/goods/Form_CuXiaoZheKou.h"
 #include "ui/goods/Form_DaZhe.h"
 #include "ui/goods/Form_EditWuPinCount.h"

@@ -2,12 +2,12 @@
 // on a real database.
 #include "common/GridModel.h"
 #include "exchange/Labels.h"
-#include "tests/goods/StockFixture.h"
 #include "goods/GoodsPicker.h"
 #include "goods/LabelList.h"
-#include "till/SaleLines.h"
 #include "goods/SingleStock.h"
 #include "goods/StockMovements.h"
+#include "tests/goods/StockFixture.h"
+#include "till/SaleLines.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 // numbers of every record, and the key word searches (a part of a
 // text can be anywhere in a column, so they read every row by nature). The
 // stock per category sums every goods item, from an index alone.
-#include "tests/support/QueryPlans.h"
-#include "tests/goods/StockFixture.h"
 #include "goods/InventoryStatistics.h"
 #include "goods/StockTake.h"
 #include "goods/StockTakeRecords.h"
+#include "tests/goods/StockFixture.h"
+#include "tests/support/QueryPlans.h"
 
 namespace {
 

@@ -1,24 +1,24 @@
 // The stock-take dialog, its records window and the inventory statistics
 // driven as an operator drives them, on a real database with scripted
 // answers and a recording report preview.
-#include "ui/common/GridEditing.h"
 #include "common/GridFormat.h"
-#include "ui/common/GridView.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "exchange/Report.h"
 #include "exchange/ReportPresenter.h"
+#include "goods/InventoryStatistics.h"
+#include "goods/StockTake.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/OpenedFiles.h"
 #include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
+#include "ui/common/GridEditing.h"
+#include "ui/common/GridView.h"
 #include "ui/goods/Form_PanDian.h"
 #include "ui/goods/Form_PanDianQuery.h"
 #include "ui/goods/Form_WuPinPanDian.h"
-#include "goods/InventoryStatistics.h"
-#include "goods/StockTake.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,26 +2,26 @@
 // database with scripted answers and labels printed to a recording output:
 // the label list, the till's goods picker and the stock movement records.
 #include "common/Gbk.h"
-#include "ui/common/GridEditing.h"
 #include "common/GridFormat.h"
-#include "ui/common/GridView.h"
-#include "ui/common/TimeRangeBox.h"
-#include "ui/common/WindowLookup.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "devices/XiaoPiaoSetup.h"
 #include "exchange/LabelPrinter.h"
+#include "goods/BatchStock.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/OpenedFiles.h"
 #include "tests/support/TestShop.h"
-#include "goods/BatchStock.h"
+#include "ui/common/GridEditing.h"
+#include "ui/common/GridView.h"
+#include "ui/common/TimeRangeBox.h"
+#include "ui/common/WindowLookup.h"
 #include "ui/goods/Form_DaYinTiaoMa.h"
 #include "ui/goods/Form_PiLiangShangHuo.h"
-#include "ui/till/Form_Pos.h"
 #include "ui/goods/Form_SelectShangPin.h"
 #include "ui/goods/Form_ShangHuoCheHuo.h"
+#include "ui/till/Form_Pos.h"
 #include "ui/till/PosSellGrid.h"
-#include "devices/XiaoPiaoSetup.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // Members at the till, as a cashier meets them: the member lookup (F6), a
 // card issued at the till, topped up, spent as stored value and its points
 // redeemed, all through the real windows.
+#include "tests/members/MemberWindowFixture.h"
 #include "ui/common/GridView.h"
 #include "ui/members/Form_ChongZhi.h"
 #include "ui/members/Form_FaXinKa.h"
 #include "ui/members/Form_FenLei.h"
 #include "ui/members/Form_HuiYuanInfo.h"
 #include "ui/members/Form_JiFenDuiHuan.h"
-#include "tests/members/MemberWindowFixture.h"
 #include "ui/till/Form_JieZhang.h"
 #include "ui/till/Form_Pos.h"
 

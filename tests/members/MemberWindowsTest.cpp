@@ -1,9 +1,13 @@
 // The member dialogs and list windows, driven by keys and clicks on a real
 // database with scripted answers.
 #include "common/GridFormat.h"
+#include "common/WindowMessages.h"
+#include "members/MemberLists.h"
+#include "tests/members/MemberWindowFixture.h"
+#include "tests/support/OpenedFiles.h"
+#include "tests/support/QueryPlans.h"
 #include "ui/common/GridView.h"
 #include "ui/common/TimeRangeBox.h"
-#include "common/WindowMessages.h"
 #include "ui/members/Form_ChongZhi.h"
 #include "ui/members/Form_ChongZhiRecord.h"
 #include "ui/members/Form_FaXinKa.h"
@@ -12,10 +16,6 @@
 #include "ui/members/Form_HuiYuanInfo.h"
 #include "ui/members/Form_HuiYuanManager.h"
 #include "ui/members/Form_JiFenDuiHuan.h"
-#include "members/MemberLists.h"
-#include "tests/members/MemberWindowFixture.h"
-#include "tests/support/OpenedFiles.h"
-#include "tests/support/QueryPlans.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,21 +1,21 @@
 // The return dialog, the till's sales records, the return and shift records
 // and the bookkeeping windows, driven by keys and clicks on a real database
 // with scripted answers. Modal dialogs are worked from inside their loop.
-#include "ui/common/Form_GridConfig.h"
 #include "common/GridFormat.h"
-#include "ui/common/GridView.h"
-#include "ui/common/TimeRangeBox.h"
 #include "data/Journals.h"
 #include "data/RightsTree.h"
 #include "settlement/Bookkeeping.h"
+#include "tests/settlement/ReturnShop.h"
+#include "tests/support/WindowTestTools.h"
+#include "ui/common/Form_GridConfig.h"
+#include "ui/common/GridView.h"
+#include "ui/common/TimeRangeBox.h"
 #include "ui/settlement/Form_JiaoBanJiLuQuery.h"
 #include "ui/settlement/Form_SellRecord.h"
 #include "ui/settlement/Form_TuiHuo.h"
 #include "ui/settlement/Form_TuiHuoList.h"
 #include "ui/settlement/Form_ZhangWuEdit.h"
 #include "ui/settlement/Form_ZhangWuManager.h"
-#include "tests/settlement/ReturnShop.h"
-#include "tests/support/WindowTestTools.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,9 +3,14 @@
 // works: every save of the money windows shows the busy message and writes
 // nothing; every list window's query still reads (the log lets readers on
 // past a writer) and shows no message; the program goes on either way.
+#include "data/RightsTree.h"
+#include "settlement/SaleReturn.h"
+#include "tests/settlement/ReturnShop.h"
+#include "tests/support/WindowTestTools.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/WindowLookup.h"
-#include "data/RightsTree.h"
+#include "ui/goods/Form_EditWuPinCount.h"
+#include "ui/goods/Form_ShangHuoCheHuo.h"
 #include "ui/members/Form_ChongZhi.h"
 #include "ui/members/Form_ChongZhiRecord.h"
 #include "ui/settlement/Form_DaoGouXiaoShouTongJi.h"
@@ -17,11 +22,6 @@
 #include "ui/settlement/Form_TuiHuoList.h"
 #include "ui/settlement/Form_XiaoShouKuan.h"
 #include "ui/settlement/Form_ZhangWuManager.h"
-#include "settlement/SaleReturn.h"
-#include "tests/settlement/ReturnShop.h"
-#include "tests/support/WindowTestTools.h"
-#include "ui/goods/Form_EditWuPinCount.h"
-#include "ui/goods/Form_ShangHuoCheHuo.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -2,13 +2,17 @@
 // keys and clicks on a real database with scripted answers: rights, the
 // list's commands, the statistics page's layouts, the charts and their
 // print-out, the drawer key, and the commission window.
-#include "ui/common/Form_GridConfig.h"
 #include "common/Gbk.h"
-#include "ui/common/GridView.h"
 #include "common/LayoutFiles.h"
-#include "ui/common/TimeRangeBox.h"
 #include "data/RightsTree.h"
 #include "data/Settings.h"
+#include "tests/settlement/ReturnShop.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/OpenedFiles.h"
+#include "tests/support/OutsideReaders.h"
+#include "ui/common/Form_GridConfig.h"
+#include "ui/common/GridView.h"
+#include "ui/common/TimeRangeBox.h"
 #include "ui/members/Form_FaXinKa.h"
 #include "ui/settlement/ChartPrinting.h"
 #include "ui/settlement/Form_DaoGouXiaoShouTongJi.h"
@@ -18,10 +22,6 @@
 #include "ui/settlement/SellChartPages.h"
 #include "ui/settlement/SellListPage.h"
 #include "ui/settlement/SellStatisticsPage.h"
-#include "tests/settlement/ReturnShop.h"
-#include "tests/support/ModalDialogs.h"
-#include "tests/support/OpenedFiles.h"
-#include "tests/support/OutsideReaders.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>

@@ -1,18 +1,18 @@
 // The settlement window and the settlement records, driven by clicks on a
 // real database with scripted answers.
-#include "ui/common/Form_GridConfig.h"
-#include "ui/common/GridView.h"
 #include "common/Refusal.h"
-#include "ui/common/TimeRangeBox.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "ui/settlement/Form_JieSuanQuery.h"
-#include "ui/settlement/Form_XiaoShouKuan.h"
 #include "settlement/UndoSettlement.h"
 #include "tests/settlement/SettlementShop.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/OpenedFiles.h"
+#include "ui/common/Form_GridConfig.h"
+#include "ui/common/GridView.h"
+#include "ui/common/TimeRangeBox.h"
+#include "ui/settlement/Form_JieSuanQuery.h"
+#include "ui/settlement/Form_XiaoShouKuan.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,19 +1,19 @@
 // The float dialog, the manual item dialog and the handover window, driven
 // by keys and clicks on a real database with scripted answers.
 #include "common/Gbk.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/GridView.h"
 #include "common/Restart.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/ShiftLookup.h"
+#include "tests/support/LoggedInWindow.h"
+#include "till/Shift.h"
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridView.h"
 #include "ui/settlement/Form_AddJiaoBanDetail.h"
 #include "ui/settlement/Form_BeiYongJin.h"
 #include "ui/settlement/Form_JiaoBan.h"
-#include "till/Shift.h"
-#include "tests/support/LoggedInWindow.h"
 
 #include <QApplication>
 #include <QFile>

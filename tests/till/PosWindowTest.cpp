@@ -1,26 +1,26 @@
 // The till window, its checkout dialog and its held-sales list, driven by
 // keys and clicks on a real database with scripted answers. Modal dialogs
 // are worked from inside their own loop.
-#include "ui/common/GridView.h"
 #include "common/Util.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "devices/DeviceBytes.h"
+#include "devices/DeviceMessages.h"
+#include "devices/XiaoPiaoSetup.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestShop.h"
-#include "devices/DeviceBytes.h"
-#include "devices/DeviceMessages.h"
+#include "till/HeldSales.h"
+#include "till/SaveSell.h"
+#include "ui/common/GridView.h"
 #include "ui/till/Form_GuaZhangList.h"
 #include "ui/till/Form_JieZhang.h"
 #include "ui/till/Form_Pos.h"
-#include "till/HeldSales.h"
 #include "ui/till/PosSearchList.h"
 #include "ui/till/PosSellGrid.h"
-#include "till/SaveSell.h"
-#include "devices/XiaoPiaoSetup.h"
 
 #include <QApplication>
 #include <QCheckBox>

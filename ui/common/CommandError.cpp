@@ -1,8 +1,8 @@
 #include "ui/common/CommandError.h"
 
-#include "ui/common/RefusalPrompt.h"
 #include "data/Db.h"
 #include "data/Prompts.h"
+#include "ui/common/RefusalPrompt.h"
 
 #include <QDebug>
 

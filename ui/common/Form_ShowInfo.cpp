@@ -1,7 +1,7 @@
 #include "ui/common/Form_ShowInfo.h"
 
-#include "ui/common/Form_DialogTemplate.h"
 #include "common/Util.h"
+#include "ui/common/Form_DialogTemplate.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "ui/common/GridFind.h"
 
-#include "ui/common/GridView.h"
 #include "data/Prompts.h"
+#include "ui/common/GridView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "ui/common/GridLayout.h"
 
 #include "common/GridFormat.h"
-#include "ui/common/GridView.h"
 #include "data/GlobalVar.h"
+#include "ui/common/GridView.h"
 
 #include <QSettings>
 

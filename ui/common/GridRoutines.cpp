@@ -1,8 +1,8 @@
 #include "ui/common/GridRoutines.h"
 
-#include "ui/common/GridView.h"
 #include "common/Rights.h"
 #include "data/GlobalVar.h"
+#include "ui/common/GridView.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "ui/common/ImportWorker.h"
 
-#include "ui/common/Form_ImportProgress.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
+#include "ui/common/Form_ImportProgress.h"
 
 #include <QThread>
 

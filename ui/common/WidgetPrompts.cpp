@@ -1,9 +1,9 @@
 #include "ui/common/WidgetPrompts.h"
 
-#include "ui/common/Form_DialogTemplate.h"
-#include "ui/common/Form_TiShi.h"
 #include "data/DateText.h"
 #include "data/GlobalVar.h"
+#include "ui/common/Form_DialogTemplate.h"
+#include "ui/common/Form_TiShi.h"
 
 #include <QApplication>
 #include <QDebug>

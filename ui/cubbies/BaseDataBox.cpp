@@ -1,9 +1,9 @@
 #include "ui/cubbies/BaseDataBox.h"
 
-#include "ui/common/CommandError.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/CommandError.h"
 
 #include <QComboBox>
 #include <QDebug>

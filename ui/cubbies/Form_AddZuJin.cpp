@@ -1,13 +1,13 @@
 #include "ui/cubbies/Form_AddZuJin.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/NumberInput.h"
-#include "ui/common/RefusalPrompt.h"
-#include "ui/cubbies/BaseDataBox.h"
 #include "cubbies/Cubbies.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
+#include "ui/cubbies/BaseDataBox.h"
 
 #include <QComboBox>
 #include <QDebug>

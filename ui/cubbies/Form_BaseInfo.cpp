@@ -1,14 +1,14 @@
 #include "ui/cubbies/Form_BaseInfo.h"
 
+#include "data/Db.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridCellReturn.h"
 #include "ui/common/GridEditing.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridNavigator.h"
 #include "ui/common/RefusalPrompt.h"
-#include "data/Db.h"
-#include "data/MyDataModule.h"
-#include "data/Prompts.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

@@ -1,17 +1,17 @@
 #include "ui/cubbies/Form_ChangeBox.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/RefusalPrompt.h"
-#include "ui/cubbies/GeZiDetailsBox.h"
 #include "cubbies/LeaseChanges.h"
 #include "cubbies/LeaseLookups.h"
-#include "ui/cubbies/LeaseTermFields.h"
 #include "cubbies/LeaseTerms.h"
-#include "ui/cubbies/LeaseTrees.h"
 #include "data/AmountCheck.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
+#include "ui/cubbies/GeZiDetailsBox.h"
+#include "ui/cubbies/LeaseTermFields.h"
+#include "ui/cubbies/LeaseTrees.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

@@ -1,15 +1,15 @@
 #include "ui/cubbies/Form_ChangeZuQi.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/RefusalPrompt.h"
-#include "ui/cubbies/GeZiDetailsBox.h"
 #include "cubbies/LeaseChanges.h"
 #include "cubbies/LeaseLookups.h"
-#include "ui/cubbies/LeaseTermFields.h"
 #include "cubbies/LeaseTerms.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
+#include "ui/cubbies/GeZiDetailsBox.h"
+#include "ui/cubbies/LeaseTermFields.h"
 
 #include <QDateTimeEdit>
 #include <QDebug>

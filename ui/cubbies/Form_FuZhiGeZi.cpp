@@ -1,13 +1,13 @@
 #include "ui/cubbies/Form_FuZhiGeZi.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/RefusalPrompt.h"
-#include "ui/cubbies/BaseDataBox.h"
 #include "cubbies/Cubbies.h"
-#include "ui/cubbies/Form_BaseInfo.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
+#include "ui/cubbies/BaseDataBox.h"
+#include "ui/cubbies/Form_BaseInfo.h"
 
 #include <QComboBox>
 #include <QDebug>

@@ -8,8 +8,8 @@
 //   TForm_GeZiEdit editor(geZiId, this);  // -1: a new cubby
 //   if (editor.exec() == QDialog::Accepted) refresh();
 
-#include "ui/common/Form_DialogTemplate.h"
 #include "cubbies/Refusal.h"
+#include "ui/common/Form_DialogTemplate.h"
 
 class QComboBox;
 class QLineEdit;

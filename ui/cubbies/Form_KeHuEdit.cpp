@@ -1,16 +1,16 @@
 #include "ui/cubbies/Form_KeHuEdit.h"
 
-#include "ui/common/Camera.h"
-#include "ui/common/CommandError.h"
 #include "common/DesktopOpen.h"
-#include "ui/common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
-#include "ui/cubbies/Form_ZuGeZi.h"
 #include "cubbies/OwnerRoutines.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/Camera.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
+#include "ui/cubbies/Form_ZuGeZi.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -13,9 +13,9 @@
 //   TForm_KeHuEdit editor(ownerPwd, showOnly, this);   // "" for a new owner
 //   if (editor.exec() == QDialog::Accepted) reload();
 
-#include "ui/common/Form_DialogTemplate.h"
 #include "cubbies/OwnerEdit.h"
 #include "cubbies/OwnerRoutines.h"
+#include "ui/common/Form_DialogTemplate.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,14 +1,14 @@
 #include "ui/cubbies/Form_TuiGeZi.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/NumberInput.h"
-#include "ui/common/RefusalPrompt.h"
 #include "cubbies/LeaseChanges.h"
 #include "cubbies/LeaseLookups.h"
 #include "cubbies/LeaseTerms.h"
 #include "data/AmountCheck.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

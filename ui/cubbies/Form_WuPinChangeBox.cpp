@@ -1,11 +1,11 @@
 #include "ui/cubbies/Form_WuPinChangeBox.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/RefusalPrompt.h"
 #include "cubbies/LeaseChanges.h"
-#include "ui/cubbies/LeaseTrees.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
+#include "ui/cubbies/LeaseTrees.h"
 
 #include <QDebug>
 #include <QPushButton>

@@ -1,19 +1,19 @@
 #include "ui/cubbies/Form_ZuGeZi.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/RefusalPrompt.h"
-#include "ui/cubbies/GeZiDetailsBox.h"
 #include "cubbies/LeaseLookups.h"
-#include "ui/cubbies/LeasePaymentFields.h"
 #include "cubbies/LeaseReceipts.h"
 #include "cubbies/LeaseTerms.h"
-#include "ui/cubbies/LeaseTrees.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
+#include "ui/cubbies/GeZiDetailsBox.h"
+#include "ui/cubbies/LeasePaymentFields.h"
+#include "ui/cubbies/LeaseTrees.h"
 
 #include <QDateTimeEdit>
 #include <QDebug>

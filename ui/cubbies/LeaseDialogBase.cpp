@@ -1,10 +1,10 @@
 #include "ui/cubbies/LeaseDialogBase.h"
 
-#include "ui/cubbies/GeZiDetailsBox.h"
-#include "ui/cubbies/LeasePaymentFields.h"
 #include "cubbies/LeaseTerms.h"
 #include "data/GlobalVar.h"
 #include "data/Prompts.h"
+#include "ui/cubbies/GeZiDetailsBox.h"
+#include "ui/cubbies/LeasePaymentFields.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

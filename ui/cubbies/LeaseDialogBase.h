@@ -5,10 +5,10 @@
 // closes without writing; "关闭(&C)" also writes nothing but closes with
 // OK, so the opener refreshes as after a rent.
 
-#include "ui/common/Form_DialogTemplate.h"
-#include "ui/cubbies/LeaseTermFields.h"
 #include "cubbies/OwnerRoutines.h"
 #include "cubbies/Renting.h"
+#include "ui/common/Form_DialogTemplate.h"
+#include "ui/cubbies/LeaseTermFields.h"
 
 #include <QList>
 #include <QStringList>

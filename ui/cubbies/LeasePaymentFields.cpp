@@ -1,12 +1,12 @@
 #include "ui/cubbies/LeasePaymentFields.h"
 
-#include "ui/common/NumberInput.h"
-#include "ui/cubbies/LeaseTermFields.h"
 #include "cubbies/LeaseTerms.h"
 #include "cubbies/Renting.h"
 #include "data/AmountCheck.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
+#include "ui/common/NumberInput.h"
+#include "ui/cubbies/LeaseTermFields.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

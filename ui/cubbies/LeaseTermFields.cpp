@@ -1,9 +1,9 @@
 #include "ui/cubbies/LeaseTermFields.h"
 
-#include "ui/common/NumberInput.h"
 #include "cubbies/LeaseTerms.h"
 #include "data/AmountCheck.h"
 #include "data/Prompts.h"
+#include "ui/common/NumberInput.h"
 
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>

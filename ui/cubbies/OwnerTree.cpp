@@ -1,7 +1,7 @@
 #include "ui/cubbies/OwnerTree.h"
 
-#include "ui/common/Tree.h"
 #include "cubbies/OwnerTreeRows.h"
+#include "ui/common/Tree.h"
 
 #include <QIcon>
 #include <QStyle>

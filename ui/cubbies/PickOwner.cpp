@@ -1,7 +1,7 @@
 #include "ui/cubbies/PickOwner.h"
 
-#include "ui/cubbies/Form_SelectGeZhu.h"
 #include "data/Db.h"
+#include "ui/cubbies/Form_SelectGeZhu.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // and the code, its box and font, with a live preview of a sample label.
 // Saving writes the template file.
 
-#include "ui/common/Form_DialogTemplate.h"
 #include "exchange/LabelTemplate.h"
 #include "exchange/Labels.h"
+#include "ui/common/Form_DialogTemplate.h"
 
 #include <QImage>
 

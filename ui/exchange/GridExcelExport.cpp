@@ -1,12 +1,12 @@
 #include "ui/exchange/GridExcelExport.h"
 
-#include "ui/common/GridView.h"
 #include "data/Clock.h"
 #include "data/Prompts.h"
 #include "exchange/DataSetWorkbook.h"
 #include "exchange/GridWorkbook.h"
 #include "exchange/ReportPresenter.h"
 #include "exchange/WorkbookCell.h"
+#include "ui/common/GridView.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #include "ui/exchange/LabelPreview.h"
 
-#include "ui/common/WidgetPrompts.h"
 #include "data/Prompts.h"
 #include "exchange/LabelPrinter.h"
+#include "ui/common/WidgetPrompts.h"
 
 #include <QHBoxLayout>
 #include <QPageSetupDialog>

@@ -2,9 +2,9 @@
 // The print preview of a label job: the labels as they will come out, with
 // buttons to print them (through the print dialog) and to set up the page.
 
-#include "ui/common/Form_DialogTemplate.h"
 #include "exchange/LabelTemplate.h"
 #include "exchange/Labels.h"
+#include "ui/common/Form_DialogTemplate.h"
 
 #include <QList>
 

@@ -1,10 +1,10 @@
 #include "ui/exchange/ReportPreview.h"
 
 #include "common/DesktopOpen.h"
-#include "ui/common/Form_DialogTemplate.h"
-#include "ui/common/WidgetPrompts.h"
 #include "data/Prompts.h"
 #include "exchange/Report.h"
+#include "ui/common/Form_DialogTemplate.h"
+#include "ui/common/WidgetPrompts.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,11 +1,6 @@
 #include "ui/goods/Form_EditWuPinCount.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/NumberInput.h"
-#include "ui/common/RefusalPrompt.h"
-#include "ui/common/RightsControls.h"
 #include "common/TypedAmount.h"
-#include "ui/common/WindowLookup.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/Db.h"
@@ -15,6 +10,11 @@
 #include "data/Prompts.h"
 #include "exchange/LabelPrinter.h"
 #include "till/SaleLines.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
+#include "ui/common/RightsControls.h"
+#include "ui/common/WindowLookup.h"
 
 #include <QAction>
 #include <QDebug>

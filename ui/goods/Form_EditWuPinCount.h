@@ -9,8 +9,8 @@
 //   TForm_EditWuPinCount::OpenQuick(StockDirection::ShangHuo, this);   // no item
 //   TForm_EditWuPinCount::OpenFor(StockDirection::CheHuo, id, num, this);
 
-#include "ui/common/Form_DialogTemplate.h"
 #include "goods/SingleStock.h"
+#include "ui/common/Form_DialogTemplate.h"
 
 #include <QPointer>
 

@@ -1,20 +1,20 @@
 #include "ui/goods/Form_GeZhuWuPin.h"
 
-#include "ui/common/Form_DialogTemplate.h"
 #include "common/GridFormat.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/GridRoutines.h"
-#include "ui/common/GridView.h"
-#include "ui/common/RightsControls.h"
 #include "common/WindowMessages.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "exchange/LabelPrinter.h"
 #include "goods/OwnerGoods.h"
-#include "ui/settlement/ListWindowParts.h"
+#include "ui/common/Form_DialogTemplate.h"
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridRoutines.h"
+#include "ui/common/GridView.h"
+#include "ui/common/RightsControls.h"
 #include "ui/goods/Form_EditWuPinCount.h"
 #include "ui/goods/GoodsListCommands.h"
+#include "ui/settlement/ListWindowParts.h"
 
 #include <QAction>
 #include <QDebug>

@@ -6,9 +6,9 @@
 // other windows, stays on top, and frees itself when closed; WM_DATACHANGED
 // (sent by the stock window it opened) reloads the list.
 
-#include "ui/common/Form_GridConfig.h"
 #include "goods/GoodsEdit.h"
 #include "goods/StockChange.h"
+#include "ui/common/Form_GridConfig.h"
 
 #include <QWidget>
 

@@ -1,10 +1,5 @@
 #include "ui/goods/Form_ImportData.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/GridView.h"
-#include "ui/common/ImportWorker.h"
-#include "ui/common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
@@ -15,6 +10,11 @@
 #include "exchange/LabelPrinter.h"
 #include "exchange/WorkbookImport.h"
 #include "exchange/XlsxReader.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridView.h"
+#include "ui/common/ImportWorker.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/goods/GoodsListCommands.h"
 
 #include <QCloseEvent>

@@ -6,8 +6,8 @@
 // in the lists, and member categories paying it pay the retail price from
 // then on) and closes. Modal.
 
-#include "ui/common/Form_DialogTemplate.h"
 #include "goods/MemberPriceLevels.h"
+#include "ui/common/Form_DialogTemplate.h"
 
 #include <array>
 

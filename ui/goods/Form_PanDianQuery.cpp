@@ -1,11 +1,11 @@
 #include "ui/goods/Form_PanDianQuery.h"
 
-#include "ui/common/GridLayout.h"
-#include "ui/common/GridView.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "goods/GoodsSearch.h"
 #include "goods/StockTakeRecords.h"
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridView.h"
 #include "ui/goods/SearchRows.h"
 #include "ui/goods/StockTakeWindowParts.h"
 #include "ui/goods/WindowParts.h"

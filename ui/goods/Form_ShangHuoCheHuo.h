@@ -5,8 +5,8 @@
 // exported, and its stock-ins queued for labels. It changes no stock.
 // A list window: one instance in the main window's MDI area.
 
-#include "ui/common/Form_ChildFormTemplate.h"
 #include "goods/StockMovements.h"
+#include "ui/common/Form_ChildFormTemplate.h"
 
 class DataGrid;
 class QAction;

@@ -1,11 +1,6 @@
 #include "ui/goods/Form_WuPinEdit.h"
 
-#include "ui/common/Camera.h"
-#include "ui/common/CommandError.h"
-#include "ui/common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
-#include "ui/cubbies/BaseDataBox.h"
-#include "ui/cubbies/Form_BaseInfo.h"
 #include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/Db.h"
@@ -15,6 +10,11 @@
 #include "data/Prompts.h"
 #include "goods/GoodsDiscounts.h"
 #include "goods/GoodsNumbering.h"
+#include "ui/common/Camera.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
+#include "ui/cubbies/BaseDataBox.h"
+#include "ui/cubbies/Form_BaseInfo.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,9 +13,9 @@
 //   editor.setShowOnly(true);         // show mode
 //   if (editor.exec() == QDialog::Accepted) reload();
 
-#include "ui/common/Form_DialogTemplate.h"
 #include "goods/GoodsEdit.h"
 #include "goods/GoodsPictures.h"
+#include "ui/common/Form_DialogTemplate.h"
 
 #include <array>
 

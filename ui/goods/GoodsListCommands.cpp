@@ -1,16 +1,16 @@
 #include "ui/goods/GoodsListCommands.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/GridRoutines.h"
-#include "ui/common/GridView.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "goods/DeleteGoods.h"
-#include "ui/goods/Form_CuXiaoZheKou.h"
-#include "ui/goods/Form_PiLiangDaZhe.h"
 #include "goods/GoodsDiscounts.h"
 #include "goods/OwnerGoods.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/GridRoutines.h"
+#include "ui/common/GridView.h"
+#include "ui/goods/Form_CuXiaoZheKou.h"
+#include "ui/goods/Form_PiLiangDaZhe.h"
 
 #include <QDebug>
 

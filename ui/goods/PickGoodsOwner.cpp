@@ -1,10 +1,10 @@
 #include "ui/goods/PickGoodsOwner.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/cubbies/PickOwner.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/CommandError.h"
+#include "ui/cubbies/PickOwner.h"
 
 #include <QDebug>
 

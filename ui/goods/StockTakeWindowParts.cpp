@@ -1,13 +1,13 @@
 #include "ui/goods/StockTakeWindowParts.h"
 
-#include "ui/common/GridView.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/GlobalVar.h"
 #include "data/Prompts.h"
-#include "ui/exchange/GridExcelExport.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
+#include "ui/common/GridView.h"
+#include "ui/exchange/GridExcelExport.h"
 
 #include <QApplication>
 #include <QPalette>

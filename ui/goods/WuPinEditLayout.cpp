@@ -1,7 +1,7 @@
 // The goods editor's fields and their layout by the member benefit mode.
-#include "ui/common/NumberInput.h"
 #include "data/GlobalVar.h"
 #include "data/Prompts.h"
+#include "ui/common/NumberInput.h"
 #include "ui/goods/Form_WuPinEdit.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "ui/goods/ZheKouDialog.h"
 
-#include "ui/common/NumberInput.h"
 #include "data/Prompts.h"
+#include "ui/common/NumberInput.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -5,8 +5,8 @@
 // it). "确定" checks the typed discount (checkZheKou) and hands a good one
 // to confirmed(), which by default ends the dialog with OK.
 
-#include "ui/common/Form_DialogTemplate.h"
 #include "goods/GoodsDiscounts.h"
+#include "ui/common/Form_DialogTemplate.h"
 
 #include <optional>
 

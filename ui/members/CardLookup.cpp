@@ -1,11 +1,11 @@
 #include "ui/members/CardLookup.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/RefusalPrompt.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "members/StoredValue.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
 
 #include <QLineEdit>
 

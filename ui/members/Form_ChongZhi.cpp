@@ -1,17 +1,17 @@
 #include "ui/members/Form_ChongZhi.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/NumberInput.h"
-#include "ui/common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
 #include "data/AmountCheck.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "ui/members/CardLookup.h"
 #include "members/MemberRefusal.h"
 #include "members/StoredValue.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
+#include "ui/members/CardLookup.h"
 
 #include <QAction>
 #include <QDebug>

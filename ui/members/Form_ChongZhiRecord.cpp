@@ -1,17 +1,17 @@
 #include "ui/members/Form_ChongZhiRecord.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/GridRoutines.h"
-#include "ui/common/GridView.h"
 #include "common/Rights.h"
-#include "ui/common/RightsControls.h"
-#include "ui/common/TimeRangeBox.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "members/MemberLists.h"
 #include "members/MemberUpkeep.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridRoutines.h"
+#include "ui/common/GridView.h"
+#include "ui/common/RightsControls.h"
+#include "ui/common/TimeRangeBox.h"
 
 #include <QAction>
 #include <QDebug>

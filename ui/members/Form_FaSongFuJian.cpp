@@ -1,9 +1,9 @@
 #include "ui/members/Form_FaSongFuJian.h"
 
-#include "ui/cubbies/OwnerTree.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "members/WorkbookMailJobs.h"
+#include "ui/cubbies/OwnerTree.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

@@ -1,8 +1,5 @@
 #include "ui/members/Form_FaXinKa.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/NumberInput.h"
-#include "ui/common/RefusalPrompt.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/Db.h"
@@ -11,6 +8,9 @@
 #include "data/Prompts.h"
 #include "members/Cards.h"
 #include "members/MemberRefusal.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,5 @@
 #include "ui/members/Form_HuiYuanFenLeiEdit.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/NumberInput.h"
-#include "ui/common/RefusalPrompt.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
@@ -11,6 +8,9 @@
 #include "members/Cards.h"
 #include "members/Categories.h"
 #include "members/MemberRefusal.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 
 #include <QComboBox>
 #include <QDebug>

@@ -1,19 +1,19 @@
 #include "ui/members/Form_HuiYuanInfo.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/GridView.h"
-#include "ui/common/RefusalPrompt.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "members/Cards.h"
 #include "members/Categories.h"
-#include "ui/members/MemberDialogParts.h"
-#include "ui/members/MemberGrid.h"
 #include "members/MemberLists.h"
 #include "members/MemberRefusal.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridView.h"
+#include "ui/common/RefusalPrompt.h"
+#include "ui/members/MemberDialogParts.h"
+#include "ui/members/MemberGrid.h"
 
 #include <QDebug>
 #include <QGridLayout>

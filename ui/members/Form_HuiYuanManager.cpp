@@ -1,16 +1,16 @@
 #include "ui/members/Form_HuiYuanManager.h"
 
+#include "common/Rights.h"
+#include "common/WindowMessages.h"
+#include "data/GlobalVar.h"
+#include "members/MemberLists.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
-#include "common/Rights.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
 #include "ui/common/Tree.h"
-#include "common/WindowMessages.h"
-#include "data/GlobalVar.h"
 #include "ui/members/MemberDialogParts.h"
 #include "ui/members/MemberGrid.h"
-#include "members/MemberLists.h"
 
 #include <QAction>
 #include <QGroupBox>

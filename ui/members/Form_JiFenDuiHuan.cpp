@@ -1,8 +1,5 @@
 #include "ui/members/Form_JiFenDuiHuan.h"
 
-#include "ui/common/NumberInput.h"
-#include "ui/common/RefusalPrompt.h"
-#include "ui/common/WindowLookup.h"
 #include "common/WindowMessages.h"
 #include "data/AmountCheck.h"
 #include "data/DateText.h"
@@ -10,9 +7,12 @@
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "ui/members/CardLookup.h"
 #include "members/MemberRefusal.h"
 #include "members/StoredValue.h"
+#include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
+#include "ui/common/WindowLookup.h"
+#include "ui/members/CardLookup.h"
 
 #include <QDebug>
 #include <QGridLayout>

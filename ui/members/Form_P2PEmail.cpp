@@ -1,8 +1,8 @@
 #include "ui/members/Form_P2PEmail.h"
 
 #include "data/Prompts.h"
-#include "ui/members/MailInputs.h"
 #include "members/OwnerMailJobs.h"
+#include "ui/members/MailInputs.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

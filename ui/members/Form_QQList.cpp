@@ -1,10 +1,10 @@
 #include "ui/members/Form_QQList.h"
 
-#include "ui/common/Tree.h"
 #include "common/Util.h"
 #include "cubbies/OwnerTreeRows.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/Tree.h"
 
 #include <QDebug>
 #include <QHeaderView>

@@ -1,10 +1,10 @@
 #include "ui/members/Form_SendEmail.h"
 
-#include "ui/cubbies/OwnerTree.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "ui/members/MailInputs.h"
 #include "members/OwnerMailJobs.h"
+#include "ui/cubbies/OwnerTree.h"
+#include "ui/members/MailInputs.h"
 #include "ui/members/PersonInfoBox.h"
 
 #include <QDebug>

@@ -1,13 +1,13 @@
 #include "ui/members/Form_SendMsg.h"
 
-#include "ui/common/Tree.h"
 #include "data/Clock.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "ui/members/PersonInfoBox.h"
 #include "members/SmsGateway.h"
 #include "members/SmsGatewayClient.h"
 #include "members/SmsRecipients.h"
+#include "ui/common/Tree.h"
+#include "ui/members/PersonInfoBox.h"
 
 #include <QDebug>
 #include <QFormLayout>

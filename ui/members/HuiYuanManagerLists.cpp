@@ -2,15 +2,15 @@
 // the keyword search, and the chosen member's purchases and redemptions.
 #include "ui/members/Form_HuiYuanManager.h"
 
+#include "data/Db.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
+#include "members/MemberLists.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/TimeRangeBox.h"
 #include "ui/common/Tree.h"
-#include "data/Db.h"
-#include "data/MyDataModule.h"
-#include "data/Prompts.h"
-#include "members/MemberLists.h"
 
 #include <QAction>
 #include <QDebug>

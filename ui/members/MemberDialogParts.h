@@ -2,8 +2,8 @@
 // Pieces the member dialogs share: named fields and buttons, the read-only
 // member fields, the sex buttons, and the category trees' right click.
 
-#include "ui/common/NamedButton.h"
 #include "members/MemberRefusal.h"
+#include "ui/common/NamedButton.h"
 
 #include <QString>
 

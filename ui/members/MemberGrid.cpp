@@ -2,8 +2,8 @@
 
 #include "common/GridColumn.h"
 #include "common/GridFormat.h"
-#include "ui/common/GridView.h"
 #include "data/GlobalVar.h"
+#include "ui/common/GridView.h"
 
 QList<GridColumn> HuiYuanColumns() {
   return {

@@ -1,9 +1,9 @@
 #include "ui/settlement/ChartPrinting.h"
 
-#include "ui/common/Form_DialogTemplate.h"
 #include "data/GlobalVar.h"
 #include "exchange/PrintFont.h"
 #include "exchange/Report.h"
+#include "ui/common/Form_DialogTemplate.h"
 
 #include <QAbstractAxis>
 #include <QAbstractBarSeries>

@@ -1,12 +1,12 @@
 #include "ui/settlement/Form_AddJiaoBanDetail.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/NumberInput.h"
 #include "data/AmountCheck.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "till/Shift.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/NumberInput.h"
 #include "ui/settlement/ShiftDialogs.h"
 
 #include <QButtonGroup>

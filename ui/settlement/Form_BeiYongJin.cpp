@@ -1,13 +1,13 @@
 #include "ui/settlement/Form_BeiYongJin.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/NumberInput.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/ShiftLookup.h"
 #include "till/Shift.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/NumberInput.h"
 #include "ui/settlement/ShiftDialogs.h"
 
 #include <QDebug>

@@ -1,9 +1,5 @@
 #include "ui/settlement/Form_JiaoBan.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/GridView.h"
-#include "ui/common/NumberInput.h"
 #include "common/Restart.h"
 #include "data/Clock.h"
 #include "data/Db.h"
@@ -12,11 +8,15 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/ShiftLookup.h"
-#include "ui/settlement/Form_AddJiaoBanDetail.h"
-#include "till/Shift.h"
-#include "ui/settlement/ShiftDialogs.h"
-#include "till/ShiftPrintout.h"
 #include "devices/ReceiptPrinter.h"
+#include "till/Shift.h"
+#include "till/ShiftPrintout.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridView.h"
+#include "ui/common/NumberInput.h"
+#include "ui/settlement/Form_AddJiaoBanDetail.h"
+#include "ui/settlement/ShiftDialogs.h"
 
 #include <QDebug>
 #include <QGridLayout>

@@ -1,17 +1,17 @@
 #include "ui/settlement/Form_JiaoBanJiLuQuery.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/GridRoutines.h"
-#include "ui/common/GridView.h"
-#include "ui/common/TimeRangeBox.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/Settings.h"
-#include "ui/settlement/ListWindowParts.h"
 #include "till/ShiftRecords.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridRoutines.h"
+#include "ui/common/GridView.h"
+#include "ui/common/TimeRangeBox.h"
+#include "ui/settlement/ListWindowParts.h"
 
 #include <QAction>
 #include <QDebug>

@@ -1,18 +1,18 @@
 #include "ui/settlement/Form_JieSuanQuery.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/GridView.h"
 #include "common/Refusal.h"
-#include "ui/common/RefusalPrompt.h"
-#include "ui/common/RightsControls.h"
-#include "ui/common/TimeRangeBox.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "settlement/SettlementLists.h"
-#include "ui/settlement/SettlementWindowParts.h"
 #include "settlement/UndoSettlement.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridView.h"
+#include "ui/common/RefusalPrompt.h"
+#include "ui/common/RightsControls.h"
+#include "ui/common/TimeRangeBox.h"
+#include "ui/settlement/SettlementWindowParts.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,12 +1,12 @@
 #include "ui/settlement/Form_SellManager.h"
 
-#include "ui/common/CommandError.h"
 #include "common/Rights.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "devices/CashDrawer.h"
 #include "goods/StockMovements.h"
+#include "ui/common/CommandError.h"
 #include "ui/settlement/SellChartPages.h"
 #include "ui/settlement/SellListPage.h"
 #include "ui/settlement/SellStatisticsPage.h"

@@ -1,8 +1,5 @@
 #include "ui/settlement/Form_TuiHuo.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/NumberInput.h"
-#include "ui/common/RefusalPrompt.h"
 #include "data/AmountCheck.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -10,6 +7,9 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "settlement/ReturnReceipt.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 
 #include <QDebug>
 #include <QFormLayout>

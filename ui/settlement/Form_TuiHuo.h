@@ -3,8 +3,8 @@
 // (ReadTuiHuoLine), shows the dialog modally and queries again when it
 // ends with OK, which means the return was saved.
 
-#include "ui/common/Form_DialogTemplate.h"
 #include "settlement/SaleReturn.h"
+#include "ui/common/Form_DialogTemplate.h"
 
 class QLabel;
 class QLineEdit;

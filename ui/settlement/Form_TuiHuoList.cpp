@@ -1,16 +1,16 @@
 #include "ui/settlement/Form_TuiHuoList.h"
 
+#include "data/Db.h"
+#include "data/MyDataModule.h"
+#include "data/Prompts.h"
+#include "settlement/ReturnRecords.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
-#include "data/Db.h"
-#include "data/MyDataModule.h"
-#include "data/Prompts.h"
 #include "ui/settlement/ListWindowParts.h"
-#include "settlement/ReturnRecords.h"
 
 #include <QAction>
 #include <QDebug>

@@ -6,8 +6,8 @@
 // reports. Opens beside the other windows, a new one at every opening, and
 // frees itself when closed. The rules live in SaveSettlement.h.
 
-#include "ui/common/Form_DialogTemplate.h"
 #include "settlement/SaveSettlement.h"
+#include "ui/common/Form_DialogTemplate.h"
 
 class DataGrid;
 class QAction;

@@ -1,13 +1,13 @@
 #include "ui/settlement/Form_ZhangWuEdit.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/NumberInput.h"
-#include "ui/common/RefusalPrompt.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "settlement/Bookkeeping.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

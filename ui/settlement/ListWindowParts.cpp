@@ -1,10 +1,10 @@
 #include "ui/settlement/ListWindowParts.h"
 
-#include "ui/common/GridView.h"
-#include "ui/common/TimeRangeBox.h"
 #include "data/Prompts.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
+#include "ui/common/GridView.h"
+#include "ui/common/TimeRangeBox.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "ui/settlement/ReturnStart.h"
 
-#include "ui/common/GridView.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "ui/settlement/Form_TuiHuo.h"
 #include "settlement/SellList.h"
+#include "ui/common/GridView.h"
+#include "ui/settlement/Form_TuiHuo.h"
 
 #include <QDebug>
 

@@ -1,10 +1,10 @@
 #include "ui/settlement/SellChartPages.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/TimeRangeBox.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/TimeRangeBox.h"
 #include "ui/settlement/ChartPrinting.h"
 #include "ui/settlement/SalesChartViews.h"
 #include "ui/settlement/SalesChoiceBoxes.h"

@@ -1,17 +1,17 @@
 #include "ui/settlement/SellStatisticsPage.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/GridView.h"
-#include "ui/common/TimeRangeBox.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/SellSums.h"
 #include "data/Settings.h"
-#include "ui/settlement/SalesChoiceBoxes.h"
 #include "settlement/SalesStatistics.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridView.h"
+#include "ui/common/TimeRangeBox.h"
+#include "ui/settlement/SalesChoiceBoxes.h"
 
 #include <QComboBox>
 #include <QDebug>

@@ -1,13 +1,13 @@
 #include "ui/till/Form_GuaZhangList.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/GridView.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "till/HeldSales.h"
 #include "till/PosLists.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridView.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

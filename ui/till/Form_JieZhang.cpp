@@ -1,10 +1,10 @@
 #include "ui/till/Form_JieZhang.h"
 
-#include "ui/common/NumberInput.h"
 #include "data/AmountCheck.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
+#include "ui/common/NumberInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>

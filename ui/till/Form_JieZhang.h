@@ -3,8 +3,8 @@
 // method and the amount the customer hands over, and shows the change as it
 // is typed. Enter in the paid box confirms; Esc goes back to the till.
 
-#include "ui/common/Form_DialogTemplate.h"
 #include "till/SaveSell.h"
+#include "ui/common/Form_DialogTemplate.h"
 
 class QCheckBox;
 class QComboBox;

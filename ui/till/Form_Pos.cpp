@@ -1,7 +1,5 @@
 #include "ui/till/Form_Pos.h"
 
-#include "ui/common/CommandError.h"
-#include "ui/common/GridLayout.h"
 #include "common/Util.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
@@ -10,12 +8,14 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "ui/goods/Form_SelectShangPin.h"
 #include "devices/PoleDisplay.h"
 #include "till/PosLists.h"
+#include "till/SaleNumbers.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/GridLayout.h"
+#include "ui/goods/Form_SelectShangPin.h"
 #include "ui/till/PosSearchList.h"
 #include "ui/till/PosSellGrid.h"
-#include "till/SaleNumbers.h"
 
 #include <QApplication>
 #include <QCloseEvent>

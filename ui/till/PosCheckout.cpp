@@ -2,20 +2,20 @@
 // sale for another window.
 #include "ui/till/Form_Pos.h"
 
-#include "ui/common/Form_Ceng.h"
 #include "common/WindowMessages.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "devices/CashDrawer.h"
+#include "till/HeldSales.h"
+#include "till/SaleReceipt.h"
+#include "till/SaveSell.h"
+#include "ui/common/Form_Ceng.h"
 #include "ui/settlement/Form_JiaoBan.h"
 #include "ui/settlement/Form_SellRecord.h"
 #include "ui/till/Form_GuaZhangList.h"
 #include "ui/till/Form_JieZhang.h"
-#include "till/HeldSales.h"
 #include "ui/till/PosSearchList.h"
 #include "ui/till/PosSellGrid.h"
-#include "till/SaleReceipt.h"
-#include "till/SaveSell.h"
 
 namespace {
 

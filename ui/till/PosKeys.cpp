@@ -3,9 +3,9 @@
 // wherever the cashier's cursor happens to be.
 #include "ui/till/Form_Pos.h"
 
-#include "ui/common/GridView.h"
 #include "common/Rights.h"
 #include "data/GlobalVar.h"
+#include "ui/common/GridView.h"
 #include "ui/till/PosSearchList.h"
 #include "ui/till/PosSellGrid.h"
 

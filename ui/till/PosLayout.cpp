@@ -1,12 +1,12 @@
 // The till's panels, grids, buttons and status bar.
 #include "ui/till/Form_Pos.h"
 
-#include "ui/common/Form_DialogTemplate.h"
 #include "common/GridFormat.h"
-#include "ui/common/GridLayout.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
+#include "ui/common/Form_DialogTemplate.h"
+#include "ui/common/GridLayout.h"
 #include "ui/till/PosSearchList.h"
 #include "ui/till/PosSellGrid.h"
 

@@ -3,11 +3,11 @@
 // shows the refusals; the sale-line operations check and store.
 #include "ui/till/Form_Pos.h"
 
-#include "ui/common/GridView.h"
-#include "ui/common/RefusalPrompt.h"
 #include "common/Rights.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/GridView.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/till/PosSellGrid.h"
 
 namespace {

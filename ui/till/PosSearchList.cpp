@@ -1,10 +1,10 @@
 #include "ui/till/PosSearchList.h"
 
 #include "common/GridFormat.h"
-#include "ui/common/GridView.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "goods/GoodsSearch.h"
+#include "ui/common/GridView.h"
 
 #include <QLabel>
 #include <QLineEdit>
