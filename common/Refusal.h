@@ -2,7 +2,7 @@
 // A rule refused the input or the operation, or the operation could not be
 // done and wrote nothing. Every operation throws this one type with the
 // program's Chinese message; the window shows the message (ShowRefusal in
-// common/RefusalPrompt.h), puts the focus on the field the refusal names and,
+// ui/common/RefusalPrompt.h), puts the focus on the field the refusal names and,
 // where the kind asks for more, does it (query again, close, ask again).
 //
 //   throw Refusal(kWrongNumber);                              // the message alone

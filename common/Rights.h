@@ -5,7 +5,7 @@
 // his next login.
 //
 //   if (!HasQuanXian(Right::Discount)) { ShowTiShi("您没有打折的权限，..."); return; }
-//   HideWithoutRight(BitBtn_Delete, Right::DeleteCubby);   // common/RightsControls.h
+//   HideWithoutRight(BitBtn_Delete, Right::DeleteCubby);   // ui/common/RightsControls.h
 //
 // A window that guards something new adds its code here (and the rights
 // tree in data/RightsTree.cpp gives it a row, so it can be granted).

@@ -1,7 +1,7 @@
 #pragma once
 // The program's self-referencing tables (a row's PID is its parent's ID, 0 at
 // the top), as rows: the checks a tree's table name and IDs pass, and the
-// deletion of a subtree. Shown as a tree by common/Tree.h.
+// deletion of a subtree. Shown as a tree by ui/common/Tree.h.
 
 #include <QList>
 #include <QString>

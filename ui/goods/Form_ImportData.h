@@ -4,7 +4,7 @@
 // with its result), lists the new goods, the stock-ins and the withdrawals,
 // lets the operator delete rows or print labels of stock-ins, and "导入系统"
 // imports the three parts (OwnerGoodsImport.h). The reading and each part run
-// on a worker behind the progress window (common/ImportWorker.h). It is
+// on a worker behind the progress window (ui/common/ImportWorker.h). It is
 // maximised, stays on top and is shown modally by the main window's goods
 // import.
 
