@@ -1,5 +1,6 @@
 #include "till/Shift.h"
 
+#include "common/Refusal.h"
 #include "common/Util.h"
 #include "data/AmountCheck.h"
 #include "data/Clock.h"
@@ -9,7 +10,6 @@
 #include "data/MoneyFormat.h"
 
 #include <cmath>
-#include <stdexcept>
 
 namespace {
 
@@ -23,7 +23,7 @@ std::optional<double> number(const QString &text, AmountRange range) { return Ch
 double requireNumber(const QString &text, AmountRange range) {
   const auto value = number(text, range);
   if (!value)
-    throw std::invalid_argument(kShiftNotANumber.toStdString());
+    throw Refusal(kShiftNotANumber);
   return *value;
 }
 
@@ -62,7 +62,7 @@ QString CheckFloatInput(const QString &yiLiu, const QString &shiJi, const QStrin
 QString OpenShift(Db &db, const QString &yiLiu, const QString &shiJi, const QString &beiZhu) {
   const QString refusal = CheckFloatInput(yiLiu, shiJi, beiZhu);
   if (!refusal.isEmpty())
-    throw std::invalid_argument(refusal.toStdString());
+    throw Refusal(refusal);
   Transaction transaction(db);
   const QString jiaoBanNum = NewJiaoBanNum(db);
   Query insert(db, "Insert Into JiaoBan(JiaoBanNum, UserName, UserID, HostID, YuanShiBeiYongJin, "
@@ -130,9 +130,9 @@ void DeleteShiftItem(Db &db, int itemId) {
 int AddManualShiftItem(Db &db, const QString &name, double amount, bool jin) {
   const QString stamped = (name + "[" + Now().toString("H:mm:ss") + "]").trimmed();
   if (stamped.size() > kShiftItemNameWidth)
-    throw std::invalid_argument("项目名称太长，请不要超过40个字！");
+    throw Refusal(QStringLiteral("项目名称太长，请不要超过40个字！"), ShiftField::Name);
   if (!CheckedAmount(amount, kMoneyRange) || amount <= 0)
-    throw std::invalid_argument(kShiftItemAmountWrong.toStdString());
+    throw Refusal(kShiftItemAmountWrong, ShiftField::Amount);
   return AddJiaoBanDetail(db, stamped, jin ? amount : -amount, 0);
 }
 
@@ -175,6 +175,6 @@ void HandOverShift(Db &db, const QString &jiaoBanNum, const QString &floatLeft, 
                           .bind(":HostID", ShiftHostId())
                           .exec();
   if (changed == 0)
-    throw std::runtime_error(NoOpenShiftMessage().toStdString());
+    throw Refusal(NoOpenShiftMessage(), {}, TiShi_IconNone, Refusal::Kind::Changed);
   transaction.commit();
 }

@@ -13,6 +13,9 @@
 
 #include <optional>
 
+// The fields of the shift dialogs a refusal can point at.
+enum class ShiftField { Name, Amount };
+
 class Db;
 
 struct ShiftItem {
@@ -36,6 +39,7 @@ inline const QString kShiftItemAmountWrong = QStringLiteral("请填写正确的�
 // only has to be a number.
 QString CheckFloatInput(const QString &yiLiu, const QString &shiJi, const QString &beiZhu);
 // Stores a new open shift for the logged-in operator; returns its number.
+// Throws a Refusal with CheckFloatInput's message for input it refuses.
 QString OpenShift(Db &db, const QString &yiLiu, const QString &shiJi, const QString &beiZhu);
 // The remark preset at the first use of the program.
 QString FirstUseRemark();
@@ -59,9 +63,9 @@ void DeleteShiftItem(Db &db, int itemId);
 
 // Adds a manual cash item name + "[H:mm:ss]" to the open shift: positive for
 // "进", negative for "出". Returns the rows written (0 without an open shift).
-// Throws std::invalid_argument with the program's message for a name that
-// does not fit the item column, and for an amount that is not above 0 inside
-// kMoneyRange (kShiftItemAmountWrong).
+// Throws a Refusal with the program's message for a name that does not fit
+// the item column (ShiftField::Name), and for an amount that is not above 0
+// inside kMoneyRange (kShiftItemAmountWrong, ShiftField::Amount).
 int AddManualShiftItem(Db &db, const QString &name, double amount, bool jin);
 inline constexpr int kShiftItemNameWidth = 50;
 // The manual item dialog's input as typed. Returns the message that refuses
@@ -80,7 +84,7 @@ QString CheckTakenAmount(const QString &cashTotal, const QString &taken);
 QString NoOpenShiftMessage();
 
 // Closes the open shift: float left, cash taken, remark. One transaction.
-// Throws std::runtime_error(NoOpenShiftMessage()) when that shift is not
+// Throws a Refusal (NoOpenShiftMessage(), kind Changed) when that shift is not
 // open (never opened, or handed over meanwhile by another instance).
 void HandOverShift(Db &db, const QString &jiaoBanNum, const QString &floatLeft, const QString &taken,
                    const QString &liuYan);

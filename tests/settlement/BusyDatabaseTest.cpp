@@ -14,6 +14,7 @@
 #include "ui/members/Form_ChongZhi.h"
 #include "ui/members/Form_ChongZhiRecord.h"
 #include "ui/settlement/Form_DaoGouXiaoShouTongJi.h"
+#include "ui/settlement/Form_JiaoBan.h"
 #include "ui/settlement/Form_JiaoBanJiLuQuery.h"
 #include "ui/settlement/Form_JieSuanQuery.h"
 #include "ui/settlement/Form_SellManager.h"
@@ -130,6 +131,17 @@ const BusyCommand kCommands[] = {
     {"StockIn", Expect::Busy, [](BusyShop &shop) { return StockWindow(StockDirection::ShangHuo, shop); },
      "BitBtn_OK"},
     {"Withdrawal", Expect::Busy, [](BusyShop &shop) { return StockWindow(StockDirection::CheHuo, shop); },
+     "BitBtn_OK"},
+    {"Handover", Expect::Busy,
+     [](BusyShop &shop) {
+       auto *handover = new TForm_JiaoBan();
+       Shown(handover);
+       TypeOver(handover->tiZouEdit(), "0");
+       // An empty drawer for the next shift is asked twice, then the handover.
+       for (int question = 0; question < 3; ++question)
+         shop.prompts.answer(TiShi_Yes);
+       return handover;
+     },
      "BitBtn_OK"},
     // The queries of the list windows.
     {"SettlementQuery", Expect::Reads, [](BusyShop &) { return Settlement(); }, "BitBtn_Query"},

@@ -1,5 +1,6 @@
 // The shift model on a real database.
 #include "till/Shift.h"
+#include "common/Refusal.h"
 #include "common/Gbk.h"
 #include "data/Clock.h"
 #include "data/Db.h"
@@ -102,7 +103,7 @@ TEST_F(ShiftTest, ManualItemsAreStampedAndOnlyTheyMayBeDeleted) {
   DeleteShiftItem(*db, items[0].id);
   EXPECT_EQ(ShiftItems(*db, num, 0).size(), 1);
 
-  EXPECT_THROW(AddManualShiftItem(*db, QString(42, QChar(u'长')), 1, true), std::invalid_argument);
+  EXPECT_THROW(AddManualShiftItem(*db, QString(42, QChar(u'长')), 1, true), Refusal);
   EXPECT_NO_THROW(AddManualShiftItem(*db, QString(41, QChar(u'短')), 1, true)); // 50 with "[9:05:03]"
 }
 
@@ -156,7 +157,7 @@ TEST_F(ShiftTest, HandoverClosesTheShiftAndRefusesWithoutOne) {
   EXPECT_EQ(q.value(1).toString(), "2026-12-16 10:05:03");
   EXPECT_EQ(q.value(2).toString(), "留言");
   EXPECT_FALSE(CurrentOpenShift(*db));
-  EXPECT_THROW(HandOverShift(*db, num, "50", "150", ""), std::runtime_error);
+  EXPECT_THROW(HandOverShift(*db, num, "50", "150", ""), Refusal);
 }
 
 TEST_F(ShiftTest, AShiftFromOpeningToHandoverReadsNoGrowingTableWhole) {

@@ -7,6 +7,7 @@
 #include "till/Shift.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/settlement/ShiftDialogs.h"
 
 #include <QButtonGroup>
@@ -95,14 +96,12 @@ void TForm_AddJiaoBanDetail::BitBtn_OKClick() {
   try {
     written = AddManualShiftItem(MyDataModule->db(), name, *CheckedAmount(amount, kMoneyRange),
                                  RadioButton_Jin->isChecked());
-  } catch (const std::invalid_argument &e) {
+  } catch (const Refusal &refusal) {
     // The name with its time stamp does not fit the item column.
     // (The amount was checked above; the store checks it again.)
-    const QString refusal = QString::fromUtf8(e.what());
-    ShowTiShi(refusal);
-    (refusal == kShiftItemAmountWrong ? LabeledEdit_JinE : LabeledEdit_Name)->setFocus();
+    ShowRefusal(refusal, {{ShiftField::Name, LabeledEdit_Name}, {ShiftField::Amount, LabeledEdit_JinE}});
     return;
-  } catch (const DbError &e) {
+  } catch (const std::exception &e) {
     ShowCommandError(e, "adding a shift item:");
     return;
   }

@@ -15,6 +15,7 @@
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
 #include "ui/common/NumberInput.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/settlement/Form_AddJiaoBanDetail.h"
 #include "ui/settlement/ShiftDialogs.h"
 
@@ -311,15 +312,15 @@ void TForm_JiaoBan::handOver() {
   try {
     HandOverShift(MyDataModule->db(), jiaoBanNum_, LabeledEdit_BeiYongJin->text(), LabeledEdit_TiZou->text(),
                   LabeledEdit_LiuYan->text());
-  } catch (const DbError &e) {
-    // Rolled back; the window stays open for another try.
-    qWarning() << "handover:" << e.what();
-    return;
-  } catch (const std::exception &e) {
+  } catch (const Refusal &refusal) {
     // The shift was handed over elsewhere meanwhile, or a figure is not a
     // number.
-    ShowTiShi(QString::fromUtf8(e.what()));
+    ShowRefusal(refusal);
     LoadJiaoBan();
+    return;
+  } catch (const std::exception &e) {
+    // Rolled back; the window stays open for another try.
+    ShowCommandError(e, "handing over a shift:");
     return;
   }
   accept();
