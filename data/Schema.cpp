@@ -635,6 +635,8 @@ const char *const kIndexes[] = {
     // owner-key index above.
     "CREATE INDEX IF NOT EXISTS IX_HuiYuan_PID ON HuiYuan(PID)",
     "CREATE INDEX IF NOT EXISTS IX_ZuLin_State_EndDt ON ZuLin(State, EndDt)",
+    // The lease query: leases by the time they started.
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_BeginDt ON ZuLin(BeginDt)",
     // Sales management: a cubby's sales by time (its list, its statistics
     // and its report). The statistics of every unsettled or settled line
     // read the sums of the lines (data/SellSums.h).
