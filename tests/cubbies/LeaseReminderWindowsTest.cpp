@@ -113,7 +113,7 @@ TEST_F(LeaseListWindows, ReminderListsRunOutAndExpiringLeasesInAWindowOfItsOwn) 
   EXPECT_NE(openReminder(), reminder.data()) << "each opening makes a new window";
 
   reminder->resize(900, 640);
-  reminder->close();
+  QTest::keyClick(reminder->expiredGrid()->view(), Qt::Key_Escape);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(reminder.isNull());
   EXPECT_EQ(GetConfigInt("Form_DaoQiTiXing_Width", 0), 900);

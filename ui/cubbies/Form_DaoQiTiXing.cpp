@@ -7,6 +7,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Settings.h"
 #include "members/OwnerMailJobs.h"
 #include "members/SmsRecipients.h"
 #include "ui/common/CommandError.h"
@@ -175,6 +176,7 @@ void TForm_DaoQiTiXing::showEvent(QShowEvent *event) {
     return;
   shown_ = true;
   applyRights();
+  HeldConfigDefaults held(db());
   resize(GetConfigInt(kWidthKey, 845), GetConfigInt(kHeightKey, 601));
   const int panel = GetConfigInt(kPanelHeightKey, 262);
   Splitter->setSizes({panel, qMax(1, height() - panel)});
