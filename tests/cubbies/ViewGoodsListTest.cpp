@@ -2,20 +2,23 @@
 // lists and how it marks rows, the quick find over the owner's goods, the
 // rights on its columns, its commands' refusals, the label window it hands
 // goods to, the reload on the same row, and the plans of its statements.
+#include "ui/cubbies/ViewGoodsList.h"
 #include "common/GridFormat.h"
 #include "common/WindowMessages.h"
-#include "data/Db.h"
 #include "data/DateText.h"
+#include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "exchange/Report.h"
+#include "exchange/ReportPresenter.h"
 #include "goods/ViewGoods.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/OpenedFiles.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestShop.h"
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridView.h"
 #include "ui/common/WindowLookup.h"
-#include "ui/cubbies/ViewGoodsList.h"
 #include "ui/goods/Form_DaYinTiaoMa.h"
 
 #include <QAction>
@@ -38,6 +41,16 @@ inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << tex
 
 namespace {
 
+// Print-outs shown in the preview, recorded as their texts.
+struct RecordingPresenter : ReportPresenter {
+  RecordingPresenter() { previous = SetReportPresenter(this); }
+  ~RecordingPresenter() override { SetReportPresenter(previous); }
+  void preview(Report &report, QPrinter &, QWidget *) override { previewed.append(report.render().texts()); }
+  void openFile(const QString &) override {}
+  ReportPresenter *previous = nullptr;
+  QList<QStringList> previewed;
+};
+
 class ViewGoodsListTest : public LoggedInWindowTest {
 protected:
   ViewGoodsListTest() { now = QDateTime(QDate(2024, 5, 20), QTime(10, 30, 0)); }
@@ -51,13 +64,29 @@ protected:
     shop.lease(zhang, "A01");
     shop.lease(zhang, "A02");
     shop.lease(li, "B01");
-    scarf = shop.addGoods({.num = "TSY001", .name = QStringLiteral("红色围巾"), .owner = zhang,
-                           .danJia = 19.9, .stock = 10, .geZi = "A01"});
-    bowl = shop.addGoods({.num = "TSY002", .name = QStringLiteral("小瓷碗"), .owner = zhang, .danJia = 6,
-                          .stock = 0.5, .geZi = "A01"});
-    shop.addGoods({.num = "TSY003", .name = QStringLiteral("蓝色围巾"), .owner = zhang, .danJia = 25, .stock = 2,
+    scarf = shop.addGoods({.num = "TSY001",
+                           .name = QStringLiteral("红色围巾"),
+                           .owner = zhang,
+                           .danJia = 19.9,
+                           .stock = 10,
+                           .geZi = "A01"});
+    bowl = shop.addGoods({.num = "TSY002",
+                          .name = QStringLiteral("小瓷碗"),
+                          .owner = zhang,
+                          .danJia = 6,
+                          .stock = 0.5,
+                          .geZi = "A01"});
+    shop.addGoods({.num = "TSY003",
+                   .name = QStringLiteral("蓝色围巾"),
+                   .owner = zhang,
+                   .danJia = 25,
+                   .stock = 2,
                    .geZi = "A02"});
-    shop.addGoods({.num = "LM001", .name = QStringLiteral("白色围巾"), .owner = li, .danJia = 30, .stock = 1,
+    shop.addGoods({.num = "LM001",
+                   .name = QStringLiteral("白色围巾"),
+                   .owner = li,
+                   .danJia = 30,
+                   .stock = 1,
                    .geZi = "B01"});
   }
 
@@ -165,8 +194,8 @@ TEST_F(ViewGoodsListWithoutCostRight, CostColumnsStayHiddenAlsoAfterTheChooser) 
   DataGrid *grid = goods.grid();
   for (const char *cost : {"ChengBenJia", "KuCunChengBen"})
     EXPECT_FALSE(grid->isColumnVisible(grid->columnOfField(cost))) << cost;
-  for (const char *hidden : {"ToolButton_AddWuPin", "ToolButton_ShanChu", "ToolButton_ShangHuo", "N_ChangeBox",
-                             "ToolButton_DaZhe", "N_CuXiao"})
+  for (const char *hidden : {"ToolButton_AddWuPin", "ToolButton_ShanChu", "ToolButton_ShangHuo",
+                             "N_ChangeBox", "ToolButton_DaZhe", "N_CuXiao"})
     EXPECT_FALSE(goods.command(hidden)->isVisible()) << hidden;
   for (const char *shown : {"ToolButton_Print", "N_AddTiaoMa", "ToolButton_Export", "N_ConfigColumns"})
     EXPECT_TRUE(goods.command(shown)->isVisible()) << shown;
@@ -199,7 +228,8 @@ TEST_F(ViewGoodsListTest, TheQuickFindSearchesTheOwnersGoodsInEveryCubby) {
   for (const QString &text : {QStringLiteral("T"), QStringLiteral(" 5 "), QString()}) {
     typeFind(QStringLiteral("围巾"));
     typeFind(text);
-    EXPECT_EQ(listedNames(), sorted({QStringLiteral("红色围巾"), QStringLiteral("小瓷碗")})) << text.toStdString();
+    EXPECT_EQ(listedNames(), sorted({QStringLiteral("红色围巾"), QStringLiteral("小瓷碗")}))
+        << text.toStdString();
   }
 
   // Without an owner there is nothing to search in.
@@ -213,13 +243,18 @@ TEST_F(ViewGoodsListTest, TheQuickFindTakesPatternCharactersLiterallyAndStopsAtI
   {
     TestShop shop(db());
     Transaction many(db());
-    shop.addGoods({.num = "P1", .name = QStringLiteral("50%羊毛"), .owner = zhang, .stock = 1, .geZi = "A01"});
-    shop.addGoods({.num = "P2", .name = QStringLiteral("50支羊毛"), .owner = zhang, .stock = 1, .geZi = "A01"});
+    shop.addGoods(
+        {.num = "P1", .name = QStringLiteral("50%羊毛"), .owner = zhang, .stock = 1, .geZi = "A01"});
+    shop.addGoods(
+        {.num = "P2", .name = QStringLiteral("50支羊毛"), .owner = zhang, .stock = 1, .geZi = "A01"});
     shop.addGoods({.num = "P3", .name = QStringLiteral("AB_1"), .owner = zhang, .stock = 1, .geZi = "A01"});
     shop.addGoods({.num = "P4", .name = QStringLiteral("ABC1"), .owner = zhang, .stock = 1, .geZi = "A01"});
     for (int i = 0; i < 305; ++i)
-      shop.addGoods({.num = QStringLiteral("M%1").arg(i), .name = QStringLiteral("玻璃杯%1").arg(i),
-                     .owner = zhang, .stock = 1, .geZi = "A02"});
+      shop.addGoods({.num = QStringLiteral("M%1").arg(i),
+                     .name = QStringLiteral("玻璃杯%1").arg(i),
+                     .owner = zhang,
+                     .stock = 1,
+                     .geZi = "A02"});
     many.commit();
   }
   ViewGoodsList &goods = cubbyList(QString(), GoodsListHost::KeHuManager);
@@ -299,7 +334,8 @@ TEST_F(ViewGoodsListTest, AReloadStaysOnTheSameRow) {
   ViewGoodsList &goods = cubbyList(QString(), GoodsListHost::KeHuManager);
   ASSERT_EQ(goods.grid()->rowCount(), 3);
   goods.grid()->setCurrentRow(2);
-  TestShop(db()).addGoods({.num = "TSY009", .name = QStringLiteral("新到茶杯"), .owner = zhang, .geZi = "A02"});
+  TestShop(db()).addGoods(
+      {.num = "TSY009", .name = QStringLiteral("新到茶杯"), .owner = zhang, .geZi = "A02"});
   QCoreApplication::postEvent(&goods, new WindowMessageEvent(WM_DATACHANGED, 0, 0));
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(goods.grid()->rowCount(), 4);
@@ -310,9 +346,55 @@ TEST_F(ViewGoodsListTest, AReloadStaysOnTheSameRow) {
   EXPECT_FALSE(goods.isListOpen()) << "a closed list stays closed";
 }
 
+TEST_F(ViewGoodsListTest, EachViewExportsAndPrintsUnderItsOwnNameAndTemplate) {
+  QDir().mkpath(home.file("Files/baobiao"));
+  for (const char *name : {"GeZiKuCun.fr3", "GeZhuKuCun.fr3"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TSY_RESOURCES_DIR "Files/baobiao/") + name,
+                            home.file(QStringLiteral("Files/baobiao/") + name)));
+  const struct {
+    GoodsListHost host;
+    QString name;
+  } views[] = {{GoodsListHost::GeZiView, QStringLiteral("A01")},
+               {GoodsListHost::KeHuManager, QStringLiteral("张晓梅")}};
+  for (const auto &view : views) {
+    SCOPED_TRACE(view.name.toStdString());
+    ViewGoodsList &goods = cubbyList(QStringLiteral("A01"), view.host);
+    const QString title = view.name + QStringLiteral("【2024-5-20 10：30：00】存货");
+
+    RecordingPresenter presenter;
+    goods.command("N_PrintReport")->trigger();
+    ASSERT_EQ(presenter.previewed.size(), 1);
+    EXPECT_TRUE(presenter.previewed[0].contains(QStringLiteral("统计时间：2024-5-20")));
+    EXPECT_TRUE(presenter.previewed[0].contains(QStringLiteral("红色围巾"))) << "the list's goods";
+
+    QString suggested;
+    const QString page = home.file(view.name + ".htm");
+    goods.setWebPageFileChooser([&](const QString &proposed) {
+      suggested = proposed;
+      return page;
+    });
+    goods.command("N_ExportHtml")->trigger();
+    EXPECT_EQ(suggested, title + ".htm");
+    QFile written(page);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("统计时间：2024-5-20")));
+    EXPECT_TRUE(html.contains(QStringLiteral("小瓷碗")));
+    EXPECT_TRUE(prompts.sawText(QStringLiteral("导出完成！")));
+
+    OpenedFiles opened;
+    prompts.fileRequests.clear();
+    prompts.answerFile(home.file(view.name));
+    goods.command("ToolButton_Export")->trigger();
+    ASSERT_EQ(prompts.fileRequests.size(), 1);
+    EXPECT_EQ(prompts.fileRequests[0].directory, title + ".xlsx");
+    EXPECT_EQ(opened.opened, QStringList{home.file(view.name + ".xlsx")});
+  }
+}
+
 TEST_F(ViewGoodsListTest, TheListsStatementsFindTheirGoodsThroughAnIndex) {
-  for (const Statement &statement :
-       {CubbyGoodsListStatement("A01"), OwnerKeyGoodsListStatement("K3"), QuickFindGoodsStatement("K3", "围巾")})
+  for (const Statement &statement : {CubbyGoodsListStatement("A01"), OwnerKeyGoodsListStatement("K3"),
+                                     QuickFindGoodsStatement("K3", "围巾")})
     EXPECT_TRUE(ReadsNoLargeTableWhole(db(), statement.sql));
 }
 
