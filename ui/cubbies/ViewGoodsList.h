@@ -20,6 +20,7 @@
 // Every command catches what the operations throw and shows it; the list
 // never lets a database error reach the view.
 
+#include "data/Statement.h"
 #include "goods/GoodsEdit.h"
 #include "goods/StockChange.h"
 
@@ -27,9 +28,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class DataGrid;
 class QAction;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolBar;
@@ -55,7 +58,7 @@ public:
   QString geZi() const { return geZi_; }
 
   // Fills the list: the goods in the cubby, or every goods item of the
-  // context's owner (by his key).
+  // context's owner (by his key). The find box is emptied.
   void ShowCubbyGoods(const QString &geZi);
   void ShowOwnerGoods();
   // Empties and closes the list (no rented cubby or owner chosen).
@@ -74,24 +77,35 @@ public:
   QAction *command(const QString &name) const;
 
   // ---- the commands, as the tool bar and menu run them
-  void AddGoods();                              // "添加新物品"
-  void EditCurrent();                           // double click on a row
-  void DeleteChosen();                          // "批量删除", "删除选中物品"
-  void ToggleSelectAll();                       // "选择全部物品" / "取消选择"
-  void MoveChosen();                            // "选中物品换格子"
-  void QueueLabels();                           // "当前物品添加到条码待打印列表"
-  void PrintLabels();                           // "打印条码"
+  void AddGoods();                                // "添加新物品"
+  void EditCurrent();                             // double click on a row
+  void DeleteChosen();                            // "批量删除", "删除选中物品"
+  void ToggleSelectAll();                         // "选择全部物品" / "取消选择"
+  void MoveChosen();                              // "选中物品换格子"
+  void QueueLabels();                             // "当前物品添加到条码待打印列表"
+  void PrintLabels();                             // "打印条码"
   void OpenStockWindow(StockDirection direction); // "上货", "撤货"
-  void CutPrices();                             // "批量给物品零售价打折"
-  void SetPromotion();                          // "批量设置促销折扣和时间"
-  void ExportToExcel();                         // "导出", "导出到Excel"
-  void ExportWebPage();                         // "导出成网页"
-  void PrintReport();                           // "打印报表"
-  void ConfigColumns();                         // "配置当前客户显示内容"
-  void QuickFind(const QString &text);          // the find box changed
+  void CutPrices();                               // "批量给物品零售价打折"
+  void SetPromotion();                            // "批量设置促销折扣和时间"
+  void ExportToExcel();                           // "导出", "导出到Excel"
+  void ExportWebPage();                           // "导出成网页"
+  void PrintReport();                             // "打印报表"
+  void ConfigColumns();                           // "配置当前客户显示内容"
+  // The find box changed: a text worth a search (IsGoodsSearchKeyword)
+  // finds the owner's goods in every cubby, at most kMaxSearchRows of them;
+  // a shorter one shows the cubby's or the owner's list again.
+  void QuickFind(const QString &text);
 
   // Tests answer the file dialog of "导出成网页" with this; empty: asked.
   void setWebPageFileChooser(std::function<QString(const QString &suggested)> chooser);
+
+  // The line under the grid saying that a quick find shows only its first
+  // rows; hidden otherwise.
+  QLabel *moreRowsLabel() const { return Label_More; }
+
+protected:
+  // WM_DATACHANGED from the stock window the list opened: reload.
+  void customEvent(QEvent *event) override;
 
 signals:
   // A label window was opened or given the goods (the owner view brings it
@@ -106,6 +120,14 @@ private:
   QString layoutSection() const;
   QString exportName() const;
   QString reportTemplate() const;
+  QString reportDataSet() const;
+  QString selectAllCaption() const;
+  void resetSelectAll();
+  // Fills the grid with the statement (a quick find: its first rows only).
+  void showStatement(const Statement &statement, bool searchCap);
+  void showContextList();
+  bool loadReport();
+  QString exportTitle() const;
 
   GoodsListHost host_;
   WuPinOwner owner_;
@@ -117,4 +139,12 @@ private:
   QToolBar *ToolBar_WuPin = nullptr;
   QLineEdit *RzEdit_QuickFind = nullptr;
   QMenu *PopupMenu_WuPin = nullptr;
+  QLabel *Label_More = nullptr;
+
+  // The cubby's or the owner's list, which an empty or too short find text
+  // shows again; whether the grid shows it now.
+  std::optional<Statement> context_;
+  bool showingContext_ = false;
+  // The keyword the grid shows the quick find of; empty when it shows none.
+  QString foundKeyword_;
 };
