@@ -9,6 +9,8 @@
 //   every list and manager window through the main window's commands, the
 //     owner pickers of "格主结算" and "格主物品", and the settlement and goods
 //     windows of the largest owner (50,000 sale lines, 5,000 goods);
+//   choosing a cubby in the cubby view and an owner in the owner view, up to
+//     the paint of what they show;
 //   each statistic of the sales management window over a month, a year and
 //     all time, from its button to the paint of its grids, and the pie.
 // The statements are those the program ran on its connection while the
@@ -36,6 +38,9 @@
 #include "ui/common/TrayIcon.h"
 #include "ui/exchange/LabelPreview.h"
 #include "ui/exchange/ReportPreview.h"
+#include "ui/cubbies/Form_GeZiView.h"
+#include "ui/cubbies/Form_KeHuManager.h"
+#include "ui/cubbies/OwnerTree.h"
 #include "ui/goods/Form_GeZhuWuPin.h"
 #include "ui/settlement/Form_SellManager.h"
 #include "ui/settlement/Form_XiaoShouKuan.h"
@@ -54,6 +59,8 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <chrono>
 #include <cstdio>
@@ -578,7 +585,60 @@ std::vector<WindowCase> commandCases() {
           command("打印条码", "N_DaYinTiaoMa"),
           command("基础数据管理", "N_BaseData"),
           command("会员价设置", "N_JiaGeSheZhi"),
-          command("批量上货", "RzGroup_Common_5")};
+          command("批量上货", "RzGroup_Common_5"),
+          command("格子管理", "ToolButton_GeZiManager"),
+          command("格主管理", "ToolButton_KeHu"),
+          command("到期提醒", "N_TiXing"),
+          command("租赁记录查询", "N_ZuLinQuery")};
+}
+
+// ---- choosing in the cubby and owner views
+
+template <class View> View *openView(const char *commandName) {
+  commandOf(commandName)->trigger();
+  QCoreApplication::processEvents();
+  for (QMdiSubWindow *sub : mainWindow->mdiArea()->subWindowList())
+    if (auto *view = qobject_cast<View *>(sub->widget()))
+      return view;
+  throw std::runtime_error(std::string("no view opened by ") + commandName);
+}
+
+// A rented cubby of the largest owner (cubbies 1 to 8 are his), the other
+// one at every run, so each choice shows another cubby's lease, owner and
+// 600-odd goods.
+WindowCase cubbyChoice(TForm_GeZiView *view) {
+  auto turn = std::make_shared<int>(0);
+  WindowCase c{"格子管理: choosing a cubby of the largest owner", kWindowLimitMs, 10,
+               [view, turn] {
+                 if (!view->selectGeZi(1 + (*turn)++ % 2))
+                   throw std::runtime_error("cubby not listed");
+               },
+               [view] { return static_cast<QWidget *>(view); }};
+  c.keepOpen = true;
+  return c;
+}
+
+QTreeWidgetItem *ownerNode(QTreeWidget *tree, qint64 keHuId) {
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if (GeZhuNodeID(*it) == keHuId)
+      return *it;
+  return nullptr;
+}
+
+// The largest owners (50,000 sale lines, 5,000 goods), one and then the
+// other.
+WindowCase ownerChoice(TForm_KeHuManager *view) {
+  auto turn = std::make_shared<int>(0);
+  WindowCase c{"格主管理: choosing one of the largest owners", kWindowLimitMs, 10,
+               [view, turn] {
+                 QTreeWidgetItem *node = ownerNode(view->ownerTree(), 1 + (*turn)++ % 2);
+                 if (!node)
+                   throw std::runtime_error("owner not in the tree");
+                 view->ownerTree()->setCurrentItem(node);
+               },
+               [view] { return static_cast<QWidget *>(view); }};
+  c.keepOpen = true;
+  return c;
 }
 
 } // namespace
@@ -638,6 +698,10 @@ int main(int argc, char **argv) {
     run(c);
   run(largestOwnersSettlement());
   run(largestOwnersGoods());
+  run(cubbyChoice(openView<TForm_GeZiView>("ToolButton_GeZiManager")));
+  run(ownerChoice(openView<TForm_KeHuManager>("ToolButton_KeHu")));
+  mainWindow->mdiArea()->closeAllSubWindows();
+  QCoreApplication::processEvents();
 
   commandOf("ToolButton_Sell")->trigger();
   QCoreApplication::processEvents();
