@@ -119,7 +119,6 @@ TForm_GeZiView::TForm_GeZiView(QWidget *parent) : TForm_ChildFormTemplate(parent
   ListView_GeZi->setSelectionMode(QAbstractItemView::SingleSelection);
   ListView_GeZi->setResizeMode(QListView::Adjust);
   ListView_GeZi->setMovement(QListView::Static);
-  ListView_GeZi->setUniformItemSizes(true);
   ListView_GeZi->setWordWrap(false);
   ListView_GeZi->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -222,6 +221,7 @@ QWidget *TForm_GeZiView::buildInfoPage() {
     int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
     grid->getItemPosition(grid->indexOf(Panel_GeZiInfo->zuJinEdit()), &row, &column, &rowSpan, &columnSpan);
     grid->addWidget(new QLabel(QStringLiteral("元"), Panel_GeZiInfo), row, column + 1);
+    grid->setRowStretch(grid->rowCount(), 1);
   }
   Panel_KeHuInfo = new OwnerCardBox;
 
