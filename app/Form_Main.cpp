@@ -14,6 +14,7 @@
 #include "data/Prompts.h"
 #include "data/Schema.h"
 #include "members/MailJob.h"
+#include "ui/common/MainStatus.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TrayIcon.h"
 #include "ui/common/WindowLookup.h"
@@ -67,6 +68,7 @@ TForm_Main::TForm_Main(TrayIcon *tray, QWidget *parent)
 
   SyncThread->createSuspended();
   SetMessageMainWindow(this);
+  InstallMainStatusPanel([this](const QString &text) { setStatusText(text); });
   resize(1024, 700);
 }
 
@@ -77,6 +79,8 @@ QMdiArea *TForm_Main::mdiArea() const { return RzBackground_Main; }
 QAction *TForm_Main::command(const QString &name) const { return findChild<QAction *>(name); }
 
 QString TForm_Main::statusText(int panel) const { return statusPanels_[panel]->text(); }
+
+void TForm_Main::setStatusText(const QString &text) { statusPanels_[2]->setText(text); }
 
 // ---- life of the window
 
@@ -184,6 +188,7 @@ void TForm_Main::FormDestroy() {
   destroyed_ = true;
   // Nothing may be posted to a window that is going.
   WithdrawMessageMainWindow(this);
+  InstallMainStatusPanel({});
   try {
     if (MyDataModule)
       SetConfigBool("ToolButton_Show", command("ToolButton_Show")->isChecked());
@@ -199,7 +204,7 @@ void TForm_Main::FormDestroy() {
 
 void TForm_Main::customEvent(QEvent *event) {
   if (AsWindowMessage(event, WM_SYNCSTATE)) {
-    statusPanels_[2]->setText(SyncStateText());
+    setStatusText(SyncStateText());
   } else if (AsWindowMessage(event, WM_DATACHANGED)) {
     BroadcastToChildren(WM_DATACHANGED);
   } else if (const auto *net = AsWindowMessage(event, WM_NETSTATE)) {

@@ -39,6 +39,9 @@ public:
   // "ToolButton_Show"); nullptr when there is none.
   QAction *command(const QString &name) const;
   QString statusText(int panel) const;
+  // The third panel: the state of the background work, the rental rate of
+  // the cubby view.
+  void setStatusText(const QString &text);
   int upgradePending() const { return UpgradePending; }
   bool reminderShown() const { return ReminderShown; }
 

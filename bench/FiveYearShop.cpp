@@ -18,7 +18,7 @@ namespace bench {
 namespace {
 
 // Bumped whenever the way the shop is filled changes.
-const QString kCacheName = QStringLiteral("five-year-shop-2000-owners-1m-sales-v1.mdb");
+const QString kCacheName = QStringLiteral("five-year-shop-2000-owners-3000-cubbies-1m-sales-v2.mdb");
 
 constexpr int kShelves = 40;
 constexpr int kCubbiesPerBigOwner = 8;
@@ -132,16 +132,17 @@ void planSizes(Plan &plan, Random &random) {
 }
 
 // The big owners hold eight cubbies each for the five years. Every other
-// cubby has one tenant; the first 35 of them move out and another owner
-// moves in, a few others leave and the cubby stands empty.
+// cubby that has been let has one tenant; the first 35 of them move out and
+// another owner moves in, a few others leave and the cubby stands empty.
+// The last thousand cubbies have never been let.
 void planTenancies(Plan &plan, Random &random) {
   const qint64 openEnd = plan.now + 365 * kDay; // still there
   for (int o = 1; o <= kBigOwners; ++o)
     for (int k = 0; k < kCubbiesPerBigOwner; ++k)
       plan.tenancies.push_back({o, (o - 1) * kCubbiesPerBigOwner + k + 1, plan.start, openEnd});
   const int firstCubby = kBigOwners * kCubbiesPerBigOwner + 1;
-  const int successors = kOwners - (kCubbies - firstCubby + 1) - kBigOwners;
-  for (int c = firstCubby; c <= kCubbies; ++c) {
+  const int successors = kOwners - (kLetCubbies - firstCubby + 1) - kBigOwners;
+  for (int c = firstCubby; c <= kLetCubbies; ++c) {
     const int o = c - firstCubby + kBigOwners + 1;
     const qint64 from = plan.start + (random.chance(0.75) ? random.below(45) : random.below(1280)) * kDay;
     const bool followed = c < firstCubby + successors;
@@ -754,7 +755,7 @@ void FillShop(Db &db, const ShopShape &shape) {
 QString CachedFiveYearShop() {
   const QString path = CachedDatabase(
       kCacheName, "vadrok", complete, [](Db &db) { FillShop(db, FiveYears()); },
-      "five years of a shop: 2,000 owners and cubbies, 100,000 goods, 1,000,000 sale rows, "
+      "five years of a shop: 2,000 owners, 3,000 cubbies, 100,000 goods, 1,000,000 sale rows, "
       "42,000 leases, 20,000 members, 456,000 bookings");
   // A shop cached by an earlier build gets this build's indexes and sums
   // once, here, so that no copy of it makes them again: the program would

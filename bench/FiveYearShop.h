@@ -34,7 +34,9 @@
 namespace bench {
 
 constexpr int kOwners = 2000;
-constexpr int kCubbies = 2000;
+// Cubbies 1 to kLetCubbies have had tenants; the others have never been let.
+constexpr int kCubbies = 3000;
+constexpr int kLetCubbies = 2000;
 constexpr int kGoods = 100000;
 constexpr int kSellRows = 1000000;
 constexpr int kLeases = 42000;

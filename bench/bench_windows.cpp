@@ -590,9 +590,9 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QString shop = CachedFiveYearShop();
-  std::printf("The five-year shop: %d owners and cubbies, %d goods, %d sale rows, %d leases, %d members, %d "
+  std::printf("The five-year shop: %d owners, %d cubbies, %d goods, %d sale rows, %d leases, %d members, %d "
               "top-ups, %d bookings, %d shifts with %d items, %d returns; load at the start %s\n\n",
-              kOwners, kGoods, kSellRows, kLeases, kMembers, kTopUps, kBookings, kShifts, kShiftItems,
+              kOwners, kCubbies, kGoods, kSellRows, kLeases, kMembers, kTopUps, kBookings, kShifts, kShiftItems,
               kReturns, qPrintable(MachineLoad()));
   printCase(runStartUp(shop));
 

@@ -14,6 +14,7 @@
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/LoopbackSmtpServer.h"
 #include "tests/support/WindowTestTools.h"
+#include "ui/common/MainStatus.h"
 #include "ui/common/Skins.h"
 #include "ui/common/TrayIcon.h"
 #include "ui/common/WindowLookup.h"
@@ -296,6 +297,14 @@ TEST_F(MainWindowTest, StatusTextPostedFromAnotherThreadIsShown) {
   EXPECT_EQ(window->statusText(2), QStringLiteral("正在发送到期提醒邮件~"));
   EXPECT_EQ(window->statusText(0), QStringLiteral("Tessaly经营管理系统9.43"));
   EXPECT_EQ(window->statusText(1), QStringLiteral("当前用户：收银员"));
+
+  // A window writes the same panel directly; once the main window is gone
+  // the text is only kept.
+  SetMainStatusText(QStringLiteral("格子总数：10   累积出租：3   出租率为：30%"));
+  EXPECT_EQ(window->statusText(2), QStringLiteral("格子总数：10   累积出租：3   出租率为：30%"));
+  window.reset();
+  SetMainStatusText(QStringLiteral("格子总数：1   累积出租：0   出租率为：0%"));
+  EXPECT_EQ(MainStatusText(), QStringLiteral("格子总数：1   累积出租：0   出租率为：0%"));
 }
 
 TEST_F(MainWindowTest, DataChangesArePassedOnToTheOpenListsThatFollowThem) {
