@@ -14,6 +14,7 @@
 #include "tests/support/QueryPlans.h"
 #include "tests/support/WindowTestTools.h"
 #include "ui/common/GridView.h"
+#include "ui/common/MainStatus.h"
 #include "ui/cubbies/Form_ChangeZuQi.h"
 #include "ui/cubbies/Form_GeZiView.h"
 #include "ui/cubbies/Form_TuiGeZi.h"
@@ -25,7 +26,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
-#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -130,14 +130,18 @@ TEST_F(GeZiViewWindow, ShelvesListCubbiesWithTheirStateAndTheRentalHint) {
   // Every cubby at first, by number as text.
   EXPECT_EQ(listed(), QStringList({"A1", "A10", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9", "B1", "B2"}));
 
-  QSignalSpy statusText(view.get(), &TForm_GeZiView::mainStatusText);
+  SetMainStatusText({});
   chooseShelf("A区");
   const QString hint = "格子总数：10   累积出租：3   出租率为：30%";
   EXPECT_EQ(listed().size(), 10);
   EXPECT_EQ(view->rentalHint(), hint);
   EXPECT_EQ(view->ListView_GeZi->toolTip(), hint);
-  ASSERT_EQ(statusText.size(), 1);
-  EXPECT_EQ(statusText.first().first().toString(), hint);
+  EXPECT_EQ(MainStatusText(), hint);
+  // A click on the list puts it there again.
+  SetMainStatusText({});
+  QTest::mouseClick(view->ListView_GeZi->viewport(), Qt::LeftButton, {},
+                    view->ListView_GeZi->visualItemRect(view->ListView_GeZi->item(4)).center());
+  EXPECT_EQ(MainStatusText(), hint);
 
   chooseShelf("B区");
   EXPECT_EQ(listed(), QStringList({"B1", "B2"}));
@@ -173,9 +177,9 @@ TEST_F(GeZiViewWindow, ARentedCubbyShowsItsLeaseOwnerAndGoods) {
   ASSERT_TRUE(view->selectGeZi(ids["A1"]));
   EXPECT_EQ(view->Panel_GeZiInfo->num(), "A1");
   EXPECT_EQ(view->Panel_GeZiInfo->zuJin(), "101");
-  EXPECT_EQ(leaseLines(), QStringList({"格子号=A1", "客户姓名=张三", "租金=300元", "出租时间=2010-1-1 9:00:00",
-                                       "到期时间=2010-4-1 9:00:00", "租赁时间=3月", "折扣=10", "优惠时间=7天",
-                                       "操作员=op", "备注="}));
+  EXPECT_EQ(leaseLines(), QStringList({"格子号=A1", "客户姓名=张三", "租金=300元",
+                                       "出租时间=2010-1-1 9:00:00", "到期时间=2010-4-1 9:00:00",
+                                       "租赁时间=3月", "折扣=10", "优惠时间=7天", "操作员=op", "备注="}));
   EXPECT_EQ(view->shownZuLinId(),
             shop->value("Select ID from ZuLin where GeZi = 'A1' and State = 0").toLongLong());
   EXPECT_EQ(view->Panel_KeHuInfo->name(), "张三");

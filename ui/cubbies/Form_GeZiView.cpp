@@ -9,6 +9,7 @@
 #include "data/Prompts.h"
 #include "data/Settings.h"
 #include "ui/common/CommandError.h"
+#include "ui/common/MainStatus.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/Tree.h"
 #include "ui/common/WindowLookup.h"
@@ -416,7 +417,7 @@ void TForm_GeZiView::FillGeZiList() {
 
 void TForm_GeZiView::putHintOnStatusBar() {
   if (!rentalHint_.isEmpty())
-    emit mainStatusText(rentalHint_);
+    SetMainStatusText(rentalHint_);
 }
 
 void TForm_GeZiView::RefreshView() {

@@ -109,10 +109,6 @@ public:
   QAction *N_RefreshGeZi = nullptr;
   QAction *N_CopyGeZi = nullptr;
 
-signals:
-  // The rental hint for the third panel of the main window's status bar.
-  void mainStatusText(const QString &text);
-
 protected:
   void showEvent(QShowEvent *event) override;
   void customEvent(QEvent *event) override;
