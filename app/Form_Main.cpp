@@ -144,7 +144,7 @@ void TForm_Main::FormActivate() {
   if (!MyDataModule)
     return;
   try {
-    ShowDailyReminders(MyDataModule->db(), Now());
+    ShowDailyReminders(MyDataModule->db(), Now(), this);
   } catch (const std::exception &e) {
     qWarning() << "reminders:" << e.what();
   }

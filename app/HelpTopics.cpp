@@ -58,6 +58,8 @@ constexpr HelpPlace kHelpPlaces[] = {
     // cubbies and leases
     {"TForm_BaseInfo", "leases.html"},
     {"TForm_GeZiEdit", "leases.html"},
+    {"TForm_DaoQiTiXing", "leases.html"},
+    {"TForm_ZuJinTongJi", "leases.html"},
     {"TForm_FuZhiGeZi", "leases.html"},
     {"TForm_AddZuJin", "leases.html"},
     {"TForm_ZuGeZi", "leases.html"},

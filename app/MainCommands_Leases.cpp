@@ -1,11 +1,15 @@
-// The main window's commands of owners and leases: adding owners and
-// renting cubbies to the owner picked first.
+// The main window's commands of owners and leases: adding owners, renting
+// cubbies to the owner picked first, the expiry reminder and the lease
+// query.
 #include "app/Form_Main.h"
+#include "app/Reminders.h"
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "ui/common/CommandError.h"
+#include "ui/common/Form_ChildFormTemplate.h"
 #include "ui/cubbies/Form_KeHuEdit.h"
+#include "ui/cubbies/Form_ZuJinTongJi.h"
 #include "ui/cubbies/Form_ZuGeZi.h"
 #include "ui/cubbies/PickOwner.h"
 
@@ -43,4 +47,9 @@ void TForm_Main::wireLeasesCommands() {
       renting.exec();
     });
   });
+  // "到期提醒" (and the navigation's "到期查看"): a new reminder at every
+  // opening, beside the list windows.
+  connectCommand("N_TiXing", [this] { OpenExpiryReminder(this); });
+  connectCommand("N_ZuLinQuery", [this] { ShowChildForm<TForm_ZuJinTongJi>(mdiArea()); });
 }
+

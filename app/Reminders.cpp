@@ -2,8 +2,12 @@
 
 #include "data/Db.h"
 #include "members/SmsRecipients.h"
+#include "ui/common/CommandError.h"
+#include "ui/cubbies/Form_DaoQiTiXing.h"
 #include "ui/cubbies/Form_TiXing.h"
 #include "ui/members/Form_SendMsg.h"
+
+#include <QPointer>
 
 int CountBirthdaysToday(Db &db, const QDate &today) { return int(ReadBirthdayMembers(db, today).size()); }
 
@@ -13,7 +17,7 @@ int CountExpiredLeases(Db &db, const QDateTime &now) {
   return leases.next() ? leases.value(0).toInt() : 0;
 }
 
-TForm_TiXing *ShowDailyReminders(Db &db, const QDateTime &now) {
+TForm_TiXing *ShowDailyReminders(Db &db, const QDateTime &now, QWidget *mainWindow) {
   const int birthdays = CountBirthdaysToday(db, now.date());
   const int expired = CountExpiredLeases(db, now);
   if (birthdays == 0 && expired == 0)
@@ -24,8 +28,20 @@ TForm_TiXing *ShowDailyReminders(Db &db, const QDateTime &now) {
     popup->setBirthdayCount(QString::number(birthdays));
   if (expired > 0)
     popup->setExpiredCount(QString::number(expired));
+  popup->setExpiryReminderOpener([mainWindow = QPointer<QWidget>(mainWindow)] { OpenExpiryReminder(mainWindow); });
   popup->setBirthdayMessageOpener([] { TForm_SendMsg::Execute(SmsList_ShengRiHuiYuan); });
   popup->show();
   popup->raise();
   return popup;
+}
+
+void OpenExpiryReminder(QWidget *mainWindow) {
+  try {
+    auto *reminder = new TForm_DaoQiTiXing(mainWindow);
+    reminder->show();
+    reminder->raise();
+    reminder->activateWindow();
+  } catch (const DbError &e) {
+    ShowCommandError(e, "expiry reminder:");
+  }
 }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 class Db;
+class QWidget;
 class TForm_TiXing;
 
 // Active members (State 0) who asked for reminders (TiXing "是") and whose
@@ -19,5 +20,10 @@ int CountExpiredLeases(Db &db, const QDateTime &now);
 
 // Counts both and, when either is above 0, shows the popup with them and
 // returns it (it frees itself when closed); nullptr when nothing is due. A
-// count of 0 is left at the popup's own start value.
-TForm_TiXing *ShowDailyReminders(Db &db, const QDateTime &now);
+// count of 0 is left at the popup's own start value. Its lease count opens
+// the expiry reminder over the main window.
+TForm_TiXing *ShowDailyReminders(Db &db, const QDateTime &now, QWidget *mainWindow = nullptr);
+
+// "到期提醒": a new expiry reminder, shown in front (a window that cannot
+// read its lists says why).
+void OpenExpiryReminder(QWidget *mainWindow);

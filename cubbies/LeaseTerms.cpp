@@ -32,6 +32,17 @@ QString LeaseRent(double monthlyRent, int months, double zheKou) {
   return FormatMoney(monthlyRent * months * zheKou / 10);
 }
 
+std::optional<QString> TermRent(const QString &monthlyRent, const QString &months, const QString &zheKou) {
+  const std::optional<double> rent = AmountOf(monthlyRent);
+  const std::optional<int> count = ReadCount(months, kMaxLeaseMonths);
+  const std::optional<double> tenths = CheckedAmount(zheKou, kZheKouRange);
+  if (!rent || !count || !tenths)
+    return std::nullopt;
+  return LeaseRent(*rent, *count, *tenths);
+}
+
+double LeaseRowAmount(double rent, double guanLiFei) { return FormatMoney(rent + guanLiFei).toDouble(); }
+
 QString LeaseGuanLiFei(qint64 days, double feePerDay) { return FormatMoney(days * feePerDay); }
 
 double GuanLiFeePerDay(const QString &setting) { return AmountOf(FormatMoneyStr(setting)).value_or(0); }

@@ -36,6 +36,14 @@ qint64 XuZuFeeDays(const QDateTime &currentEnd, const QDate &newEnd);
 
 // Monthly rent × months × discount (in tenths) / 10, in the money format.
 QString LeaseRent(double monthlyRent, int months, double zheKou);
+// The rent that the rent and renewal dialogs fill in for a term, from the
+// texts they hold: the cubby's monthly rent as shown, the months and the
+// discount as typed (read as their fields read them). Nothing while one of
+// them is not a number.
+std::optional<QString> TermRent(const QString &monthlyRent, const QString &months, const QString &zheKou);
+// The amount of one pending row of those dialogs: its rent and its
+// management fee together, at money precision.
+double LeaseRowAmount(double rent, double guanLiFei);
 // Days × fee per day, in the money format.
 QString LeaseGuanLiFei(qint64 days, double feePerDay);
 // The fee per day of its setting ("LabeledEdit_GuanLiFei") brought to the

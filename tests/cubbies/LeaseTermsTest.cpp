@@ -69,6 +69,30 @@ TEST(LeaseTerms, AmountsInTheMoneyFormat) {
   MoneyFormat = "0.#";
 }
 
+// The rent the dialogs fill in, from the texts they hold.
+TEST(LeaseTerms, TermRentFromTheDialogsTexts) {
+  MoneyFormat = "0.#";
+  struct Case {
+    const char *monthlyRent, *months, *zheKou;
+    std::optional<QString> rent;
+  } cases[] = {
+      {"100", "3", "8.5", "255"},          {" 100 ", " 3 ", " 10 ", "300"},
+      {"33.3", "1", "10", "33.3"},         {"100", "0", "10", "0"},
+      {"100", "1200", "10", "120000"}, // the longest term
+      {"100", "1201", "10", std::nullopt}, {"100", "1.5", "10", std::nullopt},
+      {"100", "", "10", std::nullopt},     {"100", "1", "", std::nullopt},
+      {"100", "1", "101", std::nullopt}, // a discount above 100 tenths
+      {"", "1", "10", std::nullopt},     // no cubby shown
+      {"abc", "1", "10", std::nullopt},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(TermRent(c.monthlyRent, c.months, c.zheKou), c.rent)
+        << c.monthlyRent << " × " << c.months << " × " << c.zheKou;
+  // A row's amount is taken at money precision, as its rent and fee show.
+  EXPECT_DOUBLE_EQ(LeaseRowAmount(87.5, 10.85), 98.4); // 98.35 half away from zero
+  EXPECT_DOUBLE_EQ(LeaseRowAmount(0.1, 0.2), 0.3);
+}
+
 TEST(LeaseTerms, WhatIsNotANumberReadsAsNothing) {
   for (const char *text : {"", ".", "abc", "1.2.3", "-", " "})
     EXPECT_FALSE(AmountOf(text).has_value()) << text;

@@ -9,8 +9,6 @@
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "ui/common/CommandError.h"
-#include "ui/common/RefusalPrompt.h"
 #include "ui/cubbies/GeZiDetailsBox.h"
 #include "ui/cubbies/LeasePaymentFields.h"
 #include "ui/cubbies/LeaseTrees.h"
@@ -84,10 +82,8 @@ void TForm_XuZu::termRule() {
 }
 
 void TForm_XuZu::discountRule() {
-  if (!hasGeZiAndFigures())
-    return;
-  term()->LabeledEdit_JinE->setText(
-      LeaseRent(*AmountOf(details()->zuJin()), *term()->months(), *term()->zheKou()));
+  if (hasGeZiAndFigures())
+    showTermRent();
 }
 
 // The renewed term runs from the day after the old end, bonus days whole.
@@ -103,54 +99,43 @@ void TForm_XuZu::bonusRule() {
 }
 
 void TForm_XuZu::BitBtn_AddClick() {
-  QTreeWidgetItem *node = TreeView_GeZi->currentItem();
-  if (!IsGeZiNode(node))
-    return;
-  if (details()->num().compare(node->text(0), Qt::CaseInsensitive) != 0 || zuLinId_ == 0)
-    selectNode(node);
-  LeaseTermFields *t = term();
-  if (t->LabeledEdit_JinE->text().trimmed().isEmpty()) {
-    ShowTiShi(QStringLiteral("请填写金额！"));
-    t->LabeledEdit_JinE->setFocus();
-    return;
-  }
-  if (payment()->LabeledEdit_ZongJinE->text().trimmed().isEmpty())
-    payment()->LabeledEdit_ZongJinE->setText(QStringLiteral("0"));
-  if (t->LabeledEdit_Month->text().trimmed().isEmpty() || t->months() == 0) {
-    ShowTiShi(QStringLiteral("请填写要延长的时间！"));
-    t->LabeledEdit_Month->setFocus();
-    return;
-  }
-  if (isPending(details()->num())) {
-    ShowTiShi(QStringLiteral("该格子已经添加！"));
+  runCommand("adding a lease to a renewal:", [this] {
+    QTreeWidgetItem *node = TreeView_GeZi->currentItem();
+    if (!IsGeZiNode(node))
+      return;
+    if (details()->num().compare(node->text(0), Qt::CaseInsensitive) != 0 || zuLinId_ == 0)
+      selectNode(node);
+    LeaseTermFields *t = term();
+    if (t->LabeledEdit_JinE->text().trimmed().isEmpty())
+      throw Refusal(QStringLiteral("请填写金额！"), LeaseField::JinE);
+    if (payment()->LabeledEdit_ZongJinE->text().trimmed().isEmpty())
+      payment()->LabeledEdit_ZongJinE->setText(QStringLiteral("0"));
+    if (t->LabeledEdit_Month->text().trimmed().isEmpty() || t->months() == 0)
+      throw Refusal(QStringLiteral("请填写要延长的时间！"), LeaseField::Month);
+    if (isPending(details()->num()))
+      throw Refusal(QStringLiteral("该格子已经添加！"), LeaseField::FuKuan);
+    if (zuLinId_ == 0)
+      throw Refusal(QStringLiteral("请选择要续租的格子！"));
+    const TermFigures figures = readTermFigures();
+
+    XuZuRow row;
+    row.zuLinId = zuLinId_;
+    row.num = details()->num();
+    row.months = figures.months;
+    row.newEnd = t->DateTimePicker3->date();
+    row.zheKou = t->LabeledEdit_ZheKou->text().trimmed();
+    row.youHui = t->LabeledEdit_YouHui->text().trimmed();
+    row.jinE = figures.amount;
+    rows_ << row;
+    appendPending({row.num, QString::number(row.months), ToDisplayDate(row.newEnd), FormatMoney(row.jinE),
+                   row.youHui, row.zheKou},
+                  row.jinE);
+
     payment()->LabeledEdit_FuKuan->setFocus();
-    return;
-  }
-  if (zuLinId_ == 0) {
-    ShowTiShi(QStringLiteral("请选择要续租的格子！"));
-    return;
-  }
-  const auto figures = readTermFigures();
-  if (!figures)
-    return;
-
-  XuZuRow row;
-  row.zuLinId = zuLinId_;
-  row.num = details()->num();
-  row.months = figures->months;
-  row.newEnd = t->DateTimePicker3->date();
-  row.zheKou = t->LabeledEdit_ZheKou->text().trimmed();
-  row.youHui = t->LabeledEdit_YouHui->text().trimmed();
-  row.jinE = FormatMoney(figures->jinE + figures->guanLiFei).toDouble();
-  rows_ << row;
-  appendPending({row.num, QString::number(row.months), ToDisplayDate(row.newEnd), FormatMoney(row.jinE),
-                 row.youHui, row.zheKou},
-                row.jinE);
-
-  payment()->LabeledEdit_FuKuan->setFocus();
-  t->resetTerm();
-  termRule();
-  bonusRule();
+    t->resetTerm();
+    termRule();
+    bonusRule();
+  });
 }
 
 void TForm_XuZu::BitBtn_DelClick() {
@@ -163,22 +148,12 @@ void TForm_XuZu::BitBtn_DelClick() {
 }
 
 void TForm_XuZu::BitBtn_ChuZuClick() {
-  if (rows_.isEmpty()) {
-    ShowTiShi(QStringLiteral("请添加要续租的格子！"));
+  std::optional<LeasePayment> pay;
+  if (!runCommand("renewing:", [&] { pay = confirmPayment(QStringLiteral("请添加要续租的格子！"), true); }) ||
+      !pay)
     return;
-  }
-  const auto pay = confirmPayment(true);
-  if (!pay)
+  if (!runCommand("renewing:", [&] { RenewLeases(MyDataModule->db(), owner_, rows_, *pay); }))
     return;
-  try {
-    RenewLeases(MyDataModule->db(), owner_, rows_, *pay);
-  } catch (const Refusal &r) {
-    ShowRefusal(r);
-    return;
-  } catch (const DbError &e) {
-    ShowCommandError(e, "renewing:");
-    return;
-  }
   if (PrintOnZuGeZi)
     PrintXuZuPiao(rows_, *pay);
   ShowTiShi(QStringLiteral("续租成功！"));

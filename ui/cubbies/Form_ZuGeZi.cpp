@@ -9,8 +9,6 @@
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "ui/common/CommandError.h"
-#include "ui/common/RefusalPrompt.h"
 #include "ui/cubbies/GeZiDetailsBox.h"
 #include "ui/cubbies/LeasePaymentFields.h"
 #include "ui/cubbies/LeaseTrees.h"
@@ -28,6 +26,7 @@
 namespace {
 
 const QString kNoGeZi = QStringLiteral("请选择要续租的格子！");
+const QString kNoRows = QStringLiteral("请先添加租赁的格子！");
 
 } // namespace
 
@@ -144,14 +143,12 @@ void TForm_ZuGeZi::termRule() {
   const int months = *term()->months();
   if (const auto youHui = term()->youHui())
     setEndAndFee(months, *youHui);
-  term()->LabeledEdit_JinE->setText(LeaseRent(*AmountOf(details()->zuJin()), months, *term()->zheKou()));
+  showTermRent();
 }
 
 void TForm_ZuGeZi::discountRule() {
-  if (!hasGeZiAndFigures())
-    return;
-  term()->LabeledEdit_JinE->setText(
-      LeaseRent(*AmountOf(details()->zuJin()), *term()->months(), *term()->zheKou()));
+  if (hasGeZiAndFigures())
+    showTermRent();
 }
 
 void TForm_ZuGeZi::bonusRule() {
@@ -165,85 +162,70 @@ void TForm_ZuGeZi::bonusRule() {
 void TForm_ZuGeZi::startRule() { bonusRule(); }
 
 void TForm_ZuGeZi::BitBtn_AddClick() {
-  QTreeWidgetItem *node = TreeView_GeZi->currentItem();
-  if (!node)
-    return;
-  const auto id = GeZiNodeID(node);
-  if (!id) {
-    ShowTiShi(QStringLiteral("请选择要租用的格子！"));
-    return;
-  }
-  // The row is always the tree's cubby: the page "查询" may be showing
-  // another one.
-  if (details()->geZiId() != *id)
-    selectNode(node);
-  LeaseTermFields *t = term();
-  if (t->LabeledEdit_Month->text().trimmed().isEmpty()) {
-    ShowTiShi(QStringLiteral("请输入要租用的时间！"));
-    t->LabeledEdit_Month->setFocus();
-    return;
-  }
-  if (t->LabeledEdit_JinE->text().trimmed().isEmpty()) {
-    ShowTiShi(QStringLiteral("请填写金额！"));
-    t->LabeledEdit_JinE->setFocus();
-    return;
-  }
-  if (isPending(details()->num())) {
-    ShowTiShi(QStringLiteral("该格子已经添加！"));
-    return;
-  }
-  if (t->jinE() == 0.0)
+  runCommand("adding a cubby to a rent:", [this] {
+    QTreeWidgetItem *node = TreeView_GeZi->currentItem();
+    if (!node)
+      return;
+    const auto id = GeZiNodeID(node);
+    if (!id)
+      throw Refusal(QStringLiteral("请选择要租用的格子！"));
+    // The row is always the tree's cubby: the page "查询" may be showing
+    // another one.
+    if (details()->geZiId() != *id)
+      selectNode(node);
+    LeaseTermFields *t = term();
+    if (t->LabeledEdit_Month->text().trimmed().isEmpty())
+      throw Refusal(QStringLiteral("请输入要租用的时间！"), LeaseField::Month);
+    if (t->LabeledEdit_JinE->text().trimmed().isEmpty())
+      throw Refusal(QStringLiteral("请填写金额！"), LeaseField::JinE);
+    if (isPending(details()->num()))
+      throw Refusal(QStringLiteral("该格子已经添加！"));
+    if (t->jinE() == 0.0)
+      termRule();
+    const TermFigures figures = readTermFigures();
+
+    ZuGeZiRow row;
+    row.geZiId = *id;
+    row.num = details()->num();
+    row.beginDt = t->DateTimePicker1->dateTime();
+    row.endDt = t->DateTimePicker2->dateTime();
+    row.months = figures.months;
+    row.zheKou = t->LabeledEdit_ZheKou->text().trimmed();
+    row.youHui = t->LabeledEdit_YouHui->text().trimmed();
+    row.jinE = figures.amount;
+    rows_ << row;
+    appendPending({row.num, owner_.name, ToDisplayDateTime(row.beginDt), ToDisplayDateTime(row.endDt),
+                   QString::number(row.months), FormatMoney(row.jinE), row.zheKou, row.youHui},
+                  row.jinE);
+
+    payment()->LabeledEdit_FuKuan->setFocus();
+    t->resetTerm();
     termRule();
-  const auto figures = readTermFigures();
-  if (!figures)
-    return;
-
-  ZuGeZiRow row;
-  row.geZiId = *id;
-  row.num = details()->num();
-  row.beginDt = t->DateTimePicker1->dateTime();
-  row.endDt = t->DateTimePicker2->dateTime();
-  row.months = figures->months;
-  row.zheKou = t->LabeledEdit_ZheKou->text().trimmed();
-  row.youHui = t->LabeledEdit_YouHui->text().trimmed();
-  row.jinE = FormatMoney(figures->jinE + figures->guanLiFei).toDouble();
-  rows_ << row;
-  appendPending({row.num, owner_.name, ToDisplayDateTime(row.beginDt), ToDisplayDateTime(row.endDt),
-                 QString::number(row.months), FormatMoney(row.jinE), row.zheKou, row.youHui},
-                row.jinE);
-
-  payment()->LabeledEdit_FuKuan->setFocus();
-  t->resetTerm();
-  termRule();
-  bonusRule();
+    bonusRule();
+  });
 }
 
 void TForm_ZuGeZi::BitBtn_DelClick() {
-  const int row = selectedPending();
-  if (row < 0) {
-    ShowTiShi(QStringLiteral("请选择要删除的项目！"));
-    return;
-  }
-  rows_.removeAt(row);
-  removePending(row);
+  runCommand("removing a pending cubby:", [this] {
+    const int row = selectedPending();
+    if (row < 0)
+      throw Refusal(QStringLiteral("请选择要删除的项目！"));
+    rows_.removeAt(row);
+    removePending(row);
+  });
 }
 
 void TForm_ZuGeZi::BitBtn_ChuZuClick() {
-  if (rows_.isEmpty()) {
-    ShowTiShi(QStringLiteral("请先添加租赁的格子！"));
-    return;
-  }
-  const auto pay = confirmPayment(false);
-  if (!pay)
+  std::optional<LeasePayment> pay;
+  if (!runCommand("renting:", [&] { pay = confirmPayment(kNoRows, false); }) || !pay)
     return;
   try {
     RentGeZi(MyDataModule->db(), owner_, rows_, *pay);
-  } catch (const Refusal &r) {
-    ShowRefusal(r);
-    fillTree();
-    return;
-  } catch (const DbError &e) {
-    ShowCommandError(e, "renting:");
+  } catch (const std::exception &error) {
+    showError(error, "renting:");
+    // A cubby that another window rented meanwhile leaves the tree.
+    if (dynamic_cast<const Refusal *>(&error))
+      fillTree();
     return;
   }
   if (PrintOnZuGeZi)

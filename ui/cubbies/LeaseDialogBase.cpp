@@ -3,6 +3,8 @@
 #include "cubbies/LeaseTerms.h"
 #include "data/GlobalVar.h"
 #include "data/Prompts.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/RefusalPrompt.h"
 #include "ui/cubbies/GeZiDetailsBox.h"
 #include "ui/cubbies/LeasePaymentFields.h"
 
@@ -76,19 +78,57 @@ void LeaseDialogBase::applyFeeSetting(bool inMoneyFormat) {
   feePerDay_ = inMoneyFormat ? GuanLiFeePerDay(GuanLiFeiPerDay) : AmountOf(GuanLiFeiPerDay).value_or(0);
 }
 
-std::optional<LeaseDialogBase::TermFigures> LeaseDialogBase::readTermFigures() {
+QWidget *LeaseDialogBase::fieldWidget(LeaseField field) const {
   LeaseTermFields *t = GroupBox_ZuLin;
-  const auto months = t->months();
-  const auto zheKou = t->zheKou();
-  const auto youHui = t->youHui();
-  const auto jinE = t->jinE();
-  const auto fee = t->guanLiFei();
-  if (QLineEdit *wrong = t->firstRefusedField()) {
-    ShowTiShiIcon(kQingShuRuShuZi, TiShi_IconError);
-    wrong->setFocus();
-    return std::nullopt;
+  switch (field) {
+  case LeaseField::None:
+    return nullptr;
+  case LeaseField::Month:
+    return t->LabeledEdit_Month;
+  case LeaseField::ZheKou:
+    return t->LabeledEdit_ZheKou;
+  case LeaseField::YouHui:
+    return t->LabeledEdit_YouHui;
+  case LeaseField::JinE:
+    return t->LabeledEdit_JinE;
+  case LeaseField::GuanLiFei:
+    return t->LabeledEdit_GuanLiFei;
+  case LeaseField::ZongJinE:
+    return Panel_FuKuan->LabeledEdit_ZongJinE;
+  case LeaseField::FuKuan:
+    return Panel_FuKuan->LabeledEdit_FuKuan;
   }
-  return TermFigures{*months, *youHui, *zheKou, *jinE, *fee};
+  return nullptr;
+}
+
+void LeaseDialogBase::showError(const std::exception &error, const char *doing) {
+  const auto *refusal = dynamic_cast<const Refusal *>(&error);
+  if (!refusal) {
+    ShowCommandError(error, doing);
+    return;
+  }
+  const LeaseField field = refusal->fieldAs<LeaseField>().value_or(LeaseField::None);
+  ShowRefusal(*refusal, {{field, fieldWidget(field)}});
+}
+
+void LeaseDialogBase::showTermRent() {
+  LeaseTermFields *t = GroupBox_ZuLin;
+  if (const auto rent =
+          TermRent(GroupBox_GeZi->zuJin(), t->LabeledEdit_Month->text(), t->LabeledEdit_ZheKou->text()))
+    t->LabeledEdit_JinE->setText(*rent);
+}
+
+LeaseDialogBase::TermFigures LeaseDialogBase::readTermFigures() {
+  LeaseTermFields *t = GroupBox_ZuLin;
+  if (QLineEdit *wrong = t->firstRefusedField()) {
+    for (LeaseField field :
+         {LeaseField::Month, LeaseField::ZheKou, LeaseField::YouHui, LeaseField::JinE, LeaseField::GuanLiFei})
+      if (fieldWidget(field) == wrong)
+        throw Refusal(kQingShuRuShuZi, field, TiShi_IconError);
+  }
+  const double jinE = *t->jinE();
+  const double fee = *t->guanLiFei();
+  return TermFigures{*t->months(), *t->youHui(), *t->zheKou(), jinE, fee, LeaseRowAmount(jinE, fee)};
 }
 
 bool LeaseDialogBase::isPending(const QString &num) const {
@@ -121,28 +161,23 @@ void LeaseDialogBase::clearPending() {
   Panel_FuKuan->setTotal(0);
 }
 
-std::optional<LeasePayment> LeaseDialogBase::confirmPayment(bool zeroEmptyPayment) {
+std::optional<LeasePayment> LeaseDialogBase::confirmPayment(const QString &noRows, bool zeroEmptyPayment) {
   QLineEdit *total = Panel_FuKuan->LabeledEdit_ZongJinE;
   QLineEdit *paid = Panel_FuKuan->LabeledEdit_FuKuan;
+  if (amounts_.isEmpty())
+    throw Refusal(noRows);
   if (total->text().trimmed().isEmpty()) {
-    ShowTiShi(QStringLiteral("请填写总金额！"));
     total->setText(QStringLiteral("0"));
-    total->setFocus();
-    return std::nullopt;
+    throw Refusal(QStringLiteral("请填写总金额！"), LeaseField::ZongJinE);
   }
   if (paid->text().trimmed().isEmpty()) {
-    ShowTiShi(QStringLiteral("请填写付款金额！"));
     if (zeroEmptyPayment)
       paid->setText(QStringLiteral("0"));
-    paid->setFocus();
-    return std::nullopt;
+    throw Refusal(QStringLiteral("请填写付款金额！"), LeaseField::FuKuan);
   }
   const auto paidAmount = Panel_FuKuan->paid();
-  if (!paidAmount) {
-    ShowTiShiIcon(kQingShuRuShuZi, TiShi_IconError);
-    paid->setFocus();
-    return std::nullopt;
-  }
+  if (!paidAmount)
+    throw Refusal(kQingShuRuShuZi, LeaseField::FuKuan, TiShi_IconError);
   const LeasePayment payment{LeaseTotal(amounts_), *paidAmount};
   if (payment.shortfall() > 0 &&
       AskTiShi(kQianKuanQuestion, TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes) {

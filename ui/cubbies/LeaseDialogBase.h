@@ -13,7 +13,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <exception>
 #include <optional>
+#include <utility>
 
 class GeZiDetailsBox;
 class LeasePaymentFields;
@@ -21,6 +23,9 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+// The fields a refusal of these dialogs points at.
+enum class LeaseField { None, Month, ZheKou, YouHui, JinE, GuanLiFei, ZongJinE, FuKuan };
 
 class LeaseDialogBase : public TForm_DialogTemplate {
   Q_OBJECT
@@ -43,15 +48,37 @@ protected:
   // The fee label shows the setting; the fee per day is read from it, in
   // the money format when asked (renting) or as it stands (renewal).
   void applyFeeSetting(bool inMoneyFormat);
-  // The term fields as numbers, or the refusal shown and its field focused.
+  // The one way a command of these dialogs ends in an error: a refusal's
+  // message with the focus on the field it names (its text selected where
+  // the refusal asks for it), or the database error as ShowCommandError
+  // shows it, logged with what the command was doing.
+  void showError(const std::exception &error, const char *doing);
+  // Runs the command; what it throws is shown by showError. True when it
+  // went through.
+  template <typename Command> bool runCommand(const char *doing, Command &&command) {
+    try {
+      std::forward<Command>(command)();
+      return true;
+    } catch (const std::exception &error) {
+      showError(error, doing);
+      return false;
+    }
+  }
+
+  // The rent of the shown cubby for the typed term (TermRent) into the rent
+  // field; nothing changes while a figure is not a number.
+  void showTermRent();
+  // The term fields as numbers; a field that is none is refused
+  // (kQingShuRuShuZi, the field focused).
   struct TermFigures {
     int months = 0;
     int youHui = 0;
     double zheKou = 0;
     double jinE = 0;
     double guanLiFei = 0;
+    double amount = 0; // the pending row's amount: rent and fee (LeaseRowAmount)
   };
-  std::optional<TermFigures> readTermFigures();
+  TermFigures readTermFigures();
   // Whether a pending row has the cubby number (without case).
   bool isPending(const QString &num) const;
   // Appends a line to the pending list and adds the amount to the total.
@@ -61,12 +88,19 @@ protected:
   // Takes the row out of the list and its amount off the total.
   void removePending(int row);
   void clearPending();
-  // The payment's checks: a total, a payment that is a number, and for an
-  // underpayment the operator's consent. Nothing when the rent must stop.
-  std::optional<LeasePayment> confirmPayment(bool zeroEmptyPayment);
+  // The payment's checks: a pending row (else noRows is refused), a total,
+  // a payment that is a number, and for an underpayment the operator's
+  // consent. A check that fails is refused; nothing when the operator
+  // declines the underpayment.
+  std::optional<LeasePayment> confirmPayment(const QString &noRows, bool zeroEmptyPayment);
 
   void keyPressEvent(QKeyEvent *event) override;
 
+private:
+  // The widget of each field a refusal can name.
+  QWidget *fieldWidget(LeaseField field) const;
+
+protected:
   GeZhu owner_;
   double feePerDay_ = 0;
   QList<double> amounts_; // the pending rows' amounts, in list order
