@@ -18,6 +18,7 @@
 #include "ui/cubbies/Form_ChangeZuQi.h"
 #include "ui/cubbies/Form_GeZiView.h"
 #include "ui/cubbies/Form_TuiGeZi.h"
+#include "ui/cubbies/Form_XuZu.h"
 #include "ui/cubbies/GeZiDetailsBox.h"
 #include "ui/cubbies/OwnerCardBox.h"
 #include "ui/cubbies/ViewGoodsList.h"
@@ -290,6 +291,17 @@ TEST_F(GeZiViewWindow, LeaseCommandsActOnTheLeaseShown) {
   });
   view->TuiGeZiClick();
   EXPECT_EQ(endedLease, QString::number(shown));
+
+  // The renewal opens for the owner shown, on this cubby's lease.
+  qint64 renewed = 0;
+  OnModal([&](QDialog &dialog) {
+    auto *renew = qobject_cast<TForm_XuZu *>(&dialog);
+    ASSERT_TRUE(renew);
+    renewed = renew->loadedLeaseId();
+    dialog.reject();
+  });
+  view->XuZuClick();
+  EXPECT_EQ(renewed, shown);
 }
 
 TEST_F(GeZiViewWindow, SizesAndIconChoiceAreKeptForTheNextOpening) {
