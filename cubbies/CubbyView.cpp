@@ -1,0 +1,138 @@
+#include "cubbies/CubbyView.h"
+
+#include "data/DateText.h"
+#include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "data/Journals.h"
+#include "data/MoneyFormat.h"
+
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+QString textOrEmpty(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
+
+QString moneyOrEmpty(const QVariant &value) {
+  return value.isNull() ? QString() : FormatMoney(value.toDouble());
+}
+
+// A stored number shown whole, with its unit; a Null stays empty.
+QString wholeWithUnit(const QVariant &value, const QString &unit) {
+  if (value.isNull())
+    return {};
+  return QString::number(std::llround(value.toDouble())) + unit;
+}
+
+// The columns the lease list shows, in their order; 序号 and Pwd follow.
+constexpr int kShownLeaseColumns = 10;
+
+QString leaseLineValue(const QString &caption, const QVariant &value) {
+  if (value.isNull())
+    return {};
+  if (caption == QStringLiteral("租金"))
+    return FormatMoney(value.toDouble()) + QStringLiteral("元");
+  if (caption == QStringLiteral("优惠时间"))
+    return wholeWithUnit(value, QStringLiteral("天"));
+  if (caption == QStringLiteral("租赁时间"))
+    return wholeWithUnit(value, QStringLiteral("月"));
+  if (caption == QStringLiteral("出租时间") || caption == QStringLiteral("到期时间"))
+    return ToDisplayDateTime(FromStorageValue(value));
+  return value.toString();
+}
+
+} // namespace
+
+GeZiList ReadGeZiList(Db &db, std::optional<qint64> huoJiaId) {
+  // Sorted on the number's own collation, so "A10" comes before "A2" and the
+  // number index orders the whole list without a sort.
+  const QString sql =
+      QStringLiteral("SELECT GeZi.ID, GeZi.Num, HuoJia.Text AS HuoJia, GeZi.HangNum, GeZi.LieNum, "
+                     "XingHao.Text AS XingHao, "
+                     "GeZi.ZuJin, GeZi.BeiZhu, GeZi.State "
+                     "FROM GeZi LEFT JOIN HuoJia ON GeZi.HuoJiaID = HuoJia.ID "
+                     "LEFT JOIN XingHao ON GeZi.XingHaoID = XingHao.ID %1 order by GeZi.Num asc")
+          .arg(huoJiaId ? QStringLiteral("where GeZi.HuoJiaID = :HuoJiaID") : QString());
+  Query q(db, sql);
+  if (huoJiaId)
+    q.bind(":HuoJiaID", *huoJiaId);
+  GeZiList list;
+  while (q.next()) {
+    GeZiListRow row;
+    row.id = q.value(0).toLongLong();
+    row.num = textOrEmpty(q.value(1));
+    row.huoJia = textOrEmpty(q.value(2));
+    row.hangNum = textOrEmpty(q.value(3));
+    row.lieNum = textOrEmpty(q.value(4));
+    row.xingHao = textOrEmpty(q.value(5));
+    row.zuJin = moneyOrEmpty(q.value(6));
+    row.beiZhu = textOrEmpty(q.value(7));
+    row.state = q.value(8).toInt();
+    if (row.state == kGeZiRented)
+      ++list.rented;
+    list.rows.append(row);
+  }
+  return list;
+}
+
+QString GeZiRentalHint(int total, int rented) {
+  if (total <= 0)
+    return {};
+  return QStringLiteral("格子总数：") + QString::number(total) + QStringLiteral("   累积出租：") +
+         QString::number(rented) + QStringLiteral("   出租率为：") + FormatMoney(rented * 100.0 / total) +
+         QStringLiteral("%");
+}
+
+std::optional<ShownLease> ReadShownLease(Db &db, const QString &geZiNum) {
+  Query q(db, "Select 格子号, 客户姓名, 租金, 出租时间, 到期时间, 租赁时间, 折扣, 优惠 as 优惠时间, 操作员, "
+              "备注, Pwd, 序号 from V_ZuLin where State = 0 and 格子号 = :GeZi order by 序号 limit 1");
+  if (!q.bind(":GeZi", geZiNum).next())
+    return std::nullopt;
+  ShownLease lease;
+  lease.zuLinId = q.value("序号").toLongLong();
+  lease.pwd = textOrEmpty(q.value("Pwd"));
+  for (int i = 0; i < kShownLeaseColumns; ++i) {
+    const QString caption = q.columnName(i);
+    lease.lines.append({caption, leaseLineValue(caption, q.value(i))});
+  }
+  return lease;
+}
+
+std::optional<OwnerCard> ReadOwnerByPwd(Db &db, const QString &pwd) {
+  Query q(db, "Select ID, Name, Sex, Phone, QQ, MSN, Email, BeiZhu, Pwd from KeHu where Pwd = :Pwd "
+              "order by ID limit 1");
+  if (!q.bind(":Pwd", pwd).next())
+    return std::nullopt;
+  OwnerCard owner;
+  owner.id = q.value("ID").toLongLong();
+  owner.name = textOrEmpty(q.value("Name"));
+  owner.male = q.value("Sex").toString() == QStringLiteral("男");
+  owner.phone = textOrEmpty(q.value("Phone"));
+  owner.qq = textOrEmpty(q.value("QQ"));
+  owner.msn = textOrEmpty(q.value("MSN"));
+  owner.email = textOrEmpty(q.value("Email"));
+  owner.beiZhu = textOrEmpty(q.value("BeiZhu"));
+  owner.pwd = textOrEmpty(q.value("Pwd"));
+  return owner;
+}
+
+bool DeleteGeZi(Db &db, qint64 geZiId) {
+  Transaction work(db);
+  QString num;
+  {
+    Query read(db, "Select Num from GeZi where ID = :ID");
+    if (!read.bind(":ID", geZiId).next())
+      return false;
+    num = textOrEmpty(read.value("Num"));
+  }
+  // The state is asked again by the delete itself: another host may have
+  // rented the cubby since it was read.
+  Query remove(db, "Delete from GeZi where ID = :ID and State = 0");
+  if (remove.bind(":ID", geZiId).exec() != 1)
+    throw Refusal(kGeZiZaiZu);
+  AddDeleteRecord(db, QStringLiteral("GeZi"), QString::number(geZiId));
+  AddRiZhi(db, QStringLiteral("删除格子，格子号：") + num + QStringLiteral(" 操作员：") + CurUserName);
+  work.commit();
+  return true;
+}
