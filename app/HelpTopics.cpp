@@ -58,6 +58,7 @@ constexpr HelpPlace kHelpPlaces[] = {
     // cubbies and leases
     {"TForm_BaseInfo", "leases.html"},
     {"TForm_GeZiEdit", "leases.html"},
+    {"TForm_GeZiView", "leases.html"},
     {"TForm_DaoQiTiXing", "leases.html"},
     {"TForm_ZuJinTongJi", "leases.html"},
     {"TForm_FuZhiGeZi", "leases.html"},

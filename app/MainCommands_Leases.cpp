@@ -8,6 +8,7 @@
 #include "data/Prompts.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/Form_ChildFormTemplate.h"
+#include "ui/cubbies/Form_GeZiView.h"
 #include "ui/cubbies/Form_KeHuEdit.h"
 #include "ui/cubbies/Form_ZuJinTongJi.h"
 #include "ui/cubbies/Form_ZuGeZi.h"
@@ -50,6 +51,11 @@ void TForm_Main::wireLeasesCommands() {
   // "到期提醒" (and the navigation's "到期查看"): a new reminder at every
   // opening, beside the list windows.
   connectCommand("N_TiXing", [this] { OpenExpiryReminder(this); });
-  connectCommand("N_ZuLinQuery", [this] { ShowChildForm<TForm_ZuJinTongJi>(mdiArea()); });
+  connectCommand("N_ZuLinQuery", [this] {
+    runShowingDbErrors([this] { ShowChildForm<TForm_ZuJinTongJi>(mdiArea()); });
+  });
+  connectCommand("ToolButton_GeZiManager", [this] {
+    runShowingDbErrors([this] { ShowChildForm<TForm_GeZiView>(mdiArea()); });
+  });
 }
 
