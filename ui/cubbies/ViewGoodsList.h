@@ -20,6 +20,7 @@
 // Every command catches what the operations throw and shows it; the list
 // never lets a database error reach the view.
 
+#include "data/Statement.h"
 #include "goods/GoodsEdit.h"
 #include "goods/StockChange.h"
 
@@ -27,9 +28,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class DataGrid;
 class QAction;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolBar;
@@ -93,6 +96,14 @@ public:
   // Tests answer the file dialog of "导出成网页" with this; empty: asked.
   void setWebPageFileChooser(std::function<QString(const QString &suggested)> chooser);
 
+  // The line under the grid saying that a quick find shows only its first
+  // rows; hidden otherwise.
+  QLabel *moreRowsLabel() const { return Label_More; }
+
+protected:
+  // WM_DATACHANGED from the stock window the list opened: reload.
+  void customEvent(QEvent *event) override;
+
 signals:
   // A label window was opened or given the goods (the owner view brings it
   // to the front).
@@ -106,6 +117,14 @@ private:
   QString layoutSection() const;
   QString exportName() const;
   QString reportTemplate() const;
+  QString reportDataSet() const;
+  QString selectAllCaption() const;
+  void resetSelectAll();
+  // Fills the grid with the statement (a quick find: its first rows only).
+  void showStatement(const Statement &statement, bool searchCap);
+  void showContextList();
+  bool loadReport();
+  QString exportTitle() const;
 
   GoodsListHost host_;
   WuPinOwner owner_;
@@ -117,4 +136,10 @@ private:
   QToolBar *ToolBar_WuPin = nullptr;
   QLineEdit *RzEdit_QuickFind = nullptr;
   QMenu *PopupMenu_WuPin = nullptr;
+  QLabel *Label_More = nullptr;
+
+  // The cubby's or the owner's list, which an empty or too short find text
+  // shows again; whether the grid shows it now.
+  std::optional<Statement> context_;
+  bool showingContext_ = false;
 };

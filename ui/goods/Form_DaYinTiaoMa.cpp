@@ -325,12 +325,13 @@ TForm_DaYinTiaoMa *OpenDaYinTiaoMa(QWidget *parent) {
   return window;
 }
 
-void ShowDaYinTiaoMaWith(qint64 wuPinId, const QString &wuPinNum, QWidget *parent) {
+QWidget *ShowDaYinTiaoMaWith(qint64 wuPinId, const QString &wuPinNum, QWidget *parent) {
   if (QWidget *open = FindWindowByCaption(kCaption)) {
     PostWindowMessage(open, WM_ADDTIAOMA, wuPinId);
-    return;
+    return open;
   }
   auto *window = new TForm_DaYinTiaoMa(parent);
   window->setPresetNumber(wuPinNum);
   window->show();
+  return window;
 }

@@ -79,4 +79,5 @@ TForm_DaYinTiaoMa *OpenDaYinTiaoMa(QWidget *parent = nullptr);
 
 // Shows the goods item in the label list: the open label window gets its ID
 // through WM_ADDTIAOMA; without one a new window opens with its number.
-void ShowDaYinTiaoMaWith(qint64 wuPinId, const QString &wuPinNum, QWidget *parent = nullptr);
+// Returns the window that was given the item or opened.
+QWidget *ShowDaYinTiaoMaWith(qint64 wuPinId, const QString &wuPinNum, QWidget *parent = nullptr);
