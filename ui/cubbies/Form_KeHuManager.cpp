@@ -208,11 +208,11 @@ QWidget *TForm_KeHuManager::buildLeftPanel() {
   modes->addWidget(RadioButton_MoHu);
   modes->addWidget(RadioButton_JingQue);
   modes->addStretch();
-  modes->addWidget(BitBtn_Query);
   auto *groupLayout = new QVBoxLayout(group);
   groupLayout->addWidget(new QLabel(QStringLiteral("输入要查询的关键字：  "), group));
   groupLayout->addWidget(LabeledEdit_Parameter_Text);
   groupLayout->addLayout(modes);
+  groupLayout->addWidget(BitBtn_Query, 0, Qt::AlignRight);
   TreeView_Result = newTree("TreeView_Result");
   auto *queryLayout = new QVBoxLayout(queryPage);
   queryLayout->setContentsMargins(0, 0, 0, 0);
@@ -368,14 +368,14 @@ QWidget *TForm_KeHuManager::buildLeasePanel() {
 void TForm_KeHuManager::buildLeaseMenu() {
   PopupMenu_ZuLin = new QMenu(this);
   PopupMenu_ZuLin->setObjectName(QStringLiteral("PopupMenu_ZuLin"));
-  addCommand(PopupMenu_ZuLin, "N_XuZuZuLin", "续租", &TForm_KeHuManager::BitBtn_XuZuClick);
+  addCommand(PopupMenu_ZuLin, "N_ZuLinXuZu", "续租", &TForm_KeHuManager::BitBtn_XuZuClick);
   addCommand(PopupMenu_ZuLin, "N_ChangeZuLin", "修改租赁信息", &TForm_KeHuManager::BitBtn_ChangeClick);
-  addCommand(PopupMenu_ZuLin, "N_ChangeBox", "换格子", &TForm_KeHuManager::N_ChangeBoxClick);
+  addCommand(PopupMenu_ZuLin, "N_ZuLinChangeBox", "换格子", &TForm_KeHuManager::N_ChangeBoxClick);
   addCommand(PopupMenu_ZuLin, "N_TuiGeZi", "退格子", &TForm_KeHuManager::N_TuiGeZiClick);
-  PopupMenu_ZuLin->addSeparator()->setObjectName(QStringLiteral("N_DaZheSep"));
-  addCommand(PopupMenu_ZuLin, "N_DaZhe", "批量打折", &TForm_KeHuManager::N_DaZheClick);
+  PopupMenu_ZuLin->addSeparator()->setObjectName(QStringLiteral("N_ZuLinDaZheSep"));
+  addCommand(PopupMenu_ZuLin, "N_ZuLinDaZhe", "批量打折", &TForm_KeHuManager::N_DaZheClick);
   PopupMenu_ZuLin->addSeparator();
-  addCommand(PopupMenu_ZuLin, "N_GridConfig", "配置当前客户显示内容", &TForm_KeHuManager::N_GridConfigClick);
+  addCommand(PopupMenu_ZuLin, "N_ZuLinConfig", "配置当前客户显示内容", &TForm_KeHuManager::N_GridConfigClick);
 }
 
 void TForm_KeHuManager::applyRights() {
@@ -389,39 +389,43 @@ void TForm_KeHuManager::applyRights() {
   hideAll({"ToolButton_Edit", "N_EditGeZhu"}, Right::EditOwner);
   canEdit_ = HasQuanXian(Right::EditOwner);
   hideAll({"ToolButton_Delete", "N_DeleteGeZhu"}, Right::DeleteOwner);
-  hideAll({"ToolButton_ZuGeZi", "N_ZuGeZi", "N_XuZu", "N_XuZuZuLin"}, Right::Rent);
+  hideAll({"ToolButton_ZuGeZi", "N_ZuGeZi", "N_XuZu", "N_ZuLinXuZu"}, Right::Rent);
   HideWithoutRight(BitBtn_XuZu, Right::Rent);
   hideAll({"ToolButton_JieSuan", "N_JieSuan"}, Right::Settle);
   hideAll({"N_ChangeZuLin"}, Right::ChangeLease);
   HideWithoutRight(BitBtn_Change, Right::ChangeLease);
-  hideAll({"N_ChangeBox"}, Right::MoveCubby);
+  hideAll({"N_ZuLinChangeBox"}, Right::MoveCubby);
   hideAll({"N_TuiGeZi"}, Right::EndLease);
   hideAll({"N_SendMail"}, Right::Notify);
   HideWithoutRight(BitBtn_Email, Right::Notify);
-  hideAll({"N_DaZhe", "N_DaZheSep"}, Right::BatchDiscount);
+  hideAll({"N_ZuLinDaZhe", "N_ZuLinDaZheSep"}, Right::BatchDiscount);
   hideAll({"N_QingHuanZuJin"}, Right::SettleRentDebt);
-  hideAll({"N_GridConfig"}, Right::ConfigColumns);
+  hideAll({"N_ZuLinConfig"}, Right::ConfigColumns);
 }
 
 void TForm_KeHuManager::loadPanelSizes() {
-  int left = kPanelLeftDefault;
-  int top = kPanelMainTopDefault;
   try {
     HeldConfigDefaults held(MyDataModule->db());
-    left = GetConfigInt(MyDataModule->db(), kPanelLeftKey, kPanelLeftDefault);
-    top = GetConfigInt(MyDataModule->db(), kPanelMainTopKey, kPanelMainTopDefault);
+    panelLeft_ = GetConfigInt(MyDataModule->db(), kPanelLeftKey, kPanelLeftDefault);
+    panelMainTop_ = GetConfigInt(MyDataModule->db(), kPanelMainTopKey, kPanelMainTopDefault);
   } catch (const std::exception &e) {
     qWarning() << "owner view: panel sizes:" << e.what();
   }
-  Panel_Left->resize(left, Panel_Left->height());
-  Panel_MainTop->resize(Panel_MainTop->width(), top);
-  Splitter_Main->setSizes({left, qMax(1, width() - left)});
-  Splitter_Right->setSizes({top, qMax(1, height() - top)});
+  // The panels keep their sizes when the window changes its own; the
+  // operator changes them with the splitters.
+  connect(Splitter_Main, &QSplitter::splitterMoved, this, [this] { panelLeft_ = Panel_Left->width(); });
+  connect(Splitter_Right, &QSplitter::splitterMoved, this,
+          [this] { panelMainTop_ = Panel_MainTop->height(); });
+}
+
+void TForm_KeHuManager::applyPanelSizes() {
+  Splitter_Main->setSizes({panelLeft_, qMax(1, Splitter_Main->width() - panelLeft_)});
+  Splitter_Right->setSizes({panelMainTop_, qMax(1, Splitter_Right->height() - panelMainTop_)});
 }
 
 void TForm_KeHuManager::savePanelSizes() {
   // A window never shown has no sizes of its own to keep.
-  if (!sizesLoaded_)
+  if (!shownOnce_)
     return;
   try {
     SetConfigInt(MyDataModule->db(), kPanelLeftKey, Panel_Left->width());
@@ -433,10 +437,16 @@ void TForm_KeHuManager::savePanelSizes() {
 
 void TForm_KeHuManager::showEvent(QShowEvent *event) {
   TForm_ChildFormTemplate::showEvent(event);
-  if (!sizesLoaded_) {
-    // The splitters share out the space once the window has its size.
-    loadPanelSizes();
-    sizesLoaded_ = true;
+  shownOnce_ = true;
+  applyPanelSizes();
+}
+
+void TForm_KeHuManager::resizeEvent(QResizeEvent *event) {
+  TForm_ChildFormTemplate::resizeEvent(event);
+  if (shownOnce_) {
+    // The splitters have their new sizes once the layout has run.
+    layout()->activate();
+    applyPanelSizes();
   }
 }
 

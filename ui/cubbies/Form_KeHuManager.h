@@ -90,6 +90,7 @@ protected:
   void customEvent(QEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
   // Building (Form_KeHuManager.cpp).
@@ -106,6 +107,7 @@ private:
   QLineEdit *addField(QWidget *panel, class QFormLayout *form, const char *name, const char *label);
   void applyRights();
   void loadPanelSizes();
+  void applyPanelSizes();
   void savePanelSizes();
 
   // Lists and commands (KeHuManagerCommands.cpp).
@@ -127,7 +129,9 @@ private:
   QString shownEMail_;
   QString photoPath_;   // the photo folder plus KeHu.PIC
   bool canEdit_ = true; // "编辑" is offered (right 63)
-  bool sizesLoaded_ = false;
+  bool shownOnce_ = false;
+  int panelLeft_ = 217;    // "KeHu_Panelleft"
+  int panelMainTop_ = 380; // "KeHu_PanelMainTop"
 
   QToolBar *ToolBar = nullptr;
   QSplitter *Splitter_Main = nullptr;
