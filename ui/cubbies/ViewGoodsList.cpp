@@ -121,7 +121,10 @@ void ViewGoodsList::buildGrid() {
        .kind = GridColumnKind::DateTime,
        .width = 140,
        .textColor = Qt::red},
-      {.field = "CreateDt", .title = QStringLiteral("创建时间"), .kind = GridColumnKind::DateTime, .width = 140},
+      {.field = "CreateDt",
+       .title = QStringLiteral("创建时间"),
+       .kind = GridColumnKind::DateTime,
+       .width = 140},
       {.field = "BeiZhu", .title = QStringLiteral("备注"), .width = 160},
   });
   // Goods running out: less than one piece left. With promotions as the
@@ -151,7 +154,8 @@ void ViewGoodsList::buildToolBar() {
   ToolBar_WuPin->addAction(add("ToolButton_AddWuPin", "添加新物品", [this] { AddGoods(); }));
   ToolBar_WuPin->addAction(
       add("ToolButton_ShangHuo", "上货", [this] { OpenStockWindow(StockDirection::ShangHuo); }));
-  ToolBar_WuPin->addAction(add("ToolButton_CheHuo", "撤货", [this] { OpenStockWindow(StockDirection::CheHuo); }));
+  ToolBar_WuPin->addAction(
+      add("ToolButton_CheHuo", "撤货", [this] { OpenStockWindow(StockDirection::CheHuo); }));
   ToolBar_WuPin->addAction(add("ToolButton_ShanChu", "批量删除", [this] { DeleteChosen(); }));
 
   // The drop-downs' commands are the menu's as well.
@@ -239,16 +243,26 @@ void ViewGoodsList::applyRights() {
     const char *command;
     int right;
   } guarded[] = {
-      {"ToolButton_Print", Right::Print},       {"N_PrintReport", Right::Print},
-      {"N_PrintTiaoMa", Right::Print},          {"N_AddTiaoMa", Right::Print},
-      {"ToolButton_Export", Right::Export},     {"N_ExportExcel", Right::Export},
-      {"N_ExportHtml", Right::Export},          {"N_ChangeBox", Right::MoveGoodsToCubby},
-      {"ToolButton_ShangHuo", Right::StockInOut}, {"ToolButton_CheHuo", Right::StockInOut},
-      {"N_ShangHuo", Right::StockInOut},        {"N_CheHuo", Right::StockInOut},
-      {"ToolButton_ShanChu", Right::DeleteGoods}, {"N_ShanChu", Right::DeleteGoods},
-      {"ToolButton_AddWuPin", Right::NewGoods}, {"N_AddWuPin", Right::NewGoods},
-      {"ToolButton_DaZhe", Right::BatchDiscount}, {"N_DaZhe", Right::BatchDiscount},
-      {"N_CuXiao", Right::BatchDiscount},       {"N_ConfigColumns", Right::ConfigColumns},
+      {"ToolButton_Print", Right::Print},
+      {"N_PrintReport", Right::Print},
+      {"N_PrintTiaoMa", Right::Print},
+      {"N_AddTiaoMa", Right::Print},
+      {"ToolButton_Export", Right::Export},
+      {"N_ExportExcel", Right::Export},
+      {"N_ExportHtml", Right::Export},
+      {"N_ChangeBox", Right::MoveGoodsToCubby},
+      {"ToolButton_ShangHuo", Right::StockInOut},
+      {"ToolButton_CheHuo", Right::StockInOut},
+      {"N_ShangHuo", Right::StockInOut},
+      {"N_CheHuo", Right::StockInOut},
+      {"ToolButton_ShanChu", Right::DeleteGoods},
+      {"N_ShanChu", Right::DeleteGoods},
+      {"ToolButton_AddWuPin", Right::NewGoods},
+      {"N_AddWuPin", Right::NewGoods},
+      {"ToolButton_DaZhe", Right::BatchDiscount},
+      {"N_DaZhe", Right::BatchDiscount},
+      {"N_CuXiao", Right::BatchDiscount},
+      {"N_ConfigColumns", Right::ConfigColumns},
   };
   for (const auto &g : guarded)
     HideWithoutRight(command(QString::fromLatin1(g.command)), g.right);
@@ -260,13 +274,15 @@ void ViewGoodsList::applyRights() {
 void ViewGoodsList::SetContext(const WuPinOwner &owner, const QString &geZi) {
   owner_ = owner;
   geZi_ = geZi;
+  foundKeyword_.clear();
 }
 
 // ------------------------------------------------------------ the list
 
 void ViewGoodsList::showStatement(const Statement &statement, bool searchCap) {
   try {
-    ShowListRows(db(), statement, *DBGridEh_WuPin, *Label_More, searchCap ? ListRows::SearchCap : ListRows::All);
+    ShowListRows(db(), statement, *DBGridEh_WuPin, *Label_More,
+                 searchCap ? ListRows::SearchCap : ListRows::All);
   } catch (const DbError &error) {
     qWarning() << "goods list:" << error.what();
   }
@@ -277,6 +293,7 @@ void ViewGoodsList::showContextList() {
     return;
   showStatement(*context_, false);
   showingContext_ = true;
+  foundKeyword_.clear();
 }
 
 void ViewGoodsList::ShowCubbyGoods(const QString &geZi) {
@@ -298,6 +315,7 @@ void ViewGoodsList::ShowOwnerGoods() {
 void ViewGoodsList::CloseList() {
   context_.reset();
   showingContext_ = false;
+  foundKeyword_.clear();
   DBGridEh_WuPin->model().close();
   Label_More->hide();
   resetSelectAll();
@@ -321,18 +339,23 @@ void ViewGoodsList::customEvent(QEvent *event) {
   QWidget::customEvent(event);
 }
 
-// Each change of the text costs at most the one query, and a text too short
-// to search costs none when the context's list is shown already.
+// Each change of the text costs at most the one query through the owner's
+// key; a text that leaves the list as it is (too short while the context's
+// list is shown, or the same keyword with blanks around it) costs none.
 void ViewGoodsList::QuickFind(const QString &text) {
   if (owner_.pwd.trimmed().isEmpty())
     return;
   const QString keyword = text.trimmed();
   if (!IsGoodsSearchKeyword(keyword)) {
+    foundKeyword_.clear();
     if (!showingContext_)
       showContextList();
     return;
   }
+  if (keyword == foundKeyword_)
+    return;
   showingContext_ = false;
+  foundKeyword_ = keyword;
   showStatement(QuickFindGoodsStatement(owner_.pwd, keyword), true);
 }
 
@@ -410,9 +433,9 @@ void ViewGoodsList::QueueLabels() {
     return;
   const int row = DBGridEh_WuPin->currentRow();
   if (QueueChosenGoodsLabels(*DBGridEh_WuPin)) {
-    QWidget *window = ShowDaYinTiaoMaWith(DBGridEh_WuPin->currentValue(QStringLiteral("ID")).toLongLong(),
-                                          DBGridEh_WuPin->currentValue(QStringLiteral("WuPinNum")).toString(),
-                                          this);
+    QWidget *window =
+        ShowDaYinTiaoMaWith(DBGridEh_WuPin->currentValue(QStringLiteral("ID")).toLongLong(),
+                            DBGridEh_WuPin->currentValue(QStringLiteral("WuPinNum")).toString(), this);
     emit labelWindowShown(window);
   }
   DBGridEh_WuPin->setCurrentRow(row);
@@ -456,9 +479,7 @@ void ViewGoodsList::ConfigColumns() {
 
 // ------------------------------------------------------------ exports and print-outs
 
-QString ViewGoodsList::exportName() const {
-  return host_ == GoodsListHost::GeZiView ? geZi_ : owner_.name;
-}
+QString ViewGoodsList::exportName() const { return host_ == GoodsListHost::GeZiView ? geZi_ : owner_.name; }
 
 QString ViewGoodsList::reportTemplate() const {
   return host_ == GoodsListHost::GeZiView ? QStringLiteral("Files/baobiao/GeZiKuCun.fr3")

@@ -58,7 +58,7 @@ public:
   QString geZi() const { return geZi_; }
 
   // Fills the list: the goods in the cubby, or every goods item of the
-  // context's owner (by his key).
+  // context's owner (by his key). The find box is emptied.
   void ShowCubbyGoods(const QString &geZi);
   void ShowOwnerGoods();
   // Empties and closes the list (no rented cubby or owner chosen).
@@ -77,21 +77,24 @@ public:
   QAction *command(const QString &name) const;
 
   // ---- the commands, as the tool bar and menu run them
-  void AddGoods();                              // "添加新物品"
-  void EditCurrent();                           // double click on a row
-  void DeleteChosen();                          // "批量删除", "删除选中物品"
-  void ToggleSelectAll();                       // "选择全部物品" / "取消选择"
-  void MoveChosen();                            // "选中物品换格子"
-  void QueueLabels();                           // "当前物品添加到条码待打印列表"
-  void PrintLabels();                           // "打印条码"
+  void AddGoods();                                // "添加新物品"
+  void EditCurrent();                             // double click on a row
+  void DeleteChosen();                            // "批量删除", "删除选中物品"
+  void ToggleSelectAll();                         // "选择全部物品" / "取消选择"
+  void MoveChosen();                              // "选中物品换格子"
+  void QueueLabels();                             // "当前物品添加到条码待打印列表"
+  void PrintLabels();                             // "打印条码"
   void OpenStockWindow(StockDirection direction); // "上货", "撤货"
-  void CutPrices();                             // "批量给物品零售价打折"
-  void SetPromotion();                          // "批量设置促销折扣和时间"
-  void ExportToExcel();                         // "导出", "导出到Excel"
-  void ExportWebPage();                         // "导出成网页"
-  void PrintReport();                           // "打印报表"
-  void ConfigColumns();                         // "配置当前客户显示内容"
-  void QuickFind(const QString &text);          // the find box changed
+  void CutPrices();                               // "批量给物品零售价打折"
+  void SetPromotion();                            // "批量设置促销折扣和时间"
+  void ExportToExcel();                           // "导出", "导出到Excel"
+  void ExportWebPage();                           // "导出成网页"
+  void PrintReport();                             // "打印报表"
+  void ConfigColumns();                           // "配置当前客户显示内容"
+  // The find box changed: a text worth a search (IsGoodsSearchKeyword)
+  // finds the owner's goods in every cubby, at most kMaxSearchRows of them;
+  // a shorter one shows the cubby's or the owner's list again.
+  void QuickFind(const QString &text);
 
   // Tests answer the file dialog of "导出成网页" with this; empty: asked.
   void setWebPageFileChooser(std::function<QString(const QString &suggested)> chooser);
@@ -142,4 +145,6 @@ private:
   // shows again; whether the grid shows it now.
   std::optional<Statement> context_;
   bool showingContext_ = false;
+  // The keyword the grid shows the quick find of; empty when it shows none.
+  QString foundKeyword_;
 };
