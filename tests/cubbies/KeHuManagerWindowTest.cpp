@@ -241,6 +241,10 @@ TEST_F(KeHuManagerWindow, CommandsWithoutAnOwnerOrLeaseAreRefused) {
     }
   }
 
+  // No owner shown: the goods list has no owner to add goods for.
+  view->goodsList()->AddGoods();
+  EXPECT_EQ(prompts.texts().last(), "该格子不是在租状态，不能添加物品！");
+
   // An owner without leases: nothing to renew or end; the other lease
   // commands do nothing.
   choose(view->ownerTree(), "李娜");

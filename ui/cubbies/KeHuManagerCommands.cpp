@@ -243,6 +243,11 @@ void TForm_KeHuManager::ToolButton_EditClick() {
   RunCommand("owner view: editing an owner:", [&] {
     if (pwd.isEmpty())
       pwd = GetGeZhuPwd(db(), owner.id);
+    // An owner deleted meanwhile: the editor without a key would add one.
+    if (pwd.isEmpty()) {
+      ShowTiShi(kQingXuanBianJi);
+      return;
+    }
     TForm_KeHuEdit editor(pwd, !canEdit_, this);
     accepted = editor.exec() == QDialog::Accepted;
   });
