@@ -134,11 +134,6 @@ void DeleteGeZhu(Db &db, qint64 keHuId, const QString &name) {
     QFile::remove(photo);
 }
 
-QStringList DeleteGeZhuSql() {
-  return {kOwnerById,  kGoodsIds, kDeleteGoods, kMovementIds, kDeleteMovements,
-          kActiveGeZi, kFreeGeZi, kEndLeases,   kDeleteOwner};
-}
-
 QString ClearQianKuanAsk(const QString &name) {
   return QStringLiteral("确定要现金清还“") + name + QStringLiteral("”租格欠款？");
 }

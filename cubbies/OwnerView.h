@@ -71,8 +71,6 @@ QString DeleteGeZhuDone(const QString &name);
 // call him. After the commit his photo file is deleted. An owner that is
 // gone deletes nothing. Any error rolls everything back and is thrown.
 void DeleteGeZhu(Db &db, qint64 keHuId, const QString &name);
-// The statements DeleteGeZhu runs (for the query-plan test).
-QStringList DeleteGeZhuSql();
 
 // ---- the rent debt
 
