@@ -72,6 +72,7 @@ constexpr HelpPlace kHelpPlaces[] = {
     // owners
     {"TForm_KeHuEdit", "owners.html"},
     {"TForm_SelectGeZhu", "owners.html"},
+    {"TForm_KeHuManager", "owners.html"},
     // settling with owners, and the books
     {"TForm_XiaoShouKuan", "settlement.html"},
     {"TForm_JieSuanQuery", "settlement.html"},

@@ -10,6 +10,7 @@
 #include "ui/common/Form_ChildFormTemplate.h"
 #include "ui/cubbies/Form_GeZiView.h"
 #include "ui/cubbies/Form_KeHuEdit.h"
+#include "ui/cubbies/Form_KeHuManager.h"
 #include "ui/cubbies/Form_ZuJinTongJi.h"
 #include "ui/cubbies/Form_ZuGeZi.h"
 #include "ui/cubbies/PickOwner.h"
@@ -56,6 +57,9 @@ void TForm_Main::wireLeasesCommands() {
   });
   connectCommand("ToolButton_GeZiManager", [this] {
     runShowingDbErrors([this] { ShowChildForm<TForm_GeZiView>(mdiArea()); });
+  });
+  connectCommand("ToolButton_KeHu", [this] {
+    runShowingDbErrors([this] { ShowChildForm<TForm_KeHuManager>(mdiArea()); });
   });
 }
 

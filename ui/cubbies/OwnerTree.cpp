@@ -79,11 +79,7 @@ private:
   // (an empty owner table leaves the first two captions bare).
   void owners(QTreeWidgetItem *group, const QList<GeZhuTreeOwner> &list, bool counted) {
     for (const GeZhuTreeOwner &one : list) {
-      auto *node = new QTreeWidgetItem(group);
-      node->setText(0, one.caption);
-      SetTreeNodeImage(node, TreeImage_Owner, TreeImage_Owner);
-      node->setData(0, OwnerIdRole, one.id);
-      node->setData(0, OwnerNameRole, one.name);
+      QTreeWidgetItem *node = AddGeZhuNode(group, one.id, one.name, one.caption);
       if (checkBoxes_) {
         node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
         node->setCheckState(0, Qt::Unchecked);
@@ -112,6 +108,16 @@ void SetTreeNodeImage(QTreeWidgetItem *node, int image, int selectedImage) {
 void FillGeZhuTree(Db &db, QTreeWidget *tree) { OwnerTreeBuilder(tree, false).build(db); }
 
 void FillGeZhuCheckTree(Db &db, QTreeWidget *tree) { OwnerTreeBuilder(tree, true).build(db); }
+
+QTreeWidgetItem *AddGeZhuNode(QTreeWidgetItem *parent, qint64 id, const QString &name,
+                              const QString &caption) {
+  auto *node = new QTreeWidgetItem(parent);
+  node->setText(0, caption.isEmpty() ? name : caption);
+  SetTreeNodeImage(node, TreeImage_Owner, TreeImage_Owner);
+  node->setData(0, OwnerIdRole, id);
+  node->setData(0, OwnerNameRole, name);
+  return node;
+}
 
 std::optional<qint64> GeZhuNodeID(const QTreeWidgetItem *node) {
   if (!node)

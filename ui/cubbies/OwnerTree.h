@@ -28,6 +28,11 @@ void SetTreeNodeImage(QTreeWidgetItem *node, int image, int selectedImage);
 void FillGeZhuTree(Db &db, QTreeWidget *tree);
 void FillGeZhuCheckTree(Db &db, QTreeWidget *tree);
 
+// An owner node under the parent, as the owner tree makes them: captioned
+// with the caption (the name when empty), carrying the ID and stored name.
+QTreeWidgetItem *AddGeZhuNode(QTreeWidgetItem *parent, qint64 id, const QString &name,
+                              const QString &caption = {});
+
 // The owner's KeHu.ID that the node carries; none for the root, the groups
 // and a null node.
 std::optional<qint64> GeZhuNodeID(const QTreeWidgetItem *node);
