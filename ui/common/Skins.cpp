@@ -31,6 +31,8 @@ QGroupBox@k@::title { subcontrol-origin: margin; subcontrol-position: top left; 
 QPushButton@k@, QToolButton@k@ { color: @buttonText@; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @buttonTop@, stop:1 @buttonBottom@); border: 1px solid @buttonBorder@; border-radius: 3px; padding: 3px 8px; }
 QToolButton@k@ { padding: 2px 4px; }
 QToolBar QToolButton@k@ { background: transparent; border-color: transparent; }
+QToolButton@k@[popupMode="1"] { padding-right: 16px; }
+QToolButton@k@::menu-button { background: transparent; border: none; border-left: 1px solid @buttonBorder@; width: 14px; }
 QPushButton@k@:hover, QToolButton@k@:hover { border-color: @hoverBorder@; }
 QPushButton@k@:focus { border-color: @focusBorder@; }
 QPushButton@k@:pressed, QToolButton@k@:pressed, QToolButton@k@:checked { background: @pressed@; }
