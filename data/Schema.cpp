@@ -637,6 +637,23 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_ZuLin_State_EndDt ON ZuLin(State, EndDt)",
     // The lease query: leases by the time they started.
     "CREATE INDEX IF NOT EXISTS IX_ZuLin_BeginDt ON ZuLin(BeginDt)",
+    // The upload to the online-query server: every two seconds it counts
+    // the rows of each uploaded table waiting to go (Flag below 1) and reads
+    // them by their flag.
+    "CREATE INDEX IF NOT EXISTS IX_Sell_Flag ON Sell(Flag)",
+    "CREATE INDEX IF NOT EXISTS IX_KeHu_Flag ON KeHu(Flag)",
+    "CREATE INDEX IF NOT EXISTS IX_WuPin_Flag ON WuPin(Flag)",
+    "CREATE INDEX IF NOT EXISTS IX_ZuLin_Flag ON ZuLin(Flag)",
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_Flag ON ShangHuoCheHuo(Flag)",
+    "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_Flag ON JieSuanXSK(Flag)",
+    "CREATE INDEX IF NOT EXISTS IX_ChongZhiRecord_Flag ON ChongZhiRecord(Flag)",
+    "CREATE INDEX IF NOT EXISTS IX_GeZi_Flag ON GeZi(Flag)",
+    "CREATE INDEX IF NOT EXISTS IX_HuiYuan_State_Flag ON HuiYuan(State, Flag)",
+    "CREATE INDEX IF NOT EXISTS IX_HuiYuanFenLei_Flag ON HuiYuanFenLei(Flag)",
+    "CREATE INDEX IF NOT EXISTS IX_HuoJia_Flag ON HuoJia(Flag)",
+    "CREATE INDEX IF NOT EXISTS IX_LeiBie_Flag ON LeiBie(Flag)",
+    "CREATE INDEX IF NOT EXISTS IX_XingHao_Flag ON XingHao(Flag)",
+    "CREATE INDEX IF NOT EXISTS IX_ZhangWu_Flag ON ZhangWu(Flag)",
     // Sales management: a cubby's sales by time (its list, its statistics
     // and its report). The statistics of every unsettled or settled line
     // read the sums of the lines (data/SellSums.h).

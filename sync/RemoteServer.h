@@ -1,0 +1,97 @@
+#pragma once
+// One connection to the online-query server (PostgreSQL, through libpq), as
+// the upload thread and the online account windows use it. The server binds
+// the connection to the shop that proved its number and password
+// (shop_login); every data function then works on that shop's rows only.
+//
+// The road:
+//   RemoteServer server;
+//   server.open(settings);                              // throws RemoteError
+//   const int flag = server.login(bianHao, queryPwd);   // 1 open, 0 applied, -1 unknown
+//   const QStringList names = server.parameterNames("insert_Sell_1");
+//   const int result = server.call("insert_Sell_1", {{"@Tab", tab}, {"@ID_1", id}, ...});
+//
+// Every call is bounded in time (RemoteSettings::callTimeoutMs) and can be
+// cancelled from another thread (cancel()), so a pause or the program's end
+// never waits for the network. A lost connection, an error of SQLSTATE
+// class 08, a time-out and a cancellation throw RemoteError with a kind that
+// says the pass must end for every table; an error the server raised on
+// purpose (a refused row) throws RemoteError::Kind::Refused with the
+// server's message. Values go as bound parameters, by name, never spliced.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// Where the online-query server is: each part is a keyword of its own.
+struct RemoteSettings {
+  QString host;     // a name, an address, or a socket folder (starts with '/')
+  int port = 5432;
+  QString dbName;
+  QString user;
+  QString password;
+  int connectTimeoutS = 10;
+  int callTimeoutMs = 30000;
+};
+
+struct RemoteError : std::runtime_error {
+  enum class Kind {
+    Connection, // could not connect, or the connection broke (SQLSTATE class 08)
+    Timeout,    // a call ran longer than its limit and was cancelled
+    Cancelled,  // cancel() from another thread (stop or pause)
+    Refused,    // the server raised an error for this call; the connection is fine
+  };
+  RemoteError(Kind kind, const std::string &message, QString sqlState = {})
+      : std::runtime_error(message), kind(kind), sqlState(std::move(sqlState)) {}
+  // True when the pass must end for every table at once.
+  bool endsThePass() const { return kind != Kind::Refused; }
+  Kind kind;
+  QString sqlState;
+};
+
+// A function's arguments by parameter name ("@Tab", "@ID_1", "@SellNum_2").
+// A null QVariant is sent as NULL; anything else as its text.
+using RemoteArguments = QList<QPair<QString, QVariant>>;
+
+class RemoteServer {
+public:
+  RemoteServer();
+  ~RemoteServer();
+  RemoteServer(const RemoteServer &) = delete;
+  RemoteServer &operator=(const RemoteServer &) = delete;
+
+  // Connects (closing a connection that is open); throws RemoteError.
+  void open(const RemoteSettings &settings);
+  void close();
+  bool isOpen() const;
+
+  // The shop account check, which also binds this connection to the shop:
+  // the account's Flag (1 open, 0 applied for) when exactly one account has
+  // this number and password, else -1 (and the connection is bound to no
+  // shop).
+  int login(const QString &bianHao, const QString &pwd);
+
+  // The parameter names of a server function in their order (read from the
+  // server's catalogue); empty when the server has no such function.
+  QStringList parameterNames(const QString &function);
+
+  // Calls the function with the named arguments and returns its integer
+  // result ("@return_value").
+  int call(const QString &function, const RemoteArguments &arguments);
+
+  // Ends the call under way (any thread); the caller's call throws
+  // RemoteError::Kind::Cancelled. Calls made after cancel() throw at once
+  // until the connection is opened again.
+  void cancel();
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
