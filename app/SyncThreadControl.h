@@ -6,8 +6,13 @@
 // database file (backup, restore, compaction, the upgrade) pauses it
 // through data/ConnectionPause.h instead.
 //
-// The upload thread itself comes with the online sync; until then no thread
-// exists and each step finds nothing to do.
+// A thread that ended by itself (no shop number, a failure) is replaced by a
+// new one at the next run(); a new thread reads the server settings and the
+// local file as they are at that moment.
+
+#include <memory>
+
+class TThreadQuery;
 
 class SyncThreadControl {
 public:
@@ -27,5 +32,10 @@ public:
   // Ends the thread and waits for it.
   void stopAndJoin();
   // "重新上传数据": the next pass uploads everything again.
+  // ReUploadBeginDt says from when dated rows go again (three months back
+  // when it was never set).
   void requestReUpload();
+
+private:
+  std::unique_ptr<TThreadQuery> thread_;
 };
