@@ -140,7 +140,11 @@ struct TThreadQuery::Impl : PausableConnectionOwner {
 
   // ---- status and connection state
 
-  void status(const QString &text) { SetSyncStateText(text); }
+  void status(const QString &text) {
+    SetSyncStateText(text);
+    if (settings.onStatus)
+      settings.onStatus(text);
+  }
 
   void reportNet(int state) {
     if (netReported == state)

@@ -48,6 +48,8 @@ struct SyncThreadSettings {
   QByteArray localKey;   // and its key
   int pollMs = 2000;     // the sleep of a poll cycle
   int retryMs = 30000;   // the wait after the network failed
+  // Hears every status text as it is set, on the thread (a log, a test).
+  std::function<void(const QString &)> onStatus;
 };
 
 // The status texts of the thread itself (the steps have their own).
