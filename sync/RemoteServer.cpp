@@ -273,6 +273,8 @@ int RemoteServer::call(const QString &function, const RemoteArguments &arguments
   return value;
 }
 
+int RemoteServer::backendPid() const { return impl_->conn ? PQbackendPID(impl_->conn) : 0; }
+
 void RemoteServer::cancel() {
   impl_->cancelled = true;
   std::lock_guard lock(impl_->cancelLock);

@@ -91,6 +91,10 @@ public:
   // until the connection is opened again.
   void cancel();
 
+  // The server process serving this connection (0 when closed), as the
+  // server's activity lists name it.
+  int backendPid() const;
+
 private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -1,0 +1,42 @@
+-- Roles, schemas and pgcrypto. Run by server/setup as a superuser in the
+-- server's database; safe to run again.
+--   tsy_owner  owns the tables and functions; nobody logs in as it.
+--   tsy_app    the program's login: it may call the shop's functions, nothing more.
+
+DO $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'tsy_owner') THEN
+    CREATE ROLE tsy_owner NOLOGIN;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'tsy_app') THEN
+    CREATE ROLE tsy_app LOGIN;
+  END IF;
+END
+$$;
+ALTER ROLE tsy_owner NOLOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS;
+ALTER ROLE tsy_app LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS;
+-- A connection's binding is checked against its backend's start time,
+-- which the functions can read for another role's backend only with this.
+GRANT pg_read_all_stats TO tsy_owner;
+
+CREATE SCHEMA IF NOT EXISTS tsy AUTHORIZATION tsy_owner;
+ALTER SCHEMA tsy OWNER TO tsy_owner;
+
+-- pgcrypto in a schema of its own, reachable by the owner only.
+CREATE SCHEMA IF NOT EXISTS tsy_crypto;
+DO $$
+DECLARE
+  home text;
+BEGIN
+  SELECT n.nspname INTO home FROM pg_catalog.pg_extension AS e
+    JOIN pg_catalog.pg_namespace AS n ON n.oid = e.extnamespace
+   WHERE e.extname = 'pgcrypto';
+  IF home IS NULL THEN
+    CREATE EXTENSION pgcrypto WITH SCHEMA tsy_crypto;
+  ELSIF home <> 'tsy_crypto' THEN
+    RAISE EXCEPTION 'pgcrypto is installed in schema % of this database; use a database of its own', home;
+  END IF;
+END
+$$;
+REVOKE ALL ON SCHEMA tsy_crypto FROM PUBLIC;
+GRANT USAGE ON SCHEMA tsy_crypto TO tsy_owner;

@@ -1,0 +1,37 @@
+-- What the program's login may do: connect, and call the shop's functions.
+-- No table, no sequence, no helper, no CREATE, no TEMP. Run last by
+-- server/setup as a superuser; safe to run again.
+
+DO $$
+BEGIN
+  EXECUTE format('REVOKE ALL ON DATABASE %I FROM PUBLIC', current_database());
+  EXECUTE format('GRANT CONNECT ON DATABASE %I TO tsy_app', current_database());
+  EXECUTE format('REVOKE CREATE, TEMPORARY ON DATABASE %I FROM tsy_app', current_database());
+END
+$$;
+REVOKE CREATE ON SCHEMA public FROM PUBLIC;
+
+REVOKE ALL ON SCHEMA tsy FROM PUBLIC;
+GRANT USAGE ON SCHEMA tsy TO tsy_app;
+REVOKE ALL ON ALL TABLES IN SCHEMA tsy FROM PUBLIC, tsy_app;
+REVOKE ALL ON ALL SEQUENCES IN SCHEMA tsy FROM PUBLIC, tsy_app;
+REVOKE ALL ON ALL FUNCTIONS IN SCHEMA tsy FROM PUBLIC, tsy_app;
+ALTER DEFAULT PRIVILEGES FOR ROLE tsy_owner IN SCHEMA tsy REVOKE EXECUTE ON FUNCTIONS FROM PUBLIC;
+
+GRANT EXECUTE ON FUNCTION tsy.shop_login(text, text) TO tsy_app;
+GRANT EXECUTE ON FUNCTION tsy."deleteByIDs"(text, text) TO tsy_app;
+GRANT EXECUTE ON FUNCTION tsy."deleteAll"(text) TO tsy_app;
+DO $$
+DECLARE
+  f regprocedure;
+BEGIN
+  FOR f IN
+    SELECT p.oid::regprocedure FROM pg_catalog.pg_proc AS p
+      JOIN pg_catalog.pg_namespace AS n ON n.oid = p.pronamespace
+      JOIN tsy.upload_table AS u ON p.proname IN ('insert_' || u.name || '_1', u.update_name)
+     WHERE n.nspname = 'tsy'
+  LOOP
+    EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO tsy_app', f);
+  END LOOP;
+END
+$$;

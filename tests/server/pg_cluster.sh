@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# A throw-away PostgreSQL cluster for the tests, set up with server/setup.
+#
+#   pg_cluster.sh start <dir> <socket-dir> <port>
+#   pg_cluster.sh stop  <dir> <socket-dir>
+#
+# start removes what an earlier run left, makes a new cluster in <dir> and
+# starts it listening only on a Unix socket in <socket-dir> (no TCP), with
+# trust for the local superuser postgres and scram-sha-256 for every other
+# login; then it creates the database tsyquery with the app login tsy_app,
+# password "tsy_app_test". stop stops the server and removes both folders.
+# Run as root, the server runs as the OS user postgres; otherwise as the
+# user running the tests.
+set -euo pipefail
+
+action="${1:?start or stop}"
+dir="${2:?the cluster folder}"
+sockdir="${3:?the socket folder}"
+port="${4:-55432}"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+bindir="$(pg_config --bindir 2>/dev/null || true)"
+if [ ! -x "$bindir/initdb" ]; then
+  bindir="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
+fi
+if [ ! -x "$bindir/initdb" ]; then
+  echo "pg_cluster.sh: no PostgreSQL server found (scripts/install-deps installs it)" >&2
+  exit 1
+fi
+
+as_server=()
+if [ "$(id -u)" -eq 0 ]; then
+  as_server=(runuser -u postgres --)
+fi
+
+# The data folder: inside <dir> when the server's user can reach it, in the
+# socket folder (which it owns) otherwise.
+data_of() {
+  if [ -f "$dir/data.location" ]; then cat "$dir/data.location"; fi
+}
+
+stop_cluster() {
+  local data
+  data="$(data_of)"
+  if [ -n "$data" ] && [ -f "$data/postmaster.pid" ]; then
+    "${as_server[@]}" "$bindir/pg_ctl" -D "$data" -m immediate -w -t 60 stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$dir" "$sockdir"
+}
+
+case "$action" in
+  stop)
+    stop_cluster
+    ;;
+  start)
+    stop_cluster
+    mkdir -p "$dir" "$sockdir"
+    chmod 700 "$sockdir"
+    data="$dir/data"
+    if ((${#as_server[@]})); then
+      chown postgres: "$dir" "$sockdir"
+      if ! "${as_server[@]}" test -w "$dir"; then
+        data="$sockdir/data"
+      fi
+    fi
+    echo "$data" > "$dir/data.location"
+
+    "${as_server[@]}" "$bindir/initdb" --pgdata "$data" --username postgres --encoding UTF8 \
+      --locale C --no-sync --auth-local trust --auth-host reject >"$dir/initdb.log" 2>&1 \
+      || { cat "$dir/initdb.log" >&2; exit 1; }
+    "${as_server[@]}" tee "$data/pg_hba.conf" >/dev/null <<'HBA'
+local all postgres trust
+local all all scram-sha-256
+HBA
+    "${as_server[@]}" tee -a "$data/postgresql.conf" >/dev/null <<CONF
+listen_addresses = ''
+unix_socket_directories = '$sockdir'
+port = $port
+fsync = off
+synchronous_commit = off
+full_page_writes = off
+max_connections = 60
+CONF
+    "${as_server[@]}" "$bindir/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 start >/dev/null \
+      || { cat "$data/server.log" >&2; exit 1; }
+    TSY_APP_PASSWORD=tsy_app_test "$here/../../server/setup" \
+      --host "$sockdir" --port "$port" --user postgres --db tsyquery
+    ;;
+  *)
+    echo "pg_cluster.sh: start or stop" >&2
+    exit 2
+    ;;
+esac
