@@ -7,7 +7,6 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -43,20 +42,11 @@ bool IsConnectionState(const QString &state) {
 struct RemoteServer::Impl {
   PGconn *conn = nullptr;
   int callTimeoutMs = 30000;
-
-  // cancel() runs on another thread: it reaches the call under way only
-  // through the cancel handle, under this lock.
-  std::mutex cancelLock;
-  PGcancel *cancelHandle = nullptr;
+  // Set by cancel() on any thread; the wait of the call under way sees it
+  // within a slice.
   std::atomic<bool> cancelled{false};
 
   void finish() {
-    {
-      std::lock_guard lock(cancelLock);
-      if (cancelHandle)
-        PQfreeCancel(cancelHandle);
-      cancelHandle = nullptr;
-    }
     if (conn)
       PQfinish(conn);
     conn = nullptr;
@@ -97,14 +87,12 @@ struct RemoteServer::Impl {
     }
   }
 
+  // A call that ran out of time or was cancelled is left behind with its
+  // connection, never answered by a cancel request: that request is a new
+  // connection of its own, which could wait on a dead network. The server
+  // ends the statement itself (statement_timeout) and notices the closed
+  // connection.
   [[noreturn]] void abandonCall(const char *what) {
-    {
-      std::lock_guard lock(cancelLock);
-      if (cancelHandle) {
-        char message[256];
-        PQcancel(cancelHandle, message, sizeof message);
-      }
-    }
     if (cancelled.load())
       fail(RemoteError::Kind::Cancelled, "the call was cancelled");
     fail(RemoteError::Kind::Timeout, what);
@@ -194,10 +182,14 @@ void RemoteServer::open(const RemoteSettings &settings) {
   const QByteArray user = settings.user.toUtf8();
   const QByteArray password = settings.password.toUtf8();
   const QByteArray timeout = QByteArray::number(qMax(1, settings.connectTimeoutS));
-  const char *keywords[] = {"host",     "port",            "dbname",          "user", "password",
-                            "connect_timeout", "application_name", "client_encoding", nullptr};
-  const char *values[] = {host.constData(),    port.constData(), dbName.constData(), user.constData(),
-                          password.constData(), timeout.constData(), "TSYManager", "UTF8", nullptr};
+  // The server holds each statement to the same limit as the client, so a
+  // call the client gave up on does not run on there.
+  const QByteArray options = "-c statement_timeout=" + QByteArray::number(qMax(1, settings.callTimeoutMs));
+  const char *keywords[] = {"host",     "port",            "dbname",           "user",            "password",
+                            "connect_timeout", "application_name", "client_encoding", "options", nullptr};
+  const char *values[] = {host.constData(),     port.constData(),    dbName.constData(), user.constData(),
+                          password.constData(), timeout.constData(), "TSYManager",       "UTF8",
+                          options.constData(),  nullptr};
 
   impl_->conn = PQconnectStartParams(keywords, values, 0);
   if (!impl_->conn)
@@ -222,8 +214,9 @@ void RemoteServer::open(const RemoteSettings &settings) {
     }
     polling = PQconnectPoll(impl_->conn);
   }
-  std::lock_guard lock(impl_->cancelLock);
-  impl_->cancelHandle = PQgetCancel(impl_->conn);
+  // Sending never blocks either: a full socket is waited on in the poll loop.
+  if (PQsetnonblocking(impl_->conn, 1) != 0)
+    impl_->fail(RemoteError::Kind::Connection, Text(PQerrorMessage(impl_->conn)));
 }
 
 void RemoteServer::close() { impl_->finish(); }
@@ -275,11 +268,4 @@ int RemoteServer::call(const QString &function, const RemoteArguments &arguments
 
 int RemoteServer::backendPid() const { return impl_->conn ? PQbackendPID(impl_->conn) : 0; }
 
-void RemoteServer::cancel() {
-  impl_->cancelled = true;
-  std::lock_guard lock(impl_->cancelLock);
-  if (impl_->cancelHandle) {
-    char message[256];
-    PQcancel(impl_->cancelHandle, message, sizeof message);
-  }
-}
+void RemoteServer::cancel() { impl_->cancelled = true; }
