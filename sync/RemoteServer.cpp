@@ -7,7 +7,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
-#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -43,20 +43,11 @@ bool IsConnectionState(const QString &state) {
 struct RemoteServer::Impl {
   PGconn *conn = nullptr;
   int callTimeoutMs = 30000;
-
-  // cancel() runs on another thread: it reaches the call under way only
-  // through the cancel handle, under this lock.
-  std::mutex cancelLock;
-  PGcancel *cancelHandle = nullptr;
+  // Set by cancel() on any thread; the wait of the call under way sees it
+  // within a slice.
   std::atomic<bool> cancelled{false};
 
   void finish() {
-    {
-      std::lock_guard lock(cancelLock);
-      if (cancelHandle)
-        PQfreeCancel(cancelHandle);
-      cancelHandle = nullptr;
-    }
     if (conn)
       PQfinish(conn);
     conn = nullptr;
@@ -97,59 +88,93 @@ struct RemoteServer::Impl {
     }
   }
 
+  // A call that ran out of time or was cancelled is left behind with its
+  // connection, never answered by a cancel request: that request is a new
+  // connection of its own, which could wait on a dead network. The server
+  // ends the statement itself (statement_timeout) and notices the closed
+  // connection.
   [[noreturn]] void abandonCall(const char *what) {
-    {
-      std::lock_guard lock(cancelLock);
-      if (cancelHandle) {
-        char message[256];
-        PQcancel(cancelHandle, message, sizeof message);
-      }
-    }
     if (cancelled.load())
       fail(RemoteError::Kind::Cancelled, "the call was cancelled");
     fail(RemoteError::Kind::Timeout, what);
   }
 
-  // Sends one statement with text parameters of unknown type and returns its
-  // single result, within the call time limit.
-  PGresult *run(const QString &sql, const QList<QVariant> &values) {
-    checkUsable();
+  // Queues one statement with text parameters of unknown type, so the
+  // server casts each to the type the function declares.
+  void send(const QString &sql, const QList<QVariant> &values) {
     std::vector<QByteArray> texts;
     texts.reserve(values.size());
     std::vector<const char *> params;
     params.reserve(values.size());
     for (const QVariant &value : values) {
-      if (value.isNull()) {
-        texts.emplace_back();
-        params.push_back(nullptr);
-        continue;
-      }
-      texts.push_back(value.toString().toUtf8());
-      params.push_back(texts.back().constData());
+      texts.push_back(value.isNull() ? QByteArray() : value.toString().toUtf8());
+      params.push_back(value.isNull() ? nullptr : texts.back().constData());
     }
     const QByteArray statement = sql.toUtf8();
     if (!PQsendQueryParams(conn, statement.constData(), int(params.size()), nullptr, params.data(), nullptr,
                            nullptr, 0))
       fail(RemoteError::Kind::Connection, Text(PQerrorMessage(conn)));
+  }
 
+  void sendPrepared(const QList<QVariant> &values) {
+    std::vector<QByteArray> texts;
+    texts.reserve(values.size());
+    std::vector<const char *> params;
+    params.reserve(values.size());
+    for (const QVariant &value : values) {
+      texts.push_back(value.isNull() ? QByteArray() : value.toString().toUtf8());
+      params.push_back(value.isNull() ? nullptr : texts.back().constData());
+    }
+    if (!PQsendQueryPrepared(conn, "", int(params.size()), params.data(), nullptr, nullptr, 0))
+      fail(RemoteError::Kind::Connection, Text(PQerrorMessage(conn)));
+  }
+
+  // What a failed result means: a refusal of this call, or the end of the
+  // pass (the connection, a time-out, a cancel).
+  RemoteError errorOf(const PGresult *result) {
+    const QString state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    const char *primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    const std::string message = Text(primary ? primary : PQresultErrorMessage(result));
+    if (cancelled.load())
+      return RemoteError(RemoteError::Kind::Cancelled, message, state);
+    if (state == QLatin1String("57014"))
+      return RemoteError(RemoteError::Kind::Timeout, message, state);
+    if (state.isEmpty() || IsConnectionState(state) || PQstatus(conn) != CONNECTION_OK)
+      return RemoteError(RemoteError::Kind::Connection, message, state);
+    return RemoteError(RemoteError::Kind::Refused, message, state);
+  }
+
+  [[noreturn]] void fail(const RemoteError &error) { fail(error.kind, error.what(), error.sqlState); }
+
+  // Sends what is queued as far as the socket takes it and reads what has
+  // arrived; true while queued bytes remain.
+  bool pump() {
+    const int pending = PQflush(conn);
+    if (pending < 0 || !PQconsumeInput(conn))
+      fail(RemoteError::Kind::Connection, Text(PQerrorMessage(conn)));
+    return pending > 0;
+  }
+
+  // Waits, within the call's time limit from clock, until a result can be
+  // taken without blocking.
+  void awaitResult(const QElapsedTimer &clock) {
+    bool unsent = pump();
+    while (PQisBusy(conn)) {
+      if (!waitFor(unsent ? POLLIN | POLLOUT : POLLIN, clock, callTimeoutMs))
+        abandonCall("the call ran past its time limit");
+      unsent = pump();
+    }
+  }
+
+  // Runs one statement and returns its single result.
+  PGresult *run(const QString &sql, const QList<QVariant> &values) {
+    checkUsable();
+    send(sql, values);
     QElapsedTimer clock;
     clock.start();
-    while (int pending = PQflush(conn)) {
-      if (pending < 0)
-        fail(RemoteError::Kind::Connection, Text(PQerrorMessage(conn)));
-      if (!waitFor(POLLOUT | POLLIN, clock, callTimeoutMs))
-        abandonCall("the call ran past its time limit");
-      if (!PQconsumeInput(conn))
-        fail(RemoteError::Kind::Connection, Text(PQerrorMessage(conn)));
-    }
     PGresult *result = nullptr;
     for (;;) {
-      while (PQisBusy(conn)) {
-        if (!waitFor(POLLIN, clock, callTimeoutMs))
-          abandonCall("the call ran past its time limit");
-        if (!PQconsumeInput(conn))
-          fail(RemoteError::Kind::Connection, Text(PQerrorMessage(conn)));
-      }
+      awaitResult(clock);
       PGresult *next = PQgetResult(conn);
       if (!next)
         break;
@@ -162,20 +187,42 @@ struct RemoteServer::Impl {
     const ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
       return result;
-
-    const QString state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
-    const char *primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
-    const std::string message = Text(primary ? primary : PQresultErrorMessage(result));
+    const RemoteError error = errorOf(result);
     PQclear(result);
-    if (cancelled.load())
-      fail(RemoteError::Kind::Cancelled, message, state);
-    if (state == QLatin1String("57014"))
-      fail(RemoteError::Kind::Timeout, message, state);
-    if (state.isEmpty() || IsConnectionState(state) || PQstatus(conn) != CONNECTION_OK)
-      fail(RemoteError::Kind::Connection, message, state);
-    fail(RemoteError::Kind::Refused, message, state);
+    fail(error);
   }
 };
+
+namespace {
+
+QString CallStatement(const QString &function, const RemoteArguments &arguments, QList<QVariant> &values) {
+  if (!IsPlainName(function))
+    throw RemoteError(RemoteError::Kind::Refused, "not a function name: " + function.toStdString());
+  QStringList named;
+  for (const auto &[name, value] : arguments) {
+    if (!IsPlainName(name))
+      throw RemoteError(RemoteError::Kind::Refused, "not a parameter name: " + name.toStdString());
+    named << Quoted(name) + QStringLiteral(" => $") + QString::number(values.size() + 1);
+    values << value;
+  }
+  return QStringLiteral("SELECT tsy.") + Quoted(function) + QLatin1Char('(') + named.join(QStringLiteral(", ")) +
+         QLatin1Char(')');
+}
+
+// The function's integer result, if the result holds one.
+std::optional<int> IntegerOf(const PGresult *result) {
+  if (PQntuples(result) != 1 || PQnfields(result) != 1 || PQgetisnull(result, 0, 0))
+    return std::nullopt;
+  bool ok = false;
+  const int value = QByteArray(PQgetvalue(result, 0, 0)).toInt(&ok);
+  return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+RemoteError NoInteger(const QString &function) {
+  return RemoteError(RemoteError::Kind::Refused, "the function " + function.toStdString() + " did not return an integer");
+}
+
+} // namespace
 
 RemoteServer::RemoteServer() : impl_(std::make_unique<Impl>()) {}
 
@@ -194,10 +241,14 @@ void RemoteServer::open(const RemoteSettings &settings) {
   const QByteArray user = settings.user.toUtf8();
   const QByteArray password = settings.password.toUtf8();
   const QByteArray timeout = QByteArray::number(qMax(1, settings.connectTimeoutS));
-  const char *keywords[] = {"host",     "port",            "dbname",          "user", "password",
-                            "connect_timeout", "application_name", "client_encoding", nullptr};
-  const char *values[] = {host.constData(),    port.constData(), dbName.constData(), user.constData(),
-                          password.constData(), timeout.constData(), "TSYManager", "UTF8", nullptr};
+  // The server holds each statement to the same limit as the client, so a
+  // call the client gave up on does not run on there.
+  const QByteArray options = "-c statement_timeout=" + QByteArray::number(qMax(1, settings.callTimeoutMs));
+  const char *keywords[] = {"host",     "port",            "dbname",           "user",            "password",
+                            "connect_timeout", "application_name", "client_encoding", "options", nullptr};
+  const char *values[] = {host.constData(),     port.constData(),    dbName.constData(), user.constData(),
+                          password.constData(), timeout.constData(), "TSYManager",       "UTF8",
+                          options.constData(),  nullptr};
 
   impl_->conn = PQconnectStartParams(keywords, values, 0);
   if (!impl_->conn)
@@ -222,8 +273,9 @@ void RemoteServer::open(const RemoteSettings &settings) {
     }
     polling = PQconnectPoll(impl_->conn);
   }
-  std::lock_guard lock(impl_->cancelLock);
-  impl_->cancelHandle = PQgetCancel(impl_->conn);
+  // Sending never blocks either: a full socket is waited on in the poll loop.
+  if (PQsetnonblocking(impl_->conn, 1) != 0)
+    impl_->fail(RemoteError::Kind::Connection, Text(PQerrorMessage(impl_->conn)));
 }
 
 void RemoteServer::close() { impl_->finish(); }
@@ -250,36 +302,124 @@ QStringList RemoteServer::parameterNames(const QString &function) {
 }
 
 int RemoteServer::call(const QString &function, const RemoteArguments &arguments) {
-  if (!IsPlainName(function))
-    throw RemoteError(RemoteError::Kind::Refused, "not a function name: " + function.toStdString());
-  QStringList named;
   QList<QVariant> values;
-  for (const auto &[name, value] : arguments) {
-    if (!IsPlainName(name))
-      throw RemoteError(RemoteError::Kind::Refused, "not a parameter name: " + name.toStdString());
-    named << Quoted(name) + QStringLiteral(" => $") + QString::number(values.size() + 1);
-    values << value;
-  }
-  PGresult *result = impl_->run(
-      QStringLiteral("SELECT tsy.") + Quoted(function) + QLatin1Char('(') + named.join(QStringLiteral(", ")) +
-          QLatin1Char(')'),
-      values);
-  bool ok = PQntuples(result) == 1 && PQnfields(result) == 1 && !PQgetisnull(result, 0, 0);
-  const int value = ok ? QByteArray(PQgetvalue(result, 0, 0)).toInt(&ok) : 0;
+  const QString sql = CallStatement(function, arguments, values);
+  PGresult *result = impl_->run(sql, values);
+  const std::optional<int> value = IntegerOf(result);
   PQclear(result);
-  if (!ok)
-    throw RemoteError(RemoteError::Kind::Refused, "the function " + function.toStdString() +
-                                                      " did not return an integer");
-  return value;
+  if (!value)
+    throw NoInteger(function);
+  return *value;
+}
+
+void RemoteServer::callEach(const QString &function, const QList<RemoteArguments> &calls,
+                            const std::function<bool(int, const Reply &)> &onReply) {
+  if (calls.isEmpty())
+    return;
+  QList<QList<QVariant>> values(calls.size());
+  QStringList statements;
+  for (int i = 0; i < calls.size(); ++i)
+    statements << CallStatement(function, calls[i], values[i]);
+
+  Impl &d = *impl_;
+  d.checkUsable();
+  // Each call is followed by its own sync point, so it is a transaction of
+  // its own: a refused call takes no other with it.
+  if (!PQenterPipelineMode(d.conn))
+    d.fail(RemoteError::Kind::Connection, Text(PQerrorMessage(d.conn)));
+  int sent = 0, answered = 0;
+  bool sending = true;
+  std::exception_ptr replyFailed;
+  QElapsedTimer clock; // the time since the last answer
+  clock.start();
+  // Calls of one function with the same names share one statement, parsed
+  // once (as the unnamed statement, replaced by the next one).
+  const bool shared = statements.count(statements.first()) == statements.size();
+  if (shared) {
+    const QByteArray statement = statements.first().toUtf8();
+    if (!PQsendPrepare(d.conn, "", statement.constData(), int(values.first().size()), nullptr))
+      d.fail(RemoteError::Kind::Connection, Text(PQerrorMessage(d.conn)));
+    ++sent;
+  }
+  const int first = sent; // the prepare's answer comes first
+  while (answered < sent || (sending && sent - first < calls.size())) {
+    while (sending && sent - first < calls.size() && sent - answered < kCallsInFlight) {
+      if (shared)
+        d.sendPrepared(values[sent - first]);
+      else
+        d.send(statements[sent - first], values[sent - first]);
+      if (!PQpipelineSync(d.conn))
+        d.fail(RemoteError::Kind::Connection, Text(PQerrorMessage(d.conn)));
+      ++sent;
+    }
+    // This call's result, its end, then the sync point's.
+    d.awaitResult(clock);
+    PGresult *result = PQgetResult(d.conn);
+    if (!result)
+      d.fail(RemoteError::Kind::Connection, Text(PQerrorMessage(d.conn)));
+    Reply reply;
+    const ExecStatusType status = PQresultStatus(result);
+    if (shared && answered == 0 && status != PGRES_COMMAND_OK) {
+      // Not even prepared: the calls behind it are void, and so is the
+      // pipeline's state; the connection is closed whatever the error.
+      const RemoteError error = d.errorOf(result);
+      PQclear(result);
+      d.finish();
+      throw error;
+    }
+    if (shared && answered == 0) {
+      // The statement is prepared; its end and the calls' answers follow.
+      PQclear(result);
+      d.awaitResult(clock);
+      if (PGresult *end = PQgetResult(d.conn))
+        PQclear(end), d.fail(RemoteError::Kind::Connection, "the server's answer was out of order");
+      ++answered;
+      continue;
+    }
+    if (status == PGRES_TUPLES_OK) {
+      const std::optional<int> value = IntegerOf(result);
+      if (value)
+        reply.value = *value;
+      else
+        reply.refusal = NoInteger(function);
+    } else {
+      const RemoteError error = d.errorOf(result);
+      if (error.endsThePass()) {
+        PQclear(result);
+        d.fail(error);
+      }
+      reply.refusal = error;
+    }
+    PQclear(result);
+    d.awaitResult(clock);
+    if (PGresult *end = PQgetResult(d.conn))
+      PQclear(end), d.fail(RemoteError::Kind::Connection, "the server's answer was out of order");
+    d.awaitResult(clock);
+    PGresult *sync = PQgetResult(d.conn);
+    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    PQclear(sync);
+    if (!synced)
+      d.fail(RemoteError::Kind::Connection, "the server's answer was out of order");
+    const int index = answered++ - first;
+    clock.restart();
+
+    // The replies of calls sent before the caller said stop are read and
+    // dropped; the connection then serves the next call as usual.
+    if (!sending)
+      continue;
+    try {
+      sending = onReply(index, reply);
+    } catch (...) {
+      replyFailed = std::current_exception();
+      sending = false;
+    }
+  }
+  if (!PQexitPipelineMode(d.conn))
+    d.fail(RemoteError::Kind::Connection, Text(PQerrorMessage(d.conn)));
+  if (replyFailed)
+    std::rethrow_exception(replyFailed);
 }
 
 int RemoteServer::backendPid() const { return impl_->conn ? PQbackendPID(impl_->conn) : 0; }
 
-void RemoteServer::cancel() {
-  impl_->cancelled = true;
-  std::lock_guard lock(impl_->cancelLock);
-  if (impl_->cancelHandle) {
-    char message[256];
-    PQcancel(impl_->cancelHandle, message, sizeof message);
-  }
-}
+void RemoteServer::cancel() { impl_->cancelled = true; }

@@ -26,7 +26,9 @@
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -85,6 +87,24 @@ public:
   // Calls the function with the named arguments and returns its integer
   // result ("@return_value").
   int call(const QString &function, const RemoteArguments &arguments);
+
+  // One answer of callEach: the function's integer result, or the error the
+  // server raised for this call alone (Kind::Refused).
+  struct Reply {
+    int value = 0;
+    std::optional<RemoteError> refusal;
+  };
+  // The calls sent before the earlier ones have answered (at most
+  // kCallsInFlight unanswered), each its own transaction on the server, so
+  // a batch costs the server's work rather than a round trip per row. Each
+  // answer goes to onReply in the order of the calls; when it returns false
+  // no further call is sent, and the answers of those already sent are
+  // dropped. Every answer comes within the call time limit of the one
+  // before. Throws RemoteError when the pass must end; an exception from
+  // onReply is rethrown once the connection is clear again.
+  static constexpr int kCallsInFlight = 32;
+  void callEach(const QString &function, const QList<RemoteArguments> &calls,
+                const std::function<bool(int index, const Reply &reply)> &onReply);
 
   // Ends the call under way (any thread); the caller's call throws
   // RemoteError::Kind::Cancelled. Calls made after cancel() throw at once

@@ -65,12 +65,22 @@ QList<SentRow> ReadRows(JobConnection &local, const UploadTable &table, const QS
   });
 }
 
-// Sets the row's Flag, but only while the row still holds what was sent and
+// A row's new Flag, once the server confirmed what it got.
+struct Mark {
+  const SentRow *row;
+  int newFlag;
+};
+
+// Sets each row's Flag, but only while the row still holds what was sent and
 // its Flag what it was: a row changed during its upload keeps its flag and
-// goes again. Texts compare exactly, whatever the column's collation. A lost
-// mark only sends the row again, so the write need not wait for the disk.
-void MarkRow(JobConnection &local, const UploadTable &table, const QStringList &fields, const SentRow &row,
-             int sentFlag, int newFlag) {
+// goes again. Texts compare exactly, whatever the column's collation. One
+// short write for the marks of several rows, between two answers of the
+// server, never across a wait for one; a lost mark only sends the row again,
+// so the write need not wait for the disk.
+void MarkRows(JobConnection &local, const UploadTable &table, const QStringList &fields, int sentFlag,
+              const QList<Mark> &marks) {
+  if (marks.isEmpty())
+    return;
   QString sql = QStringLiteral("UPDATE ") + table.name +
                 QStringLiteral(" SET Flag = :NewFlag WHERE ID = :ID AND Flag = :SentFlag");
   for (int i = 0; i < fields.size(); ++i)
@@ -79,14 +89,19 @@ void MarkRow(JobConnection &local, const UploadTable &table, const QStringList &
   local.use([&](Db &db) {
     Transaction transaction(db, Transaction::Commit::Relaxed);
     Query query(db, sql);
-    query.bind(QStringLiteral(":NewFlag"), newFlag).bind(QStringLiteral(":ID"), row.id);
-    query.bind(QStringLiteral(":SentFlag"), sentFlag);
-    for (int i = 0; i < fields.size(); ++i)
-      query.bind(QStringLiteral(":V") + QString::number(i), row.values[i]);
-    query.exec();
+    for (const Mark &mark : marks) {
+      query.bind(QStringLiteral(":NewFlag"), mark.newFlag).bind(QStringLiteral(":ID"), mark.row->id);
+      query.bind(QStringLiteral(":SentFlag"), sentFlag);
+      for (int i = 0; i < fields.size(); ++i)
+        query.bind(QStringLiteral(":V") + QString::number(i), mark.row->values[i]);
+      query.exec();
+    }
     transaction.commit();
   });
 }
+
+// Marks are written in groups of this many rows.
+constexpr int kMarksPerWrite = 50;
 
 RemoteArguments Arguments(const UploadContext &context, const UploadTable &table, const SentRow &row,
                           bool update) {
@@ -139,32 +154,53 @@ StepResult SendHalf(UploadContext &context, const UploadTable &table, Half half)
   if (context.remote.parameterNames(function).isEmpty())
     return StepResult::Done; // the server has no such function: nothing goes
   const QString &progress = update ? table.progressChanged : table.progressNew;
+  QList<RemoteArguments> calls;
+  calls.reserve(rows.size());
+  for (const SentRow &row : rows)
+    calls << Arguments(context, table, row, update);
+
+  QList<Mark> marks;
+  const auto writeMarks = [&] {
+    MarkRows(context.local, table, fields, sentFlag, marks);
+    marks.clear();
+  };
+  StepResult outcome = StepResult::Done;
   int counter = 0;
-  for (const SentRow &row : rows) {
-    try {
-      const int result = context.remote.call(function, Arguments(context, table, row, update));
-      if (result == 1)
-        MarkRow(context.local, table, fields, row, sentFlag, 1);
-      else if (update && result == 0) // the server lacks the row: the next pass sends it as new
-        MarkRow(context.local, table, fields, row, sentFlag, 0);
-    } catch (const RemoteError &error) {
-      if (error.endsThePass())
-        throw;
-      if (QString::fromStdString(error.what()).contains(kDuplicateKey)) {
-        MarkRow(context.local, table, fields, row, sentFlag, 1);
-      } else if (!(table.name == QLatin1String("Sell") && half == Half::New)) {
-        // A new sale the server refuses stays new; any other refusal ends the step.
-        Status(context, table.error);
-        return StepResult::Failed;
+  try {
+    context.remote.callEach(function, calls, [&](int index, const RemoteServer::Reply &reply) {
+      const SentRow *row = &rows[index];
+      if (reply.refusal) {
+        if (QString::fromStdString(reply.refusal->what()).contains(kDuplicateKey)) {
+          marks << Mark{row, 1};
+        } else if (!(table.name == QLatin1String("Sell") && half == Half::New)) {
+          // A new sale the server refuses stays new; any other refusal ends the step.
+          outcome = StepResult::Failed;
+          return false;
+        }
+      } else if (reply.value == 1) {
+        marks << Mark{row, 1};
+      } else if (update && reply.value == 0) {
+        marks << Mark{row, 0}; // the server lacks the row: the next pass sends it as new
       }
-    }
-    if (StopRequested(context))
-      return StepResult::Stopped;
-    Status(context, Progress(progress, int(rows.size()), ++counter));
+      if (marks.size() >= kMarksPerWrite)
+        writeMarks();
+      if (StopRequested(context)) {
+        outcome = StepResult::Stopped;
+        return false;
+      }
+      Status(context, Progress(progress, int(rows.size()), ++counter));
+      return true;
+    });
+  } catch (const RemoteError &) {
+    writeMarks(); // what the server confirmed before the pass ended
+    throw;
   }
-  if (!table.done.isEmpty())
+  writeMarks();
+  if (outcome == StepResult::Failed)
+    Status(context, table.error);
+  else if (outcome == StepResult::Done && !table.done.isEmpty())
     Status(context, table.done);
-  return StepResult::Done;
+  return outcome;
 }
 
 } // namespace

@@ -5,6 +5,11 @@
 
 #include <QElapsedTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <thread>
 
 namespace {
@@ -79,8 +84,6 @@ TEST_F(RemoteServerTest, ACallPastItsTimeLimitIsCancelled) {
   holdSaleOnServer();
   RemoteSettings settings = TestServerSettings();
   settings.callTimeoutMs = 300;
-  openRemote();
-  remote.close();
   remote.open(settings);
   ASSERT_EQ(remote.login(shop, QString::fromLatin1(kPwd)), 1);
   QElapsedTimer clock;
@@ -112,6 +115,42 @@ TEST_F(RemoteServerTest, CancelFromAnotherThreadEndsTheCall) {
   EXPECT_EQ(KindOf([&] { remote.parameterNames(QStringLiteral("deleteAll")); }), Kind::Cancelled);
   openRemote();
   EXPECT_EQ(step(QStringLiteral("Sell")), StepResult::Done);
+}
+
+// A server that takes the connection and never answers: neither the
+// connection's time limit nor a cancel waits on it.
+TEST(SilentServer, NeitherTheConnectionLimitNorACancelWaitsOnIt) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+
+  RemoteSettings settings;
+  settings.host = QStringLiteral("127.0.0.1");
+  settings.port = ntohs(address.sin_port);
+  settings.dbName = settings.user = settings.password = QStringLiteral("x");
+  settings.connectTimeoutS = 1;
+  RemoteServer server;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(KindOf([&] { server.open(settings); }), Kind::Connection);
+  EXPECT_LT(clock.elapsed(), 10000);
+
+  settings.connectTimeoutS = 60;
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server.cancel();
+  });
+  clock.restart();
+  EXPECT_EQ(KindOf([&] { server.open(settings); }), Kind::Cancelled);
+  EXPECT_LT(clock.elapsed(), 10000);
+  canceller.join();
+  ::close(listener);
 }
 
 } // namespace

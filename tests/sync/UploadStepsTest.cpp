@@ -208,13 +208,14 @@ TEST_F(UploadSteps, ARowChangedDuringItsUploadGoesAgain) {
 // The connection is killed after the k-th row of a batch; a new pass leaves
 // the server's rows equal to the local ones, none twice, all marked.
 TEST_F(UploadSteps, AKilledConnectionEndsThePassAndTheNextCatchesUp) {
-  for (const int k : {1, 17, 40}) {
+  constexpr int kRows = 200;
+  for (const int k : {1, 100, kRows}) {
     SCOPED_TRACE(k);
     execLocal(QStringLiteral("DELETE FROM Sell"));
     admin->exec(QStringLiteral("DELETE FROM tsy.orv_sell WHERE shop = $1"), {shop});
-    insertSales(40);
+    insertSales(kRows);
     onStatus = [&](const QString &text) {
-      if (text == QStringLiteral("正在传输销售数据，共40条，当前第%1条").arg(k))
+      if (text == QStringLiteral("正在传输销售数据，共%1条，当前第%2条").arg(kRows).arg(k))
         admin->exec(QStringLiteral("SELECT pg_terminate_backend($1::int, 10000)"), {remote.backendPid()});
     };
     bool ended = false;
@@ -225,8 +226,14 @@ TEST_F(UploadSteps, AKilledConnectionEndsThePassAndTheNextCatchesUp) {
       EXPECT_TRUE(error.endsThePass());
       EXPECT_EQ(error.kind, RemoteError::Kind::Connection);
     }
-    EXPECT_EQ(ended, k < 40);
-    EXPECT_EQ(localInt(QStringLiteral("SELECT Count(*) FROM Sell WHERE Flag = 1")), k);
+    // Answers already on their way before the kill still count; no call
+    // sent after it does.
+    const int marked = localInt(QStringLiteral("SELECT Count(*) FROM Sell WHERE Flag = 1"));
+    EXPECT_GE(marked, k);
+    EXPECT_LE(marked, k + RemoteServer::kCallsInFlight);
+    EXPECT_EQ(ended, marked < kRows);
+    if (k + RemoteServer::kCallsInFlight < kRows)
+      EXPECT_TRUE(ended);
     onStatus = nullptr;
     openRemote();
     ASSERT_EQ(step(QStringLiteral("Sell")), StepResult::Done);
@@ -252,16 +259,26 @@ TEST_F(UploadSteps, RefusedRowsStopTheStepExceptNewSales) {
   EXPECT_EQ(texts.last(), QStringLiteral("账务数据传输过程中发生错误~"));
   EXPECT_EQ(flagOf(QStringLiteral("ZhangWu"), 1), 1);
   EXPECT_EQ(flagOf(QStringLiteral("ZhangWu"), 2), 0);
-  EXPECT_EQ(flagOf(QStringLiteral("ZhangWu"), 3), 0) << "nothing after the refused row";
-  EXPECT_EQ(serverCount(QStringLiteral("ZhangWu")), 1);
+  EXPECT_EQ(flagOf(QStringLiteral("ZhangWu"), 3), 0) << "nothing after the refused row is marked";
+  // Row 3 may have reached the server with the calls in flight; the next
+  // pass sends it again, and the server holds it once.
+  execLocal(QStringLiteral("UPDATE ZhangWu SET FaShengDt = '2024-05-11 10:00:00' WHERE ID = 2"));
+  EXPECT_EQ(step(QStringLiteral("ZhangWu")), StepResult::Done);
+  expectEqualOnServer(tableNamed(QStringLiteral("ZhangWu")));
 }
 
 TEST_F(UploadSteps, AStopEndsTheStepAfterTheCurrentRow) {
   insertSales(10);
   onStatus = [this](const QString &text) { stop = text.endsWith(QStringLiteral("当前第4条")); };
   EXPECT_EQ(step(QStringLiteral("Sell")), StepResult::Stopped);
-  EXPECT_EQ(serverCount(QStringLiteral("Sell")), 5);
+  EXPECT_EQ(texts.last(), QStringLiteral("正在传输销售数据，共10条，当前第4条"));
   EXPECT_EQ(localInt(QStringLiteral("SELECT Count(*) FROM Sell WHERE Flag = 1")), 5);
+  // The calls already on their way may have reached the server; they go
+  // again and the server holds each row once.
+  stop = false;
+  onStatus = nullptr;
+  EXPECT_EQ(step(QStringLiteral("Sell")), StepResult::Done);
+  expectEqualOnServer(tableNamed(QStringLiteral("Sell")));
 }
 
 TEST_F(UploadSteps, TheJournalGoesWithoutItsTrailingComma) {
