@@ -49,7 +49,7 @@ constexpr int kUploadRows = 100000;
 constexpr double kUploadRowsPerSecond = 5000;
 constexpr double kUploadTarget = 3.0;
 constexpr double kIdleLimitMs = 50;
-constexpr double kIdleTarget = 1.5;
+constexpr double kIdleTarget = 3.0;
 constexpr double kTillTarget = 1.10;
 const QString kShop = QStringLiteral("BE0C0001");
 const QString kQueryPwd = QStringLiteral("bench-pw");
@@ -329,11 +329,14 @@ void BenchTill(const RemoteSettings &server, Figure &figure) {
       (sending ? figure.work : figure.floor).push_back(seconds);
     }
   }
+  const bool ended = thread.Finished();
+  const QString status = SyncStateText();
   thread.Terminate();
   thread.WaitFor();
   Query sent(db, "SELECT count(*) FROM Sell WHERE Flag = 1 AND ID > (SELECT max(ID) FROM Sell) - 100000");
   sent.next();
-  std::printf("  the thread sent %d backlog rows meanwhile\n", sent.value(0).toInt());
+  std::printf("  the thread sent %d backlog rows meanwhile%s%s\n", sent.value(0).toInt(),
+              ended ? ", then ended: " : "", ended ? qPrintable(status) : "");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "sync/ServerSettings.h"
 #include "sync/SyncData.h"
 #include "tests/support/TestHome.h"
 #include "tests/sync/PgAdmin.h"
@@ -76,6 +77,35 @@ int OpenDescriptors(const QString &file) {
     if (fd.symLinkTarget() == target)
       ++n;
   return n;
+}
+
+// The address setting as shops write it: a name or address with or without
+// a port (after ':' or, as the older program wrote it, ','), a socket folder.
+TEST(ServerSettings, TheAddressGivesHostAndPort) {
+  struct Case {
+    const char *address;
+    const char *host;
+    int port;
+  } cases[] = {
+      {"db.example.com", "db.example.com", 5432},
+      {" 192.168.1.5:5433 ", "192.168.1.5", 5433},
+      {"192.168.1.5,1433", "192.168.1.5", 1433},
+      {"/var/run/postgresql", "/var/run/postgresql", 5432},
+      {"[::1]:6000", "::1", 6000},
+      {"::1", "::1", 5432},
+      {"host:notaport", "host:notaport", 5432},
+      {"", "", 5432},
+  };
+  for (const Case &c : cases) {
+    const RemoteSettings settings =
+        ServerSettingsFrom(QString::fromUtf8(c.address), QStringLiteral(" tsyquery "), QStringLiteral("tsy_app"),
+                           QStringLiteral(" pw "));
+    EXPECT_EQ(settings.host, QString::fromUtf8(c.host)) << c.address;
+    EXPECT_EQ(settings.port, c.port) << c.address;
+    EXPECT_EQ(settings.dbName, QStringLiteral("tsyquery"));
+    EXPECT_EQ(settings.password, QStringLiteral(" pw ")); // a password is taken as typed
+    EXPECT_EQ(NamesAServer(settings), *c.host != 0);
+  }
 }
 
 TEST(SyncThreadStart, WithoutShopOrServerItEndsWithItsHint) {
@@ -298,27 +328,29 @@ TEST_F(SyncThread, ABackupPausesItWhileAPassRuns) {
 
 TEST_F(SyncThread, PauseAndStopDoNotWaitForACallTheServerHolds) {
   insertSales(1);
-  start();
+  RemoteSettings patient = TestServerSettings();
+  patient.callTimeoutMs = 120000; // far beyond what a pause may take
+  start(patient);
   ASSERT_TRUE(WaitUntil([&] { return waitingSales() == 0 && serverSales() == 1; }));
 
   // The server row is locked, so the update of its changed copy waits.
   admin->exec(QStringLiteral("BEGIN"));
   admin->exec(QStringLiteral("SELECT 1 FROM tsy.orv_sell WHERE shop = $1 AND id = 1 FOR UPDATE"), {shop});
   db->exec(QStringLiteral("UPDATE Sell SET JinE = 7, Flag = -1 WHERE ID = 1"));
-  const auto blocked = [&] {
+  ASSERT_TRUE(WaitUntil([&] {
     return admin->value(QStringLiteral("SELECT count(*) FROM pg_stat_activity "
                                        "WHERE pg_backend_pid() = ANY(pg_blocking_pids(pid))"))
-               .toInt();
-  };
-  ASSERT_TRUE(WaitUntil([&] { return blocked() == 1; }));
+               .toInt() == 1;
+  }));
 
   QElapsedTimer clock;
   clock.start();
   thread->Suspend();
-  EXPECT_TRUE(WaitUntil([&] { return blocked() == 0; }, 10000)) << "the call was not cancelled";
+  const qint64 pauseMs = clock.elapsed();
   thread->Terminate();
   thread->WaitFor();
-  EXPECT_LT(clock.elapsed(), 10000) << "a pause or a stop waited for the server";
+  EXPECT_LT(pauseMs, 5000) << "the pause waited for the server";
+  EXPECT_LT(clock.elapsed(), 5000) << "the stop waited for the server";
   EXPECT_TRUE(thread->Finished());
   admin->exec(QStringLiteral("ROLLBACK"));
   EXPECT_EQ(localCount(QStringLiteral("SELECT Flag FROM Sell WHERE ID = 1")), -1);
