@@ -317,13 +317,13 @@ void BenchTill(const RemoteSettings &server, Figure &figure) {
   sale.seller = "bench";
   Query(db, "DELETE FROM SellTemp WHERE UID = :UID").bind(":UID", kTillUid).exec();
   // Blocks of sales with the thread paused (the floor) and sending, in turns.
-  for (int block = 0; block < 8; ++block) {
+  for (int block = 0; block < 12; ++block) {
     const bool sending = block % 2 == 1;
     if (sending)
       thread.Resume();
     else
       thread.Suspend();
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 60; ++i) {
       const SellDue due = RingUp(db, sale, random);
       const double seconds = secondsOf([&] { SaveSell(db, sale, due, SellPayment{kZhiFuXianJin, due.total, 0}); });
       (sending ? figure.work : figure.floor).push_back(seconds);
