@@ -166,6 +166,28 @@ struct RemoteServer::Impl {
     }
   }
 
+  // In a pipeline: the next result, then the end of it and, when the call
+  // has one, its sync point.
+  PGresult *takePipelined(const QElapsedTimer &clock, bool withSync) {
+    awaitResult(clock);
+    PGresult *result = PQgetResult(conn);
+    if (!result)
+      fail(RemoteError::Kind::Connection, Text(PQerrorMessage(conn)));
+    awaitResult(clock);
+    bool inOrder = PQgetResult(conn) == nullptr;
+    if (inOrder && withSync) {
+      awaitResult(clock);
+      PGresult *sync = PQgetResult(conn);
+      inOrder = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+      PQclear(sync);
+    }
+    if (!inOrder) {
+      PQclear(result);
+      fail(RemoteError::Kind::Connection, "the server's answers came out of order");
+    }
+    return result;
+  }
+
   // Runs one statement and returns its single result.
   PGresult *run(const QString &sql, const QList<QVariant> &values) {
     checkUsable();
@@ -352,14 +374,15 @@ void RemoteServer::callEach(const QString &function, const QList<RemoteArguments
         d.fail(RemoteError::Kind::Connection, Text(PQerrorMessage(d.conn)));
       ++sent;
     }
-    // This call's result, its end, then the sync point's.
-    d.awaitResult(clock);
-    PGresult *result = PQgetResult(d.conn);
-    if (!result)
-      d.fail(RemoteError::Kind::Connection, Text(PQerrorMessage(d.conn)));
-    Reply reply;
+    const bool prepared = shared && answered == 0;
+    PGresult *result = d.takePipelined(clock, !prepared);
     const ExecStatusType status = PQresultStatus(result);
-    if (shared && answered == 0 && status != PGRES_COMMAND_OK) {
+    if (prepared) {
+      if (status == PGRES_COMMAND_OK) {
+        PQclear(result);
+        ++answered;
+        continue;
+      }
       // Not even prepared: the calls behind it are void, and so is the
       // pipeline's state; the connection is closed whatever the error.
       const RemoteError error = d.errorOf(result);
@@ -367,15 +390,7 @@ void RemoteServer::callEach(const QString &function, const QList<RemoteArguments
       d.finish();
       throw error;
     }
-    if (shared && answered == 0) {
-      // The statement is prepared; its end and the calls' answers follow.
-      PQclear(result);
-      d.awaitResult(clock);
-      if (PGresult *end = PQgetResult(d.conn))
-        PQclear(end), d.fail(RemoteError::Kind::Connection, "the server's answer was out of order");
-      ++answered;
-      continue;
-    }
+    Reply reply;
     if (status == PGRES_TUPLES_OK) {
       const std::optional<int> value = IntegerOf(result);
       if (value)
@@ -383,23 +398,11 @@ void RemoteServer::callEach(const QString &function, const QList<RemoteArguments
       else
         reply.refusal = NoInteger(function);
     } else {
-      const RemoteError error = d.errorOf(result);
-      if (error.endsThePass()) {
-        PQclear(result);
-        d.fail(error);
-      }
-      reply.refusal = error;
+      reply.refusal = d.errorOf(result);
     }
     PQclear(result);
-    d.awaitResult(clock);
-    if (PGresult *end = PQgetResult(d.conn))
-      PQclear(end), d.fail(RemoteError::Kind::Connection, "the server's answer was out of order");
-    d.awaitResult(clock);
-    PGresult *sync = PQgetResult(d.conn);
-    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-    PQclear(sync);
-    if (!synced)
-      d.fail(RemoteError::Kind::Connection, "the server's answer was out of order");
+    if (reply.refusal && reply.refusal->endsThePass())
+      d.fail(*reply.refusal);
     const int index = answered++ - first;
     clock.restart();
 

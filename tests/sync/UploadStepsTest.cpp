@@ -139,6 +139,17 @@ TEST_F(UploadSteps, ParameterNamesAreTheServersOwn) {
   EXPECT_TRUE(remote.parameterNames(QStringLiteral("insert_RiZhi_1")).isEmpty());
 }
 
+TEST_F(UploadSteps, OnlyTheListedTablesNameAnything) {
+  UploadTable forged = tableNamed(QStringLiteral("HuiYuan"));
+  forged.extraCondition = QStringLiteral("1 = 1) OR (1 = 1");
+  EXPECT_THROW(WaitingRows(*local, forged), std::invalid_argument);
+  forged = tableNamed(QStringLiteral("Sell"));
+  forged.fields << QStringLiteral("ChengBenJia");
+  EXPECT_THROW(UploadTableStep(*context, forged), std::invalid_argument);
+  forged.name = QStringLiteral("Users");
+  EXPECT_THROW(WaitingRows(*local, forged), std::invalid_argument);
+}
+
 TEST_F(UploadSteps, SalesGoAThousandAPass) {
   insertSales(1500);
   const UploadTable sell = tableNamed(QStringLiteral("Sell"));
@@ -232,8 +243,9 @@ TEST_F(UploadSteps, AKilledConnectionEndsThePassAndTheNextCatchesUp) {
     EXPECT_GE(marked, k);
     EXPECT_LE(marked, k + RemoteServer::kCallsInFlight);
     EXPECT_EQ(ended, marked < kRows);
-    if (k + RemoteServer::kCallsInFlight < kRows)
+    if (k + RemoteServer::kCallsInFlight < kRows) {
       EXPECT_TRUE(ended);
+    }
     onStatus = nullptr;
     openRemote();
     ASSERT_EQ(step(QStringLiteral("Sell")), StepResult::Done);
