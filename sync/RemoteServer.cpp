@@ -227,8 +227,8 @@ QString CallStatement(const QString &function, const RemoteArguments &arguments,
     named << Quoted(name) + QStringLiteral(" => $") + QString::number(values.size() + 1);
     values << value;
   }
-  return QStringLiteral("SELECT tsy.") + Quoted(function) + QLatin1Char('(') + named.join(QStringLiteral(", ")) +
-         QLatin1Char(')');
+  return QStringLiteral("SELECT tsy.") + Quoted(function) + QLatin1Char('(') +
+         named.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 // The function's integer result, if the result holds one.
@@ -241,7 +241,8 @@ std::optional<int> IntegerOf(const PGresult *result) {
 }
 
 RemoteError NoInteger(const QString &function) {
-  return RemoteError(RemoteError::Kind::Refused, "the function " + function.toStdString() + " did not return an integer");
+  return RemoteError(RemoteError::Kind::Refused,
+                     "the function " + function.toStdString() + " did not return an integer");
 }
 
 } // namespace
@@ -266,10 +267,20 @@ void RemoteServer::open(const RemoteSettings &settings) {
   // The server holds each statement to the same limit as the client, so a
   // call the client gave up on does not run on there.
   const QByteArray options = "-c statement_timeout=" + QByteArray::number(qMax(1, settings.callTimeoutMs));
-  const char *keywords[] = {"host",     "port",            "dbname",           "user",            "password",
-                            "connect_timeout", "application_name", "client_encoding", "options", nullptr};
-  const char *values[] = {host.constData(),     port.constData(),    dbName.constData(), user.constData(),
-                          password.constData(), timeout.constData(), "TSYManager",       "UTF8",
+  const char *keywords[] = {"host",
+                            "port",
+                            "dbname",
+                            "user",
+                            "password",
+                            "connect_timeout",
+                            "application_name",
+                            "client_encoding",
+                            "options",
+                            nullptr};
+  const char *values[] = {host.constData(),     port.constData(),
+                          dbName.constData(),   user.constData(),
+                          password.constData(), timeout.constData(),
+                          "TSYManager",         "UTF8",
                           options.constData(),  nullptr};
 
   impl_->conn = PQconnectStartParams(keywords, values, 0);
@@ -291,7 +302,8 @@ void RemoteServer::open(const RemoteSettings &settings) {
     if (!impl_->waitFor(events, clock, limitMs)) {
       if (impl_->cancelled.load())
         impl_->fail(RemoteError::Kind::Cancelled, "the connection was cancelled");
-      impl_->fail(RemoteError::Kind::Connection, "timeout expired while connecting to the online-query server");
+      impl_->fail(RemoteError::Kind::Connection,
+                  "timeout expired while connecting to the online-query server");
     }
     polling = PQconnectPoll(impl_->conn);
   }
@@ -305,17 +317,19 @@ void RemoteServer::close() { impl_->finish(); }
 bool RemoteServer::isOpen() const { return impl_->conn && PQstatus(impl_->conn) == CONNECTION_OK; }
 
 int RemoteServer::login(const QString &bianHao, const QString &pwd) {
-  return call(QStringLiteral("shop_login"), {{QStringLiteral("@BIANHAO"), bianHao}, {QStringLiteral("@Pwd"), pwd}});
+  return call(QStringLiteral("shop_login"),
+              {{QStringLiteral("@BIANHAO"), bianHao}, {QStringLiteral("@Pwd"), pwd}});
 }
 
 QStringList RemoteServer::parameterNames(const QString &function) {
   // The first function of that name (the server defines each once), its
   // names in their order.
-  PGresult *result = impl_->run(QStringLiteral("SELECT u.name FROM (SELECT p.proargnames FROM pg_proc p "
-                                               "JOIN pg_namespace n ON n.oid = p.pronamespace "
-                                               "WHERE n.nspname = 'tsy' AND p.proname = $1 ORDER BY p.oid LIMIT 1) f, "
-                                               "unnest(f.proargnames) WITH ORDINALITY AS u(name, ord) ORDER BY u.ord"),
-                                {function});
+  PGresult *result =
+      impl_->run(QStringLiteral("SELECT u.name FROM (SELECT p.proargnames FROM pg_proc p "
+                                "JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                "WHERE n.nspname = 'tsy' AND p.proname = $1 ORDER BY p.oid LIMIT 1) f, "
+                                "unnest(f.proargnames) WITH ORDINALITY AS u(name, ord) ORDER BY u.ord"),
+                 {function});
   QStringList names;
   for (int row = 0; row < PQntuples(result); ++row)
     names << QString::fromUtf8(PQgetvalue(result, row, 0));

@@ -18,7 +18,8 @@ const QString kDuplicateKey = QStringLiteral("违反了 PRIMARY KEY 约束");
 // names a thing.
 void CheckNames(const UploadTable &table) {
   for (const UploadTable &fixed : UploadTables(UploadOptions{}))
-    if (fixed.name == table.name && fixed.fields == table.fields && fixed.extraCondition == table.extraCondition)
+    if (fixed.name == table.name && fixed.fields == table.fields &&
+        fixed.extraCondition == table.extraCondition)
       return;
   throw std::invalid_argument("not an uploaded table: " + table.name.toStdString());
 }
@@ -43,8 +44,8 @@ struct SentRow {
 };
 
 QList<SentRow> ReadRows(JobConnection &local, const UploadTable &table, const QStringList &fields, int flag) {
-  const QString sql = QStringLiteral("SELECT ID, ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                      table.name + QStringLiteral(" WHERE ") + Condition(table) +
+  const QString sql = QStringLiteral("SELECT ID, ") + fields.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM ") + table.name + QStringLiteral(" WHERE ") + Condition(table) +
                       QStringLiteral("Flag = :Flag ORDER BY ID LIMIT ") + QString::number(kBatchRows);
   return local.use([&](Db &db) {
     QList<SentRow> rows;
@@ -269,8 +270,9 @@ StepResult UploadDeleteRecords(UploadContext &context) {
       ids.chop(1);
     int result = 0;
     try {
-      result = context.remote.call(function, {{QStringLiteral("@Tab"), RemoteTableName(context.bianHao, row.table)},
-                                              {QStringLiteral("@IDs"), ids}});
+      result = context.remote.call(function,
+                                   {{QStringLiteral("@Tab"), RemoteTableName(context.bianHao, row.table)},
+                                    {QStringLiteral("@IDs"), ids}});
     } catch (const RemoteError &error) {
       if (error.endsThePass())
         throw;
