@@ -166,6 +166,28 @@ struct RemoteServer::Impl {
     }
   }
 
+  // In a pipeline: the next result, then the end of it and, when the call
+  // has one, its sync point.
+  PGresult *takePipelined(const QElapsedTimer &clock, bool withSync) {
+    awaitResult(clock);
+    PGresult *result = PQgetResult(conn);
+    if (!result)
+      fail(RemoteError::Kind::Connection, Text(PQerrorMessage(conn)));
+    awaitResult(clock);
+    bool inOrder = PQgetResult(conn) == nullptr;
+    if (inOrder && withSync) {
+      awaitResult(clock);
+      PGresult *sync = PQgetResult(conn);
+      inOrder = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+      PQclear(sync);
+    }
+    if (!inOrder) {
+      PQclear(result);
+      fail(RemoteError::Kind::Connection, "the server's answers came out of order");
+    }
+    return result;
+  }
+
   // Runs one statement and returns its single result.
   PGresult *run(const QString &sql, const QList<QVariant> &values) {
     checkUsable();
@@ -205,8 +227,8 @@ QString CallStatement(const QString &function, const RemoteArguments &arguments,
     named << Quoted(name) + QStringLiteral(" => $") + QString::number(values.size() + 1);
     values << value;
   }
-  return QStringLiteral("SELECT tsy.") + Quoted(function) + QLatin1Char('(') + named.join(QStringLiteral(", ")) +
-         QLatin1Char(')');
+  return QStringLiteral("SELECT tsy.") + Quoted(function) + QLatin1Char('(') +
+         named.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 // The function's integer result, if the result holds one.
@@ -219,7 +241,8 @@ std::optional<int> IntegerOf(const PGresult *result) {
 }
 
 RemoteError NoInteger(const QString &function) {
-  return RemoteError(RemoteError::Kind::Refused, "the function " + function.toStdString() + " did not return an integer");
+  return RemoteError(RemoteError::Kind::Refused,
+                     "the function " + function.toStdString() + " did not return an integer");
 }
 
 } // namespace
@@ -244,10 +267,20 @@ void RemoteServer::open(const RemoteSettings &settings) {
   // The server holds each statement to the same limit as the client, so a
   // call the client gave up on does not run on there.
   const QByteArray options = "-c statement_timeout=" + QByteArray::number(qMax(1, settings.callTimeoutMs));
-  const char *keywords[] = {"host",     "port",            "dbname",           "user",            "password",
-                            "connect_timeout", "application_name", "client_encoding", "options", nullptr};
-  const char *values[] = {host.constData(),     port.constData(),    dbName.constData(), user.constData(),
-                          password.constData(), timeout.constData(), "TSYManager",       "UTF8",
+  const char *keywords[] = {"host",
+                            "port",
+                            "dbname",
+                            "user",
+                            "password",
+                            "connect_timeout",
+                            "application_name",
+                            "client_encoding",
+                            "options",
+                            nullptr};
+  const char *values[] = {host.constData(),     port.constData(),
+                          dbName.constData(),   user.constData(),
+                          password.constData(), timeout.constData(),
+                          "TSYManager",         "UTF8",
                           options.constData(),  nullptr};
 
   impl_->conn = PQconnectStartParams(keywords, values, 0);
@@ -269,7 +302,8 @@ void RemoteServer::open(const RemoteSettings &settings) {
     if (!impl_->waitFor(events, clock, limitMs)) {
       if (impl_->cancelled.load())
         impl_->fail(RemoteError::Kind::Cancelled, "the connection was cancelled");
-      impl_->fail(RemoteError::Kind::Connection, "timeout expired while connecting to the online-query server");
+      impl_->fail(RemoteError::Kind::Connection,
+                  "timeout expired while connecting to the online-query server");
     }
     polling = PQconnectPoll(impl_->conn);
   }
@@ -283,17 +317,19 @@ void RemoteServer::close() { impl_->finish(); }
 bool RemoteServer::isOpen() const { return impl_->conn && PQstatus(impl_->conn) == CONNECTION_OK; }
 
 int RemoteServer::login(const QString &bianHao, const QString &pwd) {
-  return call(QStringLiteral("shop_login"), {{QStringLiteral("@BIANHAO"), bianHao}, {QStringLiteral("@Pwd"), pwd}});
+  return call(QStringLiteral("shop_login"),
+              {{QStringLiteral("@BIANHAO"), bianHao}, {QStringLiteral("@Pwd"), pwd}});
 }
 
 QStringList RemoteServer::parameterNames(const QString &function) {
   // The first function of that name (the server defines each once), its
   // names in their order.
-  PGresult *result = impl_->run(QStringLiteral("SELECT u.name FROM (SELECT p.proargnames FROM pg_proc p "
-                                               "JOIN pg_namespace n ON n.oid = p.pronamespace "
-                                               "WHERE n.nspname = 'tsy' AND p.proname = $1 ORDER BY p.oid LIMIT 1) f, "
-                                               "unnest(f.proargnames) WITH ORDINALITY AS u(name, ord) ORDER BY u.ord"),
-                                {function});
+  PGresult *result =
+      impl_->run(QStringLiteral("SELECT u.name FROM (SELECT p.proargnames FROM pg_proc p "
+                                "JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                "WHERE n.nspname = 'tsy' AND p.proname = $1 ORDER BY p.oid LIMIT 1) f, "
+                                "unnest(f.proargnames) WITH ORDINALITY AS u(name, ord) ORDER BY u.ord"),
+                 {function});
   QStringList names;
   for (int row = 0; row < PQntuples(result); ++row)
     names << QString::fromUtf8(PQgetvalue(result, row, 0));
@@ -352,14 +388,15 @@ void RemoteServer::callEach(const QString &function, const QList<RemoteArguments
         d.fail(RemoteError::Kind::Connection, Text(PQerrorMessage(d.conn)));
       ++sent;
     }
-    // This call's result, its end, then the sync point's.
-    d.awaitResult(clock);
-    PGresult *result = PQgetResult(d.conn);
-    if (!result)
-      d.fail(RemoteError::Kind::Connection, Text(PQerrorMessage(d.conn)));
-    Reply reply;
+    const bool prepared = shared && answered == 0;
+    PGresult *result = d.takePipelined(clock, !prepared);
     const ExecStatusType status = PQresultStatus(result);
-    if (shared && answered == 0 && status != PGRES_COMMAND_OK) {
+    if (prepared) {
+      if (status == PGRES_COMMAND_OK) {
+        PQclear(result);
+        ++answered;
+        continue;
+      }
       // Not even prepared: the calls behind it are void, and so is the
       // pipeline's state; the connection is closed whatever the error.
       const RemoteError error = d.errorOf(result);
@@ -367,15 +404,7 @@ void RemoteServer::callEach(const QString &function, const QList<RemoteArguments
       d.finish();
       throw error;
     }
-    if (shared && answered == 0) {
-      // The statement is prepared; its end and the calls' answers follow.
-      PQclear(result);
-      d.awaitResult(clock);
-      if (PGresult *end = PQgetResult(d.conn))
-        PQclear(end), d.fail(RemoteError::Kind::Connection, "the server's answer was out of order");
-      ++answered;
-      continue;
-    }
+    Reply reply;
     if (status == PGRES_TUPLES_OK) {
       const std::optional<int> value = IntegerOf(result);
       if (value)
@@ -383,23 +412,11 @@ void RemoteServer::callEach(const QString &function, const QList<RemoteArguments
       else
         reply.refusal = NoInteger(function);
     } else {
-      const RemoteError error = d.errorOf(result);
-      if (error.endsThePass()) {
-        PQclear(result);
-        d.fail(error);
-      }
-      reply.refusal = error;
+      reply.refusal = d.errorOf(result);
     }
     PQclear(result);
-    d.awaitResult(clock);
-    if (PGresult *end = PQgetResult(d.conn))
-      PQclear(end), d.fail(RemoteError::Kind::Connection, "the server's answer was out of order");
-    d.awaitResult(clock);
-    PGresult *sync = PQgetResult(d.conn);
-    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-    PQclear(sync);
-    if (!synced)
-      d.fail(RemoteError::Kind::Connection, "the server's answer was out of order");
+    if (reply.refusal && reply.refusal->endsThePass())
+      d.fail(*reply.refusal);
     const int index = answered++ - first;
     clock.restart();
 

@@ -3,7 +3,7 @@
 #include "data/Db.h"
 #include "members/JobConnection.h"
 
-#include <QRegularExpression>
+#include <stdexcept>
 
 namespace {
 
@@ -13,18 +13,15 @@ constexpr int kBatchRows = 1000;
 
 const QString kDuplicateKey = QStringLiteral("违反了 PRIMARY KEY 约束");
 
-// The table and column names that reach SQL text come from the fixed list of
-// uploaded tables; this refuses anything else before it names a thing.
+// The table, column names and condition that reach SQL text are those of
+// the fixed list of uploaded tables; anything else is refused before it
+// names a thing.
 void CheckNames(const UploadTable &table) {
-  static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
-  bool known = false;
   for (const UploadTable &fixed : UploadTables(UploadOptions{}))
-    known = known || fixed.name == table.name;
-  bool plainFields = true;
-  for (const QString &field : table.fields)
-    plainFields = plainFields && plain.match(field).hasMatch();
-  if (!known || !plainFields)
-    throw std::invalid_argument("not an uploaded table: " + table.name.toStdString());
+    if (fixed.name == table.name && fixed.fields == table.fields &&
+        fixed.extraCondition == table.extraCondition)
+      return;
+  throw std::invalid_argument("not an uploaded table: " + table.name.toStdString());
 }
 
 QString Condition(const UploadTable &table) {
@@ -47,8 +44,8 @@ struct SentRow {
 };
 
 QList<SentRow> ReadRows(JobConnection &local, const UploadTable &table, const QStringList &fields, int flag) {
-  const QString sql = QStringLiteral("SELECT ID, ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                      table.name + QStringLiteral(" WHERE ") + Condition(table) +
+  const QString sql = QStringLiteral("SELECT ID, ") + fields.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM ") + table.name + QStringLiteral(" WHERE ") + Condition(table) +
                       QStringLiteral("Flag = :Flag ORDER BY ID LIMIT ") + QString::number(kBatchRows);
   return local.use([&](Db &db) {
     QList<SentRow> rows;
@@ -273,8 +270,9 @@ StepResult UploadDeleteRecords(UploadContext &context) {
       ids.chop(1);
     int result = 0;
     try {
-      result = context.remote.call(function, {{QStringLiteral("@Tab"), RemoteTableName(context.bianHao, row.table)},
-                                              {QStringLiteral("@IDs"), ids}});
+      result = context.remote.call(function,
+                                   {{QStringLiteral("@Tab"), RemoteTableName(context.bianHao, row.table)},
+                                    {QStringLiteral("@IDs"), ids}});
     } catch (const RemoteError &error) {
       if (error.endsThePass())
         throw;

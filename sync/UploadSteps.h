@@ -18,7 +18,12 @@
 //   - no local read or transaction is held across a network call;
 //   - a RemoteError that ends the pass (connection lost, time-out,
 //     cancellation) ends it for every table, the journal included;
-//   - a journal row is deleted only after the server confirmed its deletion.
+//   - a journal row is deleted only after the server confirmed its deletion;
+//   - a batch's calls go without waiting for each answer (a few dozen on
+//     their way at once, RemoteServer::callEach); a stop, a refusal or a
+//     broken connection may leave some of them done on the server but not
+//     marked here, and every server write is idempotent, so they simply go
+//     again.
 
 #include "sync/RemoteServer.h"
 

@@ -15,6 +15,10 @@ END
 $$;
 ALTER ROLE tsy_owner NOLOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS;
 ALTER ROLE tsy_app LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS;
+-- The program bounds its own calls; these bound what a client that went
+-- away in the middle can hold on the server.
+ALTER ROLE tsy_app SET statement_timeout = '60s';
+ALTER ROLE tsy_app SET idle_in_transaction_session_timeout = '60s';
 -- A connection's binding is checked against its backend's start time,
 -- which the functions can read for another role's backend only with this.
 GRANT pg_read_all_stats TO tsy_owner;

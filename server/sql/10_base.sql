@@ -65,7 +65,7 @@ $$;
 
 -- A time sent as text: blank is no time, anything else must read as one.
 CREATE OR REPLACE FUNCTION tsy.as_time(v text) RETURNS timestamp
-LANGUAGE sql IMMUTABLE SET search_path = tsy, pg_temp AS $$
+LANGUAGE sql STABLE SET search_path = tsy, pg_temp AS $$
   SELECT CASE WHEN btrim(v) = '' THEN NULL ELSE v::timestamp END
 $$;
 

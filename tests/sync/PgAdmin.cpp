@@ -64,7 +64,8 @@ QString PgAdmin::value(const QString &sql, const QList<QVariant> &params) {
 }
 
 QString PgAdmin::newShop(const QString &pwd, int flag) {
-  const QString shop = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')).toUpper();
+  const QString shop =
+      QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')).toUpper();
   exec(QStringLiteral("SELECT tsy.add_shop($1, $2, $3::int, 'test shop')"), {shop, pwd, flag});
   return shop;
 }

@@ -61,8 +61,8 @@ TEST_F(RemoteServerTest, ConnectionFailuresAndRefusalsAreToldApart) {
 
   // Another shop's table: refused on purpose, the connection stays good.
   try {
-    remote.call(QStringLiteral("deleteByIDs"),
-                {{QStringLiteral("@Tab"), QStringLiteral("ORV_00000000_Sell")}, {QStringLiteral("@IDs"), QStringLiteral("1")}});
+    remote.call(QStringLiteral("deleteByIDs"), {{QStringLiteral("@Tab"), QStringLiteral("ORV_00000000_Sell")},
+                                                {QStringLiteral("@IDs"), QStringLiteral("1")}});
     ADD_FAILURE() << "another shop's table was not refused";
   } catch (const RemoteError &error) {
     EXPECT_EQ(error.kind, Kind::Refused);
@@ -71,7 +71,9 @@ TEST_F(RemoteServerTest, ConnectionFailuresAndRefusalsAreToldApart) {
   }
   EXPECT_EQ(remote.login(shop, QString::fromLatin1(kPwd)), 1);
   EXPECT_EQ(KindOf([&] { remote.call(QStringLiteral("tsy.deleteAll; --"), {}); }), Kind::Refused);
-  EXPECT_EQ(KindOf([&] { remote.call(QStringLiteral("deleteAll"), {{QStringLiteral("@x\" => 1) --"), 1}}); }),
+  EXPECT_EQ(KindOf([&] {
+              remote.call(QStringLiteral("deleteAll"), {{QStringLiteral("@x\" => 1) --"), 1}});
+            }),
             Kind::Refused);
 
   // The server goes away under an open connection.

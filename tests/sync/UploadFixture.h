@@ -35,13 +35,12 @@ protected:
     local = std::make_unique<JobConnection>(home.dbFile(), TestHome::defaultKey());
     shop = admin->newShop(QString::fromLatin1(kPwd));
     openRemote();
-    context = std::make_unique<UploadContext>(UploadContext{
-        *local, remote, shop, [this] { return stop; },
-        [this](const QString &text) {
-          texts << text;
-          if (onStatus)
-            onStatus(text);
-        }});
+    context = std::make_unique<UploadContext>(UploadContext{*local, remote, shop, [this] { return stop; },
+                                                            [this](const QString &text) {
+                                                              texts << text;
+                                                              if (onStatus)
+                                                                onStatus(text);
+                                                            }});
   }
 
   void openRemote() {

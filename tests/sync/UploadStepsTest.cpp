@@ -21,7 +21,9 @@ QStringList ExpectedNames(const UploadTable &table, bool update) {
   return names;
 }
 
-bool IsTimeField(const QString &field) { return field.endsWith(QLatin1String("Dt")) || field == QLatin1String("HBirthday"); }
+bool IsTimeField(const QString &field) {
+  return field.endsWith(QLatin1String("Dt")) || field == QLatin1String("HBirthday");
+}
 
 // A value for each sent field after its local column's type.
 QVariant SampleValue(const QString &field, const QString &type, int row) {
@@ -51,7 +53,8 @@ protected:
   void expectEqualOnServer(const UploadTable &table, const QString &extra = {}) {
     SCOPED_TRACE(table.name.toStdString());
     const QMap<qint64, QJsonObject> remoteRows = serverRows(table.name);
-    Query query(*db, QStringLiteral("SELECT ID, Flag, %1 FROM %2 %3").arg(table.fields.join(QLatin1Char(',')), table.name, extra));
+    Query query(*db, QStringLiteral("SELECT ID, Flag, %1 FROM %2 %3")
+                         .arg(table.fields.join(QLatin1Char(',')), table.name, extra));
     int rows = 0;
     while (query.next()) {
       ++rows;
@@ -104,21 +107,25 @@ TEST_F(UploadSteps, EveryTableGoesAndTheServerHoldsWhatTheShopHolds) {
   execLocal(QStringLiteral("DELETE FROM HuiYuanFenLei")); // the seed category
   fillEveryTable();
   for (const UploadTable &table : UploadTables(UploadOptions{}))
-    ASSERT_EQ(UploadTableStep(*context, table), StepResult::Done) << table.name.toStdString() << texts.join('|').toStdString();
+    ASSERT_EQ(UploadTableStep(*context, table), StepResult::Done)
+        << table.name.toStdString() << texts.join('|').toStdString();
   for (const UploadTable &table : UploadTables(UploadOptions{}))
-    expectEqualOnServer(table, table.name == QLatin1String("HuiYuan") ? QStringLiteral("WHERE State = 0") : QString());
+    expectEqualOnServer(table, table.name == QLatin1String("HuiYuan") ? QStringLiteral("WHERE State = 0")
+                                                                      : QString());
   EXPECT_EQ(flagOf(QStringLiteral("HuiYuan"), 3), 0) << "a stopped member stays local";
 
   // Changed rows go through the update functions.
   for (const UploadTable &table : UploadTables(UploadOptions{})) {
     const QString field = table.fields.first();
     execLocal(QStringLiteral("UPDATE %1 SET %2 = %3, Flag = -1 WHERE ID = 1")
-                  .arg(table.name, field, IsTimeField(field) ? QStringLiteral("'2025-01-02 03:04:05'") : QStringLiteral("'9'")));
+                  .arg(table.name, field,
+                       IsTimeField(field) ? QStringLiteral("'2025-01-02 03:04:05'") : QStringLiteral("'9'")));
   }
   for (const UploadTable &table : UploadTables(UploadOptions{}))
     ASSERT_EQ(UploadTableStep(*context, table), StepResult::Done) << table.name.toStdString();
   for (const UploadTable &table : UploadTables(UploadOptions{}))
-    expectEqualOnServer(table, table.name == QLatin1String("HuiYuan") ? QStringLiteral("WHERE State = 0") : QString());
+    expectEqualOnServer(table, table.name == QLatin1String("HuiYuan") ? QStringLiteral("WHERE State = 0")
+                                                                      : QString());
 }
 
 TEST_F(UploadSteps, ParameterNamesAreTheServersOwn) {
@@ -132,11 +139,24 @@ TEST_F(UploadSteps, ParameterNamesAreTheServersOwn) {
   EXPECT_EQ(update.mid(0, 4), QStringList({"@Tab", "@ID_1", "@ID_2", "@SellNum_3"}));
   EXPECT_EQ(update.last(), QStringLiteral("@ZhiFuShouDuan_20"));
   for (const UploadTable &table : UploadTables(UploadOptions{})) {
-    EXPECT_EQ(remote.parameterNames(table.insertFunction), ExpectedNames(table, false)) << table.name.toStdString();
-    EXPECT_EQ(remote.parameterNames(table.updateFunction), ExpectedNames(table, true)) << table.name.toStdString();
+    EXPECT_EQ(remote.parameterNames(table.insertFunction), ExpectedNames(table, false))
+        << table.name.toStdString();
+    EXPECT_EQ(remote.parameterNames(table.updateFunction), ExpectedNames(table, true))
+        << table.name.toStdString();
   }
   EXPECT_EQ(tableNamed(QStringLiteral("KeHu")).updateFunction, QStringLiteral("Update_KeHu_1"));
   EXPECT_TRUE(remote.parameterNames(QStringLiteral("insert_RiZhi_1")).isEmpty());
+}
+
+TEST_F(UploadSteps, OnlyTheListedTablesNameAnything) {
+  UploadTable forged = tableNamed(QStringLiteral("HuiYuan"));
+  forged.extraCondition = QStringLiteral("1 = 1) OR (1 = 1");
+  EXPECT_THROW(WaitingRows(*local, forged), std::invalid_argument);
+  forged = tableNamed(QStringLiteral("Sell"));
+  forged.fields << QStringLiteral("ChengBenJia");
+  EXPECT_THROW(UploadTableStep(*context, forged), std::invalid_argument);
+  forged.name = QStringLiteral("Users");
+  EXPECT_THROW(WaitingRows(*local, forged), std::invalid_argument);
 }
 
 TEST_F(UploadSteps, SalesGoAThousandAPass) {
@@ -168,8 +188,9 @@ TEST_F(UploadSteps, StatusTextsFollowTheRows) {
   execLocal(QStringLiteral("UPDATE ShangHuoCheHuo SET ShuLiang = 3, Flag = -1"));
   ASSERT_EQ(step(QStringLiteral("ShangHuoCheHuo")), StepResult::Done);
   ASSERT_EQ(step(QStringLiteral("ZhangWu")), StepResult::Done);
-  EXPECT_EQ(texts, QStringList({"开始传输上货撤货数据", "正在传输上货撤货数据，共1条，当前第1条", "上货撤货数据更新完毕",
-                                "开始传输上货撤货数据", "正在传输上货撤货数据，共1条，当前第1条", "上货撤货数据更新完毕"}));
+  EXPECT_EQ(texts, QStringList({"开始传输上货撤货数据", "正在传输上货撤货数据，共1条，当前第1条",
+                                "上货撤货数据更新完毕", "开始传输上货撤货数据",
+                                "正在传输上货撤货数据，共1条，当前第1条", "上货撤货数据更新完毕"}));
 }
 
 TEST_F(UploadSteps, AChangedRowTheServerLacksGoesAsNewNextPass) {
@@ -232,13 +253,16 @@ TEST_F(UploadSteps, AKilledConnectionEndsThePassAndTheNextCatchesUp) {
     EXPECT_GE(marked, k);
     EXPECT_LE(marked, k + RemoteServer::kCallsInFlight);
     EXPECT_EQ(ended, marked < kRows);
-    if (k + RemoteServer::kCallsInFlight < kRows)
+    if (k + RemoteServer::kCallsInFlight < kRows) {
       EXPECT_TRUE(ended);
+    }
     onStatus = nullptr;
     openRemote();
     ASSERT_EQ(step(QStringLiteral("Sell")), StepResult::Done);
-    EXPECT_EQ(admin->value(QStringLiteral("SELECT count(*) - count(DISTINCT id) FROM tsy.orv_sell WHERE shop = $1"), {shop}),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        admin->value(QStringLiteral("SELECT count(*) - count(DISTINCT id) FROM tsy.orv_sell WHERE shop = $1"),
+                     {shop}),
+        QStringLiteral("0"));
     expectEqualOnServer(tableNamed(QStringLiteral("Sell")));
   }
 }
@@ -285,8 +309,9 @@ TEST_F(UploadSteps, TheJournalGoesWithoutItsTrailingComma) {
   insertSales(7);
   ASSERT_EQ(step(QStringLiteral("Sell")), StepResult::Done);
   execLocal(QStringLiteral("DELETE FROM Sell WHERE ID IN (3, 5)"));
-  execLocal(QStringLiteral("INSERT INTO DeleteRecord (TabName, IDs) VALUES ('Sell', '3,5,'), ('NoSuchTable', '1'), "
-                           "('Sell', '7')"));
+  execLocal(
+      QStringLiteral("INSERT INTO DeleteRecord (TabName, IDs) VALUES ('Sell', '3,5,'), ('NoSuchTable', '1'), "
+                     "('Sell', '7')"));
   EXPECT_EQ(WaitingDeletions(*local), 3);
   texts.clear();
   ASSERT_EQ(UploadDeleteRecords(*context), StepResult::Done);
@@ -295,8 +320,8 @@ TEST_F(UploadSteps, TheJournalGoesWithoutItsTrailingComma) {
   EXPECT_EQ(localInt(QStringLiteral("SELECT Count(*) FROM DeleteRecord WHERE TabName = 'NoSuchTable'")), 1);
   EXPECT_EQ(WaitingDeletions(*local), 1);
   EXPECT_EQ(texts, QStringList({"开始传输删除过的数据", "正在传输删除过的数据，共3条，当前第1条",
-                                "正在传输删除过的数据，共3条，当前第2条", "正在传输删除过的数据，共3条，当前第3条",
-                                "删除过的数据传输完成"}));
+                                "正在传输删除过的数据，共3条，当前第2条",
+                                "正在传输删除过的数据，共3条，当前第3条", "删除过的数据传输完成"}));
 }
 
 TEST_F(UploadSteps, UploadAgainResetsFlagsThenEmptiesServerThenJournal) {
