@@ -87,8 +87,8 @@ public:
 
 private:
   bool script(const QString &action) {
-    QStringList args{QStringLiteral(TSY_SOURCE_DIR "/tests/server/pg_cluster.sh"), action, clusterDir_.path() + "/c",
-                     socketDir_};
+    QStringList args{QStringLiteral(TSY_SOURCE_DIR "/tests/server/pg_cluster.sh"), action,
+                     clusterDir_.path() + "/c", socketDir_};
     if (action == QLatin1String("start"))
       args << QString::number(settings_.port);
     QProcess process;
@@ -121,7 +121,8 @@ public:
     std::vector<const char *> values;
     for (const QByteArray &p : params)
       values.push_back(p.constData());
-    PGresult *result = PQexecParams(conn_, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    PGresult *result =
+        PQexecParams(conn_, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
     const auto status = PQresultStatus(result);
     const std::string error = PQresultErrorMessage(result);
     PQclear(result);
@@ -158,10 +159,11 @@ UploadTable SellTable() {
 
 void InsertSales(Db &db, int n) {
   Transaction transaction(db);
-  Query insert(db, "INSERT INTO Sell (SellNum, ShuLiang, JinE, SellDt, BeiZhu, Seller, WuPin, GeZi, KeHu, "
-                   "WuPinNum, ZheKou, YuanDanJia, KeHuID, Pwd, Flag, JieSuan, HuiYuanKaHao, ZhiFuShouDuan) "
-                   "VALUES (:SellNum, 2, 25.5, '2024-05-10 10:00:00', '', '管理员', '手工皂', 'A0012', '格主7', "
-                   "'TSY-000123', 10, 12.75, 7, 'K7', 0, 0, '', '现金')");
+  Query insert(db,
+               "INSERT INTO Sell (SellNum, ShuLiang, JinE, SellDt, BeiZhu, Seller, WuPin, GeZi, KeHu, "
+               "WuPinNum, ZheKou, YuanDanJia, KeHuID, Pwd, Flag, JieSuan, HuiYuanKaHao, ZhiFuShouDuan) "
+               "VALUES (:SellNum, 2, 25.5, '2024-05-10 10:00:00', '', '管理员', '手工皂', 'A0012', '格主7', "
+               "'TSY-000123', 10, 12.75, 7, 'K7', 0, 0, '', '现金')");
   for (int i = 1; i <= n; ++i)
     insert.bind(":SellNum", i / 3 + 1).exec();
   transaction.commit();
@@ -216,7 +218,8 @@ void BenchUpload(const RemoteSettings &server, Admin &admin, Figure &figure) {
   for (int run = 0; run < runs; ++run) {
     db.exec("UPDATE Sell SET Flag = 0");
     admin.exec("DELETE FROM tsy.orv_sell WHERE shop = $1", {kShop.toUtf8()});
-    timeAlternating(run, figure, [&] { CopyFloor(db.handle(), admin, table); }, [&] { UploadAll(context, table); });
+    timeAlternating(
+        run, figure, [&] { CopyFloor(db.handle(), admin, table); }, [&] { UploadAll(context, table); });
     std::printf("  run %d: %.0f rows/s uploaded, %.0f rows/s by COPY\n", run + 1,
                 kUploadRows / figure.work.back(), kUploadRows / figure.floor.back());
     std::fflush(stdout);
@@ -325,7 +328,9 @@ void BenchTill(const RemoteSettings &server, Figure &figure) {
       thread.Suspend();
     for (int i = 0; i < 60; ++i) {
       const SellDue due = RingUp(db, sale, random);
-      const double seconds = secondsOf([&] { SaveSell(db, sale, due, SellPayment{kZhiFuXianJin, due.total, 0}); });
+      const double seconds = secondsOf([&] {
+        SaveSell(db, sale, due, SellPayment{kZhiFuXianJin, due.total, 0});
+      });
       (sending ? figure.work : figure.floor).push_back(seconds);
     }
   }
@@ -368,6 +373,7 @@ int main(int argc, char **argv) {
               kUploadRowsPerSecond, rowsPerSecond >= kUploadRowsPerSecond ? "met" : "MISSED");
   printFigure("upload of 100,000 sale rows", upload, kUploadTarget, 0, "the same rows by COPY");
   printFigure("idle poll, fifteen counts, five-year shop", idle, kIdleTarget, kIdleLimitMs);
-  printFigure("save a five-line sale while a pass runs", till, kTillTarget, 0, "the save with the thread paused");
+  printFigure("save a five-line sale while a pass runs", till, kTillTarget, 0,
+              "the save with the thread paused");
   return 0;
 }

@@ -43,4 +43,6 @@ RemoteSettings ServerSettingsFrom(const QString &address, const QString &dbName,
   return settings;
 }
 
-RemoteSettings OnlineQueryServerSettings() { return ServerSettingsFrom(NetDBIP, NetDBName, NetDBID, NetDBPwd); }
+RemoteSettings OnlineQueryServerSettings() {
+  return ServerSettingsFrom(NetDBIP, NetDBName, NetDBID, NetDBPwd);
+}

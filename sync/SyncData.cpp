@@ -60,7 +60,8 @@ enum class PassResult {
 } // namespace
 
 struct TThreadQuery::Impl : PausableConnectionOwner {
-  explicit Impl(SyncThreadSettings s) : settings(std::move(s)), local(settings.localFile, settings.localKey) {}
+  explicit Impl(SyncThreadSettings s)
+      : settings(std::move(s)), local(settings.localFile, settings.localKey) {}
 
   SyncThreadSettings settings;
   JobConnection local;
@@ -254,7 +255,7 @@ struct TThreadQuery::Impl : PausableConnectionOwner {
     if (haltRequested())
       return PassResult::Stopped;
     const int flag = remote.login(g.bianHao, g.queryPwd);
-    if (flag == -1 || flag != 1) {
+    if (flag != 1) {
       status(flag == -1 ? SyncTexts::NoAccount : SyncTexts::AccountClosed);
       status(SyncTexts::PassFailed);
       return PassResult::Failed;
@@ -376,4 +377,6 @@ bool TThreadQuery::Started() const { return impl_->started; }
 bool TThreadQuery::Suspended() const { return impl_->suspended; }
 bool TThreadQuery::Finished() const { return impl_->finished; }
 
-void TThreadQuery::setOnTerminate(std::function<void()> onTerminate) { impl_->onTerminate = std::move(onTerminate); }
+void TThreadQuery::setOnTerminate(std::function<void()> onTerminate) {
+  impl_->onTerminate = std::move(onTerminate);
+}

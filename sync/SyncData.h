@@ -44,10 +44,10 @@ inline QDateTime ReUploadBeginDt;
 // What a thread keeps from its creation.
 struct SyncThreadSettings {
   RemoteSettings remote;
-  QString localFile;     // the shop's database file
-  QByteArray localKey;   // and its key
-  int pollMs = 2000;     // the sleep of a poll cycle
-  int retryMs = 30000;   // the wait after the network failed
+  QString localFile;   // the shop's database file
+  QByteArray localKey; // and its key
+  int pollMs = 2000;   // the sleep of a poll cycle
+  int retryMs = 30000; // the wait after the network failed
   // Hears every status text as it is set, on the thread (a log, a test).
   std::function<void(const QString &)> onStatus;
 };

@@ -98,8 +98,8 @@ TEST(ServerSettings, TheAddressGivesHostAndPort) {
   };
   for (const Case &c : cases) {
     const RemoteSettings settings =
-        ServerSettingsFrom(QString::fromUtf8(c.address), QStringLiteral(" tsyquery "), QStringLiteral("tsy_app"),
-                           QStringLiteral(" pw "));
+        ServerSettingsFrom(QString::fromUtf8(c.address), QStringLiteral(" tsyquery "),
+                           QStringLiteral("tsy_app"), QStringLiteral(" pw "));
     EXPECT_EQ(settings.host, QString::fromUtf8(c.host)) << c.address;
     EXPECT_EQ(settings.port, c.port) << c.address;
     EXPECT_EQ(settings.dbName, QStringLiteral("tsyquery"));
@@ -338,8 +338,9 @@ TEST_F(SyncThread, PauseAndStopDoNotWaitForACallTheServerHolds) {
   admin->exec(QStringLiteral("SELECT 1 FROM tsy.orv_sell WHERE shop = $1 AND id = 1 FOR UPDATE"), {shop});
   db->exec(QStringLiteral("UPDATE Sell SET JinE = 7, Flag = -1 WHERE ID = 1"));
   ASSERT_TRUE(WaitUntil([&] {
-    return admin->value(QStringLiteral("SELECT count(*) FROM pg_stat_activity "
-                                       "WHERE pg_backend_pid() = ANY(pg_blocking_pids(pid))"))
+    return admin
+               ->value(QStringLiteral("SELECT count(*) FROM pg_stat_activity "
+                                      "WHERE pg_backend_pid() = ANY(pg_blocking_pids(pid))"))
                .toInt() == 1;
   }));
 
@@ -369,7 +370,9 @@ TEST_F(SyncThread, UploadAgainSendsEverythingOnceMore) {
     ReUploadFlag = 1;
   }
   ASSERT_TRUE(WaitUntil([&] {
-    return admin->value(QStringLiteral("SELECT count(*) FROM tsy.orv_sell WHERE shop = $1 AND jine = 12.5"), {shop})
+    return admin
+               ->value(QStringLiteral("SELECT count(*) FROM tsy.orv_sell WHERE shop = $1 AND jine = 12.5"),
+                       {shop})
                .toInt() == 3;
   }));
   EXPECT_TRUE(seen().contains(SyncTexts::ReUploading));
