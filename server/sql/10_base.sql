@@ -35,16 +35,23 @@ CREATE TABLE IF NOT EXISTS tsy.session_shop (
 );
 
 -- The start time of this connection's backend.
+-- (PL/pgSQL, like every function a row's call goes through: it keeps its
+-- plan for the connection, where a SQL function with these options is
+-- parsed and planned again on every call.)
 CREATE OR REPLACE FUNCTION tsy.my_backend_start() RETURNS timestamptz
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
-  SELECT a.backend_start FROM pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) AS a
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+BEGIN
+  RETURN (SELECT a.backend_start FROM pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) AS a);
+END
 $$;
 
 -- The shop this connection logged in as, or NULL.
 CREATE OR REPLACE FUNCTION tsy.bound_shop() RETURNS char(8)
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
-  SELECT s.shop FROM tsy.session_shop AS s
-   WHERE s.pid = pg_catalog.pg_backend_pid() AND s.backend_start = tsy.my_backend_start()
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+BEGIN
+  RETURN (SELECT s.shop FROM tsy.session_shop AS s
+           WHERE s.pid = pg_catalog.pg_backend_pid() AND s.backend_start = tsy.my_backend_start());
+END
 $$;
 
 -- The shop a call may write: "@Tab" must name the table T of the shop this
@@ -64,9 +71,11 @@ END
 $$;
 
 -- A time sent as text: blank is no time, anything else must read as one.
+-- Names nothing of a schema, so it needs no search path of its own and is
+-- inlined into the statement that calls it.
 CREATE OR REPLACE FUNCTION tsy.as_time(v text) RETURNS timestamp
-LANGUAGE sql STABLE SET search_path = tsy, pg_temp AS $$
-  SELECT CASE WHEN btrim(v) = '' THEN NULL ELSE v::timestamp END
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN pg_catalog.btrim(v) = '' THEN NULL ELSE v::timestamp END
 $$;
 
 -- Binds this connection to the shop whose number and query password match
