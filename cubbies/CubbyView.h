@@ -30,17 +30,9 @@ inline constexpr int kGeZiFree = 0;
 inline constexpr int kGeZiRented = 1;
 inline constexpr int kGeZiMarked = 2; // selects the third icon; nothing writes it
 
-// One item of the cubby list. Shelf, row, column, model and rent are empty
-// when the cubby has none; the rent is in the money format.
-struct GeZiListRow {
-  qint64 id = 0;
-  QString num;
-  QString huoJia;
-  QString hangNum;
-  QString lieNum;
-  QString xingHao;
-  QString zuJin;
-  QString beiZhu;
+// One item of the cubby list: the cubby as the lease dialogs show it (row,
+// column and rent empty too when the cubby has none), with its state.
+struct GeZiListRow : GeZiDetails {
   int state = kGeZiFree;
 };
 

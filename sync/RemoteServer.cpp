@@ -99,33 +99,34 @@ struct RemoteServer::Impl {
     fail(RemoteError::Kind::Timeout, what);
   }
 
+  // The values as libpq takes them: texts, NULL for a null value.
+  struct TextParams {
+    explicit TextParams(const QList<QVariant> &values) {
+      texts.reserve(values.size());
+      pointers.reserve(values.size());
+      for (const QVariant &value : values) {
+        texts.push_back(value.isNull() ? QByteArray() : value.toString().toUtf8());
+        pointers.push_back(value.isNull() ? nullptr : texts.back().constData());
+      }
+    }
+    int count() const { return int(pointers.size()); }
+    std::vector<QByteArray> texts;
+    std::vector<const char *> pointers;
+  };
+
   // Queues one statement with text parameters of unknown type, so the
   // server casts each to the type the function declares.
   void send(const QString &sql, const QList<QVariant> &values) {
-    std::vector<QByteArray> texts;
-    texts.reserve(values.size());
-    std::vector<const char *> params;
-    params.reserve(values.size());
-    for (const QVariant &value : values) {
-      texts.push_back(value.isNull() ? QByteArray() : value.toString().toUtf8());
-      params.push_back(value.isNull() ? nullptr : texts.back().constData());
-    }
+    const TextParams params(values);
     const QByteArray statement = sql.toUtf8();
-    if (!PQsendQueryParams(conn, statement.constData(), int(params.size()), nullptr, params.data(), nullptr,
+    if (!PQsendQueryParams(conn, statement.constData(), params.count(), nullptr, params.pointers.data(), nullptr,
                            nullptr, 0))
       fail(RemoteError::Kind::Connection, Text(PQerrorMessage(conn)));
   }
 
   void sendPrepared(const QList<QVariant> &values) {
-    std::vector<QByteArray> texts;
-    texts.reserve(values.size());
-    std::vector<const char *> params;
-    params.reserve(values.size());
-    for (const QVariant &value : values) {
-      texts.push_back(value.isNull() ? QByteArray() : value.toString().toUtf8());
-      params.push_back(value.isNull() ? nullptr : texts.back().constData());
-    }
-    if (!PQsendQueryPrepared(conn, "", int(params.size()), params.data(), nullptr, nullptr, 0))
+    const TextParams params(values);
+    if (!PQsendQueryPrepared(conn, "", params.count(), params.pointers.data(), nullptr, nullptr, 0))
       fail(RemoteError::Kind::Connection, Text(PQerrorMessage(conn)));
   }
 
