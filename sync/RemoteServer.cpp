@@ -349,6 +349,30 @@ int RemoteServer::call(const QString &function, const RemoteArguments &arguments
   return *value;
 }
 
+QList<RemoteServer::Row> RemoteServer::rows(const QString &function, const RemoteArguments &arguments) {
+  QList<QVariant> values;
+  // "SELECT tsy.f(...)" becomes "SELECT * FROM tsy.f(...)": one column per
+  // column of the function's result.
+  const QString sql =
+      QStringLiteral("SELECT * FROM ") + CallStatement(function, arguments, values).mid(int(qstrlen("SELECT ")));
+  PGresult *result = impl_->run(sql, values);
+  QStringList names;
+  for (int column = 0; column < PQnfields(result); ++column)
+    names << QString::fromUtf8(PQfname(result, column));
+  QList<Row> rows;
+  rows.reserve(PQntuples(result));
+  for (int row = 0; row < PQntuples(result); ++row) {
+    Row values;
+    for (int column = 0; column < names.size(); ++column)
+      values.insert(names[column], PQgetisnull(result, row, column)
+                                       ? QVariant()
+                                       : QVariant(QString::fromUtf8(PQgetvalue(result, row, column))));
+    rows << values;
+  }
+  PQclear(result);
+  return rows;
+}
+
 void RemoteServer::callEach(const QString &function, const QList<RemoteArguments> &calls,
                             const std::function<bool(int, const Reply &)> &onReply) {
   if (calls.isEmpty())

@@ -20,6 +20,7 @@
 // server's message. Values go as bound parameters, by name, never spliced.
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -87,6 +88,13 @@ public:
   // Calls the function with the named arguments and returns its integer
   // result ("@return_value").
   int call(const QString &function, const RemoteArguments &arguments);
+
+  // A row of a set-returning function: column name to value, every value a
+  // text (QString) or null; the caller converts it.
+  using Row = QMap<QString, QVariant>;
+  // Calls a set-returning function ("SELECT * FROM tsy.f(...)") with the
+  // named arguments and returns its rows in the order it gave them.
+  QList<Row> rows(const QString &function, const RemoteArguments &arguments);
 
   // One answer of callEach: the function's integer result, or the error the
   // server raised for this call alone (Kind::Refused).
