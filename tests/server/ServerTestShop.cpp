@@ -5,11 +5,16 @@
 #include <cstdio>
 #include <unistd.h>
 
-TestShop makeShop(int flag) {
+std::string newShopNumber() {
   static int counter = 0;
   char number[9];
   std::snprintf(number, sizeof number, "%05X%03X", unsigned(getpid()) & 0xFFFFF, unsigned(++counter) & 0xFFF);
-  TestShop shop{number, "口令-" + std::string(number)};
+  return number;
+}
+
+TestShop makeShop(int flag) {
+  const std::string number = newShopNumber();
+  TestShop shop{number, "口令-" + number};
   auto admin = PgTestConnection::admin();
   EXPECT_TRUE(admin.isOpen()) << admin.openError();
   admin.value("SELECT tsy.add_shop($1, $2, $3::integer, $4)",

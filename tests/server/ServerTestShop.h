@@ -14,6 +14,9 @@ struct TestShop {
   std::string tab(const std::string &table) const { return "ORV_" + number + "_" + table; }
 };
 
+// A shop number no account has yet.
+std::string newShopNumber();
+
 // A new shop account with this Flag.
 TestShop makeShop(int flag = 1);
 
