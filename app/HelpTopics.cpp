@@ -98,6 +98,12 @@ constexpr HelpPlace kHelpPlaces[] = {
     {"TForm_P2PEmail", "messages.html"},
     // data upkeep, imports and exports
     {"TForm_ImportProgress", "data.html"},
+    // the online query
+    {"TForm_NetTest", "online.html"},
+    {"TForm_TiJiaoShenQing", "online.html"},
+    {"TForm_NetLogin", "online.html"},
+    {"TForm_DianNeiGongGao", "online.html"},
+    {"TForm_ReSyncBeginDt", "online.html"},
 };
 
 // Enough to find the operator's window again after a message box, a file
