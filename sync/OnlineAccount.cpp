@@ -21,8 +21,8 @@ namespace {
 // broken, and the drawing gives up rather than ask it for ever.
 constexpr int kMaxDraws = 100;
 
-// Characters as the server counts them (a character outside the basic plane
-// is one, not two).
+// Characters as the operator and the server count them (one outside the
+// basic plane is one, not two).
 qsizetype CharCount(const QString &text) { return text.toUcs4().size(); }
 
 Refusal Failure(const QString &text) { return Refusal(text, {}, TiShi_IconError, Refusal::Kind::Failed); }

@@ -71,8 +71,10 @@ inline const QString NoticeTooLong = QStringLiteral("公告太长，不能超过
 inline const QString NoticeTitle = QStringLiteral("店铺编号：");
 } // namespace OnlineAccountTexts
 
-// The longest notice the server keeps, in characters.
+// The longest notice the server keeps, and the longest text of an
+// application, in characters.
 inline constexpr int kMaxGongGao = 2000;
+inline constexpr int kMaxShenQingText = 200;
 
 // ---- applying
 

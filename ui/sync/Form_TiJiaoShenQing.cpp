@@ -47,6 +47,10 @@ void TForm_TiJiaoShenQing::buildLayout() {
 
   LabeledEdit_Phone = AddLabeledEdit(fields, QStringLiteral("联系电话："), "LabeledEdit_Phone");
   LabeledEdit_QQ = AddLabeledEdit(fields, QStringLiteral("QQ："), "LabeledEdit_QQ");
+  // What the server keeps of a line of the application.
+  for (QLineEdit *line :
+       {LabeledEdit_Name, LabeledEdit_Pwd, LabeledEdit_Pwd2, LabeledEdit_Phone, LabeledEdit_QQ})
+    line->setMaxLength(kMaxShenQingText);
   Memo_BeiZhu = new QPlainTextEdit(this);
   Memo_BeiZhu->setObjectName(QStringLiteral("Memo_BeiZhu"));
   Memo_BeiZhu->setTabChangesFocus(true);
