@@ -23,6 +23,12 @@ ALTER ROLE tsy_app SET idle_in_transaction_session_timeout = '60s';
 -- which the functions can read for another role's backend only with this.
 GRANT pg_read_all_stats TO tsy_owner;
 
+-- Functions tsy_owner makes are not callable by everyone, as PostgreSQL
+-- would have it: each file grants tsy_app what it may call. (Only the
+-- global form takes the grant to PUBLIC away; a per-schema default can
+-- only add to it.)
+ALTER DEFAULT PRIVILEGES FOR ROLE tsy_owner REVOKE EXECUTE ON FUNCTIONS FROM PUBLIC;
+
 CREATE SCHEMA IF NOT EXISTS tsy AUTHORIZATION tsy_owner;
 ALTER SCHEMA tsy OWNER TO tsy_owner;
 

@@ -117,4 +117,18 @@ TEST(ServerIsolation, TheProgramsLoginReachesNoTableDirectly) {
   EXPECT_EQ(snapshot(a.tables, a.shop.number), a.before);
 }
 
+// Every function the server's files make is closed to other roles: only
+// what a file grants tsy_app is callable, also for the files that come
+// after the privileges file.
+TEST(ServerIsolation, NoServerFunctionIsOpenToEveryRole) {
+  auto admin = PgTestConnection::admin();
+  const auto open = admin.exec(
+      "SELECT p.proname FROM pg_proc AS p JOIN pg_namespace AS n ON n.oid = p.pronamespace "
+      "WHERE n.nspname = 'tsy' AND EXISTS (SELECT 1 FROM aclexplode(coalesce(p.proacl, "
+      "acldefault('f', p.proowner))) AS a WHERE a.grantee = 0) ORDER BY 1");
+  ASSERT_TRUE(open.ok()) << open.message;
+  for (const auto &row : open.rows)
+    ADD_FAILURE() << *row[0] << " is open to every role";
+}
+
 }  // namespace
