@@ -98,8 +98,8 @@ void TauAutoUpgrader::onFinished(const FetchResult &result) {
 
 void TauAutoUpgrader::ProcessInfoFile(const QString &text) {
   files_ = UpdateFiles(text);
-  if (files_.isEmpty() || !IsNewerVersion(GetInfoValue(text, QStringLiteral("version")).trimmed(),
-                                          settings_.VersionNumber))
+  if (files_.isEmpty() ||
+      !IsNewerVersion(GetInfoValue(text, QStringLiteral("version")).trimmed(), settings_.VersionNumber))
     return;
   method_ = UpdateMethod(text);
   const QString refusal = method_ == 2 ? (IsHttpsAddress(browserAddress(files_.first().url))
@@ -169,7 +169,8 @@ void TauAutoUpgrader::onProgress(const FetchProgress &progress) {
   shown.fileCount = int(files_.size());
   shown.received = progress.received;
   shown.fileSize = progress.total;
-  shown.filePercent = progress.total > 0 ? int(std::min<qint64>(100, progress.received * 100 / progress.total)) : 0;
+  shown.filePercent =
+      progress.total > 0 ? int(std::min<qint64>(100, progress.received * 100 / progress.total)) : 0;
   shown.allPercent = (index_ * 100 + shown.filePercent) / shown.fileCount;
   shown.bytesPerSecond = progress.bytesPerSecond;
   if (progress.total > 0 && progress.bytesPerSecond > 0)
@@ -243,11 +244,13 @@ void TauAutoUpgrader::wizardClosed() {
     endUpdate();
     return;
   }
-  const QString restartParams = settings_.RestartParams.isEmpty() ? QStringLiteral(" ") : settings_.RestartParams;
+  const QString restartParams =
+      settings_.RestartParams.isEmpty() ? QStringLiteral(" ") : settings_.RestartParams;
   // After WM_UPGRADEDONE has reached the main window, so that it closes
   // without its backup question.
   QMetaObject::invokeMethod(
-      this, [this, restartParams] { RunUpdater(QLatin1Char('+') + restartParams + QString::number(method_)); },
+      this,
+      [this, restartParams] { RunUpdater(QLatin1Char('+') + restartParams + QString::number(method_)); },
       Qt::QueuedConnection);
 }
 
@@ -255,7 +258,7 @@ void TauAutoUpgrader::RunUpdater(const QString &parameters) {
   if (mode_ != Mode::Completed || !folder_)
     return;
   const UpdaterCommand command{settings_.programFile, folder_->path(), QCoreApplication::applicationPid(),
-                              parameters};
+                               parameters};
   if (!starter_(settings_.updaterFile, UpdaterArguments(command))) {
     endUpdate(kUpgradeUpdaterFailed + QLatin1Char('\n') + settings_.updaterFile);
     return;

@@ -40,8 +40,8 @@ class UpdateFolder;
 class UpdateTransfer;
 
 struct AutoUpgraderSettings {
-  QString InfoFileURL;   // the information file; no check without one
-  QString VersionNumber; // the program's version
+  QString InfoFileURL;       // the information file; no check without one
+  QString VersionNumber;     // the program's version
   QStringList InfoFileFiles; // the complete installation package, for "手动下载"
   QString HomePage;          // the maker's web page, behind the prompt's text
   QString RestartParams = QStringLiteral("/afterupgrade");
@@ -67,21 +67,22 @@ inline const QString kUpdateCaFileKey = QStringLiteral("Config/UpdateCaFile");
 
 // What the wizard shows of a download under way.
 struct UpgradeProgress {
-  int fileNumber = 0;      // from 1
+  int fileNumber = 0; // from 1
   int fileCount = 0;
-  qint64 received = 0;     // of this file
-  qint64 fileSize = -1;    // -1 while unknown
+  qint64 received = 0;  // of this file
+  qint64 fileSize = -1; // -1 while unknown
   int filePercent = 0;
-  int allPercent = 0;      // of all files, each file counting alike
+  int allPercent = 0; // of all files, each file counting alike
   double bytesPerSecond = 0;
-  int secondsLeft = -1;    // of this file; -1 while unknown
+  int secondsLeft = -1; // of this file; -1 while unknown
 };
 
 // The messages of the update, in the wizard's language.
 inline const QString kUpgradeConnLost = QStringLiteral("与服务器的连接已断开，软件升级没有完成。");
 inline const QString kUpgradeHashDiffers =
     QStringLiteral("下载的文件与更新信息不符，已经删除，软件升级没有完成：");
-inline const QString kUpgradeTooLarge = QStringLiteral("文件超过允许的大小，已经停止下载，软件升级没有完成：");
+inline const QString kUpgradeTooLarge =
+    QStringLiteral("文件超过允许的大小，已经停止下载，软件升级没有完成：");
 inline const QString kUpgradeWriteFailed = QStringLiteral("下载的文件无法保存，软件升级没有完成。");
 inline const QString kUpgradeFolderReadOnly =
     QStringLiteral("程序所在的文件夹不能写入，无法自动更新，请用“手动下载”下载完整安装包：");

@@ -62,7 +62,8 @@ int onProgress(void *clientp, curl_off_t total, curl_off_t now, curl_off_t, curl
   auto *t = static_cast<Transfer *>(clientp);
   if (t->cancel && t->cancel->load())
     return 1;
-  if (!*t->progress || now == t->reported || (t->reported >= 0 && t->sinceReport.elapsed() < kProgressEveryMs))
+  if (!*t->progress || now == t->reported ||
+      (t->reported >= 0 && t->sinceReport.elapsed() < kProgressEveryMs))
     return 0;
   curl_off_t speed = 0;
   curl_easy_getinfo(t->curl, CURLINFO_SPEED_DOWNLOAD_T, &speed);
@@ -125,7 +126,8 @@ FetchResult FetchHttps(const QString &url, const QString &targetFile, const Fetc
   QFile file(targetFile);
   if (!targetFile.isEmpty()) {
     QFile::remove(targetFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
       result.outcome = FetchOutcome::WriteFailed;
       return result;
     }

@@ -47,8 +47,9 @@ int TryLockUpdateFolder(const QString &path) {
 
 void RemoveLeftoverUpdateFolders(const QString &parent) {
   const QDir folder(parent);
-  const QStringList names = folder.entryList({kUpdateFolderPrefix + QLatin1Char('*')},
-                                             QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+  const QStringList names =
+      folder.entryList({kUpdateFolderPrefix + QLatin1Char('*')},
+                       QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
   for (const QString &name : names) {
     const QString path = folder.filePath(name);
     const int lock = TryLockUpdateFolder(path);

@@ -79,17 +79,17 @@ std::optional<Staged> stage(const QFileInfo &download, const QString &programFol
     return std::nullopt;
   }
   QFile source(download.filePath());
-  QTemporaryFile written(QDir(programFolder).filePath(QLatin1Char('.') + download.fileName() +
-                                                      QStringLiteral(".XXXXXX")));
+  QTemporaryFile written(
+      QDir(programFolder).filePath(QLatin1Char('.') + download.fileName() + QStringLiteral(".XXXXXX")));
   written.setAutoRemove(false);
   if (!source.open(QIODevice::ReadOnly) || !written.open()) {
     *reason = QStringLiteral("cannot write beside ") + target;
     return std::nullopt;
   }
-  const QFileDevice::Permissions permissions =
-      old.exists() ? old.permissions()
-                   : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                         QFileDevice::ReadOther;
+  const QFileDevice::Permissions permissions = old.exists()
+                                                   ? old.permissions()
+                                                   : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ReadGroup | QFileDevice::ReadOther;
   const bool ok = copyInto(source, written) && written.flush() && ::fsync(written.handle()) == 0 &&
                   written.setPermissions(permissions);
   if (ok)
@@ -170,7 +170,8 @@ QString InstallDownloads(const QString &folder, const QString &programFolder) {
 int RunUpdaterProgram(const QStringList &arguments) {
   const std::optional<UpdaterCommand> command = ReadUpdaterArguments(arguments);
   if (!command) {
-    say(stderr, QStringLiteral("usage: tsy-updater <program file> <downloads folder> <process id> <parameters>"));
+    say(stderr,
+        QStringLiteral("usage: tsy-updater <program file> <downloads folder> <process id> <parameters>"));
     return 2;
   }
   say(stdout, QStringLiteral("waiting for process %1 to end").arg(command->processId));

@@ -20,7 +20,8 @@ void UpdateTransfer::start(const QString &url, const QString &targetFile, const 
   auto result = std::make_shared<FetchResult>();
   // The reports are posted to this object: once it is gone, they are dropped.
   const auto report = [this](const FetchProgress &step) {
-    QMetaObject::invokeMethod(this, [this, step] { emit progress(step); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, step] { emit progress(step); }, Qt::QueuedConnection);
   };
   thread_ = QThread::create([url, targetFile, limits, caFile, cancel = cancel_, result, report] {
     *result = FetchHttps(url, targetFile, limits, caFile, cancel.get(), report);

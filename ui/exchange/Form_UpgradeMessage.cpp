@@ -62,6 +62,8 @@ TForm_UpgradeMessage::TForm_UpgradeMessage(const QString &message, const QString
 }
 
 void TForm_UpgradeMessage::layOut() {
+  // The program's style sheet sets the font the text is measured in.
+  ensurePolished();
   const int labelWidth = FormWidth - LabelLeft - LabelRightMargin;
   const int labelHeight = Label_Message->heightForWidth(labelWidth);
   Label_Message->setGeometry(LabelLeft, LabelTop, labelWidth, labelHeight);
@@ -71,7 +73,8 @@ void TForm_UpgradeMessage::layOut() {
   for (QPushButton *button : {Button_Download, Button_Later, Button_AutoUpgrade}) {
     const QSize size(std::max(button->sizeHint().width(), 90), button->sizeHint().height());
     right -= size.width();
-    button->setGeometry(right, panelTop + (ButtonPanelHeight - size.height()) / 2, size.width(), size.height());
+    button->setGeometry(right, panelTop + (ButtonPanelHeight - size.height()) / 2, size.width(),
+                        size.height());
     right -= 8;
   }
   setFixedSize(FormWidth, panelTop + ButtonPanelHeight);

@@ -28,7 +28,8 @@ void UpgradeWindows::showWizard() {
     wizard_ = new TForm_UpgradeWizard;
     wizard_->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(wizard_, &TForm_UpgradeWizard::cancelRequested, &upgrader_, &TauAutoUpgrader::abort);
-    QObject::connect(wizard_, &TForm_UpgradeWizard::closedWhenDone, &upgrader_, &TauAutoUpgrader::wizardClosed);
+    QObject::connect(wizard_, &TForm_UpgradeWizard::closedWhenDone, &upgrader_,
+                     &TauAutoUpgrader::wizardClosed);
   }
   wizard_->show();
   wizard_->raise();
@@ -45,8 +46,8 @@ void UpgradeWindows::showProgress(const UpgradeProgress &progress) {
 }
 
 bool UpgradeWindows::askSkipMissing(const QString &url) {
-  return ShowTiShiBox(kUpgradeCaption, UpgradeMissingFileQuestion(url), TiShi_ButtonsYesNo, TiShi_IconQuestion) ==
-         TiShi_Yes;
+  return ShowTiShiBox(kUpgradeCaption, UpgradeMissingFileQuestion(url), TiShi_ButtonsYesNo,
+                      TiShi_IconQuestion) == TiShi_Yes;
 }
 
 void UpgradeWindows::showError(const QString &text) {

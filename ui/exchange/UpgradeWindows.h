@@ -17,7 +17,8 @@ public:
   explicit UpgradeWindows(TauAutoUpgrader &upgrader);
   ~UpgradeWindows() override;
 
-  bool ShowUpgradeMessage(const QString &message, const QStringList &packages, const QString &homePage) override;
+  bool ShowUpgradeMessage(const QString &message, const QStringList &packages,
+                          const QString &homePage) override;
   void openInBrowser(const QUrl &url) override;
   void showWizard() override;
   void showFile(const QString &url, int number, int count) override;
