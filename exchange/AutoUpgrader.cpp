@@ -52,6 +52,8 @@ QString UpgradeMissingFileQuestion(const QString &url) {
 
 TauAutoUpgrader::TauAutoUpgrader(const AutoUpgraderSettings &settings, QObject *parent)
     : QObject(parent), settings_(settings), transfer_(new UpdateTransfer(this)), starter_(startDetached) {
+  if (settings_.downloadParent.isEmpty())
+    settings_.downloadParent = QDir::tempPath();
   connect(transfer_, &UpdateTransfer::progress, this, &TauAutoUpgrader::onProgress);
   connect(transfer_, &UpdateTransfer::finished, this, &TauAutoUpgrader::onFinished);
 }

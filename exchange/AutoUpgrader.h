@@ -49,7 +49,7 @@ struct AutoUpgraderSettings {
 
   QString programFile;    // the program the update replaces
   QString updaterFile;    // tsy-updater beside it
-  QString downloadParent; // where the download folder is made
+  QString downloadParent; // where the download folder is made; empty: the temporary folder
   FetchLimits infoLimits = kInfoFileLimits;
   FetchLimits fileLimits = kUpdateFileLimits;
 };

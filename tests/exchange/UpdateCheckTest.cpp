@@ -118,6 +118,7 @@ public:
   explicit ScriptedUpgradeView(TauAutoUpgrader &upgrader) : upgrader_(upgrader) {}
 
   bool agree = true;
+  bool cancelAtFirstFile = false;
   QList<bool> skipAnswers;
   int asked = 0;
   QString message;
@@ -133,7 +134,10 @@ public:
   }
   void openInBrowser(const QUrl &url) override { opened << url; }
   void showWizard() override {}
-  void showFile(const QString &, int, int) override {}
+  void showFile(const QString &, int, int) override {
+    if (cancelAtFirstFile)
+      QTimer::singleShot(0, &upgrader_, [this] { upgrader_.abort(); });
+  }
   void showProgress(const UpgradeProgress &) override {}
   bool askSkipMissing(const QString &url) override {
     missing << url;
@@ -393,6 +397,16 @@ TEST_F(UpdateCheckTest, AFileTheServerDoesNotHaveIsSkippedOrEndsTheUpdate) {
     handedOver.clear();
     startedProgram.clear();
   }
+}
+
+TEST_F(UpdateCheckTest, CancellingTheDownloadInstallsNothing) {
+  view->cancelAtFirstFile = true;
+  check(offer({{"TSYManager", QByteArray(2000000, 'x')}, {"说明.txt", "新版本"}}));
+  EXPECT_TRUE(view->errors.isEmpty());
+  EXPECT_FALSE(view->completed);
+  EXPECT_TRUE(startedProgram.isEmpty());
+  EXPECT_EQ(mainWindow.upgradeDone, 0);
+  EXPECT_TRUE(leftInDownloads().isEmpty());
 }
 
 TEST_F(UpdateCheckTest, DecliningOrMethodTwoDownloadsNothing) {

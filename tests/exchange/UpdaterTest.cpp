@@ -85,8 +85,12 @@ TEST_F(UpdaterTest, ReplacesTheFilesOnceTheProgramHasEndedAndStartsItAgain) {
 
   QProcess updater;
   startUpdater(updater);
+  // Time enough for an updater that did not wait to have done everything;
+  // one that waits cannot pass this however slow the machine.
+  QTest::qWait(300);
   EXPECT_EQ(updater.state(), QProcess::Running) << "the program has not ended yet";
   EXPECT_EQ(readFile(program()), standIn("old"));
+  EXPECT_FALSE(QFileInfo::exists(programFolder.filePath("started")));
 
   EXPECT_EQ(endProgramAndWait(updater), 0) << updater.readAllStandardError().toStdString();
   EXPECT_EQ(readFile(program()), standIn("new"));

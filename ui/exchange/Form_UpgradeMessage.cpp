@@ -20,10 +20,6 @@ QPointer<TForm_UpgradeMessage> &openPrompt() {
   return prompt;
 }
 
-void openInBrowser(const QString &address) {
-  OpenThroughDesktop(QUrl(address), QStringLiteral("无法打开网页：本机没有可以打开网页的程序（浏览器）。"));
-}
-
 } // namespace
 
 TForm_UpgradeMessage::TForm_UpgradeMessage(const QString &message, const QStringList &packages,
@@ -57,7 +53,7 @@ TForm_UpgradeMessage::TForm_UpgradeMessage(const QString &message, const QString
 
   connect(Button_AutoUpgrade, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button_Later, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Button_Download, &QPushButton::clicked, this, [this] { openInBrowser(package_); });
+  connect(Button_Download, &QPushButton::clicked, this, [this] { OpenUpgradePage(QUrl(package_)); });
   layOut();
 }
 
@@ -92,7 +88,7 @@ void TForm_UpgradeMessage::showEvent(QShowEvent *event) {
 
 bool TForm_UpgradeMessage::eventFilter(QObject *watched, QEvent *event) {
   if (watched == Label_Message && event->type() == QEvent::MouseButtonRelease) {
-    openInBrowser(homePage_);
+    OpenUpgradePage(QUrl(homePage_));
     return true;
   }
   return TForm_DialogTemplate::eventFilter(watched, event);
@@ -112,4 +108,8 @@ bool ShowUpgradeMessage(const QString &message, const QStringList &packages, con
 void CloseUpgradeMessage() {
   if (TForm_UpgradeMessage *open = openPrompt())
     open->reject();
+}
+
+void OpenUpgradePage(const QUrl &url) {
+  OpenThroughDesktop(url, QStringLiteral("无法打开网页：本机没有可以打开网页的程序（浏览器）。"));
 }

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 class QLabel;
+class QUrl;
 class QPushButton;
 
 inline const QString kUpgradeCaption = QStringLiteral("软件升级精灵");
@@ -58,3 +59,7 @@ private:
 bool ShowUpgradeMessage(const QString &message, const QStringList &packages, const QString &homePage);
 // Closes the prompt that is open, as "以后再说" does.
 void CloseUpgradeMessage();
+
+// Opens an address of the update in the desktop's browser, or says that
+// the desktop has none.
+void OpenUpgradePage(const QUrl &url);

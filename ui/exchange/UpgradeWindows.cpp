@@ -1,6 +1,5 @@
 #include "ui/exchange/UpgradeWindows.h"
 
-#include "common/DesktopOpen.h"
 #include "data/Prompts.h"
 #include "ui/exchange/Form_UpgradeMessage.h"
 #include "ui/exchange/Form_UpgradeWizard.h"
@@ -19,9 +18,7 @@ bool UpgradeWindows::ShowUpgradeMessage(const QString &message, const QStringLis
   return ::ShowUpgradeMessage(message, packages, homePage);
 }
 
-void UpgradeWindows::openInBrowser(const QUrl &url) {
-  OpenThroughDesktop(url, QStringLiteral("无法打开网页：本机没有可以打开网页的程序（浏览器）。"));
-}
+void UpgradeWindows::openInBrowser(const QUrl &url) { OpenUpgradePage(url); }
 
 void UpgradeWindows::showWizard() {
   if (!wizard_) {
