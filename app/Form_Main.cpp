@@ -4,6 +4,7 @@
 #include "app/NavigationBar.h"
 #include "app/Reminders.h"
 #include "app/SyncThreadControl.h"
+#include "app/UpdateCheck.h"
 #include "common/MaintenanceCommands.h"
 #include "common/Restart.h"
 #include "common/SyncState.h"
@@ -105,6 +106,7 @@ void TForm_Main::FormShow() {
   ApplyRights();
   RzBackground_Main->loadBackground(BGPIC);
   connectOnlineAccount();
+  StartUpdateCheck(this);
 }
 
 // With the online query on and the shop's account known, the upload runs;

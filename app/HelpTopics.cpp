@@ -25,6 +25,8 @@ constexpr HelpPlace kHelpPlaces[] = {
     {"TForm_ShowInfo", "index.html"},
     {"TForm_GridConfig", "index.html"},
     {"TForm_TiXing", "index.html"},
+    {"TForm_UpgradeMessage", "index.html"},
+    {"TForm_UpgradeWizard", "index.html"},
     // the till
     {"TForm_Pos", "till.html"},
     {"TForm_JieZhang", "till.html"},

@@ -1,0 +1,24 @@
+#include "app/UpdateCheck.h"
+
+#include "data/MyDataModule.h"
+#include "exchange/AutoUpgrader.h"
+#include "ui/exchange/UpgradeWindows.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+void StartUpdateCheck(QMainWindow *mainWindow) {
+  if (!MyDataModule)
+    return;
+  const AutoUpgraderSettings settings = ProgramUpgraderSettings(MyDataModule->ini());
+  if (settings.InfoFileURL.isEmpty())
+    return;
+  auto *auAutoUpgrader1 = new TauAutoUpgrader(settings, mainWindow);
+  auAutoUpgrader1->setView(std::make_unique<UpgradeWindows>(*auAutoUpgrader1));
+  auAutoUpgrader1->setTag(mainWindow);
+  auAutoUpgrader1->setProgramEnd([window = QPointer<QMainWindow>(mainWindow)] {
+    if (window)
+      window->close();
+  });
+  auAutoUpgrader1->CheckUpdate();
+}
