@@ -16,12 +16,14 @@ PgTestConnection loggedIn(const TestShop &shop) {
 
 // A goods row as the web pages store it (negative id from the shared
 // sequence) or as the upload stores it (the positive local ID); its id.
-long long addGoods(PgTestConnection &admin, const TestShop &shop, const std::string &owner, const std::string &name,
-                   int flag, long long localId = 0) {
+long long addGoods(PgTestConnection &admin, const TestShop &shop, const std::string &owner,
+                   const std::string &name, int flag, long long localId = 0) {
   return std::stoll(admin.value(
-      "INSERT INTO tsy.orv_wupin (shop, id, wupin, kehu, kehuid, pwd, gezi, leibie, leibieid, danjia, shuliang, "
+      "INSERT INTO tsy.orv_wupin (shop, id, wupin, kehu, kehuid, pwd, gezi, leibie, leibieid, danjia, "
+      "shuliang, "
       "beizhu, createdt, wupinnum, uid, pic, checked, flag) "
-      "VALUES ($1, CASE WHEN $5::bigint = 0 THEN -nextval('tsy.web_row_id') ELSE $5::bigint END, $3, '格主', $2, "
+      "VALUES ($1, CASE WHEN $5::bigint = 0 THEN -nextval('tsy.web_row_id') ELSE $5::bigint END, $3, '格主', "
+      "$2, "
       "'AB12CD34', 'A01', '杂货', 3, 12.5, 4, '', '2024-05-10 10:00:00.25', '', 'web', '', 0, $4::integer) "
       "RETURNING id",
       {shop.number, owner, name, std::to_string(flag), std::to_string(localId)}));
@@ -30,7 +32,8 @@ long long addGoods(PgTestConnection &admin, const TestShop &shop, const std::str
 long long addMovement(PgTestConnection &admin, const TestShop &shop, const std::string &owner, int quantity,
                       int flag = -1) {
   return std::stoll(admin.value(
-      "INSERT INTO tsy.orv_shanghuochehuo (shop, id, kehu, kehuid, pwd, wupin, wupinnum, gezi, wupinid, danjia, "
+      "INSERT INTO tsy.orv_shanghuochehuo (shop, id, kehu, kehuid, pwd, wupin, wupinnum, gezi, wupinid, "
+      "danjia, "
       "shuliang, operate, uid, operatedt, flag) "
       "VALUES ($1, -nextval('tsy.web_row_id'), '格主', $2, 'AB12CD34', '茶杯', '000010', 'A01', 10, 12, $3, "
       "CASE WHEN $3::numeric > 0 THEN '上货' ELSE '撤货' END, 'web', '2024-05-10 10:00:00', $4::integer) "
@@ -42,7 +45,8 @@ long long addMovement(PgTestConnection &admin, const TestShop &shop, const std::
 std::vector<std::string> ids(const PgOutcome &out) {
   EXPECT_TRUE(out.ok()) << out.message;
   std::vector<std::string> first;
-  for (const auto &row : out.rows) first.push_back(row[0].value_or("NULL"));
+  for (const auto &row : out.rows)
+    first.push_back(row[0].value_or("NULL"));
   return first;
 }
 
@@ -77,7 +81,8 @@ TEST(WebImportFunctions, GoodsAreTheShopsWebRowsOldestFirstWithTheirIdNegated) {
   EXPECT_EQ(row.rows[0][7], "");
 
   // The import removes a listed row by the ID negated again.
-  EXPECT_EQ(db.value("SELECT tsy.\"deleteByIDs\"($1, $2)", {shop.tab("WuPin"), std::to_string(-(-first))}), "1");
+  EXPECT_EQ(db.value("SELECT tsy.\"deleteByIDs\"($1, $2)", {shop.tab("WuPin"), std::to_string(-(-first))}),
+            "1");
   EXPECT_EQ(ids(db.exec("SELECT * FROM tsy.web_goods(\"@KeHuID\" => $1)", {"5"})),
             (std::vector<std::string>{std::to_string(-third)}));
 }
@@ -124,13 +129,14 @@ TEST(WebImportFunctions, OnlyALoggedInConnectionReadsAndTheSequenceStaysTheServe
   auto db = PgTestConnection::app();
   ASSERT_TRUE(db.isOpen()) << db.openError();
   EXPECT_EQ(db.exec("SELECT * FROM tsy.web_goods(\"@KeHuID\" => $1)", {std::nullopt}).sqlState, "42501");
-  EXPECT_EQ(db.exec("SELECT * FROM tsy.web_movements(\"@KeHuID\" => $1, \"@Sign\" => $2)", {std::nullopt, "1"})
-                .sqlState,
-            "42501");
+  EXPECT_EQ(
+      db.exec("SELECT * FROM tsy.web_movements(\"@KeHuID\" => $1, \"@Sign\" => $2)", {std::nullopt, "1"})
+          .sqlState,
+      "42501");
   EXPECT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {shop.number, shop.password + "x"}), "-1");
   EXPECT_EQ(db.exec("SELECT * FROM tsy.web_goods(\"@KeHuID\" => $1)", {std::nullopt}).sqlState, "42501");
   for (const char *sql : {"SELECT nextval('tsy.web_row_id')", "SELECT tsy.web_import_shop()"})
     EXPECT_EQ(db.exec(sql).sqlState, "42501") << sql;
 }
 
-}  // namespace
+} // namespace
