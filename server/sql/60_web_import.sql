@@ -80,7 +80,7 @@ $$;
 RESET ROLE;
 
 -- A function is open to everyone when it is made; only the program's login
--- may call these, and the helper nobody.
+-- may call these, and web_import_shop nobody.
 REVOKE ALL ON FUNCTION tsy.web_import_shop() FROM PUBLIC;
 REVOKE ALL ON FUNCTION tsy.web_goods(bigint) FROM PUBLIC;
 REVOKE ALL ON FUNCTION tsy.web_movements(bigint, integer) FROM PUBLIC;
