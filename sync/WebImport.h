@@ -118,9 +118,10 @@ struct WebLists {
 
 // A fresh connection with the settings, logged in as the shop (an account
 // applied for but not open yet reads as well). Refusal(kQingSheZhiWangLuo)
-// without a shop number, Refusal(kWangLuoLianJieShiBai) when the server
-// cannot be reached, Refusal(kWuFaDengLuWangLuo) when the number and query
-// password open no account.
+// without a shop number or settings that name no server (NamesAServer),
+// Refusal(kWangLuoLianJieShiBai) when the server cannot be reached,
+// Refusal(kWuFaDengLuWangLuo) when the number and query password open no
+// account.
 void ConnectWebImport(RemoteServer &server, const RemoteSettings &settings, const QString &shop,
                       const QString &queryPwd);
 
