@@ -88,6 +88,7 @@ private:
   void wirePricesCommands();     // MainCommands_Prices.cpp
   void wireStockTakeCommands();  // MainCommands_StockTake.cpp
   void wireOnlineCommands();     // MainCommands_Online.cpp
+  void wireNetImportCommands();  // MainCommands_NetImport.cpp
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);

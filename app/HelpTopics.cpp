@@ -54,6 +54,7 @@ constexpr HelpPlace kHelpPlaces[] = {
     {"TForm_PiLiangShangHuo", "stock.html"},
     {"TForm_ShangHuoCheHuo", "stock.html"},
     {"TForm_ImportData", "stock.html"},
+    {"TForm_NetDataManager", "stock.html"},
     {"TForm_PanDian", "stock.html"},
     {"TForm_PanDianQuery", "stock.html"},
     {"TForm_WuPinPanDian", "stock.html"},

@@ -133,6 +133,7 @@ void TForm_Main::wireCommands() {
   wireSalesCommands();
   wireStockTakeCommands();
   wireOnlineCommands();
+  wireNetImportCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {

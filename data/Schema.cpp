@@ -3,6 +3,7 @@
 #include "data/Db.h"
 #include "data/RightsTree.h"
 #include "data/SellSums.h"
+#include "data/UpgradeTables.h"
 
 #include <QSet>
 
@@ -455,7 +456,20 @@ const TableDef kTables[] = {
       CreateDt TEXT,
       BeiZhu TEXT,
       Flag INTEGER DEFAULT 0)"},
+    // ---------------------------------------------------------- online query
+    // The web rows the web import took in (sync/WebImport.h), by shop number,
+    // table and id on the server, until the server has removed them.
+    {"WebImported", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      BianHao TEXT COLLATE NOCASE,
+      Tab TEXT COLLATE NOCASE,
+      RemoteID INTEGER,
+      ImportDt TEXT)"},
 };
+
+// Tables that joined the schema after files of this version were first
+// made: a file that lacks one gets it where it gets a missing index.
+const char *const kAddedTables[] = {"WebImported"};
 
 // The list grids read these columns by their Chinese names. A select list
 // cannot refer to its own aliases, so LiRun repeats the cost expression.
@@ -678,6 +692,9 @@ const char *const kIndexes[] = {
     // Top-up records by the time they were made: the records list of a
     // period, opened with the members window.
     "CREATE INDEX IF NOT EXISTS IX_ChongZhiRecord_CreateDt ON ChongZhiRecord(CreateDt)",
+    // A web row is taken in once: the import records it in the same
+    // transaction, and its lists leave out what is recorded.
+    "CREATE UNIQUE INDEX IF NOT EXISTS IX_WebImported_Row ON WebImported(BianHao, Tab, RemoteID)",
 };
 
 // The indexes above and those on an expression the statements share with
@@ -714,8 +731,27 @@ QSet<QString> indexNames(Db &db) {
   return names;
 }
 
-// The name in "CREATE INDEX IF NOT EXISTS <name> ON ...".
-QString indexNameOf(const QString &statement) { return statement.section(QLatin1Char(' '), 5, 5).toLower(); }
+// The name in "CREATE [UNIQUE] INDEX IF NOT EXISTS <name> ON ...".
+QString indexNameOf(const QString &statement) {
+  return statement.section(QLatin1String(" ON "), 0, 0).section(QLatin1Char(' '), -1).toLower();
+}
+
+const TableDef *tableDef(const char *name) {
+  for (const TableDef &table : kTables)
+    if (qstrcmp(table.name, name) == 0)
+      return &table;
+  return nullptr;
+}
+
+void createAddedTables(Db &db) {
+  for (const char *name : kAddedTables) {
+    if (TableExists(db, QLatin1String(name)))
+      continue;
+    Transaction one(db);
+    db.exec("CREATE TABLE " + QLatin1String(name) + " (" + QString::fromUtf8(tableDef(name)->columns) + ")");
+    one.commit();
+  }
+}
 
 } // namespace
 
@@ -723,6 +759,7 @@ void CreateSchemaIndexes(Db &db, bool skipUnfit) {
   // Only a missing index costs a write: a database that has them all (any
   // file opened at the program's version) is only read, and does not wait
   // for another program's write to end.
+  createAddedTables(db);
   const QSet<QString> present = indexNames(db);
   for (const char *retired : kRetiredIndexes) {
     if (!present.contains(QString::fromLatin1(retired).toLower()))

@@ -17,7 +17,8 @@ void CreateSchema(Db &db);
 // The indexes the till and the lists look rows up by (goods by number, sale
 // lines by sale number and date, shift items, member cards...). Created when
 // missing, so an upgraded database and one made before an index was added
-// get them too. With skipUnfit, an index whose table
+// get them too; so do the tables that joined the schema after files of this
+// version were first made (the web import's record). With skipUnfit, an index whose table
 // lacks the column (a leftover table of an old installation) is left out
 // instead of failing the whole work. The sums of the sale lines come with
 // them (EnsureSellSums, data/SellSums.h).

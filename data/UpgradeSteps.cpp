@@ -410,6 +410,19 @@ void step93(UpgradeContext &c) {
   Query(c.db, "Update Config Set HostID = :HostID").bind(":HostID", QString("")).exec();
 }
 
+// ---------------------------------------------------------------- 9.43
+
+// The web import's record of the web rows it took in.
+void step943(UpgradeContext &c) {
+  c.db.exec(R"(CREATE TABLE IF NOT EXISTS WebImported (
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      BianHao TEXT COLLATE NOCASE,
+      Tab TEXT COLLATE NOCASE,
+      RemoteID INTEGER,
+      ImportDt TEXT))");
+  c.db.exec("CREATE UNIQUE INDEX IF NOT EXISTS IX_WebImported_Row ON WebImported(BianHao, Tab, RemoteID)");
+}
+
 } // namespace
 
 const std::vector<UpgradeStep> &UpgradeSteps() {
@@ -418,7 +431,7 @@ const std::vector<UpgradeStep> &UpgradeSteps() {
       {85200, "8.52", step852}, {85500, "8.55", step855}, {85900, "8.59", step859}, {86000, "8.6", step86},
       {86200, "8.62", step862}, {86300, "8.63", step863}, {86400, "8.64", step864}, {86600, "8.66", step866},
       {86700, "8.67", step867}, {89000, "8.9", step89},   {89200, "8.92", step892}, {91000, "9.1", step91},
-      {92000, "9.2", step92},   {93000, "9.3", step93},
+      {92000, "9.2", step92},   {93000, "9.3", step93},   {94300, "9.43", step943},
   };
   return steps;
 }

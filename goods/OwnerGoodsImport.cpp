@@ -1,6 +1,5 @@
 #include "goods/OwnerGoodsImport.h"
 
-#include "common/PinYin.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -212,17 +211,11 @@ private:
 
 // ---------------------------------------------------------------- importing
 
-struct StagedGoods {
-  QString name, number, cubby, remark, category;
-  qint64 categoryId = -1;
-  double price = 0, quantity = 0, cost = 0;
-};
-
-std::vector<StagedGoods> readStagedGoods(Db &db, const QString &uid) {
+std::vector<NewGoods> readStagedGoods(Db &db, const QString &uid) {
   Query read(db, "SELECT WuPin, WuPinNum, GeZi, BeiZhu, LeiBie, LeiBieID, DanJia, ShuLiang, ChengBenJia "
                  "FROM WuPinTemp WHERE UID = :UID ORDER BY ID");
   read.bind(":UID", uid);
-  std::vector<StagedGoods> goods;
+  std::vector<NewGoods> goods;
   while (read.next())
     goods.push_back({read.value(0).toString(), read.value(1).toString(), read.value(2).toString(),
                      read.value(3).toString(), read.value(4).toString(), read.value(5).toLongLong(),
@@ -241,7 +234,7 @@ void checkFigures(const QString &name, double quantity, double price, double cos
     throw Refusal(name + QStringLiteral(" 成本价不对！"), {}, TiShi_IconError);
 }
 
-void checkNewGoods(const StagedGoods &goods) {
+void checkNewGoods(const NewGoods &goods) {
   if (goods.name.trimmed().size() > kMaxNameLength)
     throw Refusal(goods.name + QStringLiteral("名称太长！"), {}, TiShi_IconError);
   checkFigures(goods.name, goods.quantity, goods.price, goods.cost);
@@ -281,28 +274,20 @@ class NewGoodsImport {
 public:
   NewGoodsImport(Db &db, const ImportOwner &owner, const QString &uid)
       : db_(db), owner_(owner), uid_(uid),
-        numberTaken_(db, "SELECT ID FROM WuPin WHERE WuPinNum = :WuPinNum"),
-        insert_(db,
-                "INSERT INTO WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, Flag, UID, LeiBie, "
-                "LeiBieID, ChengBenJia, DanJia, DanJia1, DanJia2, DanJia3, DanJia4, CreateDt, ShuLiang, PIC, "
-                "BeiZhu, UseHuiYuanZheKou, PinYin, CXZheKou, CXEndDt) VALUES (:WuPin, :WuPinNum, :GeZi, "
-                ":KeHu, :KeHuID, :Pwd, 0, :UID, :LeiBie, :LeiBieID, :ChengBenJia, :DanJia, :DanJia, "
-                ":DanJia, :DanJia, :DanJia, :CreateDt, :ShuLiang, '', :BeiZhu, 0, :PinYin, 10, "
-                ":CreateDt)"),
-        movements_(db) {}
+        numberTaken_(db, "SELECT ID FROM WuPin WHERE WuPinNum = :WuPinNum"), goods_(db) {}
 
   // The goods item with its first stock-in.
-  void add(const StagedGoods &goods, bool labels) {
-    checkNewGoods(goods);
+  void add(const NewGoods &staged, bool labels) {
+    checkNewGoods(staged);
     bool drawn = false;
-    const QString number = goodsNumber(goods, &drawn);
-    const Movement stockIn{insert(goods, number), goods.name,  number,    goods.cubby, kShangHuo,
-                           goods.quantity,        goods.price, goods.cost};
-    recordMovement(movements_, stockIn, owner_, uid_);
+    NewGoods goods = staged;
+    goods.number = goodsNumber(staged, &drawn);
+    goods_.add(goods, owner_, uid_);
     if (drawn)
-      AdvanceWuPinNumCounter(db_, BianMaMode, owner_.name, owner_.id, number);
+      AdvanceWuPinNumCounter(db_, BianMaMode, owner_.name, owner_.id, goods.number);
     if (labels)
-      queueLabels(db_, stockIn);
+      AddTiaoMa(db_, TiaoMaGoods{goods.name, FormatMoney(goods.price), goods.number, goods.cubby},
+                goods.quantity);
   }
 
 private:
@@ -313,7 +298,7 @@ private:
   // The row's own number when it has one that is free; otherwise one drawn
   // from the counters (drawn is set then). A draw that yields nothing free
   // refuses the part instead of drawing for ever.
-  QString goodsNumber(const StagedGoods &goods, bool *drawn) {
+  QString goodsNumber(const NewGoods &goods, bool *drawn) {
     *drawn = false;
     if (!numberTaken(goods.number))
       return goods.number;
@@ -324,32 +309,11 @@ private:
     return number;
   }
 
-  qint64 insert(const StagedGoods &goods, const QString &number) {
-    insert_.bind(":WuPin", goods.name)
-        .bind(":WuPinNum", number)
-        .bind(":GeZi", goods.cubby)
-        .bind(":KeHu", owner_.name)
-        .bind(":KeHuID", owner_.id)
-        .bind(":Pwd", owner_.pwd)
-        .bind(":UID", uid_)
-        .bind(":LeiBie", goods.category)
-        .bind(":LeiBieID", goods.categoryId)
-        .bind(":ChengBenJia", goods.cost)
-        .bind(":DanJia", goods.price)
-        .bind(":CreateDt", Now())
-        .bind(":ShuLiang", goods.quantity)
-        .bind(":BeiZhu", goods.remark)
-        .bind(":PinYin", GetPYStr(goods.name))
-        .exec();
-    return db_.lastInsertId();
-  }
-
   Db &db_;
   const ImportOwner &owner_;
   const QString &uid_;
   Query numberTaken_;
-  Query insert_;
-  StockMovementWriter movements_;
+  NewGoodsWriter goods_;
 };
 
 std::vector<Movement> readStagedMovements(Db &db, const QString &uid, const QString &operate) {
@@ -462,10 +426,10 @@ void DeleteStagedMovement(Db &db, qint64 id) {
 int ImportStagedNewGoods(Db &db, const ImportOwner &owner, const QString &uid, bool labels,
                          const WorkbookImportProgress &progress) {
   Transaction transaction(db);
-  const std::vector<StagedGoods> staged = readStagedGoods(db, uid);
+  const std::vector<NewGoods> staged = readStagedGoods(db, uid);
   NewGoodsImport goods(db, owner, uid);
   RowProgress rows(progress, int(staged.size()));
-  for (const StagedGoods &row : staged) {
+  for (const NewGoods &row : staged) {
     rows.next();
     goods.add(row, labels);
   }

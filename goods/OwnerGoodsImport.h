@@ -21,6 +21,7 @@
 #include "common/Refusal.h"
 #include "exchange/WorkbookImport.h"
 #include "exchange/WorkbookMarks.h"
+#include "goods/NewGoods.h"
 #include "goods/StockChange.h"
 
 #include <QList>
@@ -31,13 +32,6 @@ class XlsxReader;
 
 inline const QString kNewGoodsSheet = QStringLiteral("新物品");
 inline const QString kMovementsSheet = QStringLiteral("上货撤货");
-
-// The owner the workbook belongs to: name, KeHu.ID and owner key.
-struct ImportOwner {
-  QString name;
-  qint64 id = 0;
-  QString pwd;
-};
 
 // Removes the operator's staged rows.
 void ClearGoodsStaging(Db &db, const QString &uid);

@@ -32,15 +32,20 @@ TEST(SchemaIndexes, AFileAtTheProgramVersionGetsTheMissingOnesWhenOpened) {
     auto db = home.createDatabase();
     all = indexNames(*db);
     ASSERT_TRUE(all.contains("IX_Sell_SellDt"));
-    // As a shop's file made before these indexes joined the schema.
+    ASSERT_TRUE(all.contains("IX_WebImported_Row"));
+    // As a shop's file made before these indexes, and the web import's
+    // record, joined the schema.
     for (const QString &name : all)
       db->exec("DROP INDEX " + name);
+    db->exec("DROP TABLE WebImported");
   }
   ScriptedPrompts prompts;
   auto module = std::make_unique<TMyDataModule>(ResolveAppPath());
   MyDataModule = module.get();
   ASSERT_TRUE(module->DataModuleCreate());
   EXPECT_EQ(indexNames(module->db()), all);
+  Query record(module->db(), "SELECT count(*) FROM WebImported");
+  EXPECT_TRUE(record.next());
   module.reset();
   MyDataModule = nullptr;
   ReleaseInstanceLock();

@@ -15,11 +15,10 @@
 #include "ui/common/GridView.h"
 #include "ui/common/ImportWorker.h"
 #include "ui/common/RefusalPrompt.h"
-#include "ui/goods/GoodsListCommands.h"
+#include "ui/goods/GoodsImportLists.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
@@ -30,64 +29,6 @@ namespace {
 constexpr int kDefaultListHeight = 200;
 const QString kShangHuoHeight = QStringLiteral("Import_Panel_ShangHuo");
 const QString kCheHuoHeight = QStringLiteral("Import_Panel_CheHuo");
-
-GridColumn ownerColumn() {
-  return {.field = "KeHu",
-          .title = "格主",
-          .footer = GridFooterKind::Text,
-          .footerFormat = "总计：",
-          .width = 80};
-}
-GridColumn priceColumn() { return {.field = "DanJia", .title = "单价", .kind = GridColumnKind::Money}; }
-GridColumn quantityColumn() {
-  return {
-      .field = "ShuLiang", .title = "数量", .kind = GridColumnKind::Quantity, .footer = GridFooterKind::Sum};
-}
-GridColumn valueColumn() {
-  return {.field = "JiaZhi", .title = "价值", .kind = GridColumnKind::Money, .footer = GridFooterKind::Sum};
-}
-
-QList<GridColumn> newGoodsColumns() {
-  return {ownerColumn(),
-          {.field = "WuPin", .title = "物品", .width = 160},
-          {.field = "WuPinNum", .title = "物品编号", .width = 100},
-          {.field = "LeiBie", .title = "类别"},
-          priceColumn(),
-          quantityColumn(),
-          valueColumn(),
-          {.field = "GeZi", .title = "格子"},
-          {.field = "CreateDt", .title = "创建时间", .kind = GridColumnKind::DateTime, .width = 140},
-          {.field = "BeiZhu", .title = "备注", .width = 160}};
-}
-
-QList<GridColumn> movementColumns() {
-  return {ownerColumn(),
-          {.field = "WuPin", .title = "物品名称", .width = 160},
-          {.field = "WuPinNum", .title = "物品编号", .width = 100},
-          priceColumn(),
-          quantityColumn(),
-          valueColumn(),
-          {.field = "GeZi", .title = "格子"},
-          {.field = "OperateDt", .title = "操作时间", .kind = GridColumnKind::DateTime, .width = 140}};
-}
-
-DataGrid *newGrid(QWidget *parent, const QString &name, const QList<GridColumn> &columns) {
-  auto *grid = new DataGrid(parent);
-  grid->setObjectName(name);
-  grid->setColumns(columns);
-  grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-  return grid;
-}
-
-QWidget *titled(const QString &title, DataGrid *grid) {
-  auto *panel = new QWidget;
-  auto *layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(2);
-  layout->addWidget(new QLabel(title, panel));
-  layout->addWidget(grid, 1);
-  return panel;
-}
 
 } // namespace
 
@@ -125,14 +66,14 @@ void TForm_ImportData::buildLayout() {
   ToolButton_ShuaXin = bar->addAction(QStringLiteral("刷新"), this, &TForm_ImportData::refreshLists);
   ToolButton_TuiChu = bar->addAction(QStringLiteral("退出"), this, &QDialog::close);
 
-  DBGridEh_WuPin = newGrid(this, QStringLiteral("DBGridEh_WuPin"), newGoodsColumns());
-  DBGridEh_ShangHuo = newGrid(this, QStringLiteral("DBGridEh_ShangHuo"), movementColumns());
-  DBGridEh_CheHuo = newGrid(this, QStringLiteral("DBGridEh_CheHuo"), movementColumns());
+  DBGridEh_WuPin = NewImportListGrid(this, QStringLiteral("DBGridEh_WuPin"), NewGoodsListColumns());
+  DBGridEh_ShangHuo = NewImportListGrid(this, QStringLiteral("DBGridEh_ShangHuo"), MovementListColumns());
+  DBGridEh_CheHuo = NewImportListGrid(this, QStringLiteral("DBGridEh_CheHuo"), MovementListColumns());
 
   splitter_ = new QSplitter(Qt::Vertical, this);
-  splitter_->addWidget(titled(QStringLiteral("新添加物品列表"), DBGridEh_WuPin));
-  splitter_->addWidget(titled(QStringLiteral("本次上货的物品列表"), DBGridEh_ShangHuo));
-  splitter_->addWidget(titled(QStringLiteral("本次撤货的物品列表"), DBGridEh_CheHuo));
+  splitter_->addWidget(TitledImportList(QStringLiteral("新添加物品列表"), DBGridEh_WuPin));
+  splitter_->addWidget(TitledImportList(QStringLiteral("本次上货的物品列表"), DBGridEh_ShangHuo));
+  splitter_->addWidget(TitledImportList(QStringLiteral("本次撤货的物品列表"), DBGridEh_CheHuo));
   splitter_->setStretchFactor(0, 1);
   const int shangHuo = GetConfigInt(kShangHuoHeight, kDefaultListHeight);
   const int cheHuo = GetConfigInt(kCheHuoHeight, kDefaultListHeight);
@@ -218,18 +159,7 @@ void TForm_ImportData::deleteCurrentRow() {
   refreshLists();
 }
 
-void TForm_ImportData::printStockInLabels() {
-  DataGrid *grid = DBGridEh_ShangHuo;
-  const int row = grid->currentRow();
-  if (QueueChosenGoodsLabels(*grid)) {
-    try {
-      PrintTiaoMa(MyDataModule->db(), false);
-    } catch (const std::exception &) {
-      // Labels are a convenience: the list stays as it was.
-    }
-  }
-  grid->setCurrentRow(row);
-}
+void TForm_ImportData::printStockInLabels() { PrintChosenStockInLabels(*DBGridEh_ShangHuo); }
 
 TForm_ImportData::PartResult TForm_ImportData::importPart(const QString &waiting, const StagedPart &part,
                                                           const QString &failure) {
