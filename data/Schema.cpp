@@ -678,6 +678,9 @@ const char *const kIndexes[] = {
     // Top-up records by the time they were made: the records list of a
     // period, opened with the members window.
     "CREATE INDEX IF NOT EXISTS IX_ChongZhiRecord_CreateDt ON ChongZhiRecord(CreateDt)",
+    // The operation log by the time of its lines: the log window reads the
+    // newest first, a page at a time, and counts them from this index.
+    "CREATE INDEX IF NOT EXISTS IX_RiZhi_CreateDt ON RiZhi(CreateDt)",
 };
 
 // The indexes above and those on an expression the statements share with
