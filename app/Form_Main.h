@@ -87,6 +87,7 @@ private:
   void wireSalesCommands();      // MainCommands_Sales.cpp
   void wirePricesCommands();     // MainCommands_Prices.cpp
   void wireStockTakeCommands();  // MainCommands_StockTake.cpp
+  void wireAdminCommands();      // MainCommands_Admin.cpp
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);

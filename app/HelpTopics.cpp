@@ -25,6 +25,10 @@ constexpr HelpPlace kHelpPlaces[] = {
     {"TForm_ShowInfo", "index.html"},
     {"TForm_GridConfig", "index.html"},
     {"TForm_TiXing", "index.html"},
+    {"TForm_UserManager", "index.html"},
+    {"TForm_ChangePwd", "index.html"},
+    {"TForm_RiZhi", "index.html"},
+    {"TForm_About", "index.html"},
     // the till
     {"TForm_Pos", "till.html"},
     {"TForm_JieZhang", "till.html"},
@@ -33,6 +37,7 @@ constexpr HelpPlace kHelpPlaces[] = {
     {"TForm_HuiYuanInfo", "till.html"},
     {"TForm_SellRecord", "till.html"},
     {"TForm_TuiHuo", "till.html"},
+    {"TForm_Help", "till.html"},
     // shifts
     {"TForm_BeiYongJin", "shift.html"},
     {"TForm_JiaoBan", "shift.html"},
