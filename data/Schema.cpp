@@ -40,8 +40,9 @@ const TableDef kTables[] = {
       Versions TEXT,
       BianHao TEXT,
       QueryPwd TEXT)"},
-    // Adding a user does not write Pwd: the default is the hash of the empty
-    // password (EmptyPasswordHash), so a new user logs in with none.
+    // The default of Pwd is the hash of the empty password (EmptyPasswordHash),
+    // so a user written without one logs in with none; the user manager
+    // writes the salted hash of the empty password itself (AddUser).
     {"Users", R"(
       ID INTEGER PRIMARY KEY AUTOINCREMENT,
       UID TEXT COLLATE NOCASE,
