@@ -35,6 +35,7 @@ TForm_Help::TForm_Help(QWidget *parent) : TForm_DialogTemplate(parent) {
 
   auto *keys = new QGridLayout;
   keys->setHorizontalSpacing(24);
+  keys->setColumnStretch(1, 1); // the actions close to their keys
   keys->addWidget(line(this, QStringLiteral("系统快捷键：")), 0, 0, 1, 2);
   int row = 1;
   for (const ShortCut &shortCut : kShortCuts) {
