@@ -89,6 +89,7 @@ private:
   void wireStockTakeCommands();  // MainCommands_StockTake.cpp
   void wireOnlineCommands();     // MainCommands_Online.cpp
   void wireNetImportCommands();  // MainCommands_NetImport.cpp
+  void wireAdminCommands();      // MainCommands_Admin.cpp
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);

@@ -27,6 +27,10 @@ constexpr HelpPlace kHelpPlaces[] = {
     {"TForm_TiXing", "index.html"},
     {"TForm_UpgradeMessage", "index.html"},
     {"TForm_UpgradeWizard", "index.html"},
+    {"TForm_UserManager", "index.html"},
+    {"TForm_ChangePwd", "index.html"},
+    {"TForm_RiZhi", "index.html"},
+    {"TForm_About", "index.html"},
     // the till
     {"TForm_Pos", "till.html"},
     {"TForm_JieZhang", "till.html"},
@@ -35,6 +39,7 @@ constexpr HelpPlace kHelpPlaces[] = {
     {"TForm_HuiYuanInfo", "till.html"},
     {"TForm_SellRecord", "till.html"},
     {"TForm_TuiHuo", "till.html"},
+    {"TForm_Help", "till.html"},
     // shifts
     {"TForm_BeiYongJin", "shift.html"},
     {"TForm_JiaoBan", "shift.html"},

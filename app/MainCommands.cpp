@@ -134,6 +134,7 @@ void TForm_Main::wireCommands() {
   wireStockTakeCommands();
   wireOnlineCommands();
   wireNetImportCommands();
+  wireAdminCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {

@@ -18,7 +18,7 @@ namespace bench {
 namespace {
 
 // Bumped whenever the way the shop is filled changes.
-const QString kCacheName = QStringLiteral("five-year-shop-2000-owners-3000-cubbies-1m-sales-v2.mdb");
+const QString kCacheName = QStringLiteral("five-year-shop-2000-owners-3000-cubbies-1m-sales-1m-log-v3.mdb");
 
 constexpr int kShelves = 40;
 constexpr int kCubbiesPerBigOwner = 8;
@@ -696,12 +696,55 @@ void fillShifts(sqlite3 *raw, const Plan &plan) {
       .run();
 }
 
+// ------------------------------------------------------------ the operation log
+
+// The lines the program's work leaves in the log, spread evenly over the
+// five years (a busy shop's deletions, settlements, returns, lease changes
+// and discounts), in the order they were written.
+void fillLog(sqlite3 *raw, const Plan &plan) {
+  Random random(20250103);
+  RawStatement line(raw, "INSERT INTO RiZhi (MiaoShu, CreateDt, Flag) VALUES (:MiaoShu, :CreateDt, 0)");
+  const qint64 span = plan.end - plan.start;
+  for (int i = 0; i < kLogLines; ++i) {
+    const int owner = int(random.between(1, kOwners));
+    const int item = int(random.below(kGoods));
+    const QByteArray &seller = plan.sellers[size_t(i) % plan.sellers.size()];
+    const QByteArray at = timeText(plan.start + span * i / kLogLines);
+    QByteArray text;
+    switch (i % 5) {
+    case 0:
+      text = utf8(
+          QStringLiteral("删除物品，物品名称：手工商品%1 物品数量:%2").arg(item).arg(random.between(1, 9)));
+      break;
+    case 1:
+      text = seller + utf8(QStringLiteral(" 为 ")) + plan.ownerNames[size_t(owner)] +
+             utf8(QStringLiteral(" 结算销售款，操作时间：")) + at;
+      break;
+    case 2:
+      text = utf8(QStringLiteral("有退货，格主姓名：")) + plan.ownerNames[size_t(owner)] +
+             utf8(QStringLiteral("；物品名称：手工商品%1；物品编号：").arg(item)) + utf8(goodsNum(item)) +
+             utf8(QStringLiteral("；退货数量：1；操作人：")) + seller;
+      break;
+    case 3:
+      text = utf8(QStringLiteral("修改格子租赁信息，格子号：")) +
+             plan.cubbyNums[size_t(random.between(1, kLetCubbies))];
+      break;
+    default:
+      text = utf8(QStringLiteral("商品批量打折，格子号：")) +
+             plan.cubbyNums[size_t(random.between(1, kLetCubbies))] + utf8(QStringLiteral("， 折扣：9"));
+      break;
+    }
+    line.text(":MiaoShu", text).text(":CreateDt", at).run();
+  }
+}
+
 bool complete(Db &db) {
   return countOf(db, "KeHu") == kOwners && countOf(db, "GeZi") == kCubbies &&
          countOf(db, "WuPin") == kGoods && countOf(db, "Sell") == kSellRows &&
          countOf(db, "ZuLin") == kLeases && countOf(db, "HuiYuan") == kMembers &&
          countOf(db, "ChongZhiRecord") == kTopUps && countOf(db, "ZhangWu") == kBookings &&
-         countOf(db, "JiaoBanDetail") == kShiftItems && countOf(db, "TuiHuo") == kReturns;
+         countOf(db, "JiaoBanDetail") == kShiftItems && countOf(db, "TuiHuo") == kReturns &&
+         countOf(db, "RiZhi") == kLogLines;
 }
 
 } // namespace
@@ -747,6 +790,7 @@ void FillShop(Db &db, const ShopShape &shape) {
   fillMembers(raw, plan, random, book);
   fillSales(raw, plan, random, book);
   fillShifts(raw, plan);
+  fillLog(raw, plan);
   Query(db, "UPDATE WuPinNum SET MaxNum = :MaxNum").bind(":MaxNum", kGoods).exec();
   CreateSchemaIndexes(db);
   transaction.commit();
@@ -756,7 +800,7 @@ QString CachedFiveYearShop() {
   const QString path = CachedDatabase(
       kCacheName, "vadrok", complete, [](Db &db) { FillShop(db, FiveYears()); },
       "five years of a shop: 2,000 owners, 3,000 cubbies, 100,000 goods, 1,000,000 sale rows, "
-      "42,000 leases, 20,000 members, 456,000 bookings");
+      "42,000 leases, 20,000 members, 456,000 bookings, 1,000,000 log lines");
   // A shop cached by an earlier build gets this build's indexes and sums
   // once, here, so that no copy of it makes them again: the program would
   // do it on its first start, and the benchmark would time that one-time

@@ -17,7 +17,8 @@
 //   20,000 members in four categories, their birthdays stored with a time
 //     or as a date alone, as older versions stored them; 60,000 top-ups;
 //   456,000 bookings (every sale, lease and top-up), 3,000 closed shifts
-//     with 30,000 items, 5,000 returns, and this host's open shift.
+//     with 30,000 items, 5,000 returns, and this host's open shift;
+//   1,000,000 lines of the operation log over the five years.
 //
 // The same shape gives the same database, row for row.
 #include "bench/BenchSupport.h"
@@ -46,6 +47,7 @@ constexpr int kBookings = 456000;
 constexpr int kShifts = 3000;
 constexpr int kShiftItems = 30000;
 constexpr int kReturns = 5000;
+constexpr int kLogLines = 1000000;
 // The owners with 50,000 sale lines each: owners 1 to kBigOwners.
 constexpr int kBigOwners = 5;
 constexpr int kBigOwnerLines = 50000;

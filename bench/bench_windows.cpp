@@ -589,7 +589,8 @@ std::vector<WindowCase> commandCases() {
           command("格子管理", "ToolButton_GeZiManager"),
           command("格主管理", "ToolButton_KeHu"),
           command("到期提醒", "N_TiXing"),
-          command("租赁记录查询", "N_ZuLinQuery")};
+          command("租赁记录查询", "N_ZuLinQuery"),
+          command("操作日志查询", "N_RiZhi")};
 }
 
 // ---- choosing in the cubby and owner views
@@ -650,10 +651,11 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QString shop = CachedFiveYearShop();
-  std::printf("The five-year shop: %d owners, %d cubbies, %d goods, %d sale rows, %d leases, %d members, %d "
-              "top-ups, %d bookings, %d shifts with %d items, %d returns; load at the start %s\n\n",
-              kOwners, kCubbies, kGoods, kSellRows, kLeases, kMembers, kTopUps, kBookings, kShifts, kShiftItems,
-              kReturns, qPrintable(MachineLoad()));
+  std::printf(
+      "The five-year shop: %d owners, %d cubbies, %d goods, %d sale rows, %d leases, %d members, %d "
+      "top-ups, %d bookings, %d shifts with %d items, %d returns, %d log lines; load at the start %s\n\n",
+      kOwners, kCubbies, kGoods, kSellRows, kLeases, kMembers, kTopUps, kBookings, kShifts, kShiftItems,
+      kReturns, kLogLines, qPrintable(MachineLoad()));
   printCase(runStartUp(shop));
 
   ShopSession session;

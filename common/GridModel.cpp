@@ -135,6 +135,13 @@ void GridModel::setColumnTitle(int column, const QString &title) {
   emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
+void GridModel::setColumnFooterText(int column, const QString &text) {
+  if (column < 0 || column >= columns_.size())
+    return;
+  columns_[column].footerFormat = text;
+  emit footersChanged();
+}
+
 QString GridModel::columnTitle(int column) const {
   const GridColumn &c = columns_.at(column);
   return c.title.isEmpty() ? c.field : c.title;

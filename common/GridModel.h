@@ -52,6 +52,9 @@ public:
   int columnOfField(const QString &field) const;
   void setColumnTitle(int column, const QString &title);
   QString columnTitle(int column) const;
+  // The text of a Text footer, for a figure the list works out itself (the
+  // count of a list that reads its rows a page at a time).
+  void setColumnFooterText(int column, const QString &text);
 
   // ---- rows
   // Runs the statement with its bindings and keeps both for reload(). Any

@@ -41,8 +41,9 @@ const TableDef kTables[] = {
       Versions TEXT,
       BianHao TEXT,
       QueryPwd TEXT)"},
-    // Adding a user does not write Pwd: the default is the hash of the empty
-    // password (EmptyPasswordHash), so a new user logs in with none.
+    // The default of Pwd is the hash of the empty password (EmptyPasswordHash),
+    // so a user written without one logs in with none; the user manager
+    // writes the salted hash of the empty password itself (AddUser).
     {"Users", R"(
       ID INTEGER PRIMARY KEY AUTOINCREMENT,
       UID TEXT COLLATE NOCASE,
@@ -695,6 +696,9 @@ const char *const kIndexes[] = {
     // A web row is taken in once: the import records it in the same
     // transaction, and its lists leave out what is recorded.
     "CREATE UNIQUE INDEX IF NOT EXISTS IX_WebImported_Row ON WebImported(BianHao, Tab, RemoteID)",
+    // The operation log by the time of its lines: the log window reads the
+    // newest first, a page at a time, and counts them from this index.
+    "CREATE INDEX IF NOT EXISTS IX_RiZhi_CreateDt ON RiZhi(CreateDt)",
 };
 
 // The indexes above and those on an expression the statements share with

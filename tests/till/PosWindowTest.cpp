@@ -634,6 +634,22 @@ TEST_F(PosWindow, CancelAndTheDrawerAnswerTheirKeys) {
   EXPECT_EQ(till->sale().sellNum, number) << "a cancelled sale keeps its number";
 }
 
+TEST_F(PosWindow, F1ShowsTheShortCutKeysUntilEnter) {
+  open();
+  QString title;
+  bool closedByEnter = false;
+  OnModal<QDialog>([&](QDialog &dialog) {
+    title = dialog.windowTitle();
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    closedByEnter = !dialog.isVisible();
+    if (!closedByEnter)
+      dialog.reject();
+  });
+  QTest::keyClick(till->scanBox(), Qt::Key_F1);
+  EXPECT_EQ(title, QStringLiteral("系统快捷键"));
+  EXPECT_TRUE(closedByEnter);
+}
+
 TEST_F(PosWindow, MemberCommandsTestTheirRights) {
   struct Case {
     const char *button;

@@ -5,6 +5,7 @@
 
 #include "common/Rights.h"
 #include "data/GlobalVar.h"
+#include "ui/common/Form_Help.h"
 #include "ui/common/GridView.h"
 #include "ui/till/PosSearchList.h"
 #include "ui/till/PosSellGrid.h"
@@ -61,7 +62,8 @@ bool TForm_Pos::handleKey(QWidget *target, const QKeyEvent *key) {
 bool TForm_Pos::functionKey(int key) {
   switch (key) {
   case Qt::Key_F1:
-    // The short-cut key list is not part of this program yet.
+    TForm_Help::Execute(this);
+    focusScanBox();
     return true;
   case Qt::Key_F2:
     button(QStringLiteral("BitBtn_GuaDan"))->click();

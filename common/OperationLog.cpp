@@ -1,0 +1,16 @@
+#include "common/OperationLog.h"
+
+#include "data/Db.h"
+
+Statement RiZhiPageStatement(int rows) {
+  // The index holds the row ID after the time, so both orders come from it
+  // without sorting.
+  return {QStringLiteral("Select * from RiZhi order by CreateDt desc, ID desc limit :Rows"),
+          {{QStringLiteral(":Rows"), rows}}};
+}
+
+qint64 RiZhiCount(Db &db) {
+  Query count(db, "Select count(*) from RiZhi");
+  count.next();
+  return count.value(0).toLongLong();
+}

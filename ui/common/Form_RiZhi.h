@@ -1,0 +1,37 @@
+#pragma once
+// "操作日志": the lines of the operation log, newest first, with their count
+// in the footer. Years of lines open as fast as a few: the window reads the
+// newest page of lines and reads on as the operator scrolls to the end of
+// what it shows. The lines keep their order (no sorting on a title). A list
+// window of the main window, one at a time; it deletes nothing.
+
+#include "ui/common/Form_ChildFormTemplate.h"
+
+class DataGrid;
+class QToolBar;
+
+class TForm_RiZhi : public TForm_ChildFormTemplate {
+  Q_OBJECT
+public:
+  explicit TForm_RiZhi(QWidget *parent = nullptr);
+  ~TForm_RiZhi() override;
+
+  DataGrid *grid() const { return DBGridEh_TuiHuo; }
+  // Lines the log holds beyond those read so far.
+  bool hasMoreLines() const;
+
+public slots:
+  void ToolButton_RefreshClick(); // "刷新": the newest lines again
+  void readMoreLines();           // the next page, below those shown
+
+protected:
+  void showEvent(QShowEvent *event) override;
+
+private:
+  void readLines(int rows);
+
+  bool shown_ = false;
+  qint64 total_ = 0; // lines in the log when last counted
+  QToolBar *ToolBar;
+  DataGrid *DBGridEh_TuiHuo;
+};
