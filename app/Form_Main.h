@@ -87,6 +87,9 @@ private:
   void wireSalesCommands();      // MainCommands_Sales.cpp
   void wirePricesCommands();     // MainCommands_Prices.cpp
   void wireStockTakeCommands();  // MainCommands_StockTake.cpp
+  void wireConfigCommands();     // MainCommands_Config.cpp
+  // "系统配置" and what follows a save: the background, the upload.
+  void N_ConfigClick();
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);

@@ -24,6 +24,8 @@ constexpr HelpPlace kHelpPlaces[] = {
     {"TForm_TiShi", "index.html"},
     {"TForm_ShowInfo", "index.html"},
     {"TForm_GridConfig", "index.html"},
+    {"TForm_Config", "index.html"},
+    {"TForm_LanguagesConfig", "index.html"},
     {"TForm_TiXing", "index.html"},
     // the till
     {"TForm_Pos", "till.html"},
@@ -33,6 +35,7 @@ constexpr HelpPlace kHelpPlaces[] = {
     {"TForm_HuiYuanInfo", "till.html"},
     {"TForm_SellRecord", "till.html"},
     {"TForm_TuiHuo", "till.html"},
+    {"TForm_PosConfig", "till.html"},
     // shifts
     {"TForm_BeiYongJin", "shift.html"},
     {"TForm_JiaoBan", "shift.html"},

@@ -132,6 +132,7 @@ void TForm_Main::wireCommands() {
   wireWorkbookCommands();
   wireSalesCommands();
   wireStockTakeCommands();
+  wireConfigCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {
