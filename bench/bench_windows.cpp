@@ -589,7 +589,8 @@ std::vector<WindowCase> commandCases() {
           command("格子管理", "ToolButton_GeZiManager"),
           command("格主管理", "ToolButton_KeHu"),
           command("到期提醒", "N_TiXing"),
-          command("租赁记录查询", "N_ZuLinQuery")};
+          command("租赁记录查询", "N_ZuLinQuery"),
+          command("系统配置", "N_Config")};
 }
 
 // ---- choosing in the cubby and owner views

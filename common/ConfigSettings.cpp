@@ -108,6 +108,27 @@ void usePublicServer(TMyDataModule &module) {
   SetConfigStr(db, "IP", module.publicQueryServerAddress());
 }
 
+// Empty number fields take their defaults; a field that is then no number
+// refuses the save.
+ConfigValues checkedValues(ConfigValues v) {
+  const NumberField fields[] = {
+      {&v.jiFen, "1", ConfigField::JiFen, false},
+      {&v.jinZhi, "2", ConfigField::JinZhi, true},
+      {&v.xiaoPiaoShuLiang, "1", ConfigField::XiaoPiaoShuLiang, true},
+      {&v.xiaoPiaoPianYi, "50", ConfigField::XiaoPiaoPianYi, true},
+      {&v.guanLiFei, "0", ConfigField::GuanLiFei, false},
+      {&v.tiQian, "3", ConfigField::TiQian, true},
+  };
+  for (const NumberField &f : fields) {
+    *f.text = f.text->trimmed();
+    if (f.text->isEmpty())
+      *f.text = QString::fromLatin1(f.defaultText);
+    if (!isNumber(*f.text, f.whole))
+      throw Refusal(kConfigNotANumber, f.field, TiShi_IconError);
+  }
+  return v;
+}
+
 } // namespace
 
 bool MailValues::complete() const {
@@ -157,27 +178,8 @@ ConfigValues CurrentConfigValues() {
   return v;
 }
 
-ConfigValues CheckedConfigValues(ConfigValues v) {
-  const NumberField fields[] = {
-      {&v.jiFen, "1", ConfigField::JiFen, false},
-      {&v.jinZhi, "2", ConfigField::JinZhi, true},
-      {&v.xiaoPiaoShuLiang, "1", ConfigField::XiaoPiaoShuLiang, true},
-      {&v.xiaoPiaoPianYi, "50", ConfigField::XiaoPiaoPianYi, true},
-      {&v.guanLiFei, "0", ConfigField::GuanLiFei, false},
-      {&v.tiQian, "3", ConfigField::TiQian, true},
-  };
-  for (const NumberField &f : fields) {
-    *f.text = f.text->trimmed();
-    if (f.text->isEmpty())
-      *f.text = QString::fromLatin1(f.defaultText);
-    if (!isNumber(*f.text, f.whole))
-      throw Refusal(kConfigNotANumber, f.field, TiShi_IconError);
-  }
-  return v;
-}
-
 void SaveConfigValues(TMyDataModule &module, const ConfigValues &values) {
-  const ConfigValues v = CheckedConfigValues(values);
+  const ConfigValues v = checkedValues(values);
   // Before anything is written: a password that cannot be protected stops
   // the save.
   const QString storedPwd = module.protectSecret(v.mail.mailPwd);

@@ -98,20 +98,17 @@ struct ConfigValues {
 // shows as empty; the points rate is shown in the money format.
 ConfigValues CurrentConfigValues();
 
-// The check of "保存": empty number fields take their defaults, and a field
-// that is then no number (a whole one for the days, copies, offset and feed)
-// is refused (Refusal(kConfigNotANumber, field, TiShi_IconError)). Returns
-// the values as they are to be stored.
-ConfigValues CheckedConfigValues(ConfigValues values);
-
-// "保存": checks the values as above, then stores every key in one
-// transaction, with the autostart entry (common/AutoStart.h) and, without
-// an own query server, the own server's login cleared and "IP" set to the
-// public server. Once stored, the program INI's SaveLastUID is written and
-// the settings that act at once take effect: UseNetQuery, UseDuLiDB, the
-// money format (and the display format of money columns), the mail
-// settings. A refusal, SecretKeyMissing (the mail password cannot be
-// protected) or a database error stores nothing and reaches the caller.
+// "保存": empty number fields take their defaults, and a field that is then
+// no number (a whole one for the days, copies, offset and feed) is refused
+// (Refusal(kConfigNotANumber, field, TiShi_IconError)). Then every key is
+// stored in one transaction, with the autostart entry (common/AutoStart.h)
+// and, without an own query server, the own server's login cleared and
+// "IP" set to the public server. Once stored, the program INI's SaveLastUID
+// is written and the settings that act at once take effect: UseNetQuery,
+// UseDuLiDB, the money format (and the display format of money columns),
+// the mail settings. A refusal, SecretKeyMissing (the mail password cannot
+// be protected) or a database error stores nothing and reaches the caller;
+// so does a refused autostart entry (Refusal(kAutoStartFailed)).
 void SaveConfigValues(TMyDataModule &module, const ConfigValues &values);
 
 // The mail settings stored (the password protected) and copied into the

@@ -37,6 +37,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kDigits = QStringLiteral("0123456789");
@@ -99,14 +101,6 @@ int indexOf(const QComboBox *box) { return std::max(box->currentIndex(), 0); }
 
 } // namespace
 
-const QStringList &TForm_Config::pageCaptions() {
-  static const QStringList captions = {QStringLiteral("小票打印设置"), QStringLiteral("条码打印设置"),
-                                       QStringLiteral("界面设置"),     QStringLiteral("网络设置"),
-                                       QStringLiteral("邮件设置"),     QStringLiteral("上传内容设置"),
-                                       QStringLiteral("其它设置")};
-  return captions;
-}
-
 TForm_Config::TForm_Config(QWidget *parent) : TForm_DialogTemplate(parent) {
   setObjectName(QStringLiteral("Form_Config"));
   setWindowTitle(QStringLiteral("系统配置"));
@@ -114,10 +108,13 @@ TForm_Config::TForm_Config(QWidget *parent) : TForm_DialogTemplate(parent) {
   printers_ = InstalledPrinterNames();
 
   PageControl = named(new QTabWidget(this), "PageControl1");
-  QWidget *pages[] = {buildXiaoPiaoPage(), buildTiaoMaPage(), buildJieMianPage(), buildNetPage(),
-                      buildMailPage(),     buildSyncPage(),   buildOtherPage()};
-  for (int i = 0; i < int(std::size(pages)); ++i)
-    PageControl->addTab(pages[i], pageCaptions()[i]);
+  const std::pair<QWidget *, const char *> pages[] = {
+      {buildXiaoPiaoPage(), "小票打印设置"}, {buildTiaoMaPage(), "条码打印设置"},
+      {buildJieMianPage(), "界面设置"},      {buildNetPage(), "网络设置"},
+      {buildMailPage(), "邮件设置"},         {buildSyncPage(), "上传内容设置"},
+      {buildOtherPage(), "其它设置"}};
+  for (const auto &[page, caption] : pages)
+    PageControl->addTab(page, QString::fromUtf8(caption));
 
   BitBtn_Reset = addButton("BitBtn_Reset", QStringLiteral("恢复出厂设置"), &TForm_Config::BitBtn_ResetClick);
   BitBtn_Save = addButton("BitBtn_Save", QStringLiteral("保存"), &TForm_Config::BitBtn_SaveClick);
@@ -448,6 +445,7 @@ void TForm_Config::BitBtn_SaveClick() {
   } catch (const Refusal &refusal) {
     QWidget *field = nullptr;
     if (const auto named = refusal.fieldAs<ConfigField>()) {
+      // In the order of ConfigField.
       QLineEdit *const fields[] = {LabeledEdit_XiaoPiaoPianYi, LabeledEdit_XiaoPiaoShuLiang,
                                    LabeledEdit_JinZhi,         LabeledEdit_TiQian,
                                    LabeledEdit_GuanLiFei,      LabeledEdit_JiFen};

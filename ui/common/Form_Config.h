@@ -28,9 +28,6 @@ class TForm_Config : public TForm_DialogTemplate {
 public:
   explicit TForm_Config(QWidget *parent = nullptr);
 
-  // The page captions, in their order.
-  static const QStringList &pageCaptions();
-
   // The controls as the values say, and the values the controls hold.
   void ShowValues(const ConfigValues &values);
   ConfigValues values() const;
