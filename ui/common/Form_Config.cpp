@@ -43,6 +43,9 @@ namespace {
 
 const QString kDigits = QStringLiteral("0123456789");
 
+// Number fields are as wide as their numbers.
+constexpr int kNumberFieldWidth = 120;
+
 template <class W> W *named(W *widget, const char *name) {
   widget->setObjectName(QString::fromLatin1(name));
   return widget;
@@ -58,12 +61,21 @@ struct RowsPage {
 
   RowsPage() : page(new QWidget), grid(new QGridLayout(page)) { grid->setColumnStretch(1, 1); }
 
-  void row(const char *text, QWidget *field, QWidget *after = nullptr) {
-    grid->addWidget(caption(page, text), rows, 0);
+  void row(const char *text, QWidget *field, QWidget *after = nullptr, Qt::Alignment captionAlignment = {}) {
+    grid->addWidget(caption(page, text), rows, 0, captionAlignment);
     grid->addWidget(field, rows, 1);
     if (after)
       grid->addWidget(after, rows, 2);
     ++rows;
+  }
+  // A number field with its unit just after it.
+  void number(const char *text, QWidget *field, const char *unit) {
+    grid->addWidget(caption(page, text), rows, 0);
+    auto *line = new QHBoxLayout;
+    line->addWidget(field);
+    line->addWidget(caption(page, unit));
+    line->addStretch();
+    grid->addLayout(line, rows++, 1);
   }
   void whole(QWidget *widget) { grid->addWidget(widget, rows++, 0, 1, 3); }
   void whole(QLayout *layout) { grid->addLayout(layout, rows++, 0, 1, 3); }
@@ -187,7 +199,7 @@ QWidget *TForm_Config::buildXiaoPiaoPage() {
   LabeledEdit_PiaoWei = named(new QPlainTextEdit, "LabeledEdit_PiaoWei");
   LabeledEdit_PiaoWei->setTabChangesFocus(true);
   LabeledEdit_PiaoWei->setFixedHeight(80);
-  p.row("小票尾：", LabeledEdit_PiaoWei);
+  p.row("小票尾：", LabeledEdit_PiaoWei, nullptr, Qt::AlignTop);
   LabeledEdit_XiaoPiaoPIC = addPictureField("LabeledEdit_XiaoPiaoPIC");
   p.whole(caption(p.page, "小票图标(必须是BMP格式,而且必须安装驱动)："));
   QPushButton *logo = NamedButton(this, QStringLiteral("Button_XiaoPiaoPIC"), QStringLiteral("..."));
@@ -203,6 +215,8 @@ QWidget *TForm_Config::buildXiaoPiaoPage() {
   p.row("小票进纸数量：", LabeledEdit_JinZhi);
   for (QLineEdit *field : {LabeledEdit_XiaoPiaoPianYi, LabeledEdit_XiaoPiaoShuLiang})
     InstallNumberKeys(field, kDigits, kConfigNotANumber, TiShi_IconError);
+  for (QLineEdit *field : {LabeledEdit_XiaoPiaoPianYi, LabeledEdit_XiaoPiaoShuLiang, LabeledEdit_JinZhi})
+    field->setMaximumWidth(kNumberFieldWidth);
   InstallNumberKeys(LabeledEdit_JinZhi, kDigits + u'-', kConfigNotANumber, TiShi_IconError);
   return p.done();
 }
@@ -315,13 +329,13 @@ QWidget *TForm_Config::buildOtherPage() {
   CheckBox_AutoRun = named(new QCheckBox(QStringLiteral("开机自动运行")), "CheckBox_AutoRun");
   p.whole(CheckBox_AutoRun);
   LabeledEdit_TiQian = addField("LabeledEdit_TiQian");
-  p.row("租赁到期提前提醒天数：", LabeledEdit_TiQian, caption(p.page, "天"));
+  p.number("租赁到期提前提醒天数：", LabeledEdit_TiQian, "天");
   CheckBox_SaveLastUID = named(new QCheckBox(QStringLiteral("保存上次登陆用户名")), "CheckBox_SaveLastUID");
   p.whole(CheckBox_SaveLastUID);
   LabeledEdit_GuanLiFei = addField("LabeledEdit_GuanLiFei");
   p.row("管理费(元/天)：", LabeledEdit_GuanLiFei);
   LabeledEdit_JiFen = addField("LabeledEdit_JiFen");
-  p.row("积分比例：", LabeledEdit_JiFen, caption(p.page, "分/元"));
+  p.number("积分比例：", LabeledEdit_JiFen, "分/元");
   ComboBox_BaoBiaoPrinterName = named(new QComboBox, "ComboBox_BaoBiaoPrinterName");
   p.row("请选择报表打印机：", ComboBox_BaoBiaoPrinterName);
   ComboBox_JingDu = named(new QComboBox, "ComboBox_JingDu");
@@ -334,6 +348,8 @@ QWidget *TForm_Config::buildOtherPage() {
   InstallNumberKeys(LabeledEdit_TiQian, kDigits, kConfigNotANumber, TiShi_IconError);
   for (QLineEdit *field : {LabeledEdit_GuanLiFei, LabeledEdit_JiFen})
     InstallNumberKeys(field, kDigits + QStringLiteral("-."), kConfigNotANumber, TiShi_IconError);
+  for (QLineEdit *field : {LabeledEdit_TiQian, LabeledEdit_GuanLiFei, LabeledEdit_JiFen})
+    field->setMaximumWidth(kNumberFieldWidth);
   return p.done();
 }
 
