@@ -90,6 +90,9 @@ private:
   void wireOnlineCommands();     // MainCommands_Online.cpp
   void wireNetImportCommands();  // MainCommands_NetImport.cpp
   void wireAdminCommands();      // MainCommands_Admin.cpp
+  void wireConfigCommands();     // MainCommands_Config.cpp
+  // "系统配置" and what follows a save: the background, the upload.
+  void N_ConfigClick();
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);

@@ -24,6 +24,8 @@ constexpr HelpPlace kHelpPlaces[] = {
     {"TForm_TiShi", "index.html"},
     {"TForm_ShowInfo", "index.html"},
     {"TForm_GridConfig", "index.html"},
+    {"TForm_Config", "index.html"},
+    {"TForm_LanguagesConfig", "index.html"},
     {"TForm_TiXing", "index.html"},
     {"TForm_UpgradeMessage", "index.html"},
     {"TForm_UpgradeWizard", "index.html"},
@@ -40,6 +42,7 @@ constexpr HelpPlace kHelpPlaces[] = {
     {"TForm_SellRecord", "till.html"},
     {"TForm_TuiHuo", "till.html"},
     {"TForm_Help", "till.html"},
+    {"TForm_PosConfig", "till.html"},
     // shifts
     {"TForm_BeiYongJin", "shift.html"},
     {"TForm_JiaoBan", "shift.html"},

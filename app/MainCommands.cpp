@@ -135,6 +135,7 @@ void TForm_Main::wireCommands() {
   wireOnlineCommands();
   wireNetImportCommands();
   wireAdminCommands();
+  wireConfigCommands();
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {

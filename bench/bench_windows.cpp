@@ -590,7 +590,8 @@ std::vector<WindowCase> commandCases() {
           command("格主管理", "ToolButton_KeHu"),
           command("到期提醒", "N_TiXing"),
           command("租赁记录查询", "N_ZuLinQuery"),
-          command("操作日志查询", "N_RiZhi")};
+          command("操作日志查询", "N_RiZhi"),
+          command("系统配置", "N_Config")};
 }
 
 // ---- choosing in the cubby and owner views

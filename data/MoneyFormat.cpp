@@ -1,6 +1,7 @@
 #include "data/MoneyFormat.h"
 
 #include "data/GlobalVar.h"
+#include "data/Languages.h"
 
 #include <QRegularExpression>
 
@@ -104,6 +105,13 @@ QString FormatMoneyAs(double value, const QString &format) {
   if (!fraction.empty())
     result += "." + fraction;
   return QString::fromLatin1(result);
+}
+
+QString MoneyFormatOf(int jingDu) { return jingDu != 0 ? QStringLiteral("0.##") : QStringLiteral("0.#"); }
+
+void ApplyMoneyFormat(Db &db, const QString &format) {
+  MoneyFormat = format;
+  MoneyDisplayFormat = Lang(db, QStringLiteral("￥")) + format;
 }
 
 QString FormatMoney(double value) { return FormatMoneyAs(value, MoneyFormat); }

@@ -7,6 +7,16 @@
 
 #include <optional>
 
+class Db;
+
+// The money format of the precision setting JingDu: "0.##" for "精确到分"
+// (1), "0.#" for "精确到角" (0).
+QString MoneyFormatOf(int jingDu);
+// Makes the format the program's MoneyFormat and the display format of money
+// columns with it (MoneyDisplayFormat: the currency sign, translated, before
+// it), so amounts formatted from now on follow it.
+void ApplyMoneyFormat(Db &db, const QString &format);
+
 // Formats with the global MoneyFormat.
 QString FormatMoney(double value);
 // Trims and formats a number text; a text that is not a number comes back

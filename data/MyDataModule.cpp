@@ -4,6 +4,7 @@
 #include "data/GlobalVar.h"
 #include "data/InstanceLock.h"
 #include "data/Languages.h"
+#include "data/MoneyFormat.h"
 #include "data/PrivateFiles.h"
 #include "data/Prompts.h"
 #include "data/Schema.h"
@@ -153,8 +154,7 @@ QString TMyDataModule::unprotectSecret(const QString &stored) { return Unprotect
 void TMyDataModule::ApplyRuntimeConfig() {
   Db &local = db();
   LanguageIndex = ::GetConfigInt(local, "ComboBox_Languages", 0);
-  MoneyFormat = JingDu != 0 ? QStringLiteral("0.##") : QStringLiteral("0.#");
-  MoneyDisplayFormat = ::Lang(local, QStringLiteral("￥")) + MoneyFormat;
+  ApplyMoneyFormat(local, MoneyFormatOf(JingDu));
 
   if (UseDuLiDB) {
     NetDBName = ::GetConfigStr(local, "LabeledEdit_DBName", "");
@@ -162,14 +162,22 @@ void TMyDataModule::ApplyRuntimeConfig() {
     NetDBPwd = unprotectSecret(::GetConfigStr(local, "LabeledEdit_DBPwd", ""));
     NetDBIP = ::GetConfigStr(local, "IP", "");
   } else {
-    // The maker's public query server: its login lives in the program INI,
-    // not in the program, and is empty until the shop is given one.
-    NetDBID = ini_->value("Config/PublicDBID").toString();
-    NetDBName = NetDBID;
-    NetDBPwd = unprotectSecret(ini_->value("Config/PublicDBPwd").toString());
-    NetDBIP = ::GetConfigStr(local, "IP", ini_->value("Config/PublicDBIP").toString());
+    UsePublicQueryServer();
   }
   emit runtimeConfigApplied();
+}
+
+// The maker's public query server: its login lives in the program INI, not
+// in the program, and is empty until the shop is given one.
+QString TMyDataModule::publicQueryServerAddress() const {
+  return ini_->value("Config/PublicDBIP").toString();
+}
+
+void TMyDataModule::UsePublicQueryServer() {
+  NetDBID = ini_->value("Config/PublicDBID").toString();
+  NetDBName = NetDBID;
+  NetDBPwd = unprotectSecret(ini_->value("Config/PublicDBPwd").toString());
+  NetDBIP = ::GetConfigStr(db(), "IP", publicQueryServerAddress());
 }
 
 // ---- accessors on the data module's connection

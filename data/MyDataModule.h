@@ -49,6 +49,11 @@ public:
 
   // Language, money format, tray state and the online-query server settings.
   void ApplyRuntimeConfig();
+  // The online-query server globals take the public server's login
+  // (program INI) and the address "IP", the public one while none is set.
+  void UsePublicQueryServer();
+  // The public server's address (program INI, "Config/PublicDBIP").
+  QString publicQueryServerAddress() const;
 
   // The store's protected form of passwords, under this installation's key
   // (SecretKeyStore.h; loaded on first use when DataModuleCreate has not).

@@ -15,6 +15,7 @@
 #include "tests/support/TestShop.h"
 #include "till/HeldSales.h"
 #include "till/SaveSell.h"
+#include "ui/common/Form_PosConfig.h"
 #include "ui/common/GridView.h"
 #include "ui/till/Form_GuaZhangList.h"
 #include "ui/till/Form_JieZhang.h"
@@ -670,11 +671,9 @@ TEST_F(PosWindow, MemberCommandsTestTheirRights) {
     (till.data()->*c.command)();
     EXPECT_EQ(prompts.shown().last().text, c.refusal) << c.button;
   }
-  EXPECT_FALSE(till->button("BitBtn_SheZhi")->isEnabled()) << "its window is not there yet";
-  for (const char *name :
-       {"BitBtn_JieZhang", "BitBtn_GuaDan", "BitBtn_QuDan", "BitBtn_QuXiao", "BitBtn_QianXiang",
-        "BitBtn_ShuaKa", "BitBtn_TuiHuo", "BitBtn_ChaZhao", "BitBtn_JiaoBan", "BitBtn_LiKai",
-        "BitBtn_TuiChu"})
+  for (const char *name : {"BitBtn_JieZhang", "BitBtn_GuaDan", "BitBtn_QuDan", "BitBtn_QuXiao",
+                           "BitBtn_QianXiang", "BitBtn_ShuaKa", "BitBtn_TuiHuo", "BitBtn_ChaZhao",
+                           "BitBtn_JiaoBan", "BitBtn_SheZhi", "BitBtn_LiKai", "BitBtn_TuiChu"})
     EXPECT_TRUE(till->button(name)->isEnabled()) << name;
 }
 
@@ -690,6 +689,31 @@ TEST_F(PosWindow, TheReturnButtonOpensTheSalesRecordsOverTheTill) {
   till->button("BitBtn_TuiHuo")->click();
   EXPECT_EQ(title, QStringLiteral("销售查询"));
   EXPECT_TRUE(onTop);
+}
+
+// "设置": the till's own settings, shown as the till works now, are stored on
+// "保存" and the till works by them at once; "取消" leaves everything as it was.
+TEST_F(PosWindow, TheSettingsButtonStoresTheTillsSettingsAndTheTillTakesThemUp) {
+  open();
+  OnModal<TForm_PosConfig>([](TForm_PosConfig &dialog) {
+    dialog.CheckBox_ZiDongSheLing->setChecked(true);
+    dialog.BitBtn_Cancel->click();
+  });
+  till->button("BitBtn_SheZhi")->click();
+  EXPECT_FALSE(ZiDongSheLing);
+  EXPECT_FALSE(GetConfigBool("CheckBox_ZiDongSheLing", true));
+
+  OnModal<TForm_PosConfig>([](TForm_PosConfig &dialog) {
+    EXPECT_FALSE(dialog.CheckBox_QueryOnChange->isChecked());
+    dialog.CheckBox_ZiDongSheLing->setChecked(true);
+    dialog.LabeledEdit_PosTopTxt->setText(QStringLiteral("小格子收银台"));
+    dialog.BitBtn_Save->click();
+  });
+  till->button("BitBtn_SheZhi")->click();
+  EXPECT_TRUE(ZiDongSheLing);
+  EXPECT_FALSE(QueryOnChange) << "stored as it was shown";
+  EXPECT_EQ(GetConfigStr("Form_PosConfig_LabeledEdit_PosTopTxt", {}), QStringLiteral("小格子收银台"));
+  EXPECT_EQ(till->windowTitle(), QStringLiteral("小格子收银台"));
 }
 
 // ------------------------------------------------------------ checkout

@@ -84,6 +84,7 @@ public:
   void BitBtn_JiaoBanClick();  // "交班"
   void BitBtn_TuiHuoClick();   // "销售退货"
   void BitBtn_LiKaiClick();    // "离开(F11)"
+  void BitBtn_SheZhiClick();   // "设置": the till's own settings
 
   // The window's own key handling, seen before its controls. True when the
   // key was taken.

@@ -3,6 +3,7 @@
 #include "ui/till/Form_Pos.h"
 
 #include "common/WindowMessages.h"
+#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "devices/CashDrawer.h"
@@ -10,12 +11,15 @@
 #include "till/SaleReceipt.h"
 #include "till/SaveSell.h"
 #include "ui/common/Form_Ceng.h"
+#include "ui/common/Form_PosConfig.h"
 #include "ui/settlement/Form_JiaoBan.h"
 #include "ui/settlement/Form_SellRecord.h"
 #include "ui/till/Form_GuaZhangList.h"
 #include "ui/till/Form_JieZhang.h"
 #include "ui/till/PosSearchList.h"
 #include "ui/till/PosSellGrid.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -150,3 +154,16 @@ void TForm_Pos::BitBtn_JiaoBanClick() { TForm_JiaoBan::Execute(this); }
 void TForm_Pos::BitBtn_TuiHuoClick() { TForm_SellRecord::Execute(this); }
 
 void TForm_Pos::BitBtn_LiKaiClick() { LockScreen(this); }
+
+void TForm_Pos::BitBtn_SheZhiClick() {
+  if (!TForm_PosConfig::Execute(this))
+    return;
+  try {
+    LoadGlobalConfig();
+  } catch (const std::exception &error) {
+    showFailure(error);
+    return;
+  }
+  setWindowTitle(PosTopTxt);
+  Label_Top->setText(PosTopTxt);
+}

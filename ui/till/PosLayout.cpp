@@ -178,8 +178,6 @@ QWidget *TForm_Pos::buildButtonPanel() {
     void (TForm_Pos::*handler)();
     bool live;
   };
-  // The settings window is not part of this program yet; its button stays
-  // disabled.
   const Command commands[] = {
       {"BitBtn_JieZhang", "结账(Enter)", &TForm_Pos::BitBtn_JieZhangClick, true},
       {"BitBtn_GuaDan", "挂单(F2)", &TForm_Pos::GuaQiSell, true},
@@ -195,7 +193,7 @@ QWidget *TForm_Pos::buildButtonPanel() {
       {"BitBtn_TuiHuo", "销售退货", &TForm_Pos::BitBtn_TuiHuoClick, true},
       {"BitBtn_ChaZhao", "查找(Home)", &TForm_Pos::BitBtn_ChaZhaoClick, true},
       {"BitBtn_JiaoBan", "交班", &TForm_Pos::BitBtn_JiaoBanClick, true},
-      {"BitBtn_SheZhi", "设置", nullptr, false},
+      {"BitBtn_SheZhi", "设置", &TForm_Pos::BitBtn_SheZhiClick, true},
       {"BitBtn_LiKai", "离开(F11)", &TForm_Pos::BitBtn_LiKaiClick, true},
       {"BitBtn_TuiChu", "退出", nullptr, true},
   };
