@@ -69,13 +69,16 @@ void TForm_RiZhi::showEvent(QShowEvent *event) {
 
 bool TForm_RiZhi::hasMoreLines() const { return DBGridEh_TuiHuo->model().loadedRowCount() < total_; }
 
-void TForm_RiZhi::readLines(int rows) {
+void TForm_RiZhi::readLines(int rows, bool count) {
   const Statement page = RiZhiPageStatement(rows);
   try {
     Db &db = MyDataModule->db();
     DBGridEh_TuiHuo->setQuery(db, page.sql, page.bindings);
     const int read = DBGridEh_TuiHuo->model().loadedRowCount();
-    total_ = read < rows ? read : RiZhiCount(db);
+    if (read < rows)
+      total_ = read;
+    else if (count || total_ < read)
+      total_ = RiZhiCount(db);
   } catch (const std::exception &error) {
     ShowCommandError(error, "reading the operation log:");
   }
@@ -93,7 +96,9 @@ void TForm_RiZhi::readMoreLines() {
   const int row = DBGridEh_TuiHuo->currentRow();
   const int scrolled = bar->value();
   const int read = DBGridEh_TuiHuo->model().loadedRowCount();
-  readLines(read + std::max(read, kRiZhiPageRows));
+  // The count of the opening or the last refresh holds: reading on does
+  // not count the whole log again.
+  readLines(read + std::max(read, kRiZhiPageRows), false);
   DBGridEh_TuiHuo->setCurrentRow(row);
   bar->setValue(scrolled);
 }

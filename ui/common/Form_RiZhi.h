@@ -28,7 +28,9 @@ protected:
   void showEvent(QShowEvent *event) override;
 
 private:
-  void readLines(int rows);
+  // Reads the newest rows lines; counts the whole log again when asked
+  // and the log has more lines than were read.
+  void readLines(int rows, bool count = true);
 
   bool shown_ = false;
   qint64 total_ = 0; // lines in the log when last counted
