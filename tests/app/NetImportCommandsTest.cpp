@@ -1,7 +1,7 @@
 // The main window's "导入网上上货数据" opens the web data import, once, and
 // reads nothing from the server until an owner is chosen there.
 #include "app/Form_Main.h"
-#include "tests/support/LoggedInWindow.h"
+#include "tests/app/OpenMainWindowTest.h"
 #include "ui/common/TrayIcon.h"
 #include "ui/sync/Form_NetDataManager.h"
 
@@ -15,23 +15,7 @@
 
 namespace {
 
-class NetImportCommands : public LoggedInWindowTest {
-protected:
-  void SetUp() override {
-    LoggedInWindowTest::SetUp();
-    tray = std::make_unique<TrayIcon>();
-    window = std::make_unique<TForm_Main>(tray.get());
-    window->show();
-  }
-  void TearDown() override {
-    window.reset();
-    tray.reset();
-    LoggedInWindowTest::TearDown();
-  }
-
-  std::unique_ptr<TrayIcon> tray;
-  std::unique_ptr<TForm_Main> window;
-};
+using NetImportCommands = OpenMainWindowTest;
 
 TEST_F(NetImportCommands, TheWebDataImportOpensOnce) {
   QAction *command = window->command(QStringLiteral("N_ImportNetData"));

@@ -5,7 +5,7 @@
 #include "app/NavigationBar.h"
 #include "data/Clock.h"
 #include "data/GlobalVar.h"
-#include "tests/support/LoggedInWindow.h"
+#include "tests/app/OpenMainWindowTest.h"
 #include "tests/support/WindowTestTools.h"
 #include "ui/common/TrayIcon.h"
 #include "ui/common/WindowLookup.h"
@@ -24,25 +24,9 @@
 
 namespace {
 
-class StockTakeCommands : public LoggedInWindowTest {
+class StockTakeCommands : public OpenMainWindowTest {
 protected:
   StockTakeCommands() { now = QDateTime(QDate(2024, 5, 20), QTime(10, 0)); }
-
-  void SetUp() override {
-    LoggedInWindowTest::SetUp();
-    tray = std::make_unique<TrayIcon>();
-    window = std::make_unique<TForm_Main>(tray.get());
-    window->show();
-  }
-
-  void TearDown() override {
-    window.reset();
-    tray.reset();
-    LoggedInWindowTest::TearDown();
-  }
-
-  std::unique_ptr<TrayIcon> tray;
-  std::unique_ptr<TForm_Main> window;
 };
 
 TEST_F(StockTakeCommands, TheStockTakeOpensModallyFromTheMenuAndTheNavigationBar) {
