@@ -59,12 +59,14 @@ bool Digits(std::string_view text) {
 }
 
 // "05" as "5".
-std::string_view NoLeadingZero(std::string_view two) { return two.size() == 2 && two[0] == '0' ? two.substr(1) : two; }
+std::string_view NoLeadingZero(std::string_view two) {
+  return two.size() == 2 && two[0] == '0' ? two.substr(1) : two;
+}
 
 // "yyyy-MM-dd" at the start of the text.
 bool HasDate(std::string_view stored) {
-  return stored.size() >= 10 && Digits(stored.substr(0, 4)) && stored[4] == '-' && Digits(stored.substr(5, 2)) &&
-         stored[7] == '-' && Digits(stored.substr(8, 2));
+  return stored.size() >= 10 && Digits(stored.substr(0, 4)) && stored[4] == '-' &&
+         Digits(stored.substr(5, 2)) && stored[7] == '-' && Digits(stored.substr(8, 2));
 }
 
 } // namespace
@@ -118,6 +120,8 @@ std::string ShowNumber(std::string_view stored, int decimals) {
   return stored.empty() ? std::string() : ShowNumber(NumberOf(stored), decimals);
 }
 
-std::string ShowMoney(std::string_view stored) { return stored.empty() ? std::string() : "￥" + ShowNumber(stored); }
+std::string ShowMoney(std::string_view stored) {
+  return stored.empty() ? std::string() : "￥" + ShowNumber(stored);
+}
 
 std::string ShowMoney(long double value) { return "￥" + ShowNumber(value); }

@@ -17,7 +17,8 @@ std::string RowsOf(const char *function, std::initializer_list<const char *> par
 
 } // namespace
 
-SignIn OwnerFunctions::signIn(const std::string &bianHao, const std::string &key, const std::string &address) {
+SignIn OwnerFunctions::signIn(const std::string &bianHao, const std::string &key,
+                              const std::string &address) {
   static const std::string sql = RowsOf("owner_sign_in", {"@BianHao", "@Key", "@Address"});
   const PgRows rows = pool_.query(sql, {bianHao, key, address});
   SignIn in;
@@ -33,8 +34,9 @@ std::optional<OwnerSession> OwnerFunctions::session(const std::string &token) {
   const PgRows rows = pool_.query(sql, {token});
   if (rows.empty())
     return std::nullopt;
-  return OwnerSession{rows.text(0, "Shop"),         rows.text(0, "ShopName"), rows.text(0, "GongGao"),
-                      std::stoll(rows.text(0, "KeHuID")), rows.text(0, "KeHu"), rows.text(0, "Csrf")};
+  return OwnerSession{rows.text(0, "Shop"),    rows.text(0, "ShopName"),
+                      rows.text(0, "GongGao"), std::stoll(rows.text(0, "KeHuID")),
+                      rows.text(0, "KeHu"),    rows.text(0, "Csrf")};
 }
 
 void OwnerFunctions::signOut(const std::string &token) {
@@ -73,14 +75,14 @@ PgRows OwnerFunctions::categories(const std::string &token) {
 }
 
 void OwnerFunctions::addGoods(const std::string &token, const std::string &csrf, const NewGoods &goods) {
-  static const std::string sql = RowsOf(
-      "owner_add_goods", {"@Token", "@Csrf", "@WuPin", "@LeiBieID", "@GeZi", "@DanJia", "@ShuLiang", "@BeiZhu"});
+  static const std::string sql = RowsOf("owner_add_goods", {"@Token", "@Csrf", "@WuPin", "@LeiBieID", "@GeZi",
+                                                            "@DanJia", "@ShuLiang", "@BeiZhu"});
   pool_.query(sql, {token, csrf, goods.wuPin, std::to_string(goods.leiBieId), goods.geZi, goods.danJia,
                     std::to_string(goods.shuLiang), goods.beiZhu});
 }
 
-void OwnerFunctions::addMovement(const std::string &token, const std::string &csrf, long long wuPinId, int shuLiang,
-                                 const std::string &operate) {
+void OwnerFunctions::addMovement(const std::string &token, const std::string &csrf, long long wuPinId,
+                                 int shuLiang, const std::string &operate) {
   static const std::string sql =
       RowsOf("owner_add_movement", {"@Token", "@Csrf", "@WuPinID", "@ShuLiang", "@Operate"});
   pool_.query(sql, {token, csrf, std::to_string(wuPinId), std::to_string(shuLiang), operate});

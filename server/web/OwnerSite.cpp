@@ -123,31 +123,34 @@ public:
                }));
     server.Get("/sales", page([](Site &site, const Request &req, const std::string &token,
                                  const OwnerSession &session) {
-                 const SalesPeriod period = ReadSalesPeriod(req.get_param_value("month"), req.get_param_value("from"),
-                                                            req.get_param_value("to"), LocalToday());
+                 const SalesPeriod period =
+                     ReadSalesPeriod(req.get_param_value("month"), req.get_param_value("from"),
+                                     req.get_param_value("to"), LocalToday());
                  return SalesPage(session, period, site.functions_.sales(token, period.from, period.to));
                }));
-    server.Get("/settlements", page([](Site &site, const Request &, const std::string &token,
-                                       const OwnerSession &session) {
+    server.Get("/settlements",
+               page([](Site &site, const Request &, const std::string &token, const OwnerSession &session) {
                  return SettlementsPage(session, site.functions_.settlements(token));
                }));
-    server.Get("/leases", page([](Site &site, const Request &, const std::string &token,
-                                  const OwnerSession &session) {
+    server.Get("/leases",
+               page([](Site &site, const Request &, const std::string &token, const OwnerSession &session) {
                  return LeasesPage(session, site.functions_.leases(token));
                }));
-    server.Get("/goods/new", page([](Site &site, const Request &, const std::string &token,
-                                     const OwnerSession &session) {
-                 return NewGoodsPage(session, site.functions_.categories(token), site.functions_.cubbies(token), {},
-                                     "");
+    server.Get("/goods/new",
+               page([](Site &site, const Request &, const std::string &token, const OwnerSession &session) {
+                 return NewGoodsPage(session, site.functions_.categories(token),
+                                     site.functions_.cubbies(token), {}, "");
                }));
-    server.Post("/goods/new", guarded([self](const Request &req, Response &res) { self->addGoods(req, res); }));
+    server.Post("/goods/new",
+                guarded([self](const Request &req, Response &res) { self->addGoods(req, res); }));
     server.Get("/move", guarded([self](const Request &req, Response &res) { self->movementForm(req, res); }));
     server.Post("/move", guarded([self](const Request &req, Response &res) { self->addMovement(req, res); }));
   }
 
 private:
   using Handler = std::function<void(const Request &, Response &)>;
-  using Render = std::function<std::string(Site &, const Request &, const std::string &, const OwnerSession &)>;
+  using Render =
+      std::function<std::string(Site &, const Request &, const std::string &, const OwnerSession &)>;
 
   // Every answer of a handler, also when the server cannot be reached.
   Handler guarded(Handler handler) {
@@ -159,7 +162,8 @@ private:
                      e.sqlState.c_str(), e.what());
         res.headers.erase("Set-Cookie");
         html(res, e.kind == PgError::Kind::Unavailable ? 503 : 500,
-             MessagePage("暂时不能查询", e.kind == PgError::Kind::Unavailable ? kUnavailable : kServerError, false));
+             MessagePage("暂时不能查询", e.kind == PgError::Kind::Unavailable ? kUnavailable : kServerError,
+                         false));
       }
     };
   }
@@ -190,7 +194,8 @@ private:
   }
 
   void setCookie(Response &res, const std::string &token) {
-    res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict; Max-Age=" +
+    res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + token +
+                                     "; Path=/; HttpOnly; SameSite=Strict; Max-Age=" +
                                      std::to_string(token.empty() ? 0 : kSessionSeconds) +
                                      (options_.secureCookie ? "; Secure" : ""));
   }
@@ -242,7 +247,9 @@ private:
 
   // A refusal of a write: the server's message, for input (22023) or for
   // the session (42501); anything else goes on to guarded().
-  static bool refusedInput(const PgError &e) { return e.kind == PgError::Kind::Refused && e.sqlState == "22023"; }
+  static bool refusedInput(const PgError &e) {
+    return e.kind == PgError::Kind::Refused && e.sqlState == "22023";
+  }
   static bool refusedSession(const PgError &e) {
     return e.kind == PgError::Kind::Refused && e.sqlState == "42501";
   }
@@ -254,9 +261,12 @@ private:
       html(res, 403, MessagePage("不能添加物品", kSessionOver, false));
       return;
     }
-    const NewGoodsForm typed{req.get_param_value("wupin"), req.get_param_value("leibie"),
-                             req.get_param_value("gezi"),  Trimmed(req.get_param_value("danjia")),
-                             Trimmed(req.get_param_value("shuliang")), req.get_param_value("beizhu")};
+    const NewGoodsForm typed{req.get_param_value("wupin"),
+                             req.get_param_value("leibie"),
+                             req.get_param_value("gezi"),
+                             Trimmed(req.get_param_value("danjia")),
+                             Trimmed(req.get_param_value("shuliang")),
+                             req.get_param_value("beizhu")};
     std::string message;
     const auto leiBie = WholeNumber(typed.leiBieId, 999999999999999999LL);
     const auto shuLiang = WholeNumber(typed.shuLiang);
@@ -282,7 +292,8 @@ private:
         message = e.what();
       }
     }
-    html(res, 422, NewGoodsPage(*session, functions_.categories(token), functions_.cubbies(token), typed, message));
+    html(res, 422,
+         NewGoodsPage(*session, functions_.categories(token), functions_.cubbies(token), typed, message));
   }
 
   // The owner's uploaded item of that ID among his goods, as its row.
@@ -293,8 +304,9 @@ private:
     return std::nullopt;
   }
 
-  void showMovement(Response &res, const OwnerSession &session, const std::string &token, const std::string &id,
-                    const MovementForm &typed, const std::string &message, int status) {
+  void showMovement(Response &res, const OwnerSession &session, const std::string &token,
+                    const std::string &id, const MovementForm &typed, const std::string &message,
+                    int status) {
     const PgRows goods = functions_.goods(token);
     const auto row = WholeNumber(id) ? itemRow(goods, id) : std::nullopt;
     if (!row) {
@@ -360,7 +372,8 @@ void SetUpOwnerSite(httplib::Server &server, OwnerFunctions &functions, const Si
   std::make_shared<Site>(functions, options)->route(server);
 
   server.set_default_headers({
-      {"Content-Security-Policy", "default-src 'self'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'"},
+      {"Content-Security-Policy",
+       "default-src 'self'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'"},
       {"X-Frame-Options", "DENY"},
       {"X-Content-Type-Options", "nosniff"},
       {"Referrer-Policy", "no-referrer"},
@@ -386,8 +399,9 @@ void SetUpOwnerSite(httplib::Server &server, OwnerFunctions &functions, const Si
     if (!res.body.empty())
       return httplib::Server::HandlerResponse::Unhandled;
     const bool missing = res.status == 404;
-    html(res, res.status, MessagePage(missing ? "找不到这个页面" : "请求有误",
-                                      missing ? "找不到这个页面！" : "请求有误，请返回重试！", false));
+    html(res, res.status,
+         MessagePage(missing ? "找不到这个页面" : "请求有误",
+                     missing ? "找不到这个页面！" : "请求有误，请返回重试！", false));
     return httplib::Server::HandlerResponse::Handled;
   }));
   server.set_exception_handler([](const Request &req, Response &res, std::exception_ptr failure) {

@@ -40,21 +40,29 @@ std::string PublicFrame(const std::string &title, const std::string &body) {
 }
 
 std::string MessageBox(const std::string &message, const char *kind) {
-  return message.empty() ? std::string()
-                         : "<p class=\"" + std::string(kind) + "\" role=\"alert\">" + Escape(message) + "</p>\n";
+  return message.empty()
+             ? std::string()
+             : "<p class=\"" + std::string(kind) + "\" role=\"alert\">" + Escape(message) + "</p>\n";
 }
 
 // One line of a list: a label and its value, escaped here.
 std::string Field(const char *label, const std::string &value) {
-  const std::string named = *label ? "<span class=\"label\">" + std::string(label) + "</span>" : std::string();
+  const std::string named =
+      *label ? "<span class=\"label\">" + std::string(label) + "</span>" : std::string();
   return "<span class=\"field\">" + named + Escape(value) + "</span>";
+}
+
+// The same, left out when there is no value.
+std::string FieldIfAny(const char *label, const std::string &value) {
+  return value.empty() ? std::string() : Field(label, value);
 }
 
 std::string Empty(const char *text) { return "<p class=\"muted\">" + std::string(text) + "</p>\n"; }
 
 bool IsWaiting(const PgRows &goods, size_t row) { return NumberOf(goods.text(row, "Flag")) < 0; }
 
-std::string Options(const PgRows &rows, const char *valueColumn, const char *textColumn, const std::string &chosen) {
+std::string Options(const PgRows &rows, const char *valueColumn, const char *textColumn,
+                    const std::string &chosen) {
   std::string html = "<option value=\"\">请选择</option>";
   for (size_t i = 0; i < rows.size(); ++i) {
     const std::string value = rows.text(i, valueColumn);
@@ -68,24 +76,25 @@ std::string Options(const PgRows &rows, const char *valueColumn, const char *tex
 
 std::string SignInPage(const std::string &bianHao, const std::string &message) {
   std::string body = MessageBox(message, "error");
-  body += "<form method=\"post\" action=\"/login\" class=\"card\">"
-          "<label for=\"bianhao\">店铺编号</label>"
-          "<input id=\"bianhao\" name=\"bianhao\" maxlength=\"8\" autocomplete=\"username\" "
-          "autocapitalize=\"characters\" required value=\"" +
-          Escape(bianHao) +
-          "\">"
-          "<label for=\"key\">查询密码</label>"
-          "<input id=\"key\" name=\"key\" type=\"password\" maxlength=\"8\" autocomplete=\"current-password\" "
-          "required>"
-          "<button type=\"submit\">登录</button></form>\n"
-          "<p class=\"muted\">店铺编号和查询密码请向店铺索取。</p>\n";
+  body +=
+      "<form method=\"post\" action=\"/login\" class=\"card\">"
+      "<label for=\"bianhao\">店铺编号</label>"
+      "<input id=\"bianhao\" name=\"bianhao\" maxlength=\"8\" autocomplete=\"username\" "
+      "autocapitalize=\"characters\" required value=\"" +
+      Escape(bianHao) +
+      "\">"
+      "<label for=\"key\">查询密码</label>"
+      "<input id=\"key\" name=\"key\" type=\"password\" maxlength=\"8\" autocomplete=\"current-password\" "
+      "required>"
+      "<button type=\"submit\">登录</button></form>\n"
+      "<p class=\"muted\">店铺编号和查询密码请向店铺索取。</p>\n";
   return PublicFrame("格主登录", body);
 }
 
 std::string MessagePage(const std::string &title, const std::string &message, bool signedIn) {
-  return PublicFrame(title, MessageBox(message, "error") +
-                                (signedIn ? "<p><a href=\"/\">返回首页</a></p>\n"
-                                          : "<p><a href=\"/login\">重新登录</a></p>\n"));
+  return PublicFrame(title,
+                     MessageBox(message, "error") + (signedIn ? "<p><a href=\"/\">返回首页</a></p>\n"
+                                                              : "<p><a href=\"/login\">重新登录</a></p>\n"));
 }
 
 std::string HomePage(const OwnerSession &session) {
@@ -116,10 +125,10 @@ std::string GoodsPage(const OwnerSession &session, const PgRows &goods, int page
     body += "<li class=\"item\"><div class=\"row\"><span class=\"name\">" + Escape(goods.text(i, "WuPin")) +
             "</span><span class=\"money\">" + Escape(ShowMoney(goods.text(i, "DanJia"))) + "</span></div>";
     body += "<div class=\"muted\">";
-    if (!waiting)
-      body += Field("编码", goods.text(i, "WuPinNum"));
-    body += Field("格子", goods.text(i, "GeZi")) + Field("类别", goods.text(i, "LeiBie")) + "</div>";
-    body += "<div class=\"row\">" + Field(waiting ? "数量" : "库存", ShowNumber(goods.text(i, "ShuLiang"), 3));
+    body += FieldIfAny("编码", goods.text(i, "WuPinNum")) + FieldIfAny("格子", goods.text(i, "GeZi")) +
+            FieldIfAny("类别", goods.text(i, "LeiBie")) + "</div>";
+    body +=
+        "<div class=\"row\">" + Field(waiting ? "数量" : "库存", ShowNumber(goods.text(i, "ShuLiang"), 3));
     if (waiting)
       body += "<span class=\"wait\">待店铺导入</span>";
     else
@@ -140,16 +149,17 @@ std::string GoodsPage(const OwnerSession &session, const PgRows &goods, int page
 }
 
 std::string SalesPage(const OwnerSession &session, const SalesPeriod &period, const PgRows &lines) {
-  std::string body = "<form method=\"get\" action=\"/sales\" class=\"card period\">"
-                     "<label for=\"month\">按月查询</label><div class=\"inline\">"
-                     "<input id=\"month\" name=\"month\" type=\"month\" value=\"" +
-                     Escape(period.month) +
-                     "\"><button type=\"submit\">查询</button></div></form>\n"
-                     "<form method=\"get\" action=\"/sales\" class=\"card period\">"
-                     "<label for=\"from\">开始日期</label><input id=\"from\" name=\"from\" type=\"date\" value=\"" +
-                     Escape(period.firstDay) +
-                     "\"><label for=\"to\">结束日期</label><input id=\"to\" name=\"to\" type=\"date\" value=\"" +
-                     Escape(period.lastDay) + "\"><button type=\"submit\">查询</button></form>\n";
+  std::string body =
+      "<form method=\"get\" action=\"/sales\" class=\"card period\">"
+      "<label for=\"month\">按月查询</label><div class=\"inline\">"
+      "<input id=\"month\" name=\"month\" type=\"month\" value=\"" +
+      Escape(period.month) +
+      "\"><button type=\"submit\">查询</button></div></form>\n"
+      "<form method=\"get\" action=\"/sales\" class=\"card period\">"
+      "<label for=\"from\">开始日期</label><input id=\"from\" name=\"from\" type=\"date\" value=\"" +
+      Escape(period.firstDay) +
+      "\"><label for=\"to\">结束日期</label><input id=\"to\" name=\"to\" type=\"date\" value=\"" +
+      Escape(period.lastDay) + "\"><button type=\"submit\">查询</button></form>\n";
   body += MessageBox(period.error, "error");
 
   long double quantity = 0, amount = 0;
@@ -157,8 +167,8 @@ std::string SalesPage(const OwnerSession &session, const SalesPeriod &period, co
     quantity += NumberOf(lines.text(i, "ShuLiang"));
     amount += NumberOf(lines.text(i, "JinE"));
   }
-  body += "<section class=\"card totals\"><div class=\"muted\" id=\"period\">" + Escape(ShowDate(period.firstDay)) +
-          " 至 " + Escape(ShowDate(period.lastDay)) + "</div>";
+  body += "<section class=\"card totals\"><div class=\"muted\" id=\"period\">" +
+          Escape(ShowDate(period.firstDay)) + " 至 " + Escape(ShowDate(period.lastDay)) + "</div>";
   body += "<div class=\"row\"><span>销售数量合计</span><b id=\"total-shuliang\">" + ShowNumber(quantity, 3) +
           "</b></div>";
   body += "<div class=\"row\"><span>销售金额合计</span><b id=\"total-jine\">" + Escape(ShowMoney(amount)) +
@@ -177,7 +187,8 @@ std::string SalesPage(const OwnerSession &session, const SalesPeriod &period, co
     body += "<li class=\"item\"><div class=\"row\"><span class=\"name\">" + Escape(lines.text(i, "WuPin")) +
             "</span><span class=\"money\">" + Escape(ShowMoney(lines.text(i, "JinE"))) + "</span></div>";
     body += "<div class=\"muted\">" + Field("", ShowTime(lines.text(i, "SellDt"))) +
-            Field("数量", ShowNumber(lines.text(i, "ShuLiang"), 3)) + Field("格子", lines.text(i, "GeZi"));
+            Field("数量", ShowNumber(lines.text(i, "ShuLiang"), 3)) +
+            FieldIfAny("格子", lines.text(i, "GeZi"));
     if (!zheKou.empty() && zheKou != "10")
       body += Field("折扣", zheKou);
     body += "</div></li>";
@@ -196,8 +207,7 @@ std::string SettlementsPage(const OwnerSession &session, const PgRows &settlemen
             Escape(ShowTime(settlements.text(i, "CreateDt"))) + "</span><span class=\"money\">" +
             Escape(ShowMoney(settlements.text(i, "JinE"))) + "</span></div><div class=\"muted\">" +
             Field("提成", ShowMoney(settlements.text(i, "TiCheng")));
-    if (!settlements.text(i, "BeiZhu").empty())
-      body += Field("备注", settlements.text(i, "BeiZhu"));
+    body += FieldIfAny("备注", settlements.text(i, "BeiZhu"));
     body += "</div></li>";
   }
   body += "</ul>\n";
@@ -211,12 +221,11 @@ std::string LeasesPage(const OwnerSession &session, const PgRows &leases) {
   body += "<ul class=\"list\">";
   for (size_t i = 0; i < leases.size(); ++i) {
     const bool running = leases.text(i, "State") == "0";
-    body += "<li class=\"item\"><div class=\"row\"><span class=\"name\">格子 " + Escape(leases.text(i, "GeZi")) +
-            "</span><span class=\"" + (running ? "state-on\">在租" : "state-off\">已结束") +
-            "</span></div><div class=\"muted\">" +
+    body += "<li class=\"item\"><div class=\"row\"><span class=\"name\">格子 " +
+            Escape(leases.text(i, "GeZi")) + "</span><span class=\"" +
+            (running ? "state-on\">在租" : "state-off\">已结束") + "</span></div><div class=\"muted\">" +
             Field("", ShowDate(leases.text(i, "BeginDt")) + " 至 " + ShowDate(leases.text(i, "EndDt"))) +
-            Field("租金", ShowMoney(leases.text(i, "ZuJin"))) +
-            "</div></li>";
+            Field("租金", ShowMoney(leases.text(i, "ZuJin"))) + "</div></li>";
   }
   body += "</ul>\n";
   return OwnerFrame(session, "租赁记录", body);
@@ -229,53 +238,56 @@ std::string NewGoodsPage(const OwnerSession &session, const PgRows &categories, 
     body += Empty("您现在没有在租的格子，不能添加物品。");
     return OwnerFrame(session, "添加物品", body);
   }
-  body += "<form method=\"post\" action=\"/goods/new\" class=\"card\">" + HiddenCsrf(session) +
-          "<label for=\"wupin\">物品名称</label><input id=\"wupin\" name=\"wupin\" maxlength=\"50\" required "
-          "value=\"" +
-          Escape(typed.wuPin) +
-          "\">"
-          "<label for=\"leibie\">类别</label><select id=\"leibie\" name=\"leibie\" required>" +
-          Options(categories, "ID", "Text", typed.leiBieId) +
-          "</select>"
-          "<label for=\"gezi\">所放格子</label><select id=\"gezi\" name=\"gezi\" required>" +
-          Options(cubbies, "GeZi", "GeZi", typed.geZi) +
-          "</select>"
-          "<label for=\"danjia\">单价（元）</label><input id=\"danjia\" name=\"danjia\" inputmode=\"decimal\" "
-          "required value=\"" +
-          Escape(typed.danJia) +
-          "\">"
-          "<label for=\"shuliang\">数量</label><input id=\"shuliang\" name=\"shuliang\" type=\"number\" min=\"1\" "
-          "max=\"65535\" step=\"1\" required value=\"" +
-          Escape(typed.shuLiang) +
-          "\">"
-          "<label for=\"beizhu\">备注</label><textarea id=\"beizhu\" name=\"beizhu\" rows=\"2\">" +
-          Escape(typed.beiZhu) +
-          "</textarea>"
-          "<button type=\"submit\">提交</button></form>\n"
-          "<p class=\"muted\">提交的物品等待店铺导入，导入以后才能在店里销售。</p>\n";
+  body +=
+      "<form method=\"post\" action=\"/goods/new\" class=\"card\">" + HiddenCsrf(session) +
+      "<label for=\"wupin\">物品名称</label><input id=\"wupin\" name=\"wupin\" maxlength=\"50\" required "
+      "value=\"" +
+      Escape(typed.wuPin) +
+      "\">"
+      "<label for=\"leibie\">类别</label><select id=\"leibie\" name=\"leibie\" required>" +
+      Options(categories, "ID", "Text", typed.leiBieId) +
+      "</select>"
+      "<label for=\"gezi\">所放格子</label><select id=\"gezi\" name=\"gezi\" required>" +
+      Options(cubbies, "GeZi", "GeZi", typed.geZi) +
+      "</select>"
+      "<label for=\"danjia\">单价（元）</label><input id=\"danjia\" name=\"danjia\" inputmode=\"decimal\" "
+      "required value=\"" +
+      Escape(typed.danJia) +
+      "\">"
+      "<label for=\"shuliang\">数量</label><input id=\"shuliang\" name=\"shuliang\" type=\"number\" "
+      "min=\"1\" "
+      "max=\"65535\" step=\"1\" required value=\"" +
+      Escape(typed.shuLiang) +
+      "\">"
+      "<label for=\"beizhu\">备注</label><textarea id=\"beizhu\" name=\"beizhu\" rows=\"2\">" +
+      Escape(typed.beiZhu) +
+      "</textarea>"
+      "<button type=\"submit\">提交</button></form>\n"
+      "<p class=\"muted\">提交的物品等待店铺导入，导入以后才能在店里销售。</p>\n";
   return OwnerFrame(session, "添加物品", body);
 }
 
-std::string MovementPage(const OwnerSession &session, const PgRows &goods, size_t row, const MovementForm &typed,
-                         const std::string &message) {
+std::string MovementPage(const OwnerSession &session, const PgRows &goods, size_t row,
+                         const MovementForm &typed, const std::string &message) {
   const std::string operate = typed.operate.empty() ? kShangHuo : typed.operate;
   auto choice = [&](const char *value) {
-    return "<label class=\"choice\"><input type=\"radio\" name=\"operate\" value=\"" + std::string(value) + "\"" +
-           (operate == value ? " checked" : "") + ">" + value + "</label>";
+    return "<label class=\"choice\"><input type=\"radio\" name=\"operate\" value=\"" + std::string(value) +
+           "\"" + (operate == value ? " checked" : "") + ">" + value + "</label>";
   };
   std::string body = MessageBox(message, "error");
-  body += "<section class=\"card\"><div class=\"row\"><span class=\"name\">" + Escape(goods.text(row, "WuPin")) +
-          "</span><span class=\"money\">" + Escape(ShowMoney(goods.text(row, "DanJia"))) +
-          "</span></div><div class=\"muted\">" + Field("编码", goods.text(row, "WuPinNum")) +
-          Field("格子", goods.text(row, "GeZi")) + Field("库存", ShowNumber(goods.text(row, "ShuLiang"), 3)) +
-          "</div></section>\n";
-  body += "<form method=\"post\" action=\"/move\" class=\"card\">" + HiddenCsrf(session) +
-          "<input type=\"hidden\" name=\"id\" value=\"" + Escape(goods.text(row, "ID")) +
-          "\"><div class=\"choices\">" + choice(kShangHuo) + choice(kCheHuo) +
-          "</div><label for=\"shuliang\">数量</label><input id=\"shuliang\" name=\"shuliang\" type=\"number\" "
-          "min=\"1\" max=\"65535\" step=\"1\" required value=\"" +
-          Escape(typed.shuLiang) +
-          "\"><button type=\"submit\">提交</button></form>\n"
-          "<p class=\"muted\">提交后等待店铺导入，导入以后库存才会改变。</p>\n";
+  body += "<section class=\"card\"><div class=\"row\"><span class=\"name\">" +
+          Escape(goods.text(row, "WuPin")) + "</span><span class=\"money\">" +
+          Escape(ShowMoney(goods.text(row, "DanJia"))) + "</span></div><div class=\"muted\">" +
+          FieldIfAny("编码", goods.text(row, "WuPinNum")) + FieldIfAny("格子", goods.text(row, "GeZi")) +
+          Field("库存", ShowNumber(goods.text(row, "ShuLiang"), 3)) + "</div></section>\n";
+  body +=
+      "<form method=\"post\" action=\"/move\" class=\"card\">" + HiddenCsrf(session) +
+      "<input type=\"hidden\" name=\"id\" value=\"" + Escape(goods.text(row, "ID")) +
+      "\"><div class=\"choices\">" + choice(kShangHuo) + choice(kCheHuo) +
+      "</div><label for=\"shuliang\">数量</label><input id=\"shuliang\" name=\"shuliang\" type=\"number\" "
+      "min=\"1\" max=\"65535\" step=\"1\" required value=\"" +
+      Escape(typed.shuLiang) +
+      "\"><button type=\"submit\">提交</button></form>\n"
+      "<p class=\"muted\">提交后等待店铺导入，导入以后库存才会改变。</p>\n";
   return OwnerFrame(session, "上货/撤货", body);
 }

@@ -40,5 +40,5 @@ std::string NewGoodsPage(const OwnerSession &session, const PgRows &categories, 
 struct MovementForm {
   std::string operate, shuLiang;
 };
-std::string MovementPage(const OwnerSession &session, const PgRows &goods, size_t row, const MovementForm &typed,
-                         const std::string &message);
+std::string MovementPage(const OwnerSession &session, const PgRows &goods, size_t row,
+                         const MovementForm &typed, const std::string &message);

@@ -73,7 +73,8 @@ PgPool::~PgPool() {
 
 int PgPool::acquire() {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!freed_.wait_for(lock, std::chrono::milliseconds(settings_.waitForConnectionMs), [this] { return !free_.empty(); }))
+  if (!freed_.wait_for(lock, std::chrono::milliseconds(settings_.waitForConnectionMs),
+                       [this] { return !free_.empty(); }))
     throw PgError(PgError::Kind::Unavailable, "every connection to the server is busy");
   const int slot = free_.back();
   free_.pop_back();
@@ -203,8 +204,9 @@ PgRows PgPool::run(int slot, const std::string &sql, const std::vector<PgValue> 
     std::vector<PgValue> row;
     row.reserve(size_t(columns));
     for (int c = 0; c < columns; ++c)
-      row.push_back(PQgetisnull(result, r, c) ? PgValue() : PgValue(std::string(PQgetvalue(result, r, c),
-                                                                                 size_t(PQgetlength(result, r, c)))));
+      row.push_back(PQgetisnull(result, r, c)
+                        ? PgValue()
+                        : PgValue(std::string(PQgetvalue(result, r, c), size_t(PQgetlength(result, r, c)))));
     rows.rows.push_back(std::move(row));
   }
   PQclear(result);

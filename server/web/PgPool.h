@@ -85,7 +85,8 @@ private:
   void open(int slot);
   void reopenIfClosed(int slot);
   PgRows run(int slot, const std::string &sql, const std::vector<PgValue> &params);
-  [[noreturn]] void drop(int slot, PgError::Kind kind, const std::string &message, const std::string &state = {});
+  [[noreturn]] void drop(int slot, PgError::Kind kind, const std::string &message,
+                         const std::string &state = {});
 
   const PgSettings settings_;
   std::mutex mutex_;

@@ -42,7 +42,8 @@ std::optional<year_month> ReadMonth(const std::string &text) {
 
 std::string DayText(const year_month_day &day) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(day.year()), unsigned(day.month()), unsigned(day.day()));
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(day.year()), unsigned(day.month()),
+                unsigned(day.day()));
   return text;
 }
 

@@ -7,10 +7,10 @@
 #include <string>
 
 struct SalesPeriod {
-  std::string month;              // "yyyy-MM" when a month was asked for
-  std::string firstDay, lastDay;  // "yyyy-MM-dd", as the date fields show them
-  std::string from, to;           // "yyyy-MM-dd 00:00:00", for the server
-  std::string error;              // the message for a period that is none; empty when fine
+  std::string month;             // "yyyy-MM" when a month was asked for
+  std::string firstDay, lastDay; // "yyyy-MM-dd", as the date fields show them
+  std::string from, to;          // "yyyy-MM-dd 00:00:00", for the server
+  std::string error;             // the message for a period that is none; empty when fine
 };
 
 // today: "yyyy-MM-dd". A month or day that is no calendar date, and a last

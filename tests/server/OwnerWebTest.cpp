@@ -20,7 +20,8 @@ struct WebShop {
   PgTestConnection admin = PgTestConnection::admin();
 
   explicit WebShop(int flag = 1) : shop(makeShop(flag)) {
-    put("INSERT INTO tsy.orv_leibie (shop, id, text) VALUES ($1, 1, '饰品'), ($1, 2, '文具') RETURNING 1", {});
+    put("INSERT INTO tsy.orv_leibie (shop, id, text) VALUES ($1, 1, '饰品'), ($1, 2, '文具') RETURNING 1",
+        {});
   }
 
   void put(const std::string &sql, PgParams params) {
@@ -38,13 +39,17 @@ struct WebShop {
     put("INSERT INTO tsy.orv_zulin (shop, id, kehuid, kehu, pwd, gezi, state, zujin, begindt, enddt) "
         "VALUES ($1, $2::bigint, $2::bigint, $3, $4, $5, 0, 120, '2024-01-01', '2024-12-31') RETURNING 1",
         {i, name, key, cubby});
-    put("INSERT INTO tsy.orv_wupin (shop, id, kehuid, kehu, pwd, wupin, wupinnum, gezi, leibieid, leibie, danjia, "
-        "shuliang, flag) VALUES ($1, $2::bigint, $4::bigint, $5, $6, '发卡', 'N' || $2, $7, 1, '饰品', 12.5, 8, 1), "
+    put("INSERT INTO tsy.orv_wupin (shop, id, kehuid, kehu, pwd, wupin, wupinnum, gezi, leibieid, leibie, "
+        "danjia, "
+        "shuliang, flag) VALUES ($1, $2::bigint, $4::bigint, $5, $6, '发卡', 'N' || $2, $7, 1, '饰品', 12.5, "
+        "8, 1), "
         "($1, $3::bigint, $4::bigint, $5, $6, '书签', 'N' || $3, $7, 2, '文具', 3, 20, 1) RETURNING 1",
         {g, h, i, name, key, cubby});
-    put("INSERT INTO tsy.orv_sell (shop, id, kehuid, kehu, wupin, wupinnum, gezi, shuliang, jine, zhekou, selldt) "
+    put("INSERT INTO tsy.orv_sell (shop, id, kehuid, kehu, wupin, wupinnum, gezi, shuliang, jine, zhekou, "
+        "selldt) "
         "VALUES ($1, $2::bigint, $4::bigint, $5, '发卡', 'N' || $2, $6, 2, 25, 10, '2024-05-03 10:00:00'), "
-        "($1, $3::bigint, $4::bigint, $5, '书签', 'N' || $3, $6, 1, 3, 10, '2024-05-31 23:59:59') RETURNING 1",
+        "($1, $3::bigint, $4::bigint, $5, '书签', 'N' || $3, $6, 1, 3, 10, '2024-05-31 23:59:59') RETURNING "
+        "1",
         {g, h, i, name, cubby});
     put("INSERT INTO tsy.orv_jiesuanxsk (shop, id, kehuid, kehuname, jine, ticheng, createdt, beizhu) "
         "VALUES ($1, $2::bigint, $2::bigint, $3, 28, 1.4, '2024-06-01 09:00:00', '五月') RETURNING 1",
@@ -61,10 +66,11 @@ PgTestConnection appConnection() {
 }
 
 // "Result" and "Token" of a sign-in.
-std::pair<std::string, std::string> signIn(PgTestConnection &db, const std::string &number, const std::string &key,
-                                           const std::string &address) {
-  const auto out = db.exec("SELECT * FROM tsy.owner_sign_in(\"@BianHao\" => $1, \"@Key\" => $2, \"@Address\" => $3)",
-                           {number, key, address});
+std::pair<std::string, std::string> signIn(PgTestConnection &db, const std::string &number,
+                                           const std::string &key, const std::string &address) {
+  const auto out =
+      db.exec("SELECT * FROM tsy.owner_sign_in(\"@BianHao\" => $1, \"@Key\" => $2, \"@Address\" => $3)",
+              {number, key, address});
   EXPECT_TRUE(out.ok()) << out.message;
   if (!out.ok() || out.rows.size() != 1)
     return {"no row", ""};
@@ -83,8 +89,8 @@ std::string csrfOf(PgTestConnection &db, const std::string &token) {
 }
 
 // One column of a read function's rows, for a token.
-std::multiset<std::string> column(PgTestConnection &db, const std::string &function, const std::string &column,
-                                  const std::string &token, PgParams more = {}) {
+std::multiset<std::string> column(PgTestConnection &db, const std::string &function,
+                                  const std::string &column, const std::string &token, PgParams more = {}) {
   PgParams params{token};
   std::string call = "SELECT \"" + column + "\"::text FROM tsy." + function + "($1";
   for (const auto &value : more) {
@@ -99,12 +105,12 @@ std::multiset<std::string> column(PgTestConnection &db, const std::string &funct
   return values;
 }
 
-PgOutcome addGoods(PgTestConnection &db, const std::string &token, const std::string &csrf, const std::string &name,
-                   const std::string &price = "9.9", const std::string &quantity = "3",
-                   const std::string &cubby = "A01", const std::string &category = "1",
-                   const std::string &remark = "") {
-  return db.exec(namedCall("owner_add_goods",
-                           {"@Token", "@Csrf", "@WuPin", "@LeiBieID", "@GeZi", "@DanJia", "@ShuLiang", "@BeiZhu"}),
+PgOutcome addGoods(PgTestConnection &db, const std::string &token, const std::string &csrf,
+                   const std::string &name, const std::string &price = "9.9",
+                   const std::string &quantity = "3", const std::string &cubby = "A01",
+                   const std::string &category = "1", const std::string &remark = "") {
+  return db.exec(namedCall("owner_add_goods", {"@Token", "@Csrf", "@WuPin", "@LeiBieID", "@GeZi", "@DanJia",
+                                               "@ShuLiang", "@BeiZhu"}),
                  {token, csrf, name, category, cubby, price, quantity, remark});
 }
 
@@ -159,8 +165,9 @@ TEST(OwnerWeb, SignInFindsTheOwnerOfTheKeyInThatShopOnly) {
   EXPECT_EQ(session.rows[0][4], "李四");
   EXPECT_EQ(session.rows[0][5]->size(), 64u);
   // The token itself is not what the server keeps.
-  EXPECT_EQ(web.admin.value("SELECT count(*) FROM tsy.owner_session WHERE token_hash = sha256(convert_to($1, 'UTF8'))",
-                            {token}),
+  EXPECT_EQ(web.admin.value(
+                "SELECT count(*) FROM tsy.owner_session WHERE token_hash = sha256(convert_to($1, 'UTF8'))",
+                {token}),
             "1");
   EXPECT_EQ(web.admin.value("SELECT count(*) FROM tsy.owner_session WHERE encode(token_hash, 'hex') = $1 "
                             "OR csrf = $1",
@@ -213,7 +220,8 @@ TEST(OwnerWeb, AnOwnersTokenReadsHisRowsAndNoOneElses) {
   const std::string unknown(64, 'a');
   for (const char *function : {"owner_goods", "owner_settlements", "owner_leases", "owner_cubbies",
                                "owner_categories", "owner_session"})
-    EXPECT_EQ(db.value(std::string("SELECT count(*) FROM tsy.") + function + "($1)", {unknown}), "0") << function;
+    EXPECT_EQ(db.value(std::string("SELECT count(*) FROM tsy.") + function + "($1)", {unknown}), "0")
+        << function;
   EXPECT_EQ(db.value("SELECT count(*) FROM tsy.owner_sales($1, '2000-01-01', '2100-01-01')", {unknown}), "0");
   EXPECT_EQ(db.value("SELECT count(*) FROM tsy.owner_goods(NULL)"), "0");
 }
@@ -227,7 +235,8 @@ TEST(OwnerWeb, WritesNeedALiveSessionItsCsrfAndTheOwnersOwnGoods) {
   auto db = appConnection();
   const std::string zhang = tokenOf(db, web, "1A2B3C4D"), li = tokenOf(db, web, "0F0F0F0F");
   const std::string stranger = signIn(db, other.shop.number, "3C3C3C3C", other.address()).second;
-  const std::string zhangCsrf = csrfOf(db, zhang), liCsrf = csrfOf(db, li), strangerCsrf = csrfOf(db, stranger);
+  const std::string zhangCsrf = csrfOf(db, zhang), liCsrf = csrfOf(db, li),
+                    strangerCsrf = csrfOf(db, stranger);
 
   // A forged, missing or borrowed csrf value, an unknown token.
   for (const auto &[token, csrf] : std::vector<std::pair<std::string, std::string>>{
@@ -235,18 +244,20 @@ TEST(OwnerWeb, WritesNeedALiveSessionItsCsrfAndTheOwnersOwnGoods) {
     EXPECT_EQ(addGoods(db, token, csrf, "围巾").sqlState, "42501");
     EXPECT_EQ(addMovement(db, token, csrf, "100", "1", "上货").sqlState, "42501");
   }
-  EXPECT_EQ(db.exec(namedCall("owner_add_goods", {"@Token", "@Csrf", "@WuPin", "@LeiBieID", "@GeZi", "@DanJia",
-                                                  "@ShuLiang", "@BeiZhu"}),
+  EXPECT_EQ(db.exec(namedCall("owner_add_goods", {"@Token", "@Csrf", "@WuPin", "@LeiBieID", "@GeZi",
+                                                  "@DanJia", "@ShuLiang", "@BeiZhu"}),
                     {zhang, std::nullopt, "围巾", "1", "A01", "1", "1", ""})
                 .sqlState,
             "42501");
 
   // Another owner's goods, in this shop or (by the same ID) another: not found.
   EXPECT_TRUE(refusedWith(addMovement(db, li, liCsrf, "100", "1", "上货"), "22023", "没有找到该物品！"));
-  EXPECT_TRUE(refusedWith(addMovement(db, stranger, strangerCsrf, "100", "1", "撤货"), "22023", "没有找到该物品！"));
+  EXPECT_TRUE(
+      refusedWith(addMovement(db, stranger, strangerCsrf, "100", "1", "撤货"), "22023", "没有找到该物品！"));
   // Nor a cubby of his or a category that is no category.
   EXPECT_TRUE(refusedWith(addGoods(db, li, liCsrf, "围巾", "1", "1", "A01"), "22023", "请选择所放格子！"));
-  EXPECT_TRUE(refusedWith(addGoods(db, li, liCsrf, "围巾", "1", "1", "A02", "9"), "22023", "请选择物品类别！"));
+  EXPECT_TRUE(
+      refusedWith(addGoods(db, li, liCsrf, "围巾", "1", "1", "A02", "9"), "22023", "请选择物品类别！"));
   EXPECT_EQ(webRows(web.admin, "orv_wupin", web.shop.number), 0);
   EXPECT_EQ(webRows(web.admin, "orv_shanghuochehuo", web.shop.number), 0);
   EXPECT_EQ(webRows(other.admin, "orv_shanghuochehuo", other.shop.number), 0);
@@ -256,8 +267,10 @@ TEST(OwnerWeb, WritesNeedALiveSessionItsCsrfAndTheOwnersOwnGoods) {
   EXPECT_EQ(addGoods(db, zhang, zhangCsrf, "围巾").value(), "1");
   const std::string webGoods =
       web.admin.value("SELECT id FROM tsy.orv_wupin WHERE shop = $1 AND id < 0", {web.shop.number});
-  EXPECT_TRUE(refusedWith(addMovement(db, zhang, zhangCsrf, webGoods, "1", "上货"), "22023", "没有找到该物品！"));
-  EXPECT_TRUE(refusedWith(addMovement(db, zhang, zhangCsrf, "100", "1", "退货"), "22023", "请选择上货或撤货！"));
+  EXPECT_TRUE(
+      refusedWith(addMovement(db, zhang, zhangCsrf, webGoods, "1", "上货"), "22023", "没有找到该物品！"));
+  EXPECT_TRUE(
+      refusedWith(addMovement(db, zhang, zhangCsrf, "100", "1", "退货"), "22023", "请选择上货或撤货！"));
 
   // An expired session writes nothing and reads nothing.
   web.admin.exec("UPDATE tsy.owner_session SET expires = now() - interval '1 second' "
@@ -281,21 +294,23 @@ TEST(OwnerWeb, StoresWebRowsAsTheImportReadsThem) {
   ASSERT_EQ(addMovement(db, token, csrf, "101", "7", "上货").value(), "1");
   ASSERT_EQ(addMovement(db, token, csrf, "101", "2", "撤货").value(), "1");
 
-  const auto goods = web.admin.exec(
-      "SELECT id < 0, wupin, wupinnum, leibieid, leibie, gezi, kehu, kehuid, pwd, uid, danjia, shuliang, beizhu, "
-      "pic, checked, flag, createdt IS NOT NULL FROM tsy.orv_wupin WHERE shop = $1 AND id < 0",
-      {web.shop.number});
+  const auto goods =
+      web.admin.exec("SELECT id < 0, wupin, wupinnum, leibieid, leibie, gezi, kehu, kehuid, pwd, uid, "
+                     "danjia, shuliang, beizhu, "
+                     "pic, checked, flag, createdt IS NOT NULL FROM tsy.orv_wupin WHERE shop = $1 AND id < 0",
+                     {web.shop.number});
   ASSERT_EQ(goods.rows.size(), 1u) << goods.message;
-  EXPECT_EQ(goods.rows[0], (std::vector<std::optional<std::string>>{"t", "羊毛围巾", "", "1", "饰品", "A01", "张三",
-                                                                    "1", "1A2B3C4D", "web", "19.90", "5", "冬款",
-                                                                    "", "0", "-100", "t"}));
-  const auto moves = web.admin.exec(
-      "SELECT id < 0, wupinid, wupin, wupinnum, gezi, danjia, shuliang, operate, kehu, kehuid, pwd, uid, flag "
-      "FROM tsy.orv_shanghuochehuo WHERE shop = $1 ORDER BY id DESC",
-      {web.shop.number});
+  EXPECT_EQ(goods.rows[0], (std::vector<std::optional<std::string>>{"t", "羊毛围巾", "", "1", "饰品", "A01",
+                                                                    "张三", "1", "1A2B3C4D", "web", "19.90",
+                                                                    "5", "冬款", "", "0", "-100", "t"}));
+  const auto moves = web.admin.exec("SELECT id < 0, wupinid, wupin, wupinnum, gezi, danjia, shuliang, "
+                                    "operate, kehu, kehuid, pwd, uid, flag "
+                                    "FROM tsy.orv_shanghuochehuo WHERE shop = $1 ORDER BY id DESC",
+                                    {web.shop.number});
   ASSERT_EQ(moves.rows.size(), 2u) << moves.message;
-  EXPECT_EQ(moves.rows[0], (std::vector<std::optional<std::string>>{"t", "101", "书签", "N101", "A01", "3", "7", "上货",
-                                                                    "张三", "1", "1A2B3C4D", "web", "-1"}));
+  EXPECT_EQ(moves.rows[0],
+            (std::vector<std::optional<std::string>>{"t", "101", "书签", "N101", "A01", "3", "7", "上货",
+                                                     "张三", "1", "1A2B3C4D", "web", "-1"}));
   EXPECT_EQ(moves.rows[1][6], "-2");
   EXPECT_EQ(moves.rows[1][7], "撤货");
 
@@ -317,13 +332,14 @@ TEST(OwnerWeb, NewGoodsAndMovementsKeepTheirLimits) {
   struct Case {
     std::string name, price, quantity, refusal; // empty refusal: stored
   };
-  for (const Case &c : {Case{fifty, "1", "1", ""}, Case{fifty + "a", "1", "1", "名称太长！"},
-                        Case{std::string(50, 'a'), "1", "1", ""}, Case{std::string(51, 'a'), "1", "1", "名称太长！"},
-                        Case{"  " + fifty + "  ", "1", "1", ""}, Case{"   ", "1", "1", "必填项"},
-                        Case{"围巾", "1", "65535", ""}, Case{"围巾", "1", "65536", "数量不对！"},
-                        Case{"围巾", "1", "0", "数量不对！"}, Case{"围巾", "1", "-1", "数量不对！"},
-                        Case{"围巾", "65535", "1", ""}, Case{"围巾", "0", "1", ""},
-                        Case{"围巾", "-1", "1", "单价不对！"}, Case{"围巾", "65535.01", "1", "单价不对！"}}) {
+  for (const Case &c :
+       {Case{fifty, "1", "1", ""}, Case{fifty + "a", "1", "1", "名称太长！"},
+        Case{std::string(50, 'a'), "1", "1", ""}, Case{std::string(51, 'a'), "1", "1", "名称太长！"},
+        Case{"  " + fifty + "  ", "1", "1", ""}, Case{"   ", "1", "1", "必填项"},
+        Case{"围巾", "1", "65535", ""}, Case{"围巾", "1", "65536", "数量不对！"},
+        Case{"围巾", "1", "0", "数量不对！"}, Case{"围巾", "1", "-1", "数量不对！"},
+        Case{"围巾", "65535", "1", ""}, Case{"围巾", "0", "1", ""}, Case{"围巾", "-1", "1", "单价不对！"},
+        Case{"围巾", "65535.01", "1", "单价不对！"}}) {
     SCOPED_TRACE(c.name + " " + c.price + " " + c.quantity);
     const auto out = addGoods(db, token, csrf, c.name, c.price, c.quantity);
     if (c.refusal.empty())
@@ -335,10 +351,11 @@ TEST(OwnerWeb, NewGoodsAndMovementsKeepTheirLimits) {
   std::string remark;
   for (int i = 0; i < 128; ++i)
     remark += "注";
-  EXPECT_TRUE(refusedWith(addGoods(db, token, csrf, "围巾", "1", "1", "A01", "1", remark), "22023", "备注内容太长！"));
+  EXPECT_TRUE(refusedWith(addGoods(db, token, csrf, "围巾", "1", "1", "A01", "1", remark), "22023",
+                          "备注内容太长！"));
 
-  for (const auto &[quantity, stored] :
-       std::vector<std::pair<std::string, bool>>{{"65535", true}, {"65536", false}, {"0", false}, {"-1", false}}) {
+  for (const auto &[quantity, stored] : std::vector<std::pair<std::string, bool>>{
+           {"65535", true}, {"65536", false}, {"0", false}, {"-1", false}}) {
     for (const char *operate : {"上货", "撤货"}) {
       const auto out = addMovement(db, token, csrf, "100", quantity, operate);
       if (stored)
@@ -347,10 +364,11 @@ TEST(OwnerWeb, NewGoodsAndMovementsKeepTheirLimits) {
         EXPECT_TRUE(refusedWith(out, "22023", "数量不对！")) << quantity << operate << out.message;
     }
   }
-  EXPECT_EQ(web.admin.value("SELECT string_agg(shuliang::text, ',' ORDER BY shuliang) FROM tsy.orv_shanghuochehuo "
-                            "WHERE shop = $1",
-                            {web.shop.number}),
-            "-65535,65535");
+  EXPECT_EQ(
+      web.admin.value("SELECT string_agg(shuliang::text, ',' ORDER BY shuliang) FROM tsy.orv_shanghuochehuo "
+                      "WHERE shop = $1",
+                      {web.shop.number}),
+      "-65535,65535");
 }
 
 TEST(OwnerWeb, TheSixthFailedSignInIsRefusedWithoutLookingAtTheKey) {
@@ -362,7 +380,8 @@ TEST(OwnerWeb, TheSixthFailedSignInIsRefusedWithoutLookingAtTheKey) {
   // Five failures from one address (for shops that are none): then even
   // the right key is refused from there, and taken from elsewhere.
   for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(signIn(db, "ZZ" + web.shop.number + std::to_string(i), "DEADBEEF", web.address(".a")).first, "0");
+    EXPECT_EQ(signIn(db, "ZZ" + web.shop.number + std::to_string(i), "DEADBEEF", web.address(".a")).first,
+              "0");
   EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", web.address(".a")).first, "-2");
   EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", web.address(".b")).first, "1");
 
@@ -390,7 +409,8 @@ TEST(OwnerWeb, FailedSignInsSentTogetherAreCountedTogether) {
   for (int i = 0; i < 12; ++i)
     guessers.emplace_back([&, i] {
       auto db = PgTestConnection::app();
-      const auto result = signIn(db, web.shop.number, "DEADBEEF", web.address(".p" + std::to_string(i))).first;
+      const auto result =
+          signIn(db, web.shop.number, "DEADBEEF", web.address(".p" + std::to_string(i))).first;
       (result == "0" ? wrong : refused)++;
       EXPECT_TRUE(result == "0" || result == "-2") << result;
     });
