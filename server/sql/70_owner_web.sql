@@ -54,7 +54,7 @@ $$;
 -- the shop's account open and the owner still uploaded. No row otherwise.
 CREATE OR REPLACE FUNCTION tsy.signed_in_owner(token text)
 RETURNS TABLE (shop char(8), kehu_id bigint, csrf text)
-LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+LANGUAGE plpgsql STABLE SECURITY DEFINER ROWS 1 SET search_path = tsy, pg_temp AS $$
 BEGIN
   RETURN QUERY
   SELECT s.shop, s.kehu_id, s.csrf
@@ -69,7 +69,7 @@ $$;
 -- Anything else is refused before a row is touched.
 CREATE OR REPLACE FUNCTION tsy.owner_for_write(token text, csrf text)
 RETURNS TABLE (shop char(8), kehu_id bigint, kehu text, pwd text)
-LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+LANGUAGE plpgsql STABLE SECURITY DEFINER ROWS 1 SET search_path = tsy, pg_temp AS $$
 #variable_conflict use_column
 DECLARE
   o record;
@@ -99,14 +99,18 @@ DECLARE
   account_flag integer;
   new_token text;
 BEGIN
+  -- What has run out goes; rows another sign-in is clearing are left to it.
+  DELETE FROM tsy.owner_session AS s
+   WHERE s.token_hash IN (SELECT e.token_hash FROM tsy.owner_session AS e
+                           WHERE e.expires <= pg_catalog.now() FOR UPDATE SKIP LOCKED);
+  DELETE FROM tsy.owner_sign_in_failure AS f
+   WHERE f.ctid IN (SELECT o.ctid FROM tsy.owner_sign_in_failure AS o WHERE o.at < since FOR UPDATE SKIP LOCKED);
+
   -- Sign-ins for one shop number, and from one address, take turns, so
   -- guesses sent side by side still count each other. (Shop first, address
-  -- second, in every call: no two calls wait for each other.)
+  -- second, in every call: no two calls wait for each other in a circle.)
   PERFORM pg_catalog.pg_advisory_xact_lock(7001, pg_catalog.hashtext(shop_number));
   PERFORM pg_catalog.pg_advisory_xact_lock(7002, pg_catalog.hashtext(from_address));
-
-  DELETE FROM tsy.owner_session AS s WHERE s.expires <= pg_catalog.now();
-  DELETE FROM tsy.owner_sign_in_failure AS f WHERE f.at < since;
 
   IF (SELECT count(*) FROM tsy.owner_sign_in_failure AS f WHERE f.address = from_address AND f.at >= since) >= 5
      OR (SELECT count(*) FROM tsy.owner_sign_in_failure AS f WHERE f.shop = shop_number AND f.at >= since) >= 5 THEN
@@ -180,11 +184,17 @@ CREATE OR REPLACE FUNCTION tsy.owner_goods("@Token" text)
 RETURNS TABLE ("ID" bigint, "WuPin" text, "WuPinNum" text, "GeZi" text, "LeiBie" text, "DanJia" numeric,
                "ShuLiang" numeric, "CreateDt" timestamp, "Flag" integer)
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  o record;
 BEGIN
+  SELECT s.shop, s.kehu_id INTO o FROM tsy.signed_in_owner("@Token") AS s;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
   RETURN QUERY
   SELECT w.id, w.wupin, w.wupinnum, w.gezi, w.leibie, w.danjia, w.shuliang, w.createdt, w.flag
-    FROM tsy.signed_in_owner("@Token") AS o
-    JOIN tsy.orv_wupin AS w ON w.shop = o.shop AND w.kehuid = o.kehu_id
+    FROM tsy.orv_wupin AS w
+   WHERE w.shop = o.shop AND w.kehuid = o.kehu_id
    ORDER BY coalesce(w.flag, 0) < 0 DESC, w.createdt DESC NULLS LAST, w.id DESC;
 END
 $$;
@@ -197,12 +207,16 @@ LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
 DECLARE
   from_time timestamp := tsy.as_time("@From");
   to_time timestamp := tsy.as_time("@To");
+  o record;
 BEGIN
+  SELECT w.shop, w.kehu_id INTO o FROM tsy.signed_in_owner("@Token") AS w;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
   RETURN QUERY
   SELECT s.selldt, s.wupin, s.wupinnum, s.gezi, s.shuliang, s.jine, s.zhekou
-    FROM tsy.signed_in_owner("@Token") AS o
-    JOIN tsy.orv_sell AS s ON s.shop = o.shop AND s.kehuid = o.kehu_id
-   WHERE s.selldt >= from_time AND s.selldt < to_time
+    FROM tsy.orv_sell AS s
+   WHERE s.shop = o.shop AND s.kehuid = o.kehu_id AND s.selldt >= from_time AND s.selldt < to_time
    ORDER BY s.selldt, s.id;
 END
 $$;
@@ -211,11 +225,17 @@ $$;
 CREATE OR REPLACE FUNCTION tsy.owner_settlements("@Token" text)
 RETURNS TABLE ("CreateDt" timestamp, "JinE" numeric, "TiCheng" numeric, "BeiZhu" text)
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  o record;
 BEGIN
+  SELECT s.shop, s.kehu_id INTO o FROM tsy.signed_in_owner("@Token") AS s;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
   RETURN QUERY
   SELECT j.createdt, j.jine, j.ticheng, j.beizhu
-    FROM tsy.signed_in_owner("@Token") AS o
-    JOIN tsy.orv_jiesuanxsk AS j ON j.shop = o.shop AND j.kehuid = o.kehu_id
+    FROM tsy.orv_jiesuanxsk AS j
+   WHERE j.shop = o.shop AND j.kehuid = o.kehu_id
    ORDER BY j.createdt DESC NULLS LAST, j.id DESC;
 END
 $$;
@@ -224,11 +244,17 @@ $$;
 CREATE OR REPLACE FUNCTION tsy.owner_leases("@Token" text)
 RETURNS TABLE ("GeZi" text, "BeginDt" timestamp, "EndDt" timestamp, "ZuJin" numeric, "State" integer)
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  o record;
 BEGIN
+  SELECT s.shop, s.kehu_id INTO o FROM tsy.signed_in_owner("@Token") AS s;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
   RETURN QUERY
   SELECT z.gezi, z.begindt, z.enddt, z.zujin, z.state
-    FROM tsy.signed_in_owner("@Token") AS o
-    JOIN tsy.orv_zulin AS z ON z.shop = o.shop AND z.kehuid = o.kehu_id
+    FROM tsy.orv_zulin AS z
+   WHERE z.shop = o.shop AND z.kehuid = o.kehu_id
    ORDER BY z.begindt DESC NULLS LAST, z.id DESC;
 END
 $$;
@@ -236,12 +262,17 @@ $$;
 -- The cubbies of the owner's running leases: where his new goods may go.
 CREATE OR REPLACE FUNCTION tsy.owner_cubbies("@Token" text) RETURNS TABLE ("GeZi" text)
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  o record;
 BEGIN
+  SELECT s.shop, s.kehu_id INTO o FROM tsy.signed_in_owner("@Token") AS s;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
   RETURN QUERY
   SELECT DISTINCT z.gezi
-    FROM tsy.signed_in_owner("@Token") AS o
-    JOIN tsy.orv_zulin AS z ON z.shop = o.shop AND z.kehuid = o.kehu_id
-   WHERE z.state = 0 AND z.gezi IS NOT NULL
+    FROM tsy.orv_zulin AS z
+   WHERE z.shop = o.shop AND z.kehuid = o.kehu_id AND z.state = 0 AND z.gezi IS NOT NULL
    ORDER BY z.gezi;
 END
 $$;
@@ -249,11 +280,17 @@ $$;
 -- The shop's goods categories.
 CREATE OR REPLACE FUNCTION tsy.owner_categories("@Token" text) RETURNS TABLE ("ID" bigint, "Text" text)
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  o record;
 BEGIN
+  SELECT s.shop, s.kehu_id INTO o FROM tsy.signed_in_owner("@Token") AS s;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
   RETURN QUERY
   SELECT l.id, l.text
-    FROM tsy.signed_in_owner("@Token") AS o
-    JOIN tsy.orv_leibie AS l ON l.shop = o.shop
+    FROM tsy.orv_leibie AS l
+   WHERE l.shop = o.shop
    ORDER BY l.id;
 END
 $$;

@@ -382,7 +382,9 @@ void SetUpOwnerSite(httplib::Server &server, OwnerFunctions &functions, const Si
   server.set_payload_max_length(kMaxBodyBytes);
   server.set_read_timeout(5, 0);
   server.set_write_timeout(10, 0);
-  server.set_keep_alive_timeout(5);
+  // A connection kept open holds a worker thread while it waits for the
+  // next request: not for long.
+  server.set_keep_alive_timeout(2);
   server.set_keep_alive_max_count(100);
 
   // httplib bounds each header line; the whole of them is bounded here.
