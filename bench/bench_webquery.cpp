@@ -347,7 +347,9 @@ struct Samples {
 void ProgramRound(int port, const Owner &owner, std::latch &start, Samples &samples) {
   httplib::Client client("127.0.0.1", port);
   client.set_read_timeout(60, 0);
-  client.set_keep_alive(true);
+  // As a proxy sends them: each request on a connection of its own.
+  client.set_keep_alive(false);
+  client.set_tcp_nodelay(true);
   std::array<double, kPages> took;
   took.fill(-1);
   start.arrive_and_wait();

@@ -16,7 +16,8 @@ SET ROLE tsy_owner;
 CREATE SEQUENCE IF NOT EXISTS tsy.web_row_id;
 
 -- One row per signed-in browser. The token itself is never stored, only its
--- sha256; a session lasts 30 minutes from its last use.
+-- sha256; a session lasts 30 minutes from its last use. (Only the key is
+-- indexed, so that extending a session rewrites its row in place.)
 CREATE TABLE IF NOT EXISTS tsy.owner_session (
   token_hash bytea PRIMARY KEY,
   shop       char(8) NOT NULL,
@@ -24,7 +25,6 @@ CREATE TABLE IF NOT EXISTS tsy.owner_session (
   csrf       text NOT NULL,
   expires    timestamptz NOT NULL
 );
-CREATE INDEX IF NOT EXISTS owner_session_expires ON tsy.owner_session (expires);
 
 -- Failed sign-ins of the last 15 minutes, by address and by shop number.
 CREATE TABLE IF NOT EXISTS tsy.owner_sign_in_failure (
@@ -50,14 +50,16 @@ LANGUAGE sql IMMUTABLE AS $$
   SELECT pg_catalog.length(v) + pg_catalog.length(pg_catalog.regexp_replace(v, '[\x01-\x7f]', '', 'g'))
 $$;
 
--- The shop and owner of a live session: the token known and not expired,
--- the shop's account open and the owner still uploaded. No row otherwise.
+-- The shop and owner of a live session, with what every page shows of them:
+-- the token known and not expired, the shop's account open and the owner
+-- still uploaded. No row otherwise.
 CREATE OR REPLACE FUNCTION tsy.signed_in_owner(token text)
-RETURNS TABLE (shop char(8), kehu_id bigint, csrf text)
+RETURNS TABLE (shop char(8), kehu_id bigint, csrf text, expires timestamptz, token_hash bytea, shop_name text,
+               gonggao text, kehu text)
 LANGUAGE plpgsql STABLE SECURITY DEFINER ROWS 1 SET search_path = tsy, pg_temp AS $$
 BEGIN
   RETURN QUERY
-  SELECT s.shop, s.kehu_id, s.csrf
+  SELECT s.shop, s.kehu_id, s.csrf, s.expires, s.token_hash, d.Name, d.GongGao, k.name
     FROM tsy.owner_session AS s
     JOIN tsy.DianPuList AS d ON d.BianHao = s.shop AND d.Flag = 1
     JOIN tsy.orv_kehu AS k ON k.shop = s.shop AND k.id = s.kehu_id
@@ -143,25 +145,25 @@ BEGIN
 END
 $$;
 
--- The session of the token, extended by 30 minutes from now, with what
+-- The session of the token, extended to 30 minutes from now, with what
 -- every page shows: the shop, its notice and the owner. No row when the
--- token is unknown or expired.
+-- token is unknown or expired. (A session used again within a minute keeps
+-- its expiry: pages read together write nothing.)
 CREATE OR REPLACE FUNCTION tsy.owner_session("@Token" text)
 RETURNS TABLE ("Shop" text, "ShopName" text, "GongGao" text, "KeHuID" bigint, "KeHu" text, "Csrf" text)
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
 DECLARE
   o record;
 BEGIN
-  SELECT s.shop, s.kehu_id, s.csrf INTO o FROM tsy.signed_in_owner("@Token") AS s;
+  SELECT * INTO o FROM tsy.signed_in_owner("@Token");
   IF NOT FOUND THEN
     RETURN;
   END IF;
-  UPDATE tsy.owner_session AS s SET expires = pg_catalog.now() + interval '30 minutes'
-   WHERE s.token_hash = pg_catalog.sha256(pg_catalog.convert_to("@Token", 'UTF8'));
-  RETURN QUERY
-  SELECT o.shop::text, d.Name, d.GongGao, o.kehu_id, k.name, o.csrf
-    FROM tsy.DianPuList AS d, tsy.orv_kehu AS k
-   WHERE d.BianHao = o.shop AND k.shop = o.shop AND k.id = o.kehu_id;
+  IF o.expires < pg_catalog.now() + interval '29 minutes' THEN
+    UPDATE tsy.owner_session AS s SET expires = pg_catalog.now() + interval '30 minutes'
+     WHERE s.token_hash = o.token_hash;
+  END IF;
+  RETURN QUERY SELECT o.shop::text, o.shop_name, o.gonggao, o.kehu_id, o.kehu, o.csrf;
 END
 $$;
 

@@ -379,6 +379,9 @@ void SetUpOwnerSite(httplib::Server &server, OwnerFunctions &functions, const Si
       {"Referrer-Policy", "no-referrer"},
       {"Cache-Control", "no-store"},
   });
+  // An answer's header and body go in two writes: without this the body
+  // would wait for the client's delayed acknowledgement of the header.
+  server.set_tcp_nodelay(true);
   server.set_payload_max_length(kMaxBodyBytes);
   server.set_read_timeout(5, 0);
   server.set_write_timeout(10, 0);

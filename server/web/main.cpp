@@ -10,7 +10,21 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <thread>
+
+namespace {
+
+// Debian's httplib listens with a backlog of 5 connections. A burst of
+// owners (or of the proxy's connections) overflows it, and each connection
+// that overflows waits a second or more for its client to try again; the
+// backlog is widened once the socket is bound.
+class WebServer : public httplib::Server {
+public:
+  void widenBacklog() { ::listen(svr_sock_.load(), SOMAXCONN); }
+};
+
+} // namespace
 
 int main(int argc, char **argv) {
   WebOptions options;
@@ -43,7 +57,7 @@ int main(int argc, char **argv) {
   }
   OwnerFunctions functions(pool);
 
-  httplib::Server server;
+  WebServer server;
   const int threads = options.threads;
   server.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
   SetUpOwnerSite(server, functions, options.site);
@@ -57,6 +71,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "tsy-webquery: cannot listen on %s:%d\n", options.listen.c_str(), options.port);
     return 1;
   }
+  server.widenBacklog();
   std::printf("tsy-webquery: listening on http://%s:%d\n", options.listen.c_str(), port);
   std::fflush(stdout);
 
