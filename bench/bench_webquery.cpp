@@ -66,7 +66,7 @@ constexpr int kOwnersPerShop = 5;
 constexpr int kRounds = 10;
 constexpr double kBudgetSeconds = 180;
 constexpr double kTargetP95Ms = 100;
-constexpr int kProgramThreads = 16;
+constexpr int kProgramThreads = 32;
 constexpr int kDbConnections = 8;
 const QString kQueryPwd = QStringLiteral("bench-pw");
 const char *const kMonthFrom = "2024-11-01 00:00:00";
@@ -471,8 +471,10 @@ int main(int argc, char **argv) {
     };
     RunRound(owners, warmUp, floorRound);
     RunRound(owners, warmUp, programRound);
-    std::printf("%zu owners of %d shops at once, up to %d rounds of each...\n", owners.size(), kShops,
-                kRounds);
+    std::printf(
+        "%zu owners of %d shops at once, up to %d rounds of each; tsy-webquery with %d threads and %d "
+        "connections, the floor on %d...\n",
+        owners.size(), kShops, kRounds, kProgramThreads, kDbConnections, kDbConnections);
     std::fflush(stdout);
     QElapsedTimer clock;
     clock.start();

@@ -45,17 +45,36 @@ std::string MessageBox(const std::string &message, const char *kind) {
              : "<p class=\"" + std::string(kind) + "\" role=\"alert\">" + Escape(message) + "</p>\n";
 }
 
-// One line of a list: a label and its value, escaped here.
-std::string Field(const char *label, const std::string &value) {
-  const std::string named =
-      *label ? "<span class=\"label\">" + std::string(label) + "</span>" : std::string();
-  return "<span class=\"field\">" + named + Escape(value) + "</span>";
+// A label and its value on an entry of a list.
+struct Detail {
+  const char *label; // may be empty
+  std::string value;
+};
+
+// One entry of a list: its name (escaped here) and, on the right, `side`
+// (HTML) on its first line; the details that have a value below; and
+// `last` (HTML), when given, on a line of its own.
+std::string ListItem(const std::string &name, const std::string &side, std::initializer_list<Detail> details,
+                     const std::string &last = {}) {
+  std::string html = "<li><p class=\"row\"><b>" + Escape(name) + "</b>" + side + "</p><p class=\"detail\">";
+  bool first = true;
+  for (const Detail &detail : details) {
+    if (detail.value.empty())
+      continue;
+    if (!first)
+      html += "\u3000";
+    if (*detail.label)
+      html += std::string(detail.label) + " ";
+    html += Escape(detail.value);
+    first = false;
+  }
+  html += "</p>";
+  if (!last.empty())
+    html += "<p class=\"row\">" + last + "</p>";
+  return html + "</li>";
 }
 
-// The same, left out when there is no value.
-std::string FieldIfAny(const char *label, const std::string &value) {
-  return value.empty() ? std::string() : Field(label, value);
-}
+std::string Money(const std::string &stored) { return "<em>" + Escape(ShowMoney(stored)) + "</em>"; }
 
 std::string Empty(const char *text) { return "<p class=\"muted\">" + std::string(text) + "</p>\n"; }
 
@@ -122,18 +141,16 @@ std::string GoodsPage(const OwnerSession &session, const PgRows &goods, int page
   const size_t first = size_t(page - 1) * kGoodsPerPage, end = std::min(goods.size(), first + kGoodsPerPage);
   for (size_t i = first; i < end; ++i) {
     const bool waiting = IsWaiting(goods, i);
-    body += "<li class=\"item\"><div class=\"row\"><span class=\"name\">" + Escape(goods.text(i, "WuPin")) +
-            "</span><span class=\"money\">" + Escape(ShowMoney(goods.text(i, "DanJia"))) + "</span></div>";
-    body += "<div class=\"muted\">";
-    body += FieldIfAny("编码", goods.text(i, "WuPinNum")) + FieldIfAny("格子", goods.text(i, "GeZi")) +
-            FieldIfAny("类别", goods.text(i, "LeiBie")) + "</div>";
+    const std::string stock =
+        std::string(waiting ? "数量 " : "库存 ") + ShowNumber(goods.text(i, "ShuLiang"), 3);
     body +=
-        "<div class=\"row\">" + Field(waiting ? "数量" : "库存", ShowNumber(goods.text(i, "ShuLiang"), 3));
-    if (waiting)
-      body += "<span class=\"wait\">待店铺导入</span>";
-    else
-      body += "<a href=\"/move?id=" + Escape(goods.text(i, "ID")) + "\">上货/撤货</a>";
-    body += "</div></li>";
+        ListItem(goods.text(i, "WuPin"), Money(goods.text(i, "DanJia")),
+                 {{"编码", goods.text(i, "WuPinNum")},
+                  {"格子", goods.text(i, "GeZi")},
+                  {"类别", goods.text(i, "LeiBie")}},
+                 "<span>" + Escape(stock) + "</span>" +
+                     (waiting ? "<span class=\"wait\">待店铺导入</span>"
+                              : "<a href=\"/move?id=" + Escape(goods.text(i, "ID")) + "\">上货/撤货</a>"));
   }
   body += "</ul>\n";
   if (pages > 1) {
@@ -184,14 +201,11 @@ std::string SalesPage(const OwnerSession &session, const SalesPeriod &period, co
   body += "<ul class=\"list\">";
   for (size_t i = 0; i < lines.size() && i < kSalesLinesShown; ++i) {
     const std::string zheKou = ShowNumber(lines.text(i, "ZheKou"));
-    body += "<li class=\"item\"><div class=\"row\"><span class=\"name\">" + Escape(lines.text(i, "WuPin")) +
-            "</span><span class=\"money\">" + Escape(ShowMoney(lines.text(i, "JinE"))) + "</span></div>";
-    body += "<div class=\"muted\">" + Field("", ShowTime(lines.text(i, "SellDt"))) +
-            Field("数量", ShowNumber(lines.text(i, "ShuLiang"), 3)) +
-            FieldIfAny("格子", lines.text(i, "GeZi"));
-    if (!zheKou.empty() && zheKou != "10")
-      body += Field("折扣", zheKou);
-    body += "</div></li>";
+    body += ListItem(lines.text(i, "WuPin"), Money(lines.text(i, "JinE")),
+                     {{"", ShowTime(lines.text(i, "SellDt"))},
+                      {"数量", ShowNumber(lines.text(i, "ShuLiang"), 3)},
+                      {"格子", lines.text(i, "GeZi")},
+                      {"折扣", zheKou == "10" ? std::string() : zheKou}});
   }
   body += "</ul>\n";
   return OwnerFrame(session, "销售记录", body);
@@ -202,14 +216,10 @@ std::string SettlementsPage(const OwnerSession &session, const PgRows &settlemen
   if (settlements.empty())
     body += Empty("还没有结算记录。");
   body += "<ul class=\"list\">";
-  for (size_t i = 0; i < settlements.size(); ++i) {
-    body += "<li class=\"item\"><div class=\"row\"><span class=\"name\">" +
-            Escape(ShowTime(settlements.text(i, "CreateDt"))) + "</span><span class=\"money\">" +
-            Escape(ShowMoney(settlements.text(i, "JinE"))) + "</span></div><div class=\"muted\">" +
-            Field("提成", ShowMoney(settlements.text(i, "TiCheng")));
-    body += FieldIfAny("备注", settlements.text(i, "BeiZhu"));
-    body += "</div></li>";
-  }
+  for (size_t i = 0; i < settlements.size(); ++i)
+    body += ListItem(
+        ShowTime(settlements.text(i, "CreateDt")), Money(settlements.text(i, "JinE")),
+        {{"提成", ShowMoney(settlements.text(i, "TiCheng"))}, {"备注", settlements.text(i, "BeiZhu")}});
   body += "</ul>\n";
   return OwnerFrame(session, "结算记录", body);
 }
@@ -221,11 +231,11 @@ std::string LeasesPage(const OwnerSession &session, const PgRows &leases) {
   body += "<ul class=\"list\">";
   for (size_t i = 0; i < leases.size(); ++i) {
     const bool running = leases.text(i, "State") == "0";
-    body += "<li class=\"item\"><div class=\"row\"><span class=\"name\">格子 " +
-            Escape(leases.text(i, "GeZi")) + "</span><span class=\"" +
-            (running ? "state-on\">在租" : "state-off\">已结束") + "</span></div><div class=\"muted\">" +
-            Field("", ShowDate(leases.text(i, "BeginDt")) + " 至 " + ShowDate(leases.text(i, "EndDt"))) +
-            Field("租金", ShowMoney(leases.text(i, "ZuJin"))) + "</div></li>";
+    body +=
+        ListItem("格子 " + leases.text(i, "GeZi"),
+                 running ? "<span class=\"state-on\">在租</span>" : "<span class=\"state-off\">已结束</span>",
+                 {{"", ShowDate(leases.text(i, "BeginDt")) + " 至 " + ShowDate(leases.text(i, "EndDt"))},
+                  {"租金", ShowMoney(leases.text(i, "ZuJin"))}});
   }
   body += "</ul>\n";
   return OwnerFrame(session, "租赁记录", body);
@@ -275,11 +285,12 @@ std::string MovementPage(const OwnerSession &session, const PgRows &goods, size_
            "\"" + (operate == value ? " checked" : "") + ">" + value + "</label>";
   };
   std::string body = MessageBox(message, "error");
-  body += "<section class=\"card\"><div class=\"row\"><span class=\"name\">" +
-          Escape(goods.text(row, "WuPin")) + "</span><span class=\"money\">" +
-          Escape(ShowMoney(goods.text(row, "DanJia"))) + "</span></div><div class=\"muted\">" +
-          FieldIfAny("编码", goods.text(row, "WuPinNum")) + FieldIfAny("格子", goods.text(row, "GeZi")) +
-          Field("库存", ShowNumber(goods.text(row, "ShuLiang"), 3)) + "</div></section>\n";
+  body += "<ul class=\"list\">" +
+          ListItem(goods.text(row, "WuPin"), Money(goods.text(row, "DanJia")),
+                   {{"编码", goods.text(row, "WuPinNum")},
+                    {"格子", goods.text(row, "GeZi")},
+                    {"库存", ShowNumber(goods.text(row, "ShuLiang"), 3)}}) +
+          "</ul>\n";
   body +=
       "<form method=\"post\" action=\"/move\" class=\"card\">" + HiddenCsrf(session) +
       "<input type=\"hidden\" name=\"id\" value=\"" + Escape(goods.text(row, "ID")) +

@@ -20,12 +20,11 @@ a{color:#0f766e}
 .error{background:#fef2f2;color:#991b1b;border:1px solid #fecaca;border-radius:6px;padding:.6em .8em}
 .notice{background:#ecfdf5;color:#065f46;border:1px solid #a7f3d0;border-radius:6px;padding:.6em .8em}
 .list{list-style:none;margin:0;padding:0}
-.item{background:#fff;border-radius:8px;padding:.6em .9em;margin:0 0 .55em;box-shadow:0 1px 2px rgba(0,0,0,.06)}
+.list li{background:#fff;border-radius:8px;padding:.6em .9em;margin:0 0 .55em;box-shadow:0 1px 2px rgba(0,0,0,.06)}
+.list p{margin:0}
 .row{display:flex;flex-wrap:wrap;justify-content:space-between;align-items:baseline;gap:.2em .8em}
-.name{font-weight:bold}
-.money{color:#b45309;white-space:nowrap}
-.field{margin-right:.9em;display:inline-block}
-.field .label{margin-right:.3em}
+.list em{font-style:normal;color:#b45309;white-space:nowrap}
+.detail{color:#6b7280;font-size:.9em}
 .wait{color:#b45309;font-weight:bold}
 .state-on{color:#047857;font-weight:bold}
 .state-off{color:#6b7280}

@@ -214,7 +214,7 @@ TEST_F(OwnerPages, AnOwnerReadsHisPagesAndEntersGoodsAndStock) {
   browser->click(QStringLiteral("main form button"));
   EXPECT_EQ(browser->path(), "/goods");
   EXPECT_EQ(browser->text(QStringLiteral(".notice")), "新物品已提交，待店铺导入。");
-  EXPECT_EQ(browser->text(QStringLiteral(".list .item:first-child .wait")), "待店铺导入");
+  EXPECT_EQ(browser->text(QStringLiteral(".list li:first-child .wait")), "待店铺导入");
   browser->screenshot(QStringLiteral("goods-added"));
 
   // A stock-in of the scarf.
