@@ -405,6 +405,15 @@ $$;
 
 RESET ROLE;
 
+-- Nothing here is callable by every role (a function made before the
+-- default privileges took that away, or on a server set up before them,
+-- would be); the program's login gets the owners' functions, no helper.
+REVOKE ALL ON FUNCTION tsy.text_width(text), tsy.signed_in_owner(text), tsy.owner_for_write(text, text),
+  tsy.check_web_rows_waiting(regclass, char, bigint), tsy.check_web_quantity(integer),
+  tsy.owner_sign_in(text, text, text), tsy.owner_session(text), tsy.owner_sign_out(text), tsy.owner_goods(text),
+  tsy.owner_sales(text, text, text), tsy.owner_settlements(text), tsy.owner_leases(text), tsy.owner_cubbies(text),
+  tsy.owner_categories(text), tsy.owner_add_goods(text, text, text, bigint, text, numeric, integer, text),
+  tsy.owner_add_movement(text, text, bigint, integer, text) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION tsy.owner_sign_in(text, text, text) TO tsy_app;
 GRANT EXECUTE ON FUNCTION tsy.owner_session(text) TO tsy_app;
 GRANT EXECUTE ON FUNCTION tsy.owner_sign_out(text) TO tsy_app;
