@@ -436,4 +436,16 @@ TEST(OwnerWeb, ASessionLastsHalfAnHourFromItsLastUse) {
   EXPECT_EQ(web.admin.value(minutesLeft, {web.shop.number}), "30");
 }
 
+// The helpers behind the owners' functions run as the tables' owner: the
+// program's login may call none of them, only the functions they serve.
+TEST(OwnerWeb, TheProgramsLoginCallsNoHelper) {
+  auto db = appConnection();
+  for (const char *call :
+       {"SELECT * FROM tsy.signed_in_owner('x')", "SELECT * FROM tsy.owner_for_write('x', 'y')",
+        "SELECT tsy.check_web_rows_waiting('tsy.orv_sell', 'x', 1)", "SELECT tsy.check_web_quantity(1)",
+        "SELECT tsy.text_width('x')"})
+    EXPECT_EQ(db.exec(call).sqlState, "42501") << call;
+  EXPECT_EQ(db.value("SELECT count(*) FROM tsy.owner_goods('x')"), "0");
+}
+
 } // namespace
