@@ -129,12 +129,23 @@ public:
     return all;
   }
 
+  // A statement of its own, outside any transaction (VACUUM).
+  void run(const char *sql) {
+    PGresult *result = PQexec(conn_, sql);
+    const bool done = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const std::string error = PQresultErrorMessage(result);
+    PQclear(result);
+    if (!done)
+      throw std::runtime_error(std::string(sql) + ": " + error);
+  }
+
 private:
   PGconn *conn_ = nullptr;
 };
 
 // The floor's pool: connections of the program's login handed to the
-// owners' threads one at a time, as the program's pool does.
+// owners' threads one at a time, in the order they asked, as the program's
+// requests wait in its queue.
 class FloorPool {
 public:
   FloorPool(const RemoteSettings &server, int size) {
@@ -147,10 +158,13 @@ public:
     PgConnection *conn = nullptr;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      freed_.wait(lock, [this] { return !free_.empty(); });
+      const quint64 ticket = nextTicket_++;
+      turn_.wait(lock, [&] { return ticket == serving_ && !free_.empty(); });
+      ++serving_;
       conn = free_.back();
       free_.pop_back();
     }
+    turn_.notify_all();
     struct Release {
       FloorPool &pool;
       PgConnection *conn;
@@ -159,7 +173,7 @@ public:
           std::lock_guard<std::mutex> lock(pool.mutex_);
           pool.free_.push_back(conn);
         }
-        pool.freed_.notify_one();
+        pool.turn_.notify_all();
       }
     } release{*this, conn};
     return work(*conn);
@@ -169,7 +183,8 @@ private:
   std::vector<std::unique_ptr<PgConnection>> all_;
   std::vector<PgConnection *> free_;
   std::mutex mutex_;
-  std::condition_variable freed_;
+  std::condition_variable turn_;
+  quint64 nextTicket_ = 0, serving_ = 0;
 };
 
 // ------------------------------------------------------------ the server's rows
@@ -270,7 +285,9 @@ std::vector<Owner> MakeShops(const RemoteSettings &server, PgConnection &admin) 
           {number.toStdString(), ownerKey(id).toStdString(), id,
            "10.0." + std::to_string(shop) + "." + std::to_string(owners.size() % kOwnersPerShop + 1)});
   }
-  admin.rows("ANALYZE");
+  // Vacuumed and counted, as a server is after its maintenance: the
+  // rounds do not meet autovacuum working through the upload.
+  admin.run("VACUUM (ANALYZE)");
   std::fflush(stdout);
   return owners;
 }
@@ -335,6 +352,22 @@ struct Samples {
     return text.empty() ? text : text + ")";
   }
 
+  // Every request's time, of every page.
+  std::vector<double> all() {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<double> every;
+    for (const auto &page : seconds)
+      every.insert(every.end(), page.begin(), page.end());
+    return every;
+  }
+  void merge(Samples &other) {
+    std::scoped_lock lock(mutex, other.mutex);
+    for (int page = 0; page < kPages; ++page)
+      seconds[size_t(page)].insert(seconds[size_t(page)].end(), other.seconds[size_t(page)].begin(),
+                                   other.seconds[size_t(page)].end());
+    for (const auto &[what, n] : other.errors)
+      errors[what] += n;
+  }
   void add(const std::array<double, kPages> &one) {
     std::lock_guard<std::mutex> lock(mutex);
     for (int page = 0; page < kPages; ++page)
@@ -479,13 +512,19 @@ int main(int argc, char **argv) {
     QElapsedTimer clock;
     clock.start();
     for (; rounds < kRounds && clock.elapsed() < kBudgetSeconds * 1000; ++rounds) {
+      Samples programRun, floorRun;
       if (rounds % 2 == 0) {
-        RunRound(owners, floor, floorRound);
-        RunRound(owners, program, programRound);
+        RunRound(owners, floorRun, floorRound);
+        RunRound(owners, programRun, programRound);
       } else {
-        RunRound(owners, program, programRound);
-        RunRound(owners, floor, floorRound);
+        RunRound(owners, programRun, programRound);
+        RunRound(owners, floorRun, floorRound);
       }
+      std::printf("  round %2d: 95th percentile of every request %6.1f ms, floor %6.1f ms\n", rounds + 1,
+                  Percentile(programRun.all(), 0.95) * 1e3, Percentile(floorRun.all(), 0.95) * 1e3);
+      std::fflush(stdout);
+      program.merge(programRun);
+      floor.merge(floorRun);
     }
     // Sessions of the rounds are left to expire; the floor's and the program's are alike.
   } catch (const std::exception &e) {
