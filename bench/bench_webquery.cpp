@@ -50,6 +50,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <latch>
 #include <map>
 #include <mutex>
@@ -144,8 +145,9 @@ private:
 };
 
 // The floor's pool: connections of the program's login handed to the
-// owners' threads one at a time, in the order they asked, as the program's
-// requests wait in its queue.
+// owners' threads one at a time, in the order they asked (a released
+// connection goes straight to the thread that has waited longest), as the
+// program's requests wait in its queue.
 class FloorPool {
 public:
   FloorPool(const RemoteSettings &server, int size) {
@@ -158,33 +160,43 @@ public:
     PgConnection *conn = nullptr;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      const quint64 ticket = nextTicket_++;
-      turn_.wait(lock, [&] { return ticket == serving_ && !free_.empty(); });
-      ++serving_;
-      conn = free_.back();
-      free_.pop_back();
+      if (!free_.empty() && waiting_.empty()) {
+        conn = free_.back();
+        free_.pop_back();
+      } else {
+        Waiter waiter;
+        waiting_.push_back(&waiter);
+        waiter.handed.wait(lock, [&] { return waiter.conn != nullptr; });
+        conn = waiter.conn;
+      }
     }
-    turn_.notify_all();
     struct Release {
       FloorPool &pool;
       PgConnection *conn;
       ~Release() {
-        {
-          std::lock_guard<std::mutex> lock(pool.mutex_);
+        std::lock_guard<std::mutex> lock(pool.mutex_);
+        if (pool.waiting_.empty()) {
           pool.free_.push_back(conn);
+          return;
         }
-        pool.turn_.notify_all();
+        Waiter *next = pool.waiting_.front();
+        pool.waiting_.pop_front();
+        next->conn = conn;
+        next->handed.notify_one();
       }
     } release{*this, conn};
     return work(*conn);
   }
 
 private:
+  struct Waiter {
+    std::condition_variable handed;
+    PgConnection *conn = nullptr;
+  };
   std::vector<std::unique_ptr<PgConnection>> all_;
   std::vector<PgConnection *> free_;
+  std::deque<Waiter *> waiting_;
   std::mutex mutex_;
-  std::condition_variable turn_;
-  quint64 nextTicket_ = 0, serving_ = 0;
 };
 
 // ------------------------------------------------------------ the server's rows
