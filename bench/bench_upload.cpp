@@ -18,6 +18,7 @@
 #include "bench/BenchShop.h"
 #include "bench/BenchSupport.h"
 #include "bench/FiveYearShop.h"
+#include "bench/LoopbackPgServer.h"
 #include "common/SyncState.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -55,53 +56,6 @@ const QString kShop = QStringLiteral("BE0C0001");
 const QString kQueryPwd = QStringLiteral("bench-pw");
 
 // ------------------------------------------------------------ the server
-
-class LoopbackServer {
-public:
-  bool start() {
-    settings_.dbName = QStringLiteral("tsyquery");
-    settings_.user = QStringLiteral("tsy_app");
-    settings_.callTimeoutMs = 60000;
-    if (qEnvironmentVariableIsSet("TSY_BENCH_PGHOST")) {
-      settings_.host = qEnvironmentVariable("TSY_BENCH_PGHOST");
-      settings_.port = qEnvironmentVariableIntValue("TSY_BENCH_PGPORT");
-      settings_.password = qEnvironmentVariable("TSY_BENCH_APP_PASSWORD", QStringLiteral("tsy_app_test"));
-      if (settings_.port == 0)
-        settings_.port = 5432;
-      return true;
-    }
-    socketDir_ = QStringLiteral("/tmp/tsy-bench-pg-%1").arg(QCoreApplication::applicationPid());
-    settings_.host = socketDir_;
-    settings_.port = 55499;
-    settings_.password = QStringLiteral("tsy_app_test");
-    std::printf("starting a PostgreSQL server on %s...\n", qPrintable(socketDir_));
-    std::fflush(stdout);
-    started_ = script(QStringLiteral("start"));
-    return started_;
-  }
-  ~LoopbackServer() {
-    if (started_)
-      script(QStringLiteral("stop"));
-  }
-  const RemoteSettings &settings() const { return settings_; }
-
-private:
-  bool script(const QString &action) {
-    QStringList args{QStringLiteral(TSY_SOURCE_DIR "/tests/server/pg_cluster.sh"), action,
-                     clusterDir_.path() + "/c", socketDir_};
-    if (action == QLatin1String("start"))
-      args << QString::number(settings_.port);
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral("bash"), args);
-    return process.waitForFinished(300000) && process.exitCode() == 0;
-  }
-
-  RemoteSettings settings_;
-  QTemporaryDir clusterDir_;
-  QString socketDir_;
-  bool started_ = false;
-};
 
 // The superuser's connection: the shop's account, the floor's COPY, and
 // emptying the shop's rows between runs.
@@ -350,7 +304,7 @@ int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   if (!startBenchmarks(argc, argv))
     return 1;
-  LoopbackServer server;
+  LoopbackPgServer server;
   if (!server.start()) {
     std::printf("no PostgreSQL server for the upload benchmark\n");
     return 1;

@@ -1,0 +1,427 @@
+-- The owners' web pages (server/web, tsy-webquery): an owner of one of a
+-- shop's cubbies signs in with the shop's number and his owner key, reads
+-- his own goods, sales, settlements and leases, and enters new goods and
+-- stock movements, which wait on the server until the shop's program takes
+-- them in (web rows: negative IDs, Flag -100 goods, Flag -1 movements).
+--
+-- The web program logs in as tsy_app and holds nothing but the token it
+-- hands the browser: the session, its csrf value and its expiry live here,
+-- and every function below works for the token's owner only. Run by
+-- server/setup as a superuser after 40_privileges.sql; safe to run again.
+
+SET ROLE tsy_owner;
+
+-- The IDs of rows entered on the web, stored negated (id = -nextval), so
+-- they never meet the shop's own positive IDs.
+CREATE SEQUENCE IF NOT EXISTS tsy.web_row_id;
+
+-- One row per signed-in browser. The token itself is never stored, only its
+-- sha256; a session lasts 30 minutes from its last use. (Only the key is
+-- indexed, so that extending a session rewrites its row in place.)
+CREATE TABLE IF NOT EXISTS tsy.owner_session (
+  token_hash bytea PRIMARY KEY,
+  shop       char(8) NOT NULL,
+  kehu_id    bigint NOT NULL,
+  csrf       text NOT NULL,
+  expires    timestamptz NOT NULL
+);
+
+-- Failed sign-ins of the last 15 minutes, by address and by shop number.
+CREATE TABLE IF NOT EXISTS tsy.owner_sign_in_failure (
+  address text NOT NULL,
+  shop    text NOT NULL,
+  at      timestamptz NOT NULL
+);
+CREATE INDEX IF NOT EXISTS owner_sign_in_failure_address ON tsy.owner_sign_in_failure (address, at);
+CREATE INDEX IF NOT EXISTS owner_sign_in_failure_shop ON tsy.owner_sign_in_failure (shop, at);
+
+-- What the pages look up in the uploaded tables: an owner by his key, and
+-- each table's rows of one owner (the sales by time).
+CREATE INDEX IF NOT EXISTS orv_kehu_key ON tsy.orv_kehu (shop, upper(pwd));
+CREATE INDEX IF NOT EXISTS orv_wupin_owner ON tsy.orv_wupin (shop, kehuid);
+CREATE INDEX IF NOT EXISTS orv_sell_owner ON tsy.orv_sell (shop, kehuid, selldt);
+CREATE INDEX IF NOT EXISTS orv_zulin_owner ON tsy.orv_zulin (shop, kehuid);
+CREATE INDEX IF NOT EXISTS orv_jiesuanxsk_owner ON tsy.orv_jiesuanxsk (shop, kehuid);
+
+-- A text's width as the program counts its limits (GBK bytes): an ASCII
+-- character one, any other two.
+CREATE OR REPLACE FUNCTION tsy.text_width(v text) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT pg_catalog.length(v) + pg_catalog.length(pg_catalog.regexp_replace(v, '[\x01-\x7f]', '', 'g'))
+$$;
+
+-- The shop and owner of a live session, with what every page shows of them:
+-- the token known and not expired, the shop's account open and the owner
+-- still uploaded. No row otherwise.
+CREATE OR REPLACE FUNCTION tsy.signed_in_owner(token text)
+RETURNS TABLE (shop char(8), kehu_id bigint, csrf text, expires timestamptz, token_hash bytea, shop_name text,
+               gonggao text, kehu text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER ROWS 1 SET search_path = tsy, pg_temp AS $$
+BEGIN
+  RETURN QUERY
+  SELECT s.shop, s.kehu_id, s.csrf, s.expires, s.token_hash, d.Name, d.GongGao, k.name
+    FROM tsy.owner_session AS s
+    JOIN tsy.DianPuList AS d ON d.BianHao = s.shop AND d.Flag = 1
+    JOIN tsy.orv_kehu AS k ON k.shop = s.shop AND k.id = s.kehu_id
+   WHERE s.token_hash = pg_catalog.sha256(pg_catalog.convert_to(token, 'UTF8')) AND s.expires > pg_catalog.now();
+END
+$$;
+
+-- The session a write may use: live, and "@Csrf" its own csrf value.
+-- Anything else is refused before a row is touched.
+CREATE OR REPLACE FUNCTION tsy.owner_for_write(token text, csrf text)
+RETURNS TABLE (shop char(8), kehu_id bigint, kehu text, pwd text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER ROWS 1 SET search_path = tsy, pg_temp AS $$
+#variable_conflict use_column
+DECLARE
+  o record;
+BEGIN
+  SELECT s.shop, s.kehu_id, s.csrf INTO o FROM tsy.signed_in_owner(token) AS s;
+  IF NOT FOUND OR owner_for_write.csrf IS NULL OR o.csrf <> owner_for_write.csrf THEN
+    RAISE EXCEPTION '登录已过期，请重新登录！' USING ERRCODE = '42501';
+  END IF;
+  RETURN QUERY SELECT k.shop, k.id, k.name, k.pwd FROM tsy.orv_kehu AS k WHERE k.shop = o.shop AND k.id = o.kehu_id;
+END
+$$;
+
+-- Signs an owner in: "Result" 1 with a new session's "Token"; 0 for a shop
+-- number and key that name no owner (exactly one owner of the shop must
+-- have the key); -1 when the shop's account is not open; -2, without
+-- looking at the key, after 5 failures within 15 minutes from this address
+-- or for this shop number.
+CREATE OR REPLACE FUNCTION tsy.owner_sign_in("@BianHao" text, "@Key" text, "@Address" text)
+RETURNS TABLE ("Result" integer, "Token" text)
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  shop_number text := pg_catalog.upper(pg_catalog.left(pg_catalog.btrim(coalesce("@BianHao", '')), 16));
+  from_address text := pg_catalog.left(coalesce("@Address", ''), 64);
+  since timestamptz := pg_catalog.now() - interval '15 minutes';
+  owners integer := 0;
+  owner_id bigint;
+  account_flag integer;
+  new_token text;
+BEGIN
+  -- What has run out goes; rows another sign-in is clearing are left to it.
+  DELETE FROM tsy.owner_session AS s
+   WHERE s.token_hash IN (SELECT e.token_hash FROM tsy.owner_session AS e
+                           WHERE e.expires <= pg_catalog.now() FOR UPDATE SKIP LOCKED);
+  DELETE FROM tsy.owner_sign_in_failure AS f
+   WHERE f.ctid IN (SELECT o.ctid FROM tsy.owner_sign_in_failure AS o WHERE o.at < since FOR UPDATE SKIP LOCKED);
+
+  -- Sign-ins for one shop number, and from one address, take turns, so
+  -- guesses sent side by side still count each other. (Shop first, address
+  -- second, in every call: no two calls wait for each other in a circle.)
+  PERFORM pg_catalog.pg_advisory_xact_lock(7001, pg_catalog.hashtext(shop_number));
+  PERFORM pg_catalog.pg_advisory_xact_lock(7002, pg_catalog.hashtext(from_address));
+
+  IF (SELECT count(*) FROM tsy.owner_sign_in_failure AS f WHERE f.address = from_address AND f.at >= since) >= 5
+     OR (SELECT count(*) FROM tsy.owner_sign_in_failure AS f WHERE f.shop = shop_number AND f.at >= since) >= 5 THEN
+    RETURN QUERY SELECT -2, NULL::text;
+    RETURN;
+  END IF;
+
+  IF shop_number ~ '^[0-9A-F]{8}$' AND "@Key" ~ '^[0-9A-Fa-f]{8}$' THEN
+    SELECT count(*), min(k.id) INTO owners, owner_id
+      FROM tsy.orv_kehu AS k
+     WHERE k.shop = shop_number::char(8) AND pg_catalog.upper(k.pwd) = pg_catalog.upper("@Key");
+    SELECT d.Flag INTO account_flag FROM tsy.DianPuList AS d WHERE d.BianHao = shop_number::char(8);
+  END IF;
+
+  IF owners <> 1 OR account_flag IS NULL THEN
+    INSERT INTO tsy.owner_sign_in_failure (address, shop, at) VALUES (from_address, shop_number, pg_catalog.now());
+    RETURN QUERY SELECT 0, NULL::text;
+    RETURN;
+  END IF;
+  IF account_flag <> 1 THEN
+    RETURN QUERY SELECT -1, NULL::text;
+    RETURN;
+  END IF;
+
+  new_token := pg_catalog.encode(tsy_crypto.gen_random_bytes(32), 'hex');
+  INSERT INTO tsy.owner_session (token_hash, shop, kehu_id, csrf, expires)
+  VALUES (pg_catalog.sha256(pg_catalog.convert_to(new_token, 'UTF8')), shop_number::char(8), owner_id,
+          pg_catalog.encode(tsy_crypto.gen_random_bytes(32), 'hex'), pg_catalog.now() + interval '30 minutes');
+  RETURN QUERY SELECT 1, new_token;
+END
+$$;
+
+-- The session of the token, extended to 30 minutes from now, with what
+-- every page shows: the shop, its notice and the owner. No row when the
+-- token is unknown or expired. (A session used again within a minute keeps
+-- its expiry: pages read together write nothing.)
+CREATE OR REPLACE FUNCTION tsy.owner_session("@Token" text)
+RETURNS TABLE ("Shop" text, "ShopName" text, "GongGao" text, "KeHuID" bigint, "KeHu" text, "Csrf" text)
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  o record;
+BEGIN
+  SELECT * INTO o FROM tsy.signed_in_owner("@Token");
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  IF o.expires < pg_catalog.now() + interval '29 minutes' THEN
+    UPDATE tsy.owner_session AS s SET expires = pg_catalog.now() + interval '30 minutes'
+     WHERE s.token_hash = o.token_hash;
+  END IF;
+  RETURN QUERY SELECT o.shop::text, o.shop_name, o.gonggao, o.kehu_id, o.kehu, o.csrf;
+END
+$$;
+
+-- Ends the token's session; 1 when there was one.
+CREATE OR REPLACE FUNCTION tsy.owner_sign_out("@Token" text) RETURNS integer
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  ended integer;
+BEGIN
+  DELETE FROM tsy.owner_session AS s WHERE s.token_hash = pg_catalog.sha256(pg_catalog.convert_to("@Token", 'UTF8'));
+  GET DIAGNOSTICS ended = ROW_COUNT;
+  RETURN ended;
+END
+$$;
+
+-- The owner's goods: those entered on the web and still waiting for the
+-- shop first (Flag -100, "ID" negative as stored), then the uploaded ones,
+-- newest first.
+CREATE OR REPLACE FUNCTION tsy.owner_goods("@Token" text)
+RETURNS TABLE ("ID" bigint, "WuPin" text, "WuPinNum" text, "GeZi" text, "LeiBie" text, "DanJia" numeric,
+               "ShuLiang" numeric, "CreateDt" timestamp, "Flag" integer)
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  o record;
+BEGIN
+  SELECT s.shop, s.kehu_id INTO o FROM tsy.signed_in_owner("@Token") AS s;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  RETURN QUERY
+  SELECT w.id, w.wupin, w.wupinnum, w.gezi, w.leibie, w.danjia, w.shuliang, w.createdt, w.flag
+    FROM tsy.orv_wupin AS w
+   WHERE w.shop = o.shop AND w.kehuid = o.kehu_id
+   ORDER BY coalesce(w.flag, 0) < 0 DESC, w.createdt DESC NULLS LAST, w.id DESC;
+END
+$$;
+
+-- The owner's sale lines with SellDt in ["@From", "@To"), in the order they were sold.
+CREATE OR REPLACE FUNCTION tsy.owner_sales("@Token" text, "@From" text, "@To" text)
+RETURNS TABLE ("SellDt" timestamp, "WuPin" text, "WuPinNum" text, "GeZi" text, "ShuLiang" numeric,
+               "JinE" numeric, "ZheKou" numeric)
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  from_time timestamp := tsy.as_time("@From");
+  to_time timestamp := tsy.as_time("@To");
+  o record;
+BEGIN
+  SELECT w.shop, w.kehu_id INTO o FROM tsy.signed_in_owner("@Token") AS w;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  RETURN QUERY
+  SELECT s.selldt, s.wupin, s.wupinnum, s.gezi, s.shuliang, s.jine, s.zhekou
+    FROM tsy.orv_sell AS s
+   WHERE s.shop = o.shop AND s.kehuid = o.kehu_id AND s.selldt >= from_time AND s.selldt < to_time
+   ORDER BY s.selldt, s.id;
+END
+$$;
+
+-- The owner's settlements, newest first.
+CREATE OR REPLACE FUNCTION tsy.owner_settlements("@Token" text)
+RETURNS TABLE ("CreateDt" timestamp, "JinE" numeric, "TiCheng" numeric, "BeiZhu" text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  o record;
+BEGIN
+  SELECT s.shop, s.kehu_id INTO o FROM tsy.signed_in_owner("@Token") AS s;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  RETURN QUERY
+  SELECT j.createdt, j.jine, j.ticheng, j.beizhu
+    FROM tsy.orv_jiesuanxsk AS j
+   WHERE j.shop = o.shop AND j.kehuid = o.kehu_id
+   ORDER BY j.createdt DESC NULLS LAST, j.id DESC;
+END
+$$;
+
+-- The owner's leases, the latest first ("State" 0 running, 1 ended).
+CREATE OR REPLACE FUNCTION tsy.owner_leases("@Token" text)
+RETURNS TABLE ("GeZi" text, "BeginDt" timestamp, "EndDt" timestamp, "ZuJin" numeric, "State" integer)
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  o record;
+BEGIN
+  SELECT s.shop, s.kehu_id INTO o FROM tsy.signed_in_owner("@Token") AS s;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  RETURN QUERY
+  SELECT z.gezi, z.begindt, z.enddt, z.zujin, z.state
+    FROM tsy.orv_zulin AS z
+   WHERE z.shop = o.shop AND z.kehuid = o.kehu_id
+   ORDER BY z.begindt DESC NULLS LAST, z.id DESC;
+END
+$$;
+
+-- The cubbies of the owner's running leases: where his new goods may go.
+CREATE OR REPLACE FUNCTION tsy.owner_cubbies("@Token" text) RETURNS TABLE ("GeZi" text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  o record;
+BEGIN
+  SELECT s.shop, s.kehu_id INTO o FROM tsy.signed_in_owner("@Token") AS s;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  RETURN QUERY
+  SELECT DISTINCT z.gezi
+    FROM tsy.orv_zulin AS z
+   WHERE z.shop = o.shop AND z.kehuid = o.kehu_id AND z.state = 0 AND z.gezi IS NOT NULL
+   ORDER BY z.gezi;
+END
+$$;
+
+-- The shop's goods categories.
+CREATE OR REPLACE FUNCTION tsy.owner_categories("@Token" text) RETURNS TABLE ("ID" bigint, "Text" text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  o record;
+BEGIN
+  SELECT s.shop, s.kehu_id INTO o FROM tsy.signed_in_owner("@Token") AS s;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  RETURN QUERY
+  SELECT l.id, l.text
+    FROM tsy.orv_leibie AS l
+   WHERE l.shop = o.shop
+   ORDER BY l.id;
+END
+$$;
+
+-- The rows one owner may leave waiting for the shop, per table: enough for
+-- a day's new stock, and a bound on what a stolen session can pile up.
+CREATE OR REPLACE FUNCTION tsy.check_web_rows_waiting(tab regclass, shop char(8), kehu_id bigint) RETURNS void
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  waiting integer;
+BEGIN
+  EXECUTE format('SELECT count(*) FROM (SELECT 1 FROM %s WHERE shop = $1 AND kehuid = $2 AND flag < 0 AND id < 0 '
+                 'LIMIT 1000) AS w', tab)
+    INTO waiting USING shop, kehu_id;
+  IF waiting >= 1000 THEN
+    RAISE EXCEPTION '等待店铺导入的记录太多了，请等店铺导入以后再添加！' USING ERRCODE = '22023';
+  END IF;
+END
+$$;
+
+-- A quantity of pieces as the web takes it: 1 to 65535.
+CREATE OR REPLACE FUNCTION tsy.check_web_quantity(quantity integer) RETURNS void
+LANGUAGE plpgsql IMMUTABLE SET search_path = tsy, pg_temp AS $$
+BEGIN
+  IF quantity IS NULL OR quantity < 1 OR quantity > 65535 THEN
+    RAISE EXCEPTION '数量不对！' USING ERRCODE = '22023';
+  END IF;
+END
+$$;
+
+-- A new goods item of the owner, waiting for the shop (Flag -100); 1 when
+-- stored. Refused with SQLSTATE 22023 and the message the page shows.
+CREATE OR REPLACE FUNCTION tsy.owner_add_goods("@Token" text, "@Csrf" text, "@WuPin" text, "@LeiBieID" bigint,
+                                               "@GeZi" text, "@DanJia" numeric, "@ShuLiang" integer,
+                                               "@BeiZhu" text) RETURNS integer
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  o record;
+  goods_name text := pg_catalog.btrim(coalesce("@WuPin", ''));
+  cubby text := pg_catalog.btrim(coalesce("@GeZi", ''));
+  remark text := pg_catalog.btrim(coalesce("@BeiZhu", ''));
+  category text;
+BEGIN
+  SELECT * INTO o FROM tsy.owner_for_write("@Token", "@Csrf");
+  IF goods_name = '' THEN
+    RAISE EXCEPTION '物品名称、单价、数量、类别以及所放格子为必填项！' USING ERRCODE = '22023';
+  END IF;
+  IF tsy.text_width(goods_name) > 50 THEN
+    RAISE EXCEPTION '名称太长！' USING ERRCODE = '22023';
+  END IF;
+  PERFORM tsy.check_web_quantity("@ShuLiang");
+  IF "@DanJia" IS NULL OR "@DanJia" < 0 OR "@DanJia" > 65535 THEN
+    RAISE EXCEPTION '单价不对！' USING ERRCODE = '22023';
+  END IF;
+  SELECT l.text INTO category FROM tsy.orv_leibie AS l WHERE l.shop = o.shop AND l.id = "@LeiBieID";
+  IF NOT FOUND THEN
+    RAISE EXCEPTION '请选择物品类别！' USING ERRCODE = '22023';
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM tsy.orv_zulin AS z
+                  WHERE z.shop = o.shop AND z.kehuid = o.kehu_id AND z.state = 0 AND z.gezi = cubby) THEN
+    RAISE EXCEPTION '请选择所放格子！' USING ERRCODE = '22023';
+  END IF;
+  IF tsy.text_width(remark) >= 256 THEN
+    RAISE EXCEPTION '备注内容太长！' USING ERRCODE = '22023';
+  END IF;
+  PERFORM tsy.check_web_rows_waiting('tsy.orv_wupin', o.shop, o.kehu_id);
+
+  INSERT INTO tsy.orv_wupin (shop, id, wupin, wupinnum, leibieid, leibie, gezi, kehu, kehuid, pwd, uid, danjia,
+                             shuliang, beizhu, pic, checked, createdt, flag)
+  VALUES (o.shop, -pg_catalog.nextval('tsy.web_row_id'), goods_name, '', "@LeiBieID", category, cubby, o.kehu,
+          o.kehu_id, o.pwd, 'web', pg_catalog.round("@DanJia", 2), "@ShuLiang", remark, '', 0,
+          localtimestamp(0), -100);
+  RETURN 1;
+END
+$$;
+
+-- A stock-in ("上货", stored with a positive quantity) or withdrawal
+-- ("撤货", negative) of one of the owner's uploaded goods, waiting for the
+-- shop (Flag -1); 1 when stored. Goods that are not his, or are themselves
+-- still waiting, are "没有找到该物品！".
+CREATE OR REPLACE FUNCTION tsy.owner_add_movement("@Token" text, "@Csrf" text, "@WuPinID" bigint,
+                                                  "@ShuLiang" integer, "@Operate" text) RETURNS integer
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  o record;
+  g record;
+BEGIN
+  SELECT * INTO o FROM tsy.owner_for_write("@Token", "@Csrf");
+  IF "@Operate" IS NULL OR "@Operate" NOT IN ('上货', '撤货') THEN
+    RAISE EXCEPTION '请选择上货或撤货！' USING ERRCODE = '22023';
+  END IF;
+  PERFORM tsy.check_web_quantity("@ShuLiang");
+  SELECT w.wupin, w.wupinnum, w.gezi, w.danjia INTO g
+    FROM tsy.orv_wupin AS w
+   WHERE w.shop = o.shop AND w.id = "@WuPinID" AND w.id > 0 AND w.kehuid = o.kehu_id
+     AND coalesce(w.flag, 0) >= 0;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION '没有找到该物品！' USING ERRCODE = '22023';
+  END IF;
+  PERFORM tsy.check_web_rows_waiting('tsy.orv_shanghuochehuo', o.shop, o.kehu_id);
+
+  INSERT INTO tsy.orv_shanghuochehuo (shop, id, kehu, kehuid, pwd, wupin, wupinnum, gezi, danjia, wupinid,
+                                      shuliang, operate, uid, operatedt, flag)
+  VALUES (o.shop, -pg_catalog.nextval('tsy.web_row_id'), o.kehu, o.kehu_id, o.pwd, g.wupin, g.wupinnum, g.gezi,
+          g.danjia, "@WuPinID", CASE "@Operate" WHEN '上货' THEN "@ShuLiang" ELSE -"@ShuLiang" END, "@Operate",
+          'web', localtimestamp(0), -1);
+  RETURN 1;
+END
+$$;
+
+RESET ROLE;
+
+-- Nothing here is callable by every role (a function made before the
+-- default privileges took that away, or on a server set up before them,
+-- would be); the program's login gets the owners' functions, no helper.
+REVOKE ALL ON FUNCTION tsy.text_width(text), tsy.signed_in_owner(text), tsy.owner_for_write(text, text),
+  tsy.check_web_rows_waiting(regclass, char, bigint), tsy.check_web_quantity(integer),
+  tsy.owner_sign_in(text, text, text), tsy.owner_session(text), tsy.owner_sign_out(text), tsy.owner_goods(text),
+  tsy.owner_sales(text, text, text), tsy.owner_settlements(text), tsy.owner_leases(text), tsy.owner_cubbies(text),
+  tsy.owner_categories(text), tsy.owner_add_goods(text, text, text, bigint, text, numeric, integer, text),
+  tsy.owner_add_movement(text, text, bigint, integer, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION tsy.owner_sign_in(text, text, text) TO tsy_app;
+GRANT EXECUTE ON FUNCTION tsy.owner_session(text) TO tsy_app;
+GRANT EXECUTE ON FUNCTION tsy.owner_sign_out(text) TO tsy_app;
+GRANT EXECUTE ON FUNCTION tsy.owner_goods(text) TO tsy_app;
+GRANT EXECUTE ON FUNCTION tsy.owner_sales(text, text, text) TO tsy_app;
+GRANT EXECUTE ON FUNCTION tsy.owner_settlements(text) TO tsy_app;
+GRANT EXECUTE ON FUNCTION tsy.owner_leases(text) TO tsy_app;
+GRANT EXECUTE ON FUNCTION tsy.owner_cubbies(text) TO tsy_app;
+GRANT EXECUTE ON FUNCTION tsy.owner_categories(text) TO tsy_app;
+GRANT EXECUTE ON FUNCTION tsy.owner_add_goods(text, text, text, bigint, text, numeric, integer, text) TO tsy_app;
+GRANT EXECUTE ON FUNCTION tsy.owner_add_movement(text, text, bigint, integer, text) TO tsy_app;

@@ -1,0 +1,27 @@
+#pragma once
+// tsy-webquery's command line. The database password never comes on it: it
+// is read from the environment (TSY_WEB_DB_PASSWORD) or from a file
+// (--db-password-file), and it is never printed.
+
+#include "OwnerSite.h"
+#include "PgPool.h"
+
+#include <string>
+#include <vector>
+
+struct WebOptions {
+  std::string listen = "127.0.0.1";
+  int port = 8080; // 0: any free port, printed at start
+  int threads = 8;
+  int dbConnections = 4;
+  PgSettings db;
+  SiteOptions site;
+  bool help = false;
+};
+
+// The usage text.
+extern const char kUsage[];
+
+// The options from the arguments (without the program name) and the
+// environment; throws std::invalid_argument with the message to print.
+WebOptions ReadOptions(const std::vector<std::string> &arguments);

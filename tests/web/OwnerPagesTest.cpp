@@ -1,0 +1,310 @@
+// The owners' web pages in a real browser: a shop's rows are made by the
+// program's own operations in its database and uploaded by the upload's
+// steps; tsy-webquery serves them from the test server, and Debian's
+// headless Chromium on a phone's screen signs in, reads, enters goods and
+// stock, and is refused what is not its own. Every page is kept as a
+// screenshot under build/test-artefacts/web/.
+#include "settlement/SalesStatistics.h"
+#include "tests/support/TestShop.h"
+#include "tests/sync/UploadFixture.h"
+#include "tests/web/HeadlessBrowser.h"
+#include "tests/web/WebQueryProcess.h"
+
+#include <memory>
+
+namespace {
+
+const QString kZhangKey = QStringLiteral("1A2B3C4D");
+const QString kLiKey = QStringLiteral("5E6F7A8B");
+
+class OwnerPages : public UploadFixture {
+protected:
+  void SetUp() override {
+    UploadFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    TestShop shopOps(*db);
+    zhang = shopOps.addOwner(QStringLiteral("张晓梅"), kZhangKey);
+    li = shopOps.addOwner(QStringLiteral("李建国"), kLiKey);
+    shopOps.lease(zhang, QStringLiteral("A01"));
+    shopOps.lease(zhang, QStringLiteral("A02"));
+    shopOps.lease(li, QStringLiteral("B01"));
+    insertRow(QStringLiteral("ZuLin"), {{"GeZi", "A09"},
+                                        {"KeHu", zhang.name},
+                                        {"KeHuID", zhang.id},
+                                        {"Pwd", zhang.pwd},
+                                        {"State", 1},
+                                        {"ZuJin", 150},
+                                        {"BeginDt", "2023-01-01 00:00:00"},
+                                        {"EndDt", "2023-12-31 23:59:59"}});
+    const qint64 jewellery = insertRow(QStringLiteral("LeiBie"), {{"Text", "饰品"}});
+    insertRow(QStringLiteral("LeiBie"), {{"Text", "文具"}});
+    scarf = shopOps.addGoods({.num = "TSY001",
+                              .name = "红色围巾<限量>",
+                              .owner = zhang,
+                              .danJia = 19.9,
+                              .stock = 10,
+                              .geZi = "A01",
+                              .leiBieID = jewellery,
+                              .leiBie = "饰品"});
+    shopOps.addGoods(
+        {.num = "TSY002", .name = "钢笔", .owner = zhang, .danJia = 7.25, .stock = 4, .geZi = "A02"});
+    lamp = shopOps.addGoods(
+        {.num = "TSY003", .name = "李家台灯", .owner = li, .danJia = 55, .stock = 2, .geZi = "B01"});
+
+    // His May: three lines, the first and last seconds of the month among
+    // them; the lines just outside it and Li's line are not his May.
+    sell(zhang, "红色围巾<限量>", "TSY001", "A01", 2, 39.8, "2024-05-01 00:00:00");
+    sell(zhang, "钢笔", "TSY002", "A02", 1, 7.25, "2024-05-15 12:30:00");
+    sell(zhang, "红色围巾<限量>", "TSY001", "A01", 3, 12.35, "2024-05-31 23:59:59");
+    sell(zhang, "钢笔", "TSY002", "A02", 1, 100, "2024-04-30 23:59:59");
+    sell(zhang, "钢笔", "TSY002", "A02", 1, 200, "2024-06-01 00:00:00");
+    sell(li, "李家台灯", "TSY003", "B01", 1, 55, "2024-05-10 10:00:00");
+    insertRow(QStringLiteral("JieSuanXSK"), {{"KeHuID", zhang.id},
+                                             {"KeHuName", zhang.name},
+                                             {"JinE", 45.5},
+                                             {"TiCheng", 2.3},
+                                             {"CreateDt", "2024-05-01 09:00:00"},
+                                             {"BeiZhu", "四月结算"},
+                                             {"Pwd", zhang.pwd},
+                                             {"Flag", 0}});
+
+    for (const UploadTable &table : UploadTables(UploadOptions{}))
+      while (WaitingRows(*local, table) > 0)
+        ASSERT_EQ(UploadTableStep(*context, table), StepResult::Done) << table.name.toStdString();
+    admin->exec(
+        QStringLiteral("UPDATE tsy.dianpulist SET name = $2, gonggao = $3 WHERE bianhao = $1"),
+        {shop, QStringLiteral("小格子铺"), QStringLiteral("本周六闭店盘点。\n<b>请各位格主</b>提前补货！")});
+
+    web = std::make_unique<WebQueryProcess>();
+    ASSERT_TRUE(web->started()) << web->error().toStdString();
+    browser = std::make_unique<HeadlessBrowser>();
+    ASSERT_TRUE(browser->ready()) << browser->error().toStdString();
+  }
+
+  void sell(const ShopOwner &owner, const char *name, const char *number, const char *cubby, double quantity,
+            double amount, const char *at) {
+    insertRow(QStringLiteral("Sell"), {{"SellNum", ++sellNum},
+                                       {"ShuLiang", quantity},
+                                       {"JinE", amount},
+                                       {"SellDt", at},
+                                       {"WuPin", name},
+                                       {"WuPinNum", number},
+                                       {"GeZi", cubby},
+                                       {"KeHu", owner.name},
+                                       {"KeHuID", owner.id},
+                                       {"Pwd", owner.pwd},
+                                       {"ZheKou", 10},
+                                       {"YuanDanJia", amount / quantity},
+                                       {"Seller", "管理员"},
+                                       {"Flag", 0},
+                                       {"JieSuan", 0}});
+  }
+
+  // The owner's sales amount over the month as the program's statistics
+  // ("时间段分格主销售统计") sum it.
+  double programMonthTotal(qint64 keHuId, const QDate &month) {
+    const TimeRange range{TimeRangeMode::Between, QDateTime(month, QTime(0, 0)),
+                          QDateTime(month.addMonths(1).addDays(-1), QTime(23, 59, 59))};
+    const Statement statement = ItemSalesByKeHuStatement(*db, range, keHuId);
+    Query query(*db, statement.sql);
+    for (const auto &[name, value] : statement.bindings)
+      query.bind(name, value);
+    double total = 0;
+    while (query.next())
+      total += query.value(QStringLiteral("JinE")).toDouble();
+    return total;
+  }
+
+  void signIn(const QString &key) {
+    browser->goTo(web->url(QStringLiteral("/login")));
+    browser->fill({{"#bianhao", shop}, {"#key", key}});
+    browser->click(QStringLiteral("main form button"));
+  }
+
+  // Nothing on the page reaches past the phone's width.
+  void expectFitsThePhone(const char *page) {
+    EXPECT_LE(browser->scrollWidth(), HeadlessBrowser::kWidth) << page;
+  }
+
+  int serverWebRows(const char *table) {
+    return admin
+        ->value(QStringLiteral("SELECT count(*) FROM tsy.%1 WHERE shop = $1 AND id < 0").arg(table), {shop})
+        .toInt();
+  }
+
+  ShopOwner zhang, li;
+  qint64 scarf = 0, lamp = 0;
+  int sellNum = 0;
+  std::unique_ptr<WebQueryProcess> web;
+  std::unique_ptr<HeadlessBrowser> browser;
+};
+
+TEST_F(OwnerPages, AnOwnerReadsHisPagesAndEntersGoodsAndStock) {
+  browser->goTo(web->url(QStringLiteral("/")));
+  EXPECT_EQ(browser->path(), "/login");
+  browser->screenshot(QStringLiteral("sign-in"));
+  signIn(kZhangKey);
+
+  // The first page: his name and the shop's notice, as written.
+  EXPECT_EQ(browser->path(), "/");
+  EXPECT_EQ(browser->text(QStringLiteral("header .shop")), "小格子铺");
+  EXPECT_EQ(browser->text(QStringLiteral("header .who")), "格主：张晓梅");
+  EXPECT_EQ(browser->eval(QStringLiteral("document.getElementById('gonggao').innerText")).toString(),
+            "本周六闭店盘点。\n<b>请各位格主</b>提前补货！");
+  EXPECT_EQ(browser->eval(QStringLiteral("document.querySelectorAll('#gonggao b').length")).toInt(), 0);
+  expectFitsThePhone("home");
+  browser->screenshot(QStringLiteral("home"));
+
+  browser->goTo(web->url(QStringLiteral("/goods")));
+  const QString goods = browser->bodyText();
+  EXPECT_TRUE(goods.contains("红色围巾<限量>")) << goods.toStdString();
+  EXPECT_TRUE(goods.contains("钢笔"));
+  EXPECT_FALSE(goods.contains("李家台灯"));
+  expectFitsThePhone("goods");
+  browser->screenshot(QStringLiteral("goods"));
+
+  // May through the month picker: his total is the program's own figure.
+  browser->goTo(web->url(QStringLiteral("/sales")));
+  browser->fill({{"#month", "2024-05"}});
+  browser->click(QStringLiteral("#month + button"));
+  const double program = programMonthTotal(zhang.id, QDate(2024, 5, 1));
+  EXPECT_DOUBLE_EQ(program, 59.4);
+  QString total = browser->text(QStringLiteral("#total-jine"));
+  ASSERT_TRUE(total.startsWith(QStringLiteral("￥"))) << total.toStdString();
+  EXPECT_NEAR(total.mid(1).toDouble(), program, 0.005);
+  EXPECT_EQ(browser->text(QStringLiteral("#total-shuliang")), "6");
+  EXPECT_EQ(browser->text(QStringLiteral("#total-lines")), "3");
+  EXPECT_EQ(browser->text(QStringLiteral("#period")), "2024-5-1 至 2024-5-31");
+  EXPECT_FALSE(browser->bodyText().contains("李家台灯"));
+  expectFitsThePhone("sales");
+  browser->screenshot(QStringLiteral("sales-month"));
+  // From and to days, both included.
+  browser->fill({{"#from", "2024-05-15"}, {"#to", "2024-06-01"}});
+  browser->click(QStringLiteral("#to + button"));
+  EXPECT_EQ(browser->text(QStringLiteral("#total-jine")), "￥219.6");
+  EXPECT_EQ(browser->text(QStringLiteral("#total-lines")), "3");
+
+  browser->goTo(web->url(QStringLiteral("/settlements")));
+  EXPECT_TRUE(browser->bodyText().contains("四月结算"));
+  EXPECT_TRUE(browser->bodyText().contains("￥45.5"));
+  expectFitsThePhone("settlements");
+  browser->screenshot(QStringLiteral("settlements"));
+
+  browser->goTo(web->url(QStringLiteral("/leases")));
+  EXPECT_EQ(browser->eval(QStringLiteral("document.querySelectorAll('.state-on').length")).toInt(), 2);
+  EXPECT_EQ(browser->eval(QStringLiteral("document.querySelectorAll('.state-off').length")).toInt(), 1);
+  expectFitsThePhone("leases");
+  browser->screenshot(QStringLiteral("leases"));
+
+  // A new item, in one of his running leases' cubbies.
+  browser->goTo(web->url(QStringLiteral("/goods/new")));
+  EXPECT_EQ(
+      browser->eval(QStringLiteral("[...document.querySelectorAll('#gezi option')].map(o => o.value).join()"))
+          .toString(),
+      ",A01,A02");
+  browser->fill({{"#wupin", "手工书签"},
+                 {"#leibie", "2"},
+                 {"#gezi", "A02"},
+                 {"#danjia", "8.8"},
+                 {"#shuliang", "12"},
+                 {"#beizhu", "新款"}});
+  expectFitsThePhone("new goods");
+  browser->screenshot(QStringLiteral("goods-new"));
+  browser->click(QStringLiteral("main form button"));
+  EXPECT_EQ(browser->path(), "/goods");
+  EXPECT_EQ(browser->text(QStringLiteral(".notice")), "新物品已提交，待店铺导入。");
+  EXPECT_EQ(browser->text(QStringLiteral(".list li:first-child .wait")), "待店铺导入");
+  browser->screenshot(QStringLiteral("goods-added"));
+
+  // A stock-in of the scarf.
+  browser->goTo(web->url(QStringLiteral("/move?id=%1").arg(scarf)));
+  EXPECT_TRUE(browser->bodyText().contains("红色围巾<限量>"));
+  browser->fill({{"#shuliang", "5"}});
+  expectFitsThePhone("movement");
+  browser->screenshot(QStringLiteral("movement"));
+  browser->click(QStringLiteral("main form button"));
+  EXPECT_EQ(browser->text(QStringLiteral(".notice")), "上货/撤货已提交，待店铺导入。");
+
+  // Both wait on the server as web rows for the shop's import.
+  const QList<QStringList> newGoods = admin->rows(
+      QStringLiteral(
+          "SELECT wupin, leibie, gezi, danjia::text, shuliang::text, beizhu, kehuid::text, flag::text "
+          "FROM tsy.orv_wupin WHERE shop = $1 AND id < 0"),
+      {shop});
+  ASSERT_EQ(newGoods.size(), 1);
+  EXPECT_EQ(newGoods[0], (QStringList{"手工书签", "文具", "A02", "8.80", "12", "新款",
+                                      QString::number(zhang.id), "-100"}));
+  const QList<QStringList> movements = admin->rows(
+      QStringLiteral(
+          "SELECT wupinid::text, wupin, shuliang::text, operate, flag::text FROM tsy.orv_shanghuochehuo "
+          "WHERE shop = $1 AND id < 0"),
+      {shop});
+  ASSERT_EQ(movements.size(), 1);
+  EXPECT_EQ(movements[0], (QStringList{QString::number(scarf), "红色围巾<限量>", "5", "上货", "-1"}));
+  // Next: the shop's program imports these rows (its web import) and they
+  // leave the server; that step joins this test when the import is built.
+}
+
+TEST_F(OwnerPages, AWrongKeyAnotherOwnerAnOldSessionAndAForgedFormAreRefused) {
+  signIn(QStringLiteral("1A2B3C4E"));
+  EXPECT_EQ(browser->path(), "/login");
+  EXPECT_EQ(browser->text(QStringLiteral(".error")), "店铺编号或查询密码不对！");
+  EXPECT_EQ(browser->eval(QStringLiteral("document.getElementById('bianhao').value")).toString(), shop);
+  expectFitsThePhone("sign-in refused");
+  browser->screenshot(QStringLiteral("sign-in-refused"));
+  // Every test signs in from this machine's address: the failure is taken
+  // back, so that runs one after the other never add up to the bar.
+  EXPECT_EQ(admin->value(QStringLiteral("WITH gone AS (DELETE FROM tsy.owner_sign_in_failure WHERE shop = $1 "
+                                        "RETURNING 1) SELECT count(*) FROM gone"),
+                         {shop}),
+            "1");
+
+  // Li's session opens none of Zhang's goods, by address or by a changed form.
+  signIn(kLiKey);
+  ASSERT_EQ(browser->path(), "/");
+  browser->goTo(web->url(QStringLiteral("/goods")));
+  EXPECT_FALSE(browser->bodyText().contains("红色围巾"));
+  browser->goTo(web->url(QStringLiteral("/move?id=%1").arg(scarf)));
+  EXPECT_EQ(browser->text(QStringLiteral(".error")), "没有找到该物品！");
+  browser->screenshot(QStringLiteral("other-owners-goods"));
+  browser->goTo(web->url(QStringLiteral("/move?id=%1").arg(lamp)));
+  browser->fill({{"input[name=id]", QString::number(scarf)}, {"#shuliang", "3"}});
+  browser->click(QStringLiteral("main form button"));
+  EXPECT_EQ(browser->text(QStringLiteral(".error")), "没有找到该物品！");
+  EXPECT_EQ(serverWebRows("orv_shanghuochehuo"), 0);
+
+  // A form whose csrf value is not the session's stores nothing.
+  browser->goTo(web->url(QStringLiteral("/goods/new")));
+  browser->fill({{"#wupin", "台灯罩"},
+                 {"#leibie", "1"},
+                 {"#gezi", "B01"},
+                 {"#danjia", "20"},
+                 {"#shuliang", "1"},
+                 {"main input[name=csrf]", QString(64, QLatin1Char('0'))}});
+  browser->click(QStringLiteral("main form button"));
+  EXPECT_EQ(browser->text(QStringLiteral(".error")), "登录已过期，请重新登录！");
+  browser->screenshot(QStringLiteral("forged-form"));
+  EXPECT_EQ(serverWebRows("orv_wupin"), 0);
+
+  // A session the server let expire leads back to the sign-in page.
+  admin->exec(
+      QStringLiteral("UPDATE tsy.owner_session SET expires = now() - interval '1 second' WHERE shop = $1"),
+      {shop});
+  browser->goTo(web->url(QStringLiteral("/goods")));
+  EXPECT_EQ(browser->path(), "/login");
+
+  // Signing out ends the session.
+  signIn(kLiKey);
+  ASSERT_EQ(browser->path(), "/");
+  browser->click(QStringLiteral("nav .logout button"));
+  EXPECT_EQ(browser->path(), "/login");
+  EXPECT_EQ(admin->value(
+                QStringLiteral("SELECT count(*) FROM tsy.owner_session WHERE shop = $1 AND expires > now()"),
+                {shop}),
+            "0");
+  browser->goTo(web->url(QStringLiteral("/")));
+  EXPECT_EQ(browser->path(), "/login");
+}
+
+} // namespace
