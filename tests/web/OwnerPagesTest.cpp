@@ -2,9 +2,11 @@
 // program's own operations in its database and uploaded by the upload's
 // steps; tsy-webquery serves them from the test server, and Debian's
 // headless Chromium on a phone's screen signs in, reads, enters goods and
-// stock, and is refused what is not its own. Every page is kept as a
-// screenshot under build/test-artefacts/web/.
+// stock (which the shop's web import then takes in), and is refused what
+// is not its own. Every page is kept as a screenshot under
+// build/test-artefacts/web/.
 #include "settlement/SalesStatistics.h"
+#include "sync/WebImport.h"
 #include "tests/support/TestShop.h"
 #include "tests/sync/UploadFixture.h"
 #include "tests/web/HeadlessBrowser.h"
@@ -242,8 +244,31 @@ TEST_F(OwnerPages, AnOwnerReadsHisPagesAndEntersGoodsAndStock) {
       {shop});
   ASSERT_EQ(movements.size(), 1);
   EXPECT_EQ(movements[0], (QStringList{QString::number(scarf), "红色围巾<限量>", "5", "上货", "-1"}));
-  // Next: the shop's program imports these rows (its web import) and they
-  // leave the server; that step joins this test when the import is built.
+
+  // The shop's web import takes them in and they leave the server.
+  const WebLists lists = LoadWebLists(*db, remote, shop, zhang.id);
+  ASSERT_EQ(lists.goods.size(), 1);
+  ASSERT_EQ(lists.stockIns.size(), 1);
+  EXPECT_TRUE(lists.withdrawals.isEmpty());
+  EXPECT_EQ(ImportWebGoods(*db, remote, shop, lists.goods, false, QStringLiteral("管理员")).imported, 1);
+  EXPECT_EQ(ImportWebMovements(*db, remote, shop, WebList::StockIns, lists.stockIns, false,
+                               QStringLiteral("管理员"))
+                .imported,
+            1);
+  Query bookmark(*db, "SELECT KeHuID, GeZi, DanJia, ShuLiang, LeiBie, WuPinNum FROM WuPin WHERE WuPin = '手工书签'");
+  ASSERT_TRUE(bookmark.next());
+  EXPECT_EQ(bookmark.value(0).toLongLong(), zhang.id);
+  EXPECT_EQ(bookmark.value(1).toString(), "A02");
+  EXPECT_DOUBLE_EQ(bookmark.value(2).toDouble(), 8.8);
+  EXPECT_DOUBLE_EQ(bookmark.value(3).toDouble(), 12);
+  EXPECT_EQ(bookmark.value(4).toString(), "文具");
+  EXPECT_FALSE(bookmark.value(5).toString().isEmpty());
+  Query scarfStock(*db, "SELECT ShuLiang FROM WuPin WHERE ID = :ID");
+  scarfStock.bind(":ID", scarf);
+  ASSERT_TRUE(scarfStock.next());
+  EXPECT_DOUBLE_EQ(scarfStock.value(0).toDouble(), 15);
+  EXPECT_EQ(serverWebRows("orv_wupin"), 0);
+  EXPECT_EQ(serverWebRows("orv_shanghuochehuo"), 0);
 }
 
 TEST_F(OwnerPages, AWrongKeyAnotherOwnerAnOldSessionAndAForgedFormAreRefused) {
