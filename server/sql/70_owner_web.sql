@@ -407,7 +407,8 @@ RESET ROLE;
 
 -- Nothing here is callable by every role (a function made before the
 -- default privileges took that away, or on a server set up before them,
--- would be); the program's login gets the owners' functions, no helper.
+-- would be); the program's login gets the owners' functions and nothing
+-- they are made of.
 REVOKE ALL ON FUNCTION tsy.text_width(text), tsy.signed_in_owner(text), tsy.owner_for_write(text, text),
   tsy.check_web_rows_waiting(regclass, char, bigint), tsy.check_web_quantity(integer),
   tsy.owner_sign_in(text, text, text), tsy.owner_session(text), tsy.owner_sign_out(text), tsy.owner_goods(text),

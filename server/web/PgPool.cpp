@@ -97,7 +97,7 @@ void PgPool::drop(int slot, PgError::Kind kind, const std::string &message, cons
 }
 
 void PgPool::open(int slot) {
-  // Each part is a keyword of its own: nothing in a setting can add an
+  // Each setting is a keyword of its own: nothing in a setting can add an
   // option to the connection.
   const std::string timeout = std::to_string(std::max(1, settings_.connectTimeoutS));
   const std::string options = "-c statement_timeout=" + std::to_string(std::max(1, settings_.callTimeoutMs));

@@ -436,9 +436,9 @@ TEST(OwnerWeb, ASessionLastsHalfAnHourFromItsLastUse) {
   EXPECT_EQ(web.admin.value(minutesLeft, {web.shop.number}), "30");
 }
 
-// The helpers behind the owners' functions run as the tables' owner: the
-// program's login may call none of them, only the functions they serve.
-TEST(OwnerWeb, TheProgramsLoginCallsNoHelper) {
+// What the owners' functions are made of runs as the tables' owner: the
+// program's login may call none of it, only the functions themselves.
+TEST(OwnerWeb, TheProgramsLoginCallsOnlyTheOwnersFunctions) {
   auto db = appConnection();
   for (const char *call :
        {"SELECT * FROM tsy.signed_in_owner('x')", "SELECT * FROM tsy.owner_for_write('x', 'y')",
