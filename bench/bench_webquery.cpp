@@ -54,6 +54,7 @@
 #include <latch>
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -505,7 +506,11 @@ int main(int argc, char **argv) {
     PgConnection admin(server.settings(), "postgres", QString());
     std::printf("the server's shops:\n");
     std::fflush(stdout);
-    const std::vector<Owner> owners = MakeShops(server.settings(), admin);
+    std::vector<Owner> owners = MakeShops(server.settings(), admin);
+    // Owners come in no order of shops: those of one shop sign in one after
+    // the other (the server counts a shop's failed sign-ins), so five
+    // neighbours of one shop would make a queue of their own.
+    std::shuffle(owners.begin(), owners.end(), std::mt19937(20));
     WebQuery web(server.settings());
     FloorPool pool(server.settings(), kDbConnections);
     auto programRound = [&](const Owner &owner, std::latch &start, Samples &samples) {
