@@ -6,6 +6,7 @@
 // a command whose window does not exist in this build stays disabled.
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,10 @@ class QMenu;
 class QToolBar;
 class SyncThreadControl;
 class TrayIcon;
+
+// The online-query server the upload reaches: address, database, login and
+// password as the globals hold them (MainCommands_Config.cpp).
+QStringList OnlineQueryServer();
 
 class TForm_Main : public QMainWindow {
   Q_OBJECT
@@ -93,6 +98,10 @@ private:
   void wireConfigCommands();     // MainCommands_Config.cpp
   // "系统配置" and what follows a save: the background, the upload.
   void N_ConfigClick();
+  // After the settings or the connection test: the tray and the upload
+  // follow the online query, and a thread made for another server is
+  // replaced (MainCommands_Config.cpp). Errors reach the caller.
+  void followOnlineQuery(const QStringList &serverBefore);
   void connectCommand(const QString &name, std::function<void()> handler);
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);

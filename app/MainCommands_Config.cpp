@@ -14,12 +14,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
-namespace {
-
 // The online-query server the upload reaches.
-QStringList queryServer() { return {NetDBIP, NetDBName, NetDBID, NetDBPwd}; }
-
-} // namespace
+QStringList OnlineQueryServer() { return {NetDBIP, NetDBName, NetDBID, NetDBPwd}; }
 
 void TForm_Main::wireConfigCommands() {
   connectCommand("N_Config", [this] { N_ConfigClick(); });
@@ -30,7 +26,7 @@ void TForm_Main::wireConfigCommands() {
 }
 
 void TForm_Main::N_ConfigClick() {
-  const QStringList serverBefore = queryServer();
+  const QStringList serverBefore = OnlineQueryServer();
   bool saved = false;
   {
     TForm_Config dialog(this);
@@ -48,19 +44,23 @@ void TForm_Main::N_ConfigClick() {
 
   if (QFileInfo::exists(BGPIC))
     RzBackground_Main->loadBackground(BGPIC);
-  if (tray_)
-    tray_->setUseNetQuery(UseNetQuery);
   try {
-    if (UseNetQuery) {
-      // A thread keeps the server it was made with.
-      if (queryServer() != serverBefore)
-        SyncThread->stopAndJoin();
-      connectOnlineAccount();
-    } else {
-      SyncThread->pause();
-    }
+    followOnlineQuery(serverBefore);
   } catch (const std::exception &e) {
     qWarning() << "the upload after the settings:" << e.what();
     SyncThread->stopAndJoin();
+  }
+}
+
+void TForm_Main::followOnlineQuery(const QStringList &serverBefore) {
+  if (tray_)
+    tray_->setUseNetQuery(UseNetQuery);
+  if (UseNetQuery) {
+    // A thread keeps the server it was made with.
+    if (OnlineQueryServer() != serverBefore)
+      SyncThread->stopAndJoin();
+    connectOnlineAccount();
+  } else {
+    SyncThread->pause();
   }
 }

@@ -11,25 +11,18 @@
 #include "ui/sync/Form_TiJiaoShenQing.h"
 
 #include <QDebug>
+#include <QStringList>
 
 void TForm_Main::wireOnlineCommands() {
-  // After a connection test the upload follows the online query: on, the
-  // tray shows and the thread runs (a new one takes the new server); off,
-  // the thread pauses and the tray goes. Nothing of it stops the command.
+  // After a connection test the upload follows the online query as after
+  // the settings; nothing of it stops the command.
   connectCommand("N_NetTest", [this] {
+    const QStringList serverBefore = OnlineQueryServer();
     TForm_NetTest test(this);
     if (test.exec() != QDialog::Accepted)
       return;
     try {
-      if (UseNetQuery) {
-        if (tray_)
-          tray_->setUseNetQuery(true);
-        SyncThread->run();
-      } else {
-        SyncThread->pause();
-        if (tray_)
-          tray_->setUseNetQuery(false);
-      }
+      followOnlineQuery(serverBefore);
     } catch (const std::exception &e) {
       qWarning() << "after the connection test:" << e.what();
     }
