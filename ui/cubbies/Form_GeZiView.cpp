@@ -9,6 +9,7 @@
 #include "data/Prompts.h"
 #include "data/Settings.h"
 #include "ui/common/CommandError.h"
+#include "ui/common/LaidOutWatch.h"
 #include "ui/common/MainStatus.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/Tree.h"
@@ -238,6 +239,7 @@ QWidget *TForm_GeZiView::buildInfoPage() {
   Splitter_Info->addWidget(Panel_KeHuInfo);
   Splitter_Info->addWidget(ListView_GeZiZuLinInfo);
   Splitter_Info->setStretchFactor(2, 1);
+  infoLaidOut_ = new LaidOutWatch(Splitter_Info);
   return Splitter_Info;
 }
 
@@ -332,8 +334,10 @@ void TForm_GeZiView::storeSizes() {
   // destructor.
   SetConfigInt(db(), kInfoHeightKey, PageControl_GeZiInfo->height());
   SetConfigInt(db(), kInfoIndexKey, PageControl_GeZiInfo->currentIndex());
-  SetConfigInt(db(), kGeZiPanelWidthKey, Panel_GeZiInfo->width());
-  SetConfigInt(db(), kKeHuPanelWidthKey, Panel_KeHuInfo->width());
+  if (infoLaidOut_->laidOut()) {
+    SetConfigInt(db(), kGeZiPanelWidthKey, Panel_GeZiInfo->width());
+    SetConfigInt(db(), kKeHuPanelWidthKey, Panel_KeHuInfo->width());
+  }
   RunCommand("storing the icon size:", [this] { SetConfigBool(db(), kBigIconsKey, bigIcons_); });
 }
 

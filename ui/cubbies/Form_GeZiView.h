@@ -20,6 +20,7 @@
 #include <optional>
 
 class GeZiDetailsBox;
+class LaidOutWatch;
 class OwnerCardBox;
 class QAction;
 class QListWidget;
@@ -130,6 +131,7 @@ private:
 
   QSplitter *Splitter_Main = nullptr;
   QSplitter *Splitter_Info = nullptr;
+  LaidOutWatch *infoLaidOut_ = nullptr;
   bool bigIcons_ = true;
   bool shown_ = false;
   QString rentalHint_;
