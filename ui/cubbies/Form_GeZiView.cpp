@@ -342,8 +342,11 @@ void TForm_GeZiView::storeSizes() {
 }
 
 void TForm_GeZiView::customEvent(QEvent *event) {
-  if (AsWindowMessage(event, WM_DATACHANGED)) {
-    if (goodsList->isListOpen())
+  if (const auto *changed = AsWindowMessage(event, WM_DATACHANGED)) {
+    // Cubbies rented, given back or moved elsewhere change the map too.
+    if (changed->wParam() == DataChanged_Cubbies)
+      RefreshView();
+    else if (goodsList->isListOpen())
       goodsList->ReloadKeepRow();
     return;
   }
@@ -420,8 +423,13 @@ void TForm_GeZiView::FillGeZiList() {
 }
 
 void TForm_GeZiView::putHintOnStatusBar() {
-  if (!rentalHint_.isEmpty())
-    SetMainStatusText(rentalHint_);
+  if (rentalHint_.isEmpty())
+    return;
+  // Counted again for the same shelf after a change anywhere, even once
+  // this view has closed.
+  SetMainStatusText(rentalHint_, [shelf = selectedShelf()] {
+    return MyDataModule ? ReadGeZiRentalHint(db(), shelf) : QString();
+  });
 }
 
 void TForm_GeZiView::RefreshView() {
