@@ -203,8 +203,7 @@ TEST_F(MessagingWindows, TheBalanceIsShownAsTheGatewayGivesIt) {
       {"the balance",
        ToGbk(QStringLiteral("<html><body>errid=0&amp;帐号余额=123&amp;企业简称=小店</body></html>")),
        QStringLiteral("当前帐户剩余123条可用短信"), QStringLiteral("errid=0&帐号余额=123&企业简称=小店")},
-      {"an answer too large", QByteArray(kSmsAnswerLimit + 1, 'x'), QString(),
-       QStringLiteral("无法连接短信网关，请检查网络。")},
+      {"an answer too large", QByteArray(kSmsAnswerLimit + 1, 'x'), QString(), kSmsBalanceNotAnswered},
   };
   TForm_SendMsg window;
   window.show();
@@ -223,6 +222,27 @@ TEST_F(MessagingWindows, TheBalanceIsShownAsTheGatewayGivesIt) {
   EXPECT_EQ(LoopbackHttpServer::gbkQueryValue(gateway.targets()[0], "username"), QStringLiteral("shop"));
 
   window.BitBtn_ClearClick();
+  EXPECT_TRUE(window.answerPanel()->text().isEmpty());
+}
+
+// The gateway may have sent a message whose answer came back garbled: the
+// operator is told so, and it is not sent again.
+TEST_F(MessagingWindows, AMessageWhoseAnswerIsGarbledGoesOnceAndIsNotConfirmed) {
+  Query(db(), "Insert Into KeHu (Name, Phone, Sex) Values ('王五', '13700000001', '男')").exec();
+  useGateway();
+  gateway.setRawAnswer("garbage");
+  TForm_SendMsg window;
+  window.ListMode = SmsList_GeZhu;
+  window.show();
+  window.tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  window.account()->setText(QStringLiteral("shop"));
+  window.password()->setText(QStringLiteral("pw"));
+  window.message()->setPlainText(QStringLiteral("店庆八折"));
+  window.BitBtn_SendClick();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.sendButton()->isEnabled(); }, 10000));
+  QTest::qWait(200); // time enough for a request sent again to arrive
+  EXPECT_EQ(gateway.targets().size(), 1);
+  EXPECT_EQ(window.answerBox()->toPlainText(), kSmsNotConfirmed);
   EXPECT_TRUE(window.answerPanel()->text().isEmpty());
 }
 
