@@ -5,6 +5,7 @@
 #include "data/Prompts.h"
 #include "data/VersionCheck.h"
 #include "exchange/PartialFiles.h"
+#include "exchange/UpdateInstall.h"
 
 #include <QDebug>
 
@@ -29,6 +30,15 @@ bool WarnIfAnotherCopyRuns(const QString &database) {
   return true;
 }
 
+bool TellOfUpdateNotInstalled(const QString &programFolder) {
+  const std::optional<UpdateFailure> failure = TakeUpdateFailure(programFolder);
+  if (!failure)
+    return false;
+  qWarning() << "the last update was not installed:" << failure->reason;
+  ShowTiShiIcon(kUpdateNotInstalled, TiShi_IconError);
+  return true;
+}
+
 int RunProgram(StartUpSteps &steps) {
   if (!steps.createDataModule()) {
     // Nothing after this point can work without the database.
@@ -41,6 +51,7 @@ int RunProgram(StartUpSteps &steps) {
   if (!OtherProgramHoldsDatabase(DBFileName))
     RemovePartialFiles();
   steps.setApplicationTitle();
+  TellOfUpdateNotInstalled(AppPath);
   steps.checkCompactReminder();
   steps.loadGlobalConfig();
   CheckDBVersion(steps);

@@ -76,7 +76,6 @@ void TauAutoUpgrader::CheckUpdate() {
       qWarning() << "update check: the information file's address is not https";
     return;
   }
-  RemoveLeftoverUpdateFolders(settings_.downloadParent);
   mode_ = Mode::Info;
   transfer_->start(settings_.InfoFileURL, {}, settings_.infoLimits, settings_.caFile);
 }
@@ -94,6 +93,7 @@ void TauAutoUpgrader::onFinished(const FetchResult &result) {
     qWarning() << "update check: no information file";
   if (mode_ == Mode::Info) {
     mode_ = Mode::Idle;
+    RemoveLeftoverUpdateFolders(settings_.downloadParent);
     emit ended();
   }
 }
@@ -147,11 +147,18 @@ void TauAutoUpgrader::DownloadNextFile(bool start) {
     ++index_;
   }
 
-  if (index_ < files_.size()) {
+  while (index_ < files_.size()) {
     const UpdateFile &file = files_.at(index_);
     view_->showFile(file.url, index_ + 1, int(files_.size()));
-    transfer_->start(file.url, folder_->filePath(file.name), settings_.fileLimits, settings_.caFile);
-    return;
+    // The same file, kept by an updater that could not install it, is not
+    // downloaded again.
+    if (!CopyKeptDownload(settings_.downloadParent, file.name, file.sha256.toLatin1(),
+                          folder_->filePath(file.name))) {
+      transfer_->start(file.url, folder_->filePath(file.name), settings_.fileLimits, settings_.caFile);
+      return;
+    }
+    ++downloaded_;
+    ++index_;
   }
   // Every file skipped: there is nothing to install.
   if (downloaded_ == 0) {
@@ -276,6 +283,9 @@ void TauAutoUpgrader::RunUpdater(const QString &parameters) {
 void TauAutoUpgrader::endUpdate(const QString &message) {
   mode_ = Mode::Idle;
   folder_.reset();
+  // What an earlier run left is of no more use: this update has its files
+  // or has ended without them.
+  RemoveLeftoverUpdateFolders(settings_.downloadParent);
   if (view_ && !message.isEmpty()) {
     const QPointer<TauAutoUpgrader> self(this);
     view_->showError(message);

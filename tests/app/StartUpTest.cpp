@@ -1,6 +1,8 @@
 // The start-up order with scripted steps over a real database.
 #include "app/StartUp.h"
 #include "data/Db.h"
+#include "data/GlobalVar.h"
+#include "exchange/UpdateInstall.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -61,7 +63,11 @@ protected:
 
 TEST_F(StartUpTest, VersionDecidesBetweenNothingUpgradeAndWarning) {
   const QString normal = "data,title,compact,config,login,main,free";
-  struct Case { QStringList versions; QString order; bool warned; } cases[] = {
+  struct Case {
+    QStringList versions;
+    QString order;
+    bool warned;
+  } cases[] = {
       {{"9.43"}, normal, false},
       {{"9.42"}, "data,title,compact,config,upgrade1,login,main,free", false},
       {{"8.1"}, "data,title,compact,config,upgrade1,login,main,free", false},
@@ -100,6 +106,17 @@ TEST_F(StartUpTest, ExceptionFromMainWindowIsReportedAndEndsCleanly) {
   EXPECT_EQ(steps.order.join(','), "data,title,compact,config,login,main,free");
   EXPECT_TRUE(prompts.sawText("软件在运行过程中遇到异常需要退出！"));
   EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError);
+}
+
+TEST_F(StartUpTest, AnUpdateThatWasNotInstalledIsToldOnce) {
+  AppPath = home.path(); // as the data module sets it
+  ASSERT_TRUE(WriteUpdateFailure(AppPath, {QStringLiteral("/tmp/TSYManager-update-x"), "cannot replace x"}));
+  for (const bool told : {true, false}) {
+    ScriptedPrompts local;
+    RecordingSteps steps(*db);
+    EXPECT_EQ(RunProgram(steps), 0);
+    EXPECT_EQ(local.sawText(kUpdateNotInstalled), told);
+  }
 }
 
 } // namespace
