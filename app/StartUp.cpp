@@ -7,6 +7,7 @@
 #include "exchange/PartialFiles.h"
 #include "exchange/UpdateInstall.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 void CheckDBVersion(StartUpSteps &steps) {
@@ -51,7 +52,8 @@ int RunProgram(StartUpSteps &steps) {
   if (!OtherProgramHoldsDatabase(DBFileName))
     RemovePartialFiles();
   steps.setApplicationTitle();
-  TellOfUpdateNotInstalled(AppPath);
+  // The updater leaves its note beside the program file it updates.
+  TellOfUpdateNotInstalled(QCoreApplication::applicationDirPath());
   steps.checkCompactReminder();
   steps.loadGlobalConfig();
   CheckDBVersion(steps);

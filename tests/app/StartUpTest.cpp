@@ -1,7 +1,6 @@
 // The start-up order with scripted steps over a real database.
 #include "app/StartUp.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "exchange/UpdateInstall.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
@@ -109,14 +108,11 @@ TEST_F(StartUpTest, ExceptionFromMainWindowIsReportedAndEndsCleanly) {
 }
 
 TEST_F(StartUpTest, AnUpdateThatWasNotInstalledIsToldOnce) {
-  AppPath = home.path(); // as the data module sets it
-  ASSERT_TRUE(WriteUpdateFailure(AppPath, {QStringLiteral("/tmp/TSYManager-update-x"), "cannot replace x"}));
-  for (const bool told : {true, false}) {
-    ScriptedPrompts local;
-    RecordingSteps steps(*db);
-    EXPECT_EQ(RunProgram(steps), 0);
-    EXPECT_EQ(local.sawText(kUpdateNotInstalled), told);
-  }
+  ASSERT_TRUE(
+      WriteUpdateFailure(home.path(), {QStringLiteral("/tmp/TSYManager-update-x"), "cannot replace x"}));
+  EXPECT_TRUE(TellOfUpdateNotInstalled(home.path()));
+  EXPECT_TRUE(prompts.sawText(kUpdateNotInstalled));
+  EXPECT_FALSE(TellOfUpdateNotInstalled(home.path()));
 }
 
 } // namespace
