@@ -52,7 +52,7 @@ protected:
     MyDataModule = module.get();
     ASSERT_TRUE(module->DataModuleCreate());
     CurUserName = "店长";
-    CurQuanXian = "_0_3_";
+    CurQuanXian = "_0_2_3_";
   }
   void TearDown() override {
     module.reset();
@@ -239,6 +239,22 @@ TEST_F(MaintenanceCommandsTest, RestoreThatCannotCopySaysSoAndKeepsTheDatabase) 
   ASSERT_TRUE(prompts.sawText("数据库恢复失败！"));
   EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError);
   EXPECT_EQ(owners(db()), 1);
+}
+
+// Hidden from him is not enough: run without the settings right (a
+// shortcut, a command board), neither command asks or changes anything.
+TEST_F(MaintenanceCommandsTest, WithoutTheSettingsRightNeitherRestoreNorClearingRuns) {
+  addOwner("仍在");
+  CurQuanXian = "_22_37_43_69_";
+  N_HuiFuDataClick(*module, [](TMyDataModule &) {
+    ADD_FAILURE() << "restored without the right";
+    return true;
+  });
+  N_ClearClick(*module);
+  EXPECT_EQ(prompts.texts(), (QStringList{kNoRestoreRight, kNoClearRight}));
+  EXPECT_TRUE(prompts.fileRequests.isEmpty());
+  EXPECT_EQ(owners(db()), 1);
+  EXPECT_EQ(restarts, 0);
 }
 
 // ---------------------------------------------------------------- clearing
