@@ -142,6 +142,9 @@ void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade) {
   case RestoreResult::Restored:
     RestartProgram();
     break;
+  case RestoreResult::AccessFile:
+    ShowTiShiIcon(kRestoreAccessFile, TiShi_IconError);
+    break;
   case RestoreResult::CopyFailed:
     ShowTiShiIcon(QStringLiteral("数据库恢复失败！"), TiShi_IconError);
     break;

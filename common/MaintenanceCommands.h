@@ -24,6 +24,9 @@ bool N_BeiFenDataClick(TMyDataModule &module);
 bool MayClearOrRestore(const QString &rights);
 inline const QString kNoRestoreRight = QStringLiteral("您没有恢复数据的权限，请联系管理员分配！");
 inline const QString kNoClearRight = QStringLiteral("您没有清空数据的权限，请联系管理员分配！");
+inline const QString kRestoreAccessFile =
+    QStringLiteral("所选文件是Access格式的数据库（旧版软件的数据文件），本软件不能恢复这种格式的文件。\n"
+                   "现在的数据没有任何改动。");
 
 // "数据恢复": three questions, the backup file, the restore under a safety
 // copy with the upgrade, then the program starts again. The upgrade is the
