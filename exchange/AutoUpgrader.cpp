@@ -93,7 +93,10 @@ void TauAutoUpgrader::onFinished(const FetchResult &result) {
     qWarning() << "update check: no information file";
   if (mode_ == Mode::Info) {
     mode_ = Mode::Idle;
-    RemoveLeftoverUpdateFolders(settings_.downloadParent);
+    // The server has said what there is: nothing of an earlier run is of
+    // use any more. Without its answer, what an updater kept stays.
+    if (result.outcome == FetchOutcome::Done)
+      RemoveLeftoverUpdateFolders(settings_.downloadParent);
     emit ended();
   }
 }
@@ -274,6 +277,8 @@ void TauAutoUpgrader::RunUpdater(const QString &parameters) {
   }
   folder_->handOver();
   folder_.reset();
+  // This update has all its files: what an earlier run kept is of no more use.
+  RemoveLeftoverUpdateFolders(settings_.downloadParent);
   restarting_ = true;
   endUpdate();
   if (programEnd_)
@@ -283,9 +288,6 @@ void TauAutoUpgrader::RunUpdater(const QString &parameters) {
 void TauAutoUpgrader::endUpdate(const QString &message) {
   mode_ = Mode::Idle;
   folder_.reset();
-  // What an earlier run left is of no more use: this update has its files
-  // or has ended without them.
-  RemoveLeftoverUpdateFolders(settings_.downloadParent);
   if (view_ && !message.isEmpty()) {
     const QPointer<TauAutoUpgrader> self(this);
     view_->showError(message);

@@ -8,7 +8,8 @@
 // A program killed while it downloaded leaves its folder behind, unlocked,
 // and so does an updater that could not install the files; the next check
 // takes from it what it would download again (CopyKeptDownload), and
-// removes it with RemoveLeftoverUpdateFolders as it ends. A folder that
+// removes it with RemoveLeftoverUpdateFolders once the server has answered
+// and nothing of it is needed any more. A folder that
 // someone holds (another copy of the program downloading, an updater at
 // work) is left alone, and so is anything of another user.
 //

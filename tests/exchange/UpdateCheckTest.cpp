@@ -458,12 +458,18 @@ TEST_F(UpdateCheckTest, TheDownloadsKeptByAFailedInstallAreTakenInsteadOfDownloa
     kept.write(bytes);
   }
 
+  // A check that gets no answer from the server leaves them.
+  checkServed();
+  EXPECT_TRUE(parent.exists("TSYManager-update-kept/TSYManager"));
+
+  makeUpgrader();
   check(offer({{"TSYManager", program}, {"说明.txt", "新版本"}}));
   EXPECT_TRUE(view->errors.isEmpty()) << view->errors.join('\n').toStdString();
   EXPECT_EQ(handedOver.value("TSYManager"), program);
   EXPECT_EQ(handedOver.value(QStringLiteral("说明.txt")), QByteArray("新版本"));
-  // The information file and the text; the program came from what was kept.
-  EXPECT_EQ(server.requests().size(), 2);
+  // The information file twice and the text; the program came from what
+  // was kept.
+  EXPECT_EQ(server.requests().size(), 3);
   EXPECT_FALSE(server.requests().contains("/tsy/9.44/TSYManager"));
   EXPECT_FALSE(parent.exists("TSYManager-update-kept"));
 }
