@@ -24,6 +24,7 @@ bool SmsGatewayClient::start(const QList<QUrl> &requests) {
   if (busy_ || requests.isEmpty())
     return false;
   pending_ = requests;
+  unconfirmed_ = 0;
   setBusy(true);
   requestNext();
   return true;
@@ -50,14 +51,16 @@ void SmsGatewayClient::requestNext() {
 }
 
 void SmsGatewayClient::onFinished(quint64 number, const SmsGatewayAnswer &answer) {
-  if (number != latest_)
-    return;
-  if (answer.outcome == SmsOutcome::Answered)
-    emit answered(SmsAnswerText(answer.page, answer.contentType),
-                  SmsShownText(answer.page, answer.contentType), answer.outcome);
-  else
-    emit answered(QString(), QString(), answer.outcome);
-  if (pending_.isEmpty() && !pause_->isActive())
+  if (answer.outcome != SmsOutcome::Answered)
+    ++unconfirmed_;
+  if (number == latest_) {
+    if (answer.outcome == SmsOutcome::Answered)
+      emit answered(SmsAnswerText(answer.page, answer.contentType),
+                    SmsShownText(answer.page, answer.contentType), answer.outcome);
+    else
+      emit answered(QString(), QString(), answer.outcome);
+  }
+  if (pending_.isEmpty() && !pause_->isActive() && running_.isEmpty())
     setBusy(false);
 }
 

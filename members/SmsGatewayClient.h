@@ -5,9 +5,10 @@
 // out once and has a time limit from asking to the last byte of the answer,
 // so a gateway that trickles its answer ends there too; its answer is read
 // up to kSmsAnswerLimit, and a larger one is broken off and counts as no
-// answer. While a run is under way the client is busy, so one click cannot
-// send (and charge) twice; only the answer to the latest request is passed
-// on.
+// answer. While a run is under way (until every one of its requests has
+// ended) the client is busy, so one click cannot send (and charge) twice;
+// only the answer to the latest request is passed on, and the number of
+// requests without an answer is kept.
 
 #include "members/SmsGatewayRequest.h"
 
@@ -33,6 +34,9 @@ public:
   // for no URL at all.
   bool start(const QList<QUrl> &requests);
   bool isBusy() const { return busy_; }
+  // The requests of the latest run that got no whole answer: each may or
+  // may not have been carried out. Complete once the run is no longer busy.
+  int unconfirmed() const { return unconfirmed_; }
 
   int pauseMs = 600;     // between two batches
   int timeoutMs = 20000; // each request, the whole answer included
@@ -56,5 +60,6 @@ private:
   QList<QThread *> running_;
   std::shared_ptr<std::atomic<bool>> cancel_;
   quint64 latest_ = 0; // the number of the latest request
+  int unconfirmed_ = 0;
   bool busy_ = false;
 };

@@ -244,6 +244,24 @@ TEST_F(MessagingWindows, AMessageWhoseAnswerIsGarbledGoesOnceAndIsNotConfirmed) 
   EXPECT_EQ(gateway.targets().size(), 1);
   EXPECT_EQ(window.answerBox()->toPlainText(), kSmsNotConfirmed);
   EXPECT_TRUE(window.answerPanel()->text().isEmpty());
+
+  // Two batches, the first garbled: the second's answer is shown, and the
+  // first is not passed over.
+  Query owner(db(), "Insert Into KeHu (Name, Phone, Sex) Values (:Name, :Phone, '男')");
+  for (int i = 0; i < 150; ++i)
+    owner.bind(":Name", QStringLiteral("格主%1").arg(i, 3, 10, QLatin1Char('0')))
+        .bind(":Phone", QStringLiteral("1370000%1").arg(i, 4, 10, QLatin1Char('0')))
+        .exec();
+  window.LoadRenYuanList(SmsList_GeZhu);
+  window.tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  window.gateway()->pauseMs = 300;
+  window.BitBtn_SendClick();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.targets().size() == 2; }, 10000));
+  gateway.setAnswer(ToGbk(QStringLiteral("<html><body>发送成功</body></html>")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.sendButton()->isEnabled(); }, 10000));
+  EXPECT_EQ(gateway.targets().size(), 3);
+  EXPECT_EQ(window.answerPanel()->text(), QStringLiteral("发送成功"));
+  EXPECT_EQ(window.answerBox()->toPlainText(), QStringLiteral("发送成功\n") + kSmsBatchesNotConfirmed.arg(1));
 }
 
 TEST_F(MessagingWindows, TheBirthdayListHoldsTodaysBirthdaysOnly) {

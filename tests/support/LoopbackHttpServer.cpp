@@ -25,6 +25,7 @@ QString LoopbackHttpServer::baseUrl() const {
 void LoopbackHttpServer::setAnswer(const QByteArray &body, const QByteArray &contentType) {
   body_ = body;
   contentType_ = contentType;
+  rawSet_ = false;
 }
 
 void LoopbackHttpServer::serve(QTcpSocket *socket) {

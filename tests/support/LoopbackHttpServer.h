@@ -22,6 +22,7 @@ public:
 
   QString baseUrl() const; // "http://127.0.0.1:port/sms/"
 
+  // Answers with this page from now on (no longer raw bytes).
   void setAnswer(const QByteArray &body, const QByteArray &contentType = "text/html");
   // Answers nothing to the requests from now on (a gateway that hangs).
   void setSilent(bool silent) { silent_ = silent; }

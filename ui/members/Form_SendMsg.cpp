@@ -291,6 +291,7 @@ void TForm_SendMsg::BitBtn_ClearClick() {
 }
 
 void TForm_SendMsg::showAnswer(const QString &panelText, const QString &pageText, SmsOutcome outcome) {
+  lastOutcome_ = outcome;
   StatusPanel_Answer->setText(panelText);
   switch (outcome) {
   case SmsOutcome::Answered:
@@ -310,4 +311,8 @@ void TForm_SendMsg::showAnswer(const QString &panelText, const QString &pageText
 void TForm_SendMsg::setSending(bool busy) {
   for (QPushButton *button : {BitBtn_Send, BitBtn_Clear, BitBtn_YuE})
     button->setEnabled(!busy);
+  // The last batch's answer is shown; an earlier batch without one is not
+  // passed over in silence.
+  if (!busy && sendingMessage_ && lastOutcome_ == SmsOutcome::Answered && gateway_->unconfirmed() > 0)
+    WebBrowser1->appendPlainText(kSmsBatchesNotConfirmed.arg(gateway_->unconfirmed()));
 }

@@ -26,6 +26,10 @@ inline const QString kSmsNotSent = QStringLiteral("无法连接短信网关，�
 inline const QString kSmsNotConfirmed = QStringLiteral(
     "短信网关没有确认收到（回答丢失或无法识别），短信可能已经发出：请先查询帐户余额，不要马上重发。");
 inline const QString kSmsBalanceNotAnswered = QStringLiteral("短信网关没有正常回答，请稍后再试。");
+// After the last batch's answer, when earlier batches got none: %1 of them.
+inline const QString kSmsBatchesNotConfirmed = QStringLiteral(
+    "另有%"
+    "1批短信没有得到短信网关的确认（回答丢失或无法识别），可能已经发出：请先查询帐户余额，不要马上重发。");
 
 class TForm_SendMsg : public TForm_DialogTemplate {
   Q_OBJECT
@@ -82,6 +86,7 @@ private:
 
   bool shown_ = false;
   bool sendingMessage_ = false; // the run under way sends a message (or asks for the balance)
+  SmsOutcome lastOutcome_ = SmsOutcome::Answered;
   SmsGatewayClient *gateway_;
 
   QTreeWidget *RzCheckTree_GeZhuList;
