@@ -34,7 +34,9 @@ const std::vector<RightHides> &rightHides() {
   static const std::vector<RightHides> table = {
       {Right::Print, {"N_DaYinTiaoMa"}, {{Common, 13}}},
       {Right::CompactDB, {"N_CRDB"}, {}},
-      {Right::Config, {"N_Config"}, {{Common, 14}}},
+      // Clearing and restoring put the whole database at stake: they go
+      // with the settings, which a new cashier does not have.
+      {Right::Config, {"N_Config", "N_HuiFuData", "N_Clear", "N1"}, {{Common, 14}, {Tools, 5}}},
       {Right::UserManager, {"N_UserManager"}, {}},
       {Right::ExportOwners, {"N_DaoChuKeHuInfo"}, {}},
       {Right::OpenDrawer, {"N_OpenQianXiang"}, {}},

@@ -5,7 +5,9 @@
 #include "data/Prompts.h"
 #include "data/VersionCheck.h"
 #include "exchange/PartialFiles.h"
+#include "exchange/UpdateInstall.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 void CheckDBVersion(StartUpSteps &steps) {
@@ -29,6 +31,15 @@ bool WarnIfAnotherCopyRuns(const QString &database) {
   return true;
 }
 
+bool TellOfUpdateNotInstalled(const QString &programFolder) {
+  const std::optional<UpdateFailure> failure = TakeUpdateFailure(programFolder);
+  if (!failure)
+    return false;
+  qWarning() << "the last update was not installed:" << failure->reason;
+  ShowTiShiIcon(kUpdateNotInstalled, TiShi_IconError);
+  return true;
+}
+
 int RunProgram(StartUpSteps &steps) {
   if (!steps.createDataModule()) {
     // Nothing after this point can work without the database.
@@ -41,6 +52,8 @@ int RunProgram(StartUpSteps &steps) {
   if (!OtherProgramHoldsDatabase(DBFileName))
     RemovePartialFiles();
   steps.setApplicationTitle();
+  // The updater leaves its note beside the program file it updates.
+  TellOfUpdateNotInstalled(QCoreApplication::applicationDirPath());
   steps.checkCompactReminder();
   steps.loadGlobalConfig();
   CheckDBVersion(steps);

@@ -42,3 +42,10 @@ void CheckDBVersion(StartUpSteps &steps);
 bool WarnIfAnotherCopyRuns(const QString &database);
 inline const QString kAnotherCopyRuns =
     QStringLiteral("本软件已经在运行（另一个程序正在使用同一个数据库），同时运行两个可能造成数据混乱！");
+
+// An update that the updater could not install left a note (UpdateInstall.h):
+// the operator is told once, at the next start. True when he was.
+bool TellOfUpdateNotInstalled(const QString &programFolder);
+inline const QString kUpdateNotInstalled =
+    QStringLiteral("上次的软件升级没有完成：有文件不能替换，所有文件都已恢复为原来的版本。\n"
+                   "下载的文件已经保留，下次检查到更新时会再次升级，不用重新下载。");

@@ -1,6 +1,7 @@
 #include "app/CommandIcons.h"
 #include "app/ProgramSteps.h"
 #include "app/TSYApplication.h"
+#include "common/Restart.h"
 #include "devices/CupsSpooler.h"
 #include "ui/common/WidgetPrompts.h"
 #include "ui/exchange/LabelPreview.h"
@@ -8,6 +9,8 @@
 
 int main(int argc, char **argv) {
   TSYApplication app(argc, argv);
+  // Started again by a copy that is still letting go of the database.
+  WaitForReplacedCopy(app.arguments());
   // The program's own picture on its windows, the task bar and the list
   // windows' corner, in place of the toolkit's.
   app.setWindowIcon(CommandIcon(kProgramGlyph, ProgramColour()));

@@ -2,6 +2,7 @@
 
 #include "common/Gbk.h"
 #include "common/Restart.h"
+#include "common/Rights.h"
 #include "data/Clock.h"
 #include "data/ConnectionPause.h"
 #include "data/Db.h"
@@ -109,7 +110,13 @@ bool N_BeiFenDataClick(TMyDataModule &module) {
   return BackupDB(module);
 }
 
+bool MayClearOrRestore(const QString &rights) { return HasRight(rights, Right::Config); }
+
 void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade) {
+  if (!MayClearOrRestore(CurQuanXian)) {
+    ShowTiShiIcon(kNoRestoreRight, TiShi_IconError);
+    return;
+  }
   for (const QString &question : {QStringLiteral("确实要恢复数据？"), QStringLiteral("再次确实要恢复数据？"),
                                   QStringLiteral("再次再次确实要恢复数据？")})
     if (!confirmed(question, TiShi_IconQuestion))
@@ -135,6 +142,9 @@ void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade) {
   case RestoreResult::Restored:
     RestartProgram();
     break;
+  case RestoreResult::AccessFile:
+    ShowTiShiIcon(kRestoreAccessFile, TiShi_IconError);
+    break;
   case RestoreResult::CopyFailed:
     ShowTiShiIcon(QStringLiteral("数据库恢复失败！"), TiShi_IconError);
     break;
@@ -144,6 +154,10 @@ void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade) {
 }
 
 void N_ClearClick(TMyDataModule &module) {
+  if (!MayClearOrRestore(CurQuanXian)) {
+    ShowTiShiIcon(kNoClearRight, TiShi_IconError);
+    return;
+  }
   if (!confirmed(QStringLiteral("这将数据库中的所有记录，是否继续？"), TiShi_IconQuestion))
     return;
   try {

@@ -19,6 +19,15 @@ bool BackupDB(TMyDataModule &module);
 // "数据备份": BackupDB with the other connections of the program paused.
 bool N_BeiFenDataClick(TMyDataModule &module);
 
+// Restoring and clearing replace or wipe every sale of the shop: they are
+// offered, and run, only for operators with the settings right.
+bool MayClearOrRestore(const QString &rights);
+inline const QString kNoRestoreRight = QStringLiteral("您没有恢复数据的权限，请联系管理员分配！");
+inline const QString kNoClearRight = QStringLiteral("您没有清空数据的权限，请联系管理员分配！");
+inline const QString kRestoreAccessFile =
+    QStringLiteral("所选文件是Access格式的数据库（旧版软件的数据文件），本软件不能恢复这种格式的文件。\n"
+                   "现在的数据没有任何改动。");
+
 // "数据恢复": three questions, the backup file, the restore under a safety
 // copy with the upgrade, then the program starts again. The upgrade is the
 // schema upgrade in its after-restore mode (see RestoreUpgrade).

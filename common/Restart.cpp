@@ -1,10 +1,14 @@
 #include "common/Restart.h"
 
+#include "data/ProcessEnd.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QProcess>
 
 namespace {
+
+const QString kReplacesArgument = QStringLiteral("--replaces=");
 
 std::function<void()> &restartOverride() {
   static std::function<void()> action;
@@ -27,7 +31,8 @@ void RestartProgram() {
     restartOverride()();
     return;
   }
-  if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {},
+  if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                               RestartArguments(QCoreApplication::applicationPid()),
                                QCoreApplication::applicationDirPath()))
     qWarning() << "the program could not be started again:" << QCoreApplication::applicationFilePath();
   endEventLoops();
@@ -39,6 +44,31 @@ void QuitProgramNow() {
     return;
   }
   endEventLoops();
+}
+
+QStringList RestartArguments(qint64 replacedProcessId) {
+  return {kReplacesArgument + QString::number(replacedProcessId)};
+}
+
+qint64 ReplacedProcessId(const QStringList &arguments) {
+  for (const QString &argument : arguments) {
+    if (!argument.startsWith(kReplacesArgument))
+      continue;
+    bool isNumber = false;
+    const qint64 pid = argument.mid(kReplacesArgument.size()).toLongLong(&isNumber);
+    return isNumber && pid > 0 ? pid : 0;
+  }
+  return 0;
+}
+
+bool WaitForReplacedCopy(const QStringList &arguments, int timeoutMs) {
+  const qint64 pid = ReplacedProcessId(arguments);
+  if (pid == 0 || pid == QCoreApplication::applicationPid())
+    return true;
+  if (WaitForProcessEnd(pid, timeoutMs))
+    return true;
+  qWarning() << "the copy this one replaces has not ended:" << pid;
+  return false;
 }
 
 void SetRestartActionForTesting(std::function<void()> action) { restartOverride() = std::move(action); }

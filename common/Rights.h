@@ -18,7 +18,7 @@
 // AllRightCodes() cannot drift apart.
 #define TSY_RIGHT_CODES(X)                                                                                   \
   X(CompactDB, 0, "main window: compacting the database")                                                    \
-  X(Config, 2, "main window: the settings window")                                                           \
+  X(Config, 2, "main window: the settings window, clearing and restoring the database")                      \
   X(UserManager, 3, "main window: the user manager")                                                         \
   X(ExportOwners, 4, "main window: exporting the owner list")                                                \
   X(SettlementRecords, 5, "main window: the settlement records")                                             \

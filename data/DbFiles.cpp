@@ -318,6 +318,16 @@ void ExportDatabaseInto(Db &source, const QString &emptyFile, const QByteArray &
   source.exec("DETACH DATABASE exported");
 }
 
+bool IsAccessDatabaseFile(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  // The first page's header: a version word, then the engine's name.
+  const QByteArray head = file.read(19);
+  return head.startsWith(QByteArray("\x00\x01\x00\x00", 4)) &&
+         (head.mid(4) == "Standard Jet DB" || head.mid(4) == "Standard ACE DB");
+}
+
 void CopyDatabaseFile(const QString &sourcePath, const QString &targetPath, const QByteArray &key) {
   if (!QFileInfo::exists(sourcePath))
     fileError("cannot open", sourcePath, ENOENT);

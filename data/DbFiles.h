@@ -57,6 +57,10 @@ FileIdentity IdentityOf(const QString &path); // zeros for a missing file
 // exist, else the same absolute path).
 bool IsSameFile(const QString &a, const QString &b);
 
+// A Microsoft Access (Jet or ACE) database, as older installations kept
+// their data and backups: this program cannot read one.
+bool IsAccessDatabaseFile(const QString &path);
+
 // Who has connections open on a database file, read from the kernel's table
 // of file locks: every connection in WAL mode holds a shared lock on its
 // file for as long as it is open.

@@ -97,6 +97,8 @@ RestoreUpgrade UpgradeAfterRestore(UpgradeHooks hooks) {
 
 RestoreResult RestoreDatabase(TMyDataModule &module, const QString &backupPath, const QString &operatorName,
                               const RestoreUpgrade &upgrade) {
+  if (IsAccessDatabaseFile(backupPath))
+    return RestoreResult::AccessFile;
   ConnectionPauseGuard pause;
   ReconnectOnExit reconnectOnExit{module};
   module.closeLocalDB();

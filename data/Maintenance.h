@@ -52,6 +52,7 @@ RestoreUpgrade UpgradeAfterRestore(UpgradeHooks hooks);
 
 enum class RestoreResult {
   Restored,      // the backup is the database now; the program must restart
+  AccessFile,    // an Access database, which this program cannot read: nothing was touched
   CopyFailed,    // the database is as it was; the caller says so
   UpgradeFailed, // the upgrade put the previous file back and said so
 };

@@ -466,11 +466,19 @@ const TableDef kTables[] = {
       Tab TEXT COLLATE NOCASE,
       RemoteID INTEGER,
       ImportDt TEXT)"},
+    // ---------------------------------------------------------- settlement
+    // The rent debt each settlement withheld, kept apart from its booking
+    // (which the bookkeeping window edits) so that its undo owes the owner
+    // exactly that again (settlement/WithheldRent.h). Not uploaded.
+    {"WithheldRent", R"(
+      ID INTEGER PRIMARY KEY AUTOINCREMENT,
+      JieSuanID INTEGER,
+      QianKuan REAL)"},
 };
 
 // Tables that joined the schema after files of this version were first
 // made: a file that lacks one gets it where it gets a missing index.
-const char *const kAddedTables[] = {"WebImported"};
+const char *const kAddedTables[] = {"WebImported", "WithheldRent"};
 
 // The list grids read these columns by their Chinese names. A select list
 // cannot refer to its own aliases, so LiRun repeats the cost expression.
@@ -696,6 +704,8 @@ const char *const kIndexes[] = {
     // A web row is taken in once: the import records it in the same
     // transaction, and its lists leave out what is recorded.
     "CREATE UNIQUE INDEX IF NOT EXISTS IX_WebImported_Row ON WebImported(BianHao, Tab, RemoteID)",
+    // A settlement withholds once; its undo reads and removes that row.
+    "CREATE UNIQUE INDEX IF NOT EXISTS IX_WithheldRent_JieSuanID ON WithheldRent(JieSuanID)",
     // The operation log by the time of its lines: the log window reads the
     // newest first, a page at a time, and counts them from this index.
     "CREATE INDEX IF NOT EXISTS IX_RiZhi_CreateDt ON RiZhi(CreateDt)",

@@ -76,7 +76,6 @@ void TauAutoUpgrader::CheckUpdate() {
       qWarning() << "update check: the information file's address is not https";
     return;
   }
-  RemoveLeftoverUpdateFolders(settings_.downloadParent);
   mode_ = Mode::Info;
   transfer_->start(settings_.InfoFileURL, {}, settings_.infoLimits, settings_.caFile);
 }
@@ -94,6 +93,10 @@ void TauAutoUpgrader::onFinished(const FetchResult &result) {
     qWarning() << "update check: no information file";
   if (mode_ == Mode::Info) {
     mode_ = Mode::Idle;
+    // The server has said what there is: nothing of an earlier run is of
+    // use any more. Without its answer, what an updater kept stays.
+    if (result.outcome == FetchOutcome::Done)
+      RemoveLeftoverUpdateFolders(settings_.downloadParent);
     emit ended();
   }
 }
@@ -147,11 +150,18 @@ void TauAutoUpgrader::DownloadNextFile(bool start) {
     ++index_;
   }
 
-  if (index_ < files_.size()) {
+  while (index_ < files_.size()) {
     const UpdateFile &file = files_.at(index_);
     view_->showFile(file.url, index_ + 1, int(files_.size()));
-    transfer_->start(file.url, folder_->filePath(file.name), settings_.fileLimits, settings_.caFile);
-    return;
+    // The same file, kept by an updater that could not install it, is not
+    // downloaded again.
+    if (!CopyKeptDownload(settings_.downloadParent, file.name, file.sha256.toLatin1(),
+                          folder_->filePath(file.name))) {
+      transfer_->start(file.url, folder_->filePath(file.name), settings_.fileLimits, settings_.caFile);
+      return;
+    }
+    ++downloaded_;
+    ++index_;
   }
   // Every file skipped: there is nothing to install.
   if (downloaded_ == 0) {
@@ -267,6 +277,8 @@ void TauAutoUpgrader::RunUpdater(const QString &parameters) {
   }
   folder_->handOver();
   folder_.reset();
+  // This update has all its files: what an earlier run kept is of no more use.
+  RemoveLeftoverUpdateFolders(settings_.downloadParent);
   restarting_ = true;
   endUpdate();
   if (programEnd_)

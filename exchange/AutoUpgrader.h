@@ -12,7 +12,10 @@
 //     method 2: the first address in the browser, nothing more
 //   DownloadNextFile(true)           each file into a private folder (UpdateFolder.h),
 //     view.show...                   the wizard shows the file, its progress, the questions
-//     each download's SHA-256 is checked as it ends
+//     each download's SHA-256 is checked as it ends; a file that an updater
+//     could not install and kept, with the same SHA-256, is taken instead
+//   the information file read and no download under way, or the files
+//   handed over: the folders of earlier runs are removed
 //   completed: WM_UPGRADEDONE to Tag; the wizard shows it is done
 //   wizardClosed() -> RunUpdater("+" + RestartParams + method)
 //     starts the updater (QProcess::startDetached) and ends the program

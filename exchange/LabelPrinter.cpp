@@ -2,6 +2,7 @@
 
 #include "data/GlobalVar.h"
 #include "exchange/Barcode.h"
+#include "exchange/FittedText.h"
 #include "exchange/PrintFont.h"
 
 #include <QPageSize>
@@ -33,10 +34,11 @@ public:
   void text(const LabelItem &item, const QString &text, Qt::Alignment horizontal) {
     if (text.isEmpty() || item.box.isEmpty())
       return;
-    painter_.setFont(fontOf(item.font));
-    // The label lines are fixed-width texts: never wrapped, never cut to
-    // their box (the label's edge is the only limit).
-    painter_.drawText(toDevice(item.box), horizontal | Qt::AlignVCenter | Qt::TextDontClip, text);
+    // The label lines are fixed-width texts and the number one word: never
+    // wrapped, and shrunk to their box when too long for it, so nothing is
+    // cut at the label's edge.
+    DrawFittedText(painter_, toDevice(item.box), fontOf(item.font), horizontal | Qt::AlignVCenter, text,
+                   TextBreaks::OneLine);
   }
 
   void barcode(const LabelItem &item, const QString &code) {

@@ -1,10 +1,10 @@
 #include "exchange/ReportPainter.h"
 
 #include "exchange/Barcode.h"
+#include "exchange/FittedText.h"
 #include "exchange/PrintFont.h"
 #include "exchange/ReportTemplate.h"
 
-#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -55,21 +55,15 @@ void paintText(QPainter &painter, const PageScale &scale, const ReportDocument &
   if (item.text.isEmpty())
     return;
   const QFont font = PrintFont(document.fontFamily, item.fontSize, item.bold, item.italic);
-  painter.setFont(font);
   painter.setPen(Qt::black);
 
   const QRectF box = scale.rect(item.rect);
   const QRectF inner = box.adjusted(scale.x(kTextPadding), 0, -scale.x(kTextPadding), 0);
   painter.save();
   painter.setClipRect(box);
-  if (item.wrap || item.text.contains('\n')) {
-    painter.drawText(inner, int(item.align) | (item.wrap ? Qt::TextWordWrap : 0), item.text);
-  } else {
-    // A text too long for its box ends in "…" rather than losing its tail
-    // unseen.
-    const QFontMetricsF metrics(font, painter.device());
-    painter.drawText(inner, int(item.align), metrics.elidedText(item.text, Qt::ElideRight, inner.width()));
-  }
+  // A cell too long for its box wraps or shrinks: the page shows all that
+  // the web page and the workbook show.
+  DrawFittedText(painter, inner, font, item.align, item.text, TextBreaks::Allowed);
   painter.restore();
 }
 

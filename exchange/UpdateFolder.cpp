@@ -1,7 +1,9 @@
 #include "exchange/UpdateFolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -58,4 +60,37 @@ void RemoveLeftoverUpdateFolders(const QString &parent) {
     QDir(path).removeRecursively();
     ::close(lock);
   }
+}
+
+namespace {
+
+QByteArray sha256Of(const QString &path) {
+  QFile file(path);
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+    return {};
+  return hash.result().toHex();
+}
+
+} // namespace
+
+bool CopyKeptDownload(const QString &parent, const QString &name, const QByteArray &sha256,
+                      const QString &target) {
+  const QDir folder(parent);
+  const QStringList names =
+      folder.entryList({kUpdateFolderPrefix + QLatin1Char('*')},
+                       QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+  for (const QString &kept : names) {
+    const QString path = folder.filePath(kept);
+    const int lock = TryLockUpdateFolder(path);
+    if (lock < 0)
+      continue;
+    const QFileInfo file(QDir(path).filePath(name));
+    const bool found = file.isFile() && !file.isSymLink() && sha256Of(file.filePath()) == sha256.toLower() &&
+                       QFile::copy(file.filePath(), target);
+    ::close(lock);
+    if (found)
+      return true;
+  }
+  return false;
 }

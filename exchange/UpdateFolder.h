@@ -5,8 +5,11 @@
 // it downloads and until it ends, then the updater, which takes the lock
 // once the program is gone (UpdateInstall.h) and removes the folder.
 //
-// A program killed while it downloaded leaves its folder behind, unlocked;
-// the next check removes it with RemoveLeftoverUpdateFolders. A folder that
+// A program killed while it downloaded leaves its folder behind, unlocked,
+// and so does an updater that could not install the files; the next check
+// takes from it what it would download again (CopyKeptDownload), and
+// removes it with RemoveLeftoverUpdateFolders once the server has answered
+// and nothing of it is needed any more. A folder that
 // someone holds (another copy of the program downloading, an updater at
 // work) is left alone, and so is anything of another user.
 //
@@ -49,3 +52,10 @@ int TryLockUpdateFolder(const QString &path);
 
 // Removes every unlocked download folder of an earlier run under parent.
 void RemoveLeftoverUpdateFolders(const QString &parent);
+
+// A file of an update that an earlier run downloaded and the updater could
+// not install (it keeps its folder, unlocked): the file of that name whose
+// SHA-256 (hexadecimal) is the one asked for, copied to target. False when
+// no folder of this user that no one holds has it.
+bool CopyKeptDownload(const QString &parent, const QString &name, const QByteArray &sha256,
+                      const QString &target);

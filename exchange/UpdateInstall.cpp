@@ -1,5 +1,6 @@
 #include "exchange/UpdateInstall.h"
 
+#include "data/ProcessEnd.h"
 #include "exchange/UpdateFolder.h"
 
 #include <QDateTime>
@@ -9,11 +10,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QThread>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,18 +27,6 @@ void say(FILE *stream, const QString &text) {
   std::fflush(stream);
 }
 
-// Gone, or a zombie that its parent has not collected yet.
-bool processEnded(qint64 pid) {
-  if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-    return true;
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly))
-    return false;
-  const QByteArray line = stat.readAll();
-  const qsizetype afterName = line.lastIndexOf(')');
-  return afterName >= 0 && line.mid(afterName + 2, 1) == "Z";
-}
-
 // Until the program has ended and its folder's lock is ours; the lock's
 // descriptor, or -1 when the time ran out.
 int waitForProgramEnd(const UpdaterCommand &command) {
@@ -48,7 +36,7 @@ int waitForProgramEnd(const UpdaterCommand &command) {
   while (clock.elapsed() < kProgramEndWaitSeconds * qint64(1000)) {
     if (lock < 0)
       lock = TryLockUpdateFolder(command.folder);
-    if (lock >= 0 && processEnded(command.processId))
+    if (lock >= 0 && ProcessHasEnded(command.processId))
       return lock;
     QThread::msleep(kPollMs);
   }
@@ -103,6 +91,27 @@ std::optional<Staged> stage(const QFileInfo &download, const QString &programFol
   return Staged{written.fileName(), target};
 }
 
+// A file put in place, and where its old file waits meanwhile (empty for a
+// file that is new).
+struct Replaced {
+  QString target;
+  QString keptOld;
+};
+
+// Puts every old file back, the last replaced first, and removes the new
+// files that had none; what could not be put back, for the log.
+QString putBack(const QList<Replaced> &done, const Renamer &rename) {
+  QString failed;
+  for (qsizetype i = done.size() - 1; i >= 0; --i) {
+    const Replaced &replaced = done[i];
+    const bool back = replaced.keptOld.isEmpty() ? QFile::remove(replaced.target)
+                                                 : rename(replaced.keptOld, replaced.target);
+    if (!back)
+      failed += QStringLiteral("\ncannot put back ") + replaced.target;
+  }
+  return failed;
+}
+
 void syncFolder(const QString &folder) {
   const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
@@ -112,6 +121,31 @@ void syncFolder(const QString &folder) {
 }
 
 } // namespace
+
+bool RenameFile(const QString &from, const QString &to) {
+  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool WriteUpdateFailure(const QString &programFolder, const UpdateFailure &failure) {
+  QSaveFile note(QDir(programFolder).filePath(kUpdateFailureNoteName));
+  if (!note.open(QIODevice::WriteOnly))
+    return false;
+  note.write(failure.folder.toUtf8() + '\n' + failure.reason.toUtf8() + '\n');
+  return note.commit();
+}
+
+std::optional<UpdateFailure> TakeUpdateFailure(const QString &programFolder) {
+  QFile note(QDir(programFolder).filePath(kUpdateFailureNoteName));
+  if (!note.open(QIODevice::ReadOnly))
+    return std::nullopt;
+  const QString text = QString::fromUtf8(note.read(kUpdateFailureNoteLimit));
+  note.close();
+  note.remove();
+  UpdateFailure failure;
+  failure.folder = text.section(QLatin1Char('\n'), 0, 0);
+  failure.reason = text.section(QLatin1Char('\n'), 1).trimmed();
+  return failure;
+}
 
 QStringList UpdaterArguments(const UpdaterCommand &command) {
   return {command.programFile, command.folder, QString::number(command.processId), command.parameters};
@@ -140,7 +174,7 @@ RestartRequest ReadRestartParameters(const QString &parameters) {
   return request;
 }
 
-QString InstallDownloads(const QString &folder, const QString &programFolder) {
+QString InstallDownloads(const QString &folder, const QString &programFolder, const Renamer &rename) {
   const QFileInfoList downloads =
       QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
   QList<Staged> staged;
@@ -154,14 +188,33 @@ QString InstallDownloads(const QString &folder, const QString &programFolder) {
     }
     staged << *one;
   }
-  for (qsizetype i = 0; i < staged.size(); ++i) {
-    if (std::rename(QFile::encodeName(staged[i].temporary).constData(),
-                    QFile::encodeName(staged[i].target).constData()) != 0) {
-      for (qsizetype j = i; j < staged.size(); ++j)
-        QFile::remove(staged[j].temporary);
-      reason = QStringLiteral("cannot replace ") + staged[i].target;
+  // Each old file goes aside (".<name>.XXXXXX.old") before its new one takes
+  // its name, and stays there until every new file is in place.
+  QList<Replaced> done;
+  for (const Staged &one : staged) {
+    Replaced replaced{one.target,
+                      QFileInfo::exists(one.target) ? one.temporary + QStringLiteral(".old") : QString()};
+    if (!replaced.keptOld.isEmpty() && !rename(one.target, replaced.keptOld)) {
+      reason = QStringLiteral("cannot move aside ") + one.target;
       break;
     }
+    if (!rename(one.temporary, one.target)) {
+      if (!replaced.keptOld.isEmpty() && !rename(replaced.keptOld, one.target))
+        reason = QStringLiteral("cannot put back ") + one.target + QStringLiteral(", kept as ") +
+                 replaced.keptOld + '\n';
+      reason += QStringLiteral("cannot replace ") + one.target;
+      break;
+    }
+    done << replaced;
+  }
+  if (reason.isEmpty()) {
+    for (const Replaced &replaced : done)
+      if (!replaced.keptOld.isEmpty())
+        QFile::remove(replaced.keptOld);
+  } else {
+    reason += putBack(done, rename);
+    for (const Staged &one : staged)
+      QFile::remove(one.temporary);
   }
   syncFolder(programFolder);
   return reason;
@@ -182,9 +235,15 @@ int RunUpdaterProgram(const QStringList &arguments) {
   }
   const QString programFolder = QFileInfo(command->programFile).absolutePath();
   const QString failure = InstallDownloads(command->folder, programFolder);
-  if (!failure.isEmpty())
+  if (failure.isEmpty()) {
+    QDir(command->folder).removeRecursively();
+  } else {
+    // The old program starts again on its old files; the downloads stay for
+    // the next check, and the program tells the operator at its start.
     say(stderr, failure);
-  QDir(command->folder).removeRecursively();
+    if (!WriteUpdateFailure(programFolder, {command->folder, failure}))
+      say(stderr, QStringLiteral("cannot write ") + QDir(programFolder).filePath(kUpdateFailureNoteName));
+  }
   ::close(lock);
 
   const RestartRequest restart = ReadRestartParameters(command->parameters);

@@ -13,10 +13,15 @@
 //   2. writes every file of the folder beside the program's file of the
 //      same name in the program's folder (".<name>.XXXXXX", with the old
 //      file's permissions, rw-r--r-- for a new file, and the download's
-//      date), and only when all are written renames each over its target,
-//      so a failure before leaves every old file as it was;
-//   3. removes the folder;
-//   4. starts the program again when the parameters ask for it.
+//      date), and only when all are written puts each in place, keeping its
+//      old file aside until all are in: all files or none, since a failure
+//      at any point puts every old file back;
+//   3. removes the folder; after a failure it keeps it (the next update
+//      check takes the files from it rather than download them again) and
+//      leaves a note (kUpdateFailureNoteName) in the program's folder, so
+//      the program tells the operator at its next start;
+//   4. starts the program again when the parameters ask for it, the old one
+//      after a failure.
 //
 // The parameters are the update check's: "+" + the program's restart
 // parameters + the install method digit ("+/afterupgrade0"). The "+" asks
@@ -27,6 +32,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 inline constexpr int kProgramEndWaitSeconds = 300;
@@ -50,9 +56,26 @@ struct RestartRequest {
 };
 RestartRequest ReadRestartParameters(const QString &parameters);
 
+// Renames a file over another (rename(2)); tests put a failing one in.
+using Renamer = std::function<bool(const QString &from, const QString &to)>;
+bool RenameFile(const QString &from, const QString &to);
+
 // Step 2 for every file of the folder; the reason of a failure, for the
 // log, or empty.
-QString InstallDownloads(const QString &folder, const QString &programFolder);
+QString InstallDownloads(const QString &folder, const QString &programFolder,
+                         const Renamer &rename = RenameFile);
+
+// The note of an update that could not be installed: where its downloads
+// are kept, and why (for the log).
+struct UpdateFailure {
+  QString folder;
+  QString reason;
+};
+inline const QString kUpdateFailureNoteName = QStringLiteral(".tsy-update-failed");
+inline constexpr qint64 kUpdateFailureNoteLimit = 64 * 1024;
+bool WriteUpdateFailure(const QString &programFolder, const UpdateFailure &failure);
+// The note, removed as it is read; nullopt when the last update left none.
+std::optional<UpdateFailure> TakeUpdateFailure(const QString &programFolder);
 
 // The whole updater over its arguments; its exit code (0: installed).
 int RunUpdaterProgram(const QStringList &arguments);

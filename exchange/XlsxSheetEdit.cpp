@@ -1,5 +1,6 @@
 #include "exchange/XlsxSheetEdit.h"
 
+#include "exchange/CellRanges.h"
 #include "exchange/CopiedFormula.h"
 #include "exchange/WorkbookListRule.h"
 #include "exchange/XlsxReader.h"
@@ -27,15 +28,14 @@ const QList<QByteArrayView> kAfterValidations = {
     "legacyDrawing",   "legacyDrawingHF",  "drawingHF",   "picture",         "oleObjects",   "controls",
     "webPublishItems", "tableParts",       "extLst",      "AlternateContent"};
 
-QByteArray cellReference(int row, int column) {
-  return (ColumnLetters(column) + QString::number(row)).toLatin1();
+QByteArray rangeReference(int firstRow, int firstColumn, int lastRow, int lastColumn) {
+  return CellRangeText({firstRow, firstColumn, lastRow, lastColumn}).toLatin1();
 }
 
-QByteArray rangeReference(int firstRow, int firstColumn, int lastRow, int lastColumn) {
-  const QByteArray first = cellReference(firstRow, firstColumn);
-  if (firstRow == lastRow && firstColumn == lastColumn)
-    return first;
-  return first + ':' + cellReference(lastRow, lastColumn);
+QByteArray cellReference(int row, int column) { return rangeReference(row, column, row, column); }
+
+CellRange rangeOf(const XlsxListValidation &list) {
+  return {list.firstRow, list.firstColumn, list.lastRow, list.lastColumn};
 }
 
 // Excel writes a character that XML cannot hold as "_xHHHH_", and so an
@@ -347,7 +347,7 @@ private:
     if (edits_.lists.isEmpty())
       return xml;
     const XmlTag root = XmlRoot(xml);
-    const XmlTag validations = XmlChild(xml, root, "dataValidations");
+    XmlTag validations = XmlChild(xml, root, "dataValidations");
     const QByteArray prefix = validations.isNull() ? root.prefix() : validations.prefix();
     QByteArray lists;
     for (const XlsxListValidation &list : edits_.lists)
@@ -358,8 +358,47 @@ private:
                                  "dataValidations>";
       return xml.insert(XmlChildPlace(xml, root, kAfterValidations), element);
     }
+    xml = withoutCoveredCells(xml, validations);
+    validations = XmlChild(xml, XmlRoot(xml), "dataValidations");
     AppendXmlChildren(xml, validations, lists, XmlChildCount(xml, validations) + int(edits_.lists.size()));
     return xml;
+  }
+
+  // The sheet's validations without the cells the new lists take: a cell
+  // with two validations keeps one of them in one program and the other in
+  // the next, so a list written again over its column replaces the one
+  // before it. A validation whose cells the lists cover goes; one they
+  // cover in part keeps the rest of its cells.
+  QByteArray withoutCoveredCells(const QByteArray &xml, const XmlTag &validations) const {
+    if (validations.kind == XmlTag::Empty)
+      return xml;
+    QByteArray out = xml.first(validations.end);
+    qsizetype at = validations.end;
+    for (XmlTag child = FirstXmlChild(xml, validations); !child.isNull();
+         child = NextXmlSibling(xml, child)) {
+      const qsizetype end = XmlElementEnd(xml, child);
+      out += QByteArrayView(xml).sliced(at, child.begin - at);
+      at = end;
+      const std::optional<QByteArray> sqref =
+          child.localName() == "dataValidation" ? XmlAttribute(xml, child, "sqref") : std::nullopt;
+      const std::optional<QList<CellRange>> cells =
+          sqref ? ParseCellRanges(QString::fromLatin1(*sqref)) : std::nullopt;
+      if (!cells) { // not one the program reads: left as it is
+        out += QByteArrayView(xml).sliced(child.begin, end - child.begin);
+        continue;
+      }
+      QList<CellRange> rest = *cells;
+      for (const XlsxListValidation &list : edits_.lists)
+        rest = CellRangesWithout(rest, rangeOf(list));
+      if (rest.isEmpty())
+        continue;
+      const QByteArrayView startTag = QByteArrayView(xml).sliced(child.begin, child.end - child.begin);
+      out += rest == *cells ? startTag.toByteArray()
+                            : WithXmlAttribute(startTag, "sqref", CellRangesText(rest).toLatin1());
+      out += QByteArrayView(xml).sliced(child.end, end - child.end);
+    }
+    out += QByteArrayView(xml).sliced(at);
+    return out;
   }
 
   static QByteArray listXml(const QByteArray &prefix, const XlsxListValidation &list) {
@@ -367,8 +406,8 @@ private:
     return '<' + prefix +
            "dataValidation type=\"list\" allowBlank=\"1\" showInputMessage=\"1\" showErrorMessage=\"1\" "
            "sqref=\"" +
-           rangeReference(list.firstRow, list.firstColumn, list.lastRow, list.lastColumn) + "\"><" + prefix +
-           "formula1>" + XmlEscaped(formula) + "</" + prefix + "formula1></" + prefix + "dataValidation>";
+           CellRangeText(rangeOf(list)).toLatin1() + "\"><" + prefix + "formula1>" + XmlEscaped(formula) +
+           "</" + prefix + "formula1></" + prefix + "dataValidation>";
   }
 
   const QByteArray &xml_;

@@ -53,7 +53,9 @@ struct XlsxSheetEditResult {
 //   of its other cells;
 // - the dimension grows to hold the cells written;
 // - the lists go at the end of the sheet's dataValidations, which is added
-//   at its place in the order of a worksheet's elements when it has none.
+//   at its place in the order of a worksheet's elements when it has none;
+//   a validation already there gives up the cells the lists take, and goes
+//   when it has none left, so a list written again replaces the one before.
 // New elements take the prefix of the elements around them. Throws
 // XlsxError for a part that is no worksheet.
 XlsxSheetEditResult EditSheetXml(const QByteArray &xml, const XlsxSheetEdits &edits);

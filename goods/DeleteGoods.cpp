@@ -119,6 +119,6 @@ GoodsDeletion DeleteChosenGoods(Db &db, const QList<qint64> &ids, const WuPinOwn
 
 QString DeletionReport(const GoodsDeletion &done) {
   if (done.failed.isEmpty())
-    return kShanChuChengGong;
+    return done.deleted > 0 ? kShanChuChengGong : kQingXuanZeShanChuWuPin;
   return QStringLiteral("以下物品未能删除：") + done.failed.join(QStringLiteral("、"));
 }

@@ -13,7 +13,8 @@
 // rolled-back deletion never leaves an item without its picture.
 //
 // The list's road:
-//   no rows -> kMeiYouYaoShanChu; ask kShanChuQuestion, then kShanChuQuestionAgain;
+//   no rows -> kMeiYouYaoShanChu; none chosen -> kQingXuanZeShanChuWuPin;
+//   ask kShanChuQuestion, then kShanChuQuestionAgain;
 //   GoodsDeletion done = DeleteChosenGoods(db, ids, owner);
 //   ShowTiShi(DeletionReport(done)); reload the list.
 
@@ -29,6 +30,8 @@ inline const QString kMeiYouYaoShanChu = QStringLiteral("没有要删除的物�
 inline const QString kShanChuQuestion = QStringLiteral("确定要删除选中的物品？");
 inline const QString kShanChuQuestionAgain = QStringLiteral("再次确定要删除选中的物品？");
 inline const QString kShanChuChengGong = QStringLiteral("删除成功！");
+// Goods in the list, none chosen (nor any of them there any more).
+inline const QString kQingXuanZeShanChuWuPin = QStringLiteral("请选择要删除的物品！");
 
 // The stock a deletion takes out, as a whole number (halves to even).
 double WholeStock(double stock);
@@ -51,6 +54,7 @@ struct GoodsDeletion {
 // the commit reaches the caller and nothing is deleted.
 GoodsDeletion DeleteChosenGoods(Db &db, const QList<qint64> &ids, const WuPinOwner &owner);
 
-// kShanChuChengGong when nothing failed; otherwise the goods that could not
-// be deleted, by name.
+// kShanChuChengGong when goods were deleted and none failed;
+// kQingXuanZeShanChuWuPin when none of them was there any more; otherwise
+// the goods that could not be deleted, by name.
 QString DeletionReport(const GoodsDeletion &done);

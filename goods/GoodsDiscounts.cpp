@@ -44,25 +44,32 @@ QString CubbyDiscountDone(int changed) {
          QStringLiteral("      ");
 }
 
-void DiscountChosenGoods(Db &db, const QList<qint64> &ids, const ZheKou &zheKou, const QString &ownerName) {
+int DiscountChosenGoods(Db &db, const QList<qint64> &ids, const ZheKou &zheKou, const QString &ownerName) {
   Transaction transaction(db);
   Query update(db, "Update WuPin Set " + kResyncFlag +
                        ", DanJia = RoundMoney(DanJia * :ZheKou / 10) Where ID = :ID");
+  int changed = 0;
   for (qint64 id : ids)
-    update.bind(":ZheKou", zheKou.value).bind(":ID", id).exec();
-  AddRiZhi(db, chosenGoodsLog(QStringLiteral("批量打折完成"), ownerName, zheKou));
+    changed += update.bind(":ZheKou", zheKou.value).bind(":ID", id).exec();
+  if (changed > 0)
+    AddRiZhi(db, chosenGoodsLog(QStringLiteral("批量打折完成"), ownerName, zheKou));
   transaction.commit();
+  return changed;
 }
 
-void SetChosenPromotion(Db &db, const QList<qint64> &ids, const ZheKou &zheKou, const QDateTime &end,
-                        const QString &ownerName) {
+int SetChosenPromotion(Db &db, const QList<qint64> &ids, const ZheKou &zheKou, const QDateTime &end,
+                       const QString &ownerName) {
   Transaction transaction(db);
   Query update(db, "Update WuPin Set " + kResyncFlag +
                        ", CXZheKou = :CXZheKou, CXEndDt = :CXEndDt Where ID = :ID");
+  int changed = 0;
   for (qint64 id : ids)
-    update.bind(":CXZheKou", RoundMoney(zheKou.value)).bind(":CXEndDt", end).bind(":ID", id).exec();
-  AddRiZhi(db, chosenGoodsLog(QStringLiteral("设置促销折扣"), ownerName, zheKou));
+    changed +=
+        update.bind(":CXZheKou", RoundMoney(zheKou.value)).bind(":CXEndDt", end).bind(":ID", id).exec();
+  if (changed > 0)
+    AddRiZhi(db, chosenGoodsLog(QStringLiteral("设置促销折扣"), ownerName, zheKou));
   transaction.commit();
+  return changed;
 }
 
 QDateTime PromotionPickerStart() { return QDateTime(Now().date(), QTime(0, 0)).addSecs(-60); }

@@ -11,8 +11,10 @@
 //   SetChosenPromotion(db, ids, *zheKou, end, owner);         // "促销折扣设置完成！"
 // Each runs in one transaction with its log line, and has committed when it
 // returns; a database error rolls everything back and reaches the caller.
-// With no goods chosen the goods statements change nothing but still write
-// their log line.
+// The statements of the chosen goods return how many goods they changed and
+// write their log line only when they changed any: with none chosen (or all
+// of them gone) they write nothing, and the list says so instead of its
+// success.
 
 #include <QDateTime>
 #include <QList>
@@ -32,6 +34,9 @@ inline const QString kDaZheQuestionAgain = QStringLiteral("再次确定要为选
 inline const QString kPiLiangDaZheChengGong = QStringLiteral("批量打折成功！");
 inline const QString kCuXiaoQuestion = QStringLiteral("确定要为选中的物品设置促销折扣？");
 inline const QString kCuXiaoWanCheng = QStringLiteral("促销折扣设置完成！");
+// No goods chosen, or none of them is there any more.
+inline const QString kQingXuanZeDaZheWuPin = QStringLiteral("请选择要打折的物品！");
+inline const QString kQingXuanZeCuXiaoWuPin = QStringLiteral("请选择要设置促销折扣的物品！");
 
 // A discount as the operator typed it: the number and its trimmed text (the
 // log lines quote the text).
@@ -54,14 +59,14 @@ int DiscountCubbyGoods(Db &db, const QString &geZi, const ZheKou &zheKou);
 QString CubbyDiscountDone(int changed);
 
 // The retail discount of the chosen goods (by ID) of a goods list whose
-// owner is named; logs "批量打折完成，格主：...".
-void DiscountChosenGoods(Db &db, const QList<qint64> &ids, const ZheKou &zheKou, const QString &ownerName);
+// owner is named; logs "批量打折完成，格主：...". Returns the goods changed.
+int DiscountChosenGoods(Db &db, const QList<qint64> &ids, const ZheKou &zheKou, const QString &ownerName);
 
 // The promotion of the chosen goods: CXZheKou the discount at money
 // precision (8.55 gives 8.6 under "0.#"), CXEndDt the end; logs "设置促销折扣，
-// 格主：...".
-void SetChosenPromotion(Db &db, const QList<qint64> &ids, const ZheKou &zheKou, const QDateTime &end,
-                        const QString &ownerName);
+// 格主：...". Returns the goods changed.
+int SetChosenPromotion(Db &db, const QList<qint64> &ids, const ZheKou &zheKou, const QDateTime &end,
+                       const QString &ownerName);
 
 // Where a promotion end picker starts: the start of today less one minute,
 // so the day the operator picks keeps the time 23:59.

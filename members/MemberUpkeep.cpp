@@ -12,14 +12,18 @@
 
 namespace {
 
-// One statement for each member, and the log line, in one transaction.
-void setForEach(Db &db, const QString &sql, const QList<qint64> &ids, const QString &logText) {
+// One statement for each member, and the log line when any member was
+// changed, in one transaction.
+int setForEach(Db &db, const QString &sql, const QList<qint64> &ids, const QString &logText) {
   Transaction transaction(db);
   Query update(db, sql);
+  int changed = 0;
   for (qint64 id : ids)
-    update.bind(":ID", id).exec();
-  AddRiZhi(db, logText);
+    changed += update.bind(":ID", id).exec();
+  if (changed > 0)
+    AddRiZhi(db, logText);
   transaction.commit();
+  return changed;
 }
 
 QString byOperatorAt() { return CurUserName + QStringLiteral(" 操作时间：") + ToDisplayDateTime(Now()); }
@@ -40,14 +44,14 @@ bool DeleteHuiYuan(Db &db, qint64 memberId) {
   return true;
 }
 
-void ClearChuZhi(Db &db, const QList<qint64> &memberIds) {
-  setForEach(db, "UpDate HuiYuan Set " + kResyncFlag + ", ChuZhi = 0 Where ID = :ID", memberIds,
-             QStringLiteral("储值清零，操作人：") + byOperatorAt());
+int ClearChuZhi(Db &db, const QList<qint64> &memberIds) {
+  return setForEach(db, "UpDate HuiYuan Set " + kResyncFlag + ", ChuZhi = 0 Where ID = :ID", memberIds,
+                    QStringLiteral("储值清零，操作人：") + byOperatorAt());
 }
 
-void ClearJiFen(Db &db, const QList<qint64> &memberIds) {
-  setForEach(db, "UpDate HuiYuan Set " + kResyncFlag + ", JiFen = 0 Where ID = :ID", memberIds,
-             QStringLiteral("积分清零，操作人：") + byOperatorAt());
+int ClearJiFen(Db &db, const QList<qint64> &memberIds) {
+  return setForEach(db, "UpDate HuiYuan Set " + kResyncFlag + ", JiFen = 0 Where ID = :ID", memberIds,
+                    QStringLiteral("积分清零，操作人：") + byOperatorAt());
 }
 
 int ToggleHuiYuanState(Db &db, qint64 memberId) {

@@ -17,10 +17,10 @@ class Db;
 bool DeleteHuiYuan(Db &db, qint64 memberId);
 
 // Sets the stored value (ClearChuZhi) or the points (ClearJiFen) of the
-// members to 0 and logs it with the operator and the time; the log line is
-// written also when no member is given.
-void ClearChuZhi(Db &db, const QList<qint64> &memberIds);
-void ClearJiFen(Db &db, const QList<qint64> &memberIds);
+// members to 0 and logs it with the operator and the time. Returns the
+// members changed; with none (none given, or all gone) nothing is logged.
+int ClearChuZhi(Db &db, const QList<qint64> &memberIds);
+int ClearJiFen(Db &db, const QList<qint64> &memberIds);
 
 // Stops an active card and restarts any other; returns the new State, or -1
 // when the member is gone.

@@ -45,7 +45,7 @@ QList<ChartPoint> rowsOf(Db &db, const Statement &statement) {
 }
 
 QString sliceLabel(const QString &name, double amount, double total) {
-  return name + QStringLiteral("  ") + ChartNumber(amount) + QStringLiteral("元  ") +
+  return name + QStringLiteral("  ") + FormatMoney(amount) + QStringLiteral("元  ") +
          ChartNumber(amount / total * 100) + QStringLiteral(" %");
 }
 
@@ -69,8 +69,8 @@ std::optional<Statement> PieStatement(Db &db, const TimeRange &range, int field)
   const QString column = QString::fromLatin1(kPieColumns[field]);
   const Statement sums = pieSums(db, range, field);
   return Statement{"select " + column + " as " + kPieFields[field] +
-                           ", JinE as 总金额, ShuLiang as 总数量 from (" + sums.sql + ")",
-                       sums.bindings};
+                       ", JinE as 总金额, ShuLiang as 总数量 from (" + sums.sql + ")",
+                   sums.bindings};
 }
 
 PieData LoadPie(Db &db, const TimeRange &range, int field) {

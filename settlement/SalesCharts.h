@@ -41,13 +41,13 @@ struct ChartPoint {
 
 struct PieData {
   QString title;
-  QList<ChartPoint> slices; // labelled "value  amount元  share %"
+  QList<ChartPoint> slices; // labelled "value  amount元  share %", the amount in the money format
 };
 
 // The pie of the period by the field; small slices gathered as "其他".
 PieData LoadPie(Db &db, const TimeRange &range, int field);
 
-// "0.##": at most two decimals, no trailing zeros.
+// "0.##": at most two decimals, no trailing zeros (the slices' shares).
 QString ChartNumber(double value);
 
 // The years that have sales, newest first: SalesYearsStatement yields the

@@ -9,6 +9,7 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "settlement/WithheldRent.h"
 
 namespace {
 
@@ -56,13 +57,8 @@ bool amountsArePayable(const SettlementDraft &draft) {
 
 QString SettlementRemark(const QString &keHuName) { return QStringLiteral("格主姓名:") + keHuName; }
 
-QString WithheldDebtTag(qint64 settlementId) {
-  return QStringLiteral("，结算编号：") + QString::number(settlementId);
-}
-
-QString WithheldDebtRemark(const QString &keHuName, qint64 settlementId) {
-  return QStringLiteral("格主姓名：") + keHuName + QStringLiteral("，方式：销售款代扣") +
-         WithheldDebtTag(settlementId);
+QString WithheldDebtRemark(const QString &keHuName) {
+  return QStringLiteral("格主姓名：") + keHuName + QStringLiteral("，方式：销售款代扣");
 }
 
 std::optional<SettlementAmounts> SettlementDraft::amounts() const {
@@ -111,7 +107,8 @@ SavedSettlement SaveSettlement(Db &db, const SettlementDraft &draft) {
     saved.id = insertSettlementRow(db, draft, amounts);
     saved.salesMarked = MarkSalesSettled(db, draft.owner.id, draft.cutOff);
     if (amounts.debt != 0)
-      ClearGeZhuQianKuan(db, draft.owner.id, WithheldDebtRemark(draft.owner.name, saved.id));
+      ClearGeZhuQianKuan(db, draft.owner.id, WithheldDebtRemark(draft.owner.name));
+    RecordWithheldRent(db, saved.id, amounts.debt);
     book(db, kXiaoShouJieSuan, amounts.total, remark, kZhiChu);
     book(db, kJieSuanTiCheng, amounts.commission, remark, kShouRu);
     AddRiZhi(db, CurUserName + QStringLiteral(" 为 ") + draft.owner.name +

@@ -14,10 +14,10 @@
 // differs from the draft (another window settled, a return changed a line,
 // an undo reopened sales, the debt moved); the window then queries again.
 // Otherwise it writes the settlement row, marks exactly the drafted sales
-// settled, books the withheld debt ("租金欠款", the debt set to 0, the remark
-// naming the settlement so that its undo finds the amount again), the
+// settled, books the withheld debt ("租金欠款", the debt set to 0) and
+// records it with the settlement (WithheldRent.h) for its undo, books the
 // payout "销售结算" and the commission "结算提成" with their shift items,
-// and the log line. A booking that fails rolls everything back
+// and writes the log line. A booking that fails rolls everything back
 // (Kind::Failed).
 
 #include "cubbies/OwnerRoutines.h"
@@ -49,12 +49,10 @@ inline const QString kJieSuanTiCheng = QStringLiteral("结算提成");
 // "格主姓名:" + name (ASCII colon), the remark of the settlement's bookings.
 QString SettlementRemark(const QString &keHuName);
 // The booking of the withheld debt: "租金欠款", remark "格主姓名：" + name +
-// "，方式：销售款代扣，结算编号：" + the settlement's ID. The name is the one at
-// the time (a renamed owner keeps his old bookings); the tag at the end is
-// what ties the booking to its settlement.
+// "，方式：销售款代扣". The name is the one at the time (a renamed owner keeps
+// his old bookings).
 inline const QString kZuJinQianKuan = QStringLiteral("租金欠款");
-QString WithheldDebtTag(qint64 settlementId);
-QString WithheldDebtRemark(const QString &keHuName, qint64 settlementId);
+QString WithheldDebtRemark(const QString &keHuName);
 
 // What the window's period query found, and what the save pays.
 struct SettlementDraft {

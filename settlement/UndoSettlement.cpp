@@ -10,6 +10,7 @@
 #include "settlement/OwnerSettlement.h"
 #include "settlement/SaveSettlement.h"
 #include "settlement/SettlementAmounts.h"
+#include "settlement/WithheldRent.h"
 
 #include <optional>
 
@@ -48,21 +49,6 @@ bool isNewest(Db &db, qint64 keHuId, qint64 settlementId) {
   return newest.value("ID").toLongLong() == settlementId;
 }
 
-// The rent debt the settlement withheld: its "租金欠款" booking, found by the
-// settlement's ID at the end of the remark (the owner may have been renamed
-// since). 0 when it withheld none.
-double withheldDebt(Db &db, qint64 settlementId) {
-  Query booking(db,
-                "Select JinE from ZhangWu where Name = :Name and BeiZhu like :Tag order by ID desc limit 1");
-  booking.bind(":Name", kZuJinQianKuan).bind(":Tag", QStringLiteral("%") + WithheldDebtTag(settlementId));
-  if (!booking.next())
-    return 0;
-  const std::optional<double> debt = CheckedAmount(booking.value(0).toDouble(), kMoneyRange);
-  if (!debt)
-    throw Refusal(kUndoAmountWrong, {}, TiShi_IconNone, Kind::Refused);
-  return *debt;
-}
-
 } // namespace
 
 UndoneSettlement UndoSettlement(Db &db, qint64 settlementId) {
@@ -77,7 +63,10 @@ UndoneSettlement UndoSettlement(Db &db, qint64 settlementId) {
     UndoneSettlement undone;
     undone.jinE = amounts.total;
     undone.tiChengJinE = amounts.commission;
-    undone.qianKuan = RoundMoney(withheldDebt(db, settlementId));
+    const std::optional<double> withheld = WithheldRentOf(db, settlementId);
+    if (!withheld)
+      throw Refusal(kUndoAmountWrong, {}, TiShi_IconNone, Kind::Refused);
+    undone.qianKuan = RoundMoney(*withheld);
     const QString remark = SettlementRemark(stored.keHuName);
     book(db, kFanJieSuanXiaoShou, undone.jinE, remark, kShouRu);
     book(db, kFanJieSuanTiCheng, undone.tiChengJinE, remark, kZhiChu);
@@ -89,6 +78,7 @@ UndoneSettlement UndoSettlement(Db &db, qint64 settlementId) {
     }
     RecordDeletedIds(db, QStringLiteral("JieSuanXSK"), {settlementId});
     Query(db, "Delete from JieSuanXSK where ID = :ID").bind(":ID", settlementId).exec();
+    ForgetWithheldRent(db, settlementId);
     undone.salesReopened = ReopenUncoveredSales(db, stored.keHuId);
     transaction.commit();
     return undone;

@@ -5,7 +5,7 @@
 //
 // One transaction: books the settled total back as the income "反结算销售金额",
 // the commission (total × stored rate / 100) as the expense "反结算提成金额"
-// and the rent debt it withheld (its "租金欠款" booking, SaveSettlement.h) as
+// and the rent debt it withheld (as recorded with it, WithheldRent.h) as
 // the expense "反结算租金欠款", each with its shift item, and puts that debt
 // back onto the owner; records the settlement's ID in the deletion journal,
 // deletes it and opens again the sales no remaining settlement covers

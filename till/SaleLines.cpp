@@ -115,9 +115,11 @@ LineFigures lineFigures(Db &db, qint64 lineId) {
   return figures;
 }
 
+// An amount the checkout could not take is refused as the line is edited,
+// with the checkout's own message.
 double lineAmount(double yuanDanJia, double shuLiang, double zheKou) {
   const double amount = yuanDanJia * shuLiang * zheKou / 10;
-  if (!std::isfinite(amount))
+  if (!CheckedAmount(amount, kMoneyRange))
     throw Refusal(kLineComputeError, {}, TiShi_IconError);
   return RoundMoney(amount);
 }
@@ -201,10 +203,12 @@ void SetSellField(Db &db, SellField field, const QString &value) {
 
 double CheckLineNumber(const QString &text) { return CheckTypedNumber(text, kSaleLineRange); }
 
+double CheckLineQuantity(const QString &text) { return CheckTypedNumber(text, kGoodsQuantityRange); }
+
 double CheckLineDiscount(const QString &text) { return CheckTypedNumber(text, kZheKouRange); }
 
 void EditLineQuantity(Db &db, qint64 lineId, const QString &text) {
-  const double shuLiang = RoundMoney(CheckLineNumber(text));
+  const double shuLiang = RoundMoney(CheckLineQuantity(text));
   Transaction transaction(db, kWorkLines);
   const LineFigures line = lineFigures(db, lineId);
   if (line.gift || !line.complete)

@@ -98,15 +98,18 @@ void ClearSellTemp(Db &db);
 enum class SellField { HuiYuanKaHao, Seller, BeiZhu };
 void SetSellField(Db &db, SellField field, const QString &value);
 
-// The number typed into a quantity or amount editor: inside kSaleLineRange,
-// so a negative line, which would pay out cash without the return right, is
+// The number typed into an amount editor: inside kSaleLineRange, so a
+// negative line, which would pay out cash without the return right, is
 // refused as well (CheckTypedNumber).
 double CheckLineNumber(const QString &text);
+// The number typed into a quantity editor: the pieces a goods item can hold
+// (kGoodsQuantityRange), refused as any other number out of range.
+double CheckLineQuantity(const QString &text);
 // The number typed into a discount editor: inside kZheKouRange.
 double CheckLineDiscount(const QString &text);
 
-// Line editors; each refuses through CheckLineNumber (CheckLineDiscount)
-// first. A gift line keeps
+// Line editors; each refuses through CheckLineQuantity, CheckLineDiscount
+// or CheckLineNumber first. A gift line keeps
 // its amount 0: its quantity and discount change alone.
 // Quantity and discount: JinE := YuanDanJia × ShuLiang × ZheKou / 10.
 void EditLineQuantity(Db &db, qint64 lineId, const QString &text);

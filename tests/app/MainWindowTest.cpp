@@ -51,13 +51,13 @@ const QDateTime kNow(QDate(2024, 2, 10), QTime(10, 0));
 
 // What an operator without any right is offered.
 const QSet<QString> kUnguardedCommands = {
-    "N_JiaoBan",   "N_ReLogin",      "N_Lock",        "N_ChangePwd", "N_BeiFenData",   "N_HuiFuData",
-    "N_Skins",     "N_Quit",         "N_DaoRuGeZhu",  "N_DaoRuGeZi", "N_DaoRuHuiYuan", "N_DaoRuWuPin",
-    "N_GeZiMoBan", "N_HuiYuanMoBan", "N_DaoChuMoBan", "N_TongJi",    "N_TiXing",       "N_LanguagesConfig",
-    "N_Clear",     "N_NetQuery",     "N_Pad",         "N_JiSuanQi",  "N_MinAll",       "N_MaxAll",
-    "N_CloseAll",  "N_HomePage",     "N_Help",        "N_AboutSoft",
+    "N_JiaoBan",      "N_ReLogin",     "N_Lock",      "N_ChangePwd",    "N_BeiFenData",      "N_Skins",
+    "N_Quit",         "N_DaoRuGeZhu",  "N_DaoRuGeZi", "N_DaoRuHuiYuan", "N_DaoRuWuPin",      "N_GeZiMoBan",
+    "N_HuiYuanMoBan", "N_DaoChuMoBan", "N_TongJi",    "N_TiXing",       "N_LanguagesConfig", "N_NetQuery",
+    "N_Pad",          "N_JiSuanQi",    "N_MinAll",    "N_MaxAll",       "N_CloseAll",        "N_HomePage",
+    "N_Help",         "N_AboutSoft",
 };
-const QSet<QString> kUnguardedItems = {"0/7", "0/9", "1/0", "1/1", "1/4", "1/5", "2/0", "2/1", "2/2", "2/3"};
+const QSet<QString> kUnguardedItems = {"0/7", "0/9", "1/0", "1/1", "1/4", "2/0", "2/1", "2/2", "2/3"};
 
 QList<TForm_TiXing *> openPopups() {
   QList<TForm_TiXing *> popups;
@@ -184,6 +184,7 @@ TEST_F(MainWindowTest, EachRightShowsItsOwnCommandsOnly) {
       {"_27_", {"N_KuaiSuShangHuo", "N_KuaiSuCheHuo", "N_ImportNetData"}, {"0/5", "0/6"}},
       {"_41_", {"N_RiZhi"}, {}},
       {"_0_", {"N_ExeSQL", "N_CRDB"}, {}},
+      {"_2_", {"N_Config", "N_HuiFuData", "N_Clear"}, {"0/14", "1/5"}},
   };
   for (const Case &c : cases) {
     open(QString::fromLatin1(c.rights));
@@ -197,6 +198,18 @@ TEST_F(MainWindowTest, TheAdministratorSeesEverything) {
   for (QAction *action : window->findChildren<QAction *>())
     EXPECT_TRUE(action->isVisible()) << action->objectName().toStdString();
   EXPECT_EQ(visibleItems().size(), 17 + 6 + 4);
+}
+
+// A cashier with the till's and the members' rights may back the data up,
+// but neither wipe it nor put an older file in its place.
+TEST_F(MainWindowTest, ACashierCanNeitherClearNorRestore) {
+  open(QStringLiteral("_22_37_43_69_"));
+  for (const char *name : {"N_Clear", "N1", "N_HuiFuData"}) {
+    EXPECT_FALSE(window->command(name)->isVisible()) << name;
+    EXPECT_FALSE(window->command(name)->isEnabled()) << name;
+  }
+  EXPECT_TRUE(window->navigationBar()->item(TForm_Main::RzGroup_Tools, 5)->isHidden());
+  EXPECT_TRUE(window->command("N_BeiFenData")->isVisible());
 }
 
 TEST_F(MainWindowTest, OnceClearedTheClearingCommandsAreHiddenForEveryone) {

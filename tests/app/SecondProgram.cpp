@@ -4,8 +4,11 @@
 // whose Users.ID is the second argument and opens that operator's till.
 // Every box it would show is printed ("box: <text>"), then "till opened" or
 // "till refused". With a third argument "hold" it keeps the till open until
-// it is killed.
+// it is killed. Started as a restart (common/Restart.h's arguments), it
+// first says "waiting for <process id>" and waits for that copy's end, as
+// the program does.
 #include "app/StartUp.h"
+#include "common/Restart.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
@@ -44,6 +47,10 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   PrintedPrompts prompts;
   SetPromptHandler(&prompts);
+
+  if (const qint64 replaced = ReplacedProcessId(app.arguments()))
+    PrintedPrompts::print("waiting for " + QString::number(replaced));
+  WaitForReplacedCopy(app.arguments());
 
   TMyDataModule module(QString::fromLocal8Bit(argv[1]));
   MyDataModule = &module;

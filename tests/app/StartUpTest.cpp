@@ -1,6 +1,7 @@
 // The start-up order with scripted steps over a real database.
 #include "app/StartUp.h"
 #include "data/Db.h"
+#include "exchange/UpdateInstall.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -61,7 +62,11 @@ protected:
 
 TEST_F(StartUpTest, VersionDecidesBetweenNothingUpgradeAndWarning) {
   const QString normal = "data,title,compact,config,login,main,free";
-  struct Case { QStringList versions; QString order; bool warned; } cases[] = {
+  struct Case {
+    QStringList versions;
+    QString order;
+    bool warned;
+  } cases[] = {
       {{"9.43"}, normal, false},
       {{"9.42"}, "data,title,compact,config,upgrade1,login,main,free", false},
       {{"8.1"}, "data,title,compact,config,upgrade1,login,main,free", false},
@@ -100,6 +105,14 @@ TEST_F(StartUpTest, ExceptionFromMainWindowIsReportedAndEndsCleanly) {
   EXPECT_EQ(steps.order.join(','), "data,title,compact,config,login,main,free");
   EXPECT_TRUE(prompts.sawText("软件在运行过程中遇到异常需要退出！"));
   EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError);
+}
+
+TEST_F(StartUpTest, AnUpdateThatWasNotInstalledIsToldOnce) {
+  ASSERT_TRUE(
+      WriteUpdateFailure(home.path(), {QStringLiteral("/tmp/TSYManager-update-x"), "cannot replace x"}));
+  EXPECT_TRUE(TellOfUpdateNotInstalled(home.path()));
+  EXPECT_TRUE(prompts.sawText(kUpdateNotInstalled));
+  EXPECT_FALSE(TellOfUpdateNotInstalled(home.path()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // till of an operator refuses to open while that operator's till is open in
 // the other copy, leaving the open till's sale as it was.
 #include "app/StartUp.h"
+#include "common/Restart.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -141,6 +142,55 @@ TEST_F(TwoPrograms, AKilledProgramLetsItsOperatorsTillGo) {
   EXPECT_FALSE(WarnIfAnotherCopyRuns(DBFileName));
   till = TForm_Pos::Open();
   EXPECT_TRUE(till);
+}
+
+// After the shift handover or a re-login the program starts itself again
+// while it still holds the database: the new copy waits for the old one's
+// end, so it does not take it for another copy.
+TEST_F(TwoPrograms, ARestartedCopyWaitsForTheCopyItReplaces) {
+  ReleaseInstanceLock(); // this test's own program is not on the database now
+  QProcess old;
+  startSecond(old, "2", {"hold"});
+  QByteArray printed;
+  while (!printed.contains("till ")) {
+    ASSERT_TRUE(old.waitForReadyRead(30000)) << printed.toStdString();
+    printed += old.readAllStandardOutput();
+  }
+
+  QProcess restarted;
+  startSecond(restarted, "2", RestartArguments(old.processId()));
+  QByteArray said;
+  while (!said.contains("waiting for")) {
+    ASSERT_TRUE(restarted.waitForReadyRead(30000)) << said.toStdString();
+    said += restarted.readAllStandardOutput();
+  }
+  EXPECT_TRUE(said.contains("waiting for " + QByteArray::number(old.processId()))) << said.toStdString();
+  // It goes no further while the old copy runs.
+  EXPECT_FALSE(restarted.waitForReadyRead(300)) << restarted.readAllStandardOutput().toStdString();
+
+  old.kill();
+  ASSERT_TRUE(old.waitForFinished(10000));
+  ASSERT_TRUE(restarted.waitForFinished(30000));
+  said += restarted.readAllStandardOutput();
+  EXPECT_FALSE(said.contains(kAnotherCopyRuns.toUtf8())) << said.toStdString();
+  EXPECT_TRUE(said.contains("till opened")) << said.toStdString();
+}
+
+TEST(RestartArgumentsTest, NameTheReplacedCopyAndBoundTheWait) {
+  EXPECT_EQ(ReplacedProcessId(QStringList{"TSYManager"} + RestartArguments(4321)), 4321);
+  for (const QStringList &none : {QStringList{"TSYManager"}, QStringList{"TSYManager", "--replaces=x"},
+                                  QStringList{"TSYManager", "/afterupgrade"}}) {
+    EXPECT_EQ(ReplacedProcessId(none), 0) << none.join(' ').toStdString();
+    EXPECT_TRUE(WaitForReplacedCopy(none, 0));
+  }
+  // A copy that does not end within the time is waited for no longer.
+  QProcess stuck;
+  stuck.start("sleep", {"30"});
+  ASSERT_TRUE(stuck.waitForStarted());
+  EXPECT_FALSE(WaitForReplacedCopy(RestartArguments(stuck.processId()), 100));
+  stuck.kill();
+  stuck.waitForFinished();
+  EXPECT_TRUE(WaitForReplacedCopy(RestartArguments(stuck.processId()), 100));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -229,6 +230,22 @@ TEST_F(TiShiTest, ListIsSizedToItsLongestLineAndItsLineCount) {
   shortList->setButtonSet(1);
   shortList->prepare();
   EXPECT_EQ(shortList->size(), QSize(350, 135));
+}
+
+// Without the shipped pictures an error still looks like one.
+TEST_F(TiShiTest, BuiltInPictureHasTheMeaningOfTheIcon) {
+  const std::pair<int, QStyle::StandardPixmap> cases[] = {{TiShi_IconNone, QStyle::SP_MessageBoxInformation},
+                                                          {TiShi_IconQuestion, QStyle::SP_MessageBoxQuestion},
+                                                          {TiShi_IconError, QStyle::SP_MessageBoxCritical}};
+  for (const auto &[icon, standard] : cases) {
+    SCOPED_TRACE(icon);
+    QFile::remove(AppPath + QString("Files/Image/%1.png").arg(icon));
+    auto b = box(0, "好", icon);
+    b->prepare();
+    ASSERT_TRUE(b->usesBuiltInPicture());
+    EXPECT_EQ(b->pictureImage(),
+              b->style()->standardIcon(standard, nullptr, b.get()).pixmap(QSize(32, 32)).toImage());
+  }
 }
 
 enum class PictureFile { None, Valid, Corrupt };

@@ -52,7 +52,7 @@ protected:
     MyDataModule = module.get();
     ASSERT_TRUE(module->DataModuleCreate());
     CurUserName = "店长";
-    CurQuanXian = "_0_3_";
+    CurQuanXian = "_0_2_3_";
   }
   void TearDown() override {
     module.reset();
@@ -239,6 +239,41 @@ TEST_F(MaintenanceCommandsTest, RestoreThatCannotCopySaysSoAndKeepsTheDatabase) 
   ASSERT_TRUE(prompts.sawText("数据库恢复失败！"));
   EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError);
   EXPECT_EQ(owners(db()), 1);
+}
+
+// Older installations kept their data in Access files of the same names:
+// such a file is refused with the reason, before anything is touched.
+TEST_F(MaintenanceCommandsTest, RestoreOfAnAccessFileIsRefusedWithNothingChanged) {
+  addOwner("仍在");
+  const QStringList before = QDir(home.file("data")).entryList(QDir::Files | QDir::Hidden);
+  const QString access = home.file("TSY[V9.43][2024-05-01 18：30：05].mdb");
+  writeFile(access, QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4096, '\0'));
+  prompts.answer(TiShi_Yes).answer(TiShi_Yes).answer(TiShi_Yes).answerFile(access);
+  N_HuiFuDataClick(*module, [](TMyDataModule &) {
+    ADD_FAILURE() << "an Access file reached the upgrade";
+    return true;
+  });
+  EXPECT_EQ(prompts.texts().last(), kRestoreAccessFile);
+  EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError);
+  EXPECT_EQ(restarts, 0);
+  EXPECT_EQ(owners(db()), 1);
+  EXPECT_EQ(QDir(home.file("data")).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+// Hidden from him is not enough: run without the settings right (a
+// shortcut, a command board), neither command asks or changes anything.
+TEST_F(MaintenanceCommandsTest, WithoutTheSettingsRightNeitherRestoreNorClearingRuns) {
+  addOwner("仍在");
+  CurQuanXian = "_22_37_43_69_";
+  N_HuiFuDataClick(*module, [](TMyDataModule &) {
+    ADD_FAILURE() << "restored without the right";
+    return true;
+  });
+  N_ClearClick(*module);
+  EXPECT_EQ(prompts.texts(), (QStringList{kNoRestoreRight, kNoClearRight}));
+  EXPECT_TRUE(prompts.fileRequests.isEmpty());
+  EXPECT_EQ(owners(db()), 1);
+  EXPECT_EQ(restarts, 0);
 }
 
 // ---------------------------------------------------------------- clearing

@@ -306,6 +306,68 @@ TEST_F(ViewGoodsListTest, CommandsThatNeedAnOwnerOrGoodsSaySo) {
   EXPECT_EQ(prompts.shown().size(), 3) << "messages only, no questions";
 }
 
+// The owner view lists the goods with the first row drawn as current and
+// none selected: that row is what a batch command works on. Without a
+// current row either, the command asks for a choice before any question, and
+// nothing is changed, said to be done, or logged.
+TEST_F(ViewGoodsListTest, BatchCommandsWorkOnTheCurrentRowWhenNoneIsSelected) {
+  HuiYuanYouHui = 2; // promotions are the member benefit
+  const struct {
+    const char *command;
+    int questions;
+    const char *discount; // typed into the dialog, or none
+    QString done, choose;
+    QString changed; // what the current goods item shows afterwards
+  } cases[] = {
+      {"N_DaZhe", 2, "8", QStringLiteral("批量打折成功！"), QStringLiteral("请选择要打折的物品！"),
+       "Select DanJia From WuPin Where ID = :ID"},
+      {"N_CuXiao", 1, "9", QStringLiteral("促销折扣设置完成！"),
+       QStringLiteral("请选择要设置促销折扣的物品！"), "Select CXZheKou From WuPin Where ID = :ID"},
+      {"N_ShanChu", 2, nullptr, QStringLiteral("删除成功！"), QStringLiteral("请选择要删除的物品！"),
+       "Select count(*) From WuPin Where ID = :ID"},
+  };
+  auto read = [&](const QString &sql, qint64 id = 0) {
+    Query q(db(), sql);
+    if (id)
+      q.bind(":ID", id);
+    return q.next() ? q.value(0).toDouble() : -1;
+  };
+  for (const auto &c : cases) {
+    ViewGoodsList &goods = cubbyList(QString(), GoodsListHost::KeHuManager);
+    DataGrid *grid = goods.grid();
+    ASSERT_TRUE(grid->selectedRows().isEmpty()) << c.command;
+    const qint64 current = grid->currentValue(QStringLiteral("ID")).toLongLong();
+    ASSERT_GT(current, 0) << c.command;
+    const double before = read(c.changed, current);
+    const double logLines = read("Select count(*) From RiZhi");
+
+    // No current row: a message, no question.
+    grid->view()->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    const qsizetype shown = prompts.shown().size();
+    goods.command(c.command)->trigger();
+    EXPECT_EQ(prompts.texts().mid(shown), QStringList{c.choose}) << c.command;
+    EXPECT_EQ(read(c.changed, current), before) << c.command;
+
+    // The current row drawn as chosen.
+    grid->setCurrentRow(0);
+    ASSERT_TRUE(grid->selectedRows().isEmpty()) << c.command;
+    for (int i = 0; i < c.questions; ++i)
+      prompts.answer(TiShi_Yes);
+    if (c.discount)
+      OnModal([typed = QString::fromLatin1(c.discount)](QDialog &dialog) {
+        TypeOver(dialog.findChild<QLineEdit *>(QStringLiteral("LabeledEdit_ZheKou")), typed);
+        dialog.findChild<QPushButton *>(QStringLiteral("BitBtn_OK"))->click();
+      });
+    goods.command(c.command)->trigger();
+    EXPECT_EQ(prompts.texts().last(), c.done) << c.command;
+    EXPECT_EQ(prompts.unexpected(), 0) << c.command;
+    EXPECT_NE(read(c.changed, current), before) << c.command;
+    EXPECT_EQ(read("Select count(*) From RiZhi"), logLines + 1)
+        << c.command << ": one log line for what was done";
+  }
+  HuiYuanYouHui = 0;
+}
+
 TEST_F(ViewGoodsListTest, AnOpenLabelWindowIsGivenTheGoodsInsteadOfASecondOne) {
   ViewGoodsList &goods = cubbyList();
   TForm_DaYinTiaoMa *labels = OpenDaYinTiaoMa();

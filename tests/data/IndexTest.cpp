@@ -33,19 +33,22 @@ TEST(SchemaIndexes, AFileAtTheProgramVersionGetsTheMissingOnesWhenOpened) {
     all = indexNames(*db);
     ASSERT_TRUE(all.contains("IX_Sell_SellDt"));
     ASSERT_TRUE(all.contains("IX_WebImported_Row"));
-    // As a shop's file made before these indexes, and the web import's
-    // record, joined the schema.
+    // As a shop's file made before these indexes, the web import's record
+    // and the settlements' withheld rent joined the schema.
     for (const QString &name : all)
       db->exec("DROP INDEX " + name);
     db->exec("DROP TABLE WebImported");
+    db->exec("DROP TABLE WithheldRent");
   }
   ScriptedPrompts prompts;
   auto module = std::make_unique<TMyDataModule>(ResolveAppPath());
   MyDataModule = module.get();
   ASSERT_TRUE(module->DataModuleCreate());
   EXPECT_EQ(indexNames(module->db()), all);
-  Query record(module->db(), "SELECT count(*) FROM WebImported");
-  EXPECT_TRUE(record.next());
+  for (const char *added : {"WebImported", "WithheldRent"}) {
+    Query record(module->db(), QStringLiteral("SELECT count(*) FROM ") + added);
+    EXPECT_TRUE(record.next()) << added;
+  }
   module.reset();
   MyDataModule = nullptr;
   ReleaseInstanceLock();

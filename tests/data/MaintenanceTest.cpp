@@ -298,6 +298,14 @@ TEST_F(MaintenanceTest, FailedRestoreLeavesTheDatabaseAsItWas) {
     CreateSchema(other);
   }
 
+  // An Access 2007 file, as the older program kept its data.
+  const QString access = home.file("TSYData.accdb.mdb");
+  {
+    QFile f(access);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x00\x01\x00\x00Standard ACE DB\x00", 20) + QByteArray(4096, '\0'));
+  }
+
   std::unique_ptr<UploadConnection> stubborn;
   std::unique_ptr<Db> stray;
   std::unique_ptr<OtherProgram> otherProgram;
@@ -308,6 +316,7 @@ TEST_F(MaintenanceTest, FailedRestoreLeavesTheDatabaseAsItWas) {
     RestoreResult expected;
   } cases[] = {
       {"not a database", [&] { return garbage; }, nullptr, RestoreResult::CopyFailed},
+      {"an Access database", [&] { return access; }, nullptr, RestoreResult::AccessFile},
       {"made with another key", [&] { return otherKey; }, nullptr, RestoreResult::CopyFailed},
       {"missing file", [&] { return home.file("missing.mdb"); }, nullptr, RestoreResult::CopyFailed},
       {"the live file itself", [&] { return home.dbFile(); }, nullptr, RestoreResult::CopyFailed},

@@ -103,6 +103,7 @@ const std::pair<const char *, const char *> kTableColumns[] = {
     {"ChongZhiRecord", "ID ChongZhi CreateDt UName CID Name Flag ZengSong HostID UserID"},
     {"JiFenDuiHuanRecord", "ID CID YuanShiJiFen DuiHuanJiFen ShengYuJiFen CaoZuoRen CreateDt BeiZhu Flag"},
     {"WebImported", "ID BianHao Tab RemoteID ImportDt"},
+    {"WithheldRent", "ID JieSuanID QianKuan"},
 };
 
 // The work tables: the columns of their source up to a point, then their own.
@@ -144,7 +145,7 @@ TEST_F(SchemaTest, HoldsExactlyTheProgramsTablesAndViews) {
   for (const CopyCase &copy : kCopies)
     tables << copy.table;
   tables.sort();
-  ASSERT_EQ(tables.size(), 36);
+  ASSERT_EQ(tables.size(), 37);
   // Beside them, the sums of the sale lines that their triggers keep.
   QStringList held = tables + SellSumsTableNames();
   held.sort();

@@ -190,6 +190,27 @@ TEST(LabelRenderTest, NumberAsTextWhereBarsCannotGo) {
   }
 }
 
+// A text too long for its box shrinks to fit it, on one line: a 13-digit
+// goods number on a number label, a long name on the top line.
+TEST(LabelRenderTest, TooLongTextsShrinkIntoTheirBoxes) {
+  const LabelTemplate t = DefaultLabelTemplate(true);
+  const LabelRow label{LabelTopLine("手工薰衣草精油皂礼盒装", "A01"),
+                       LabelBottomLine("6901234567890", "￥128.5"), "6901234567890"};
+  const QImage image = RenderLabel(t, label, kDpi);
+  for (const LabelItem *item : {&t.top, &t.bottom, &t.code}) {
+    const QRect box = boxPixels(item->box);
+    EXPECT_GT(ink(image, box), 50);
+    // Ink up to the box's edges and none beyond them: not cut, not spilled.
+    const QRect left(0, box.top(), box.left(), box.height());
+    const QRect right(box.right() + 1, box.top(), image.width() - box.right() - 1, box.height());
+    EXPECT_EQ(ink(image, left), 0) << item->box.y();
+    EXPECT_EQ(ink(image, right), 0) << item->box.y();
+  }
+  // Shrunk no further than it must: the number still fills most of its box.
+  const QRect code = boxPixels(t.code.box);
+  EXPECT_GT(rightmostInk(image, code), code.right() - 8 * kDotsPerMm);
+}
+
 // The lines are byte columns: a Chinese character must take exactly two
 // Latin columns on paper, or the cubby numbers of a sheet do not line up.
 TEST(LabelRenderTest, ColumnsLineUpBetweenChineseAndLatinNames) {
@@ -322,6 +343,25 @@ TEST(LabelPdfTest, OnePageOfLabelSizePerLabel) {
   const QStringList words = PdfText(file, 2, 2).simplified().split(' ');
   for (const char *word : {"金色毛巾", "WW-008", "A01", "￥3"})
     EXPECT_TRUE(words.contains(QString::fromUtf8(word))) << word << " in " << words.join(' ').toStdString();
+}
+
+// A number label's 13-digit goods number, shrunk to its box, reads back
+// whole.
+TEST(LabelPdfTest, ALongNumberReadsBackWhole) {
+  TestHome home;
+  const QString file = home.file("numbers.pdf");
+  const LabelTemplate t = DefaultLabelTemplate(true);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(file);
+  SetLabelPage(printer, t);
+  const LabelRow soap{LabelTopLine("手工薰衣草精油皂礼盒装", "A01"),
+                      LabelBottomLine("6901234567890", "￥128.5"), "6901234567890"};
+  ASSERT_TRUE(PrintLabels(printer, t, {soap}));
+  const QStringList words = PdfText(file).simplified().split(' ');
+  for (const char *word : {"手工薰衣草精油皂礼盒装", "A01", "6901234567890", "￥128.5"})
+    EXPECT_TRUE(words.contains(QString::fromUtf8(word))) << word << " in " << words.join(' ').toStdString();
+  EXPECT_EQ(words.count("6901234567890"), 2) << "the number line and the number itself";
 }
 
 TEST(LabelPdfTest, UnwritableTargetIsAFailedPrint) {

@@ -171,6 +171,31 @@ TEST_F(ReportExport, PdfTextReadsBackAsPrinted) {
   }
 }
 
+// A goods name too long for its column is printed whole, as the web page
+// and the workbook show it: shrunk onto its line, or wrapped over two when
+// that keeps it larger.
+TEST_F(ReportExport, PdfPrintsALongNameWhole) {
+  const QString longName = QStringLiteral("手工薰衣草精油皂（大块装，礼盒包装）");
+  const QString longerName = QStringLiteral("云南高山有机普洱熟茶饼（七子饼，二零一八年春茶，三百五十七克）");
+  setOwners({{1,
+              "金小月",
+              {{"A01", "000123", longName, "2024-03-05 09:05:07", 1, 30.0},
+               {"A01", "000124", longerName, "2024-03-05 09:06:00", 1, 88.0}}}});
+  const QString path = dir.filePath("长名称.pdf");
+  report.exportPdf(path);
+  const QString text = PdfText(path);
+  EXPECT_TRUE(text.contains(longName)) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("…")));
+  // The wrapped name: its two lines, each the Chinese run of its row's line.
+  static const QRegularExpression chinese(QStringLiteral("[^\\x00-\\x7F]{4,}"));
+  const QStringList lines = text.split('\n');
+  const qsizetype first = lines.indexOf(QRegularExpression(QStringLiteral(".*云南.*")));
+  ASSERT_GE(first, 0) << text.toStdString();
+  ASSERT_LT(first + 1, lines.size());
+  EXPECT_EQ(chinese.match(lines[first]).captured() + chinese.match(lines[first + 1]).captured(), longerName)
+      << text.toStdString();
+}
+
 // A radical printed as such still reads back as the radical, beside the
 // ideograph that looks the same.
 TEST_F(ReportExport, PdfTellsARadicalFromItsIdeograph) {

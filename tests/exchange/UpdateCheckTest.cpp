@@ -444,4 +444,34 @@ TEST_F(UpdateCheckTest, TheDownloadsOfAnEarlierRunAreRemovedUnlessSomeoneHoldsTh
   ::close(held);
 }
 
+// The downloads an updater could not install are kept: the next check
+// takes a file from there when its hash is the one listed, downloads the
+// others, and removes what was kept once it is done.
+TEST_F(UpdateCheckTest, TheDownloadsKeptByAFailedInstallAreTakenInsteadOfDownloaded) {
+  const QByteArray program = "the program, version 9.44";
+  QDir parent(downloads.path());
+  ASSERT_TRUE(parent.mkpath("TSYManager-update-kept"));
+  for (const auto &[name, bytes] : {std::pair{QStringLiteral("TSYManager"), program},
+                                    std::pair{QStringLiteral("说明.txt"), QByteArray("an older text")}}) {
+    QFile kept(parent.filePath("TSYManager-update-kept/" + name));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write(bytes);
+  }
+
+  // A check that gets no answer from the server leaves them.
+  checkServed();
+  EXPECT_TRUE(parent.exists("TSYManager-update-kept/TSYManager"));
+
+  makeUpgrader();
+  check(offer({{"TSYManager", program}, {"说明.txt", "新版本"}}));
+  EXPECT_TRUE(view->errors.isEmpty()) << view->errors.join('\n').toStdString();
+  EXPECT_EQ(handedOver.value("TSYManager"), program);
+  EXPECT_EQ(handedOver.value(QStringLiteral("说明.txt")), QByteArray("新版本"));
+  // The information file twice and the text; the program came from what
+  // was kept.
+  EXPECT_EQ(server.requests().size(), 3);
+  EXPECT_FALSE(server.requests().contains("/tsy/9.44/TSYManager"));
+  EXPECT_FALSE(parent.exists("TSYManager-update-kept"));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // tsy-updater itself, on a throw-away program folder: a stand-in program
 // that reports how it was started, a folder of downloads, and a short-lived
-// process in place of the program that has to end first.
+// process in place of the program that has to end first. A file made
+// immutable stands for one that cannot be replaced.
 #include "exchange/UpdateInstall.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +73,20 @@ protected:
     return updater.exitCode();
   }
 
+  // After a failure: the old files, the old program started again, the
+  // downloads kept for the next check, and the note for the operator.
+  void expectOldSetKept(const QStringList &downloaded) {
+    EXPECT_EQ(readFile(program()), standIn("old"));
+    EXPECT_EQ(readFile(programFolder.filePath("started")), QByteArray("old /afterupgrade\n"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), downloaded);
+    EXPECT_EQ(leftBeside(), QStringList{kUpdateFailureNoteName});
+    const std::optional<UpdateFailure> note = TakeUpdateFailure(programFolder.path());
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->folder, folder);
+    EXPECT_FALSE(note->reason.isEmpty());
+    EXPECT_FALSE(TakeUpdateFailure(programFolder.path())) << "the note is read once";
+  }
+
   QStringList leftBeside() const {
     return QDir(programFolder.path())
         .entryList(QDir::Files | QDir::Hidden)
@@ -110,11 +130,86 @@ TEST_F(UpdaterTest, AFileThatCannotBePutInPlaceLeavesEveryOldFile) {
   QProcess updater;
   startUpdater(updater);
   EXPECT_EQ(endProgramAndWait(updater), 1);
-  EXPECT_EQ(readFile(program()), standIn("old"));
+  expectOldSetKept({"TSYManager", "data"});
   EXPECT_TRUE(QFileInfo(programFolder.filePath("data")).isDir());
-  EXPECT_EQ(readFile(programFolder.filePath("started")), QByteArray("old /afterupgrade\n"));
-  EXPECT_FALSE(QFileInfo::exists(folder));
-  EXPECT_TRUE(leftBeside().isEmpty()) << leftBeside().join(' ').toStdString();
+}
+
+// Clears the immutable flag of a file again as it goes.
+class ImmutableFile {
+public:
+  explicit ImmutableFile(const QString &path) : path_(path) { set_ = setImmutable(true); }
+  ~ImmutableFile() {
+    if (set_)
+      setImmutable(false);
+  }
+  bool isSet() const { return set_; }
+
+private:
+  bool setImmutable(bool on) {
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+      return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+  }
+  QString path_;
+  bool set_ = false;
+};
+
+// The program is replaced first; the data file beside it then cannot be:
+// the program goes back too, and the old program starts on its old files.
+TEST_F(UpdaterTest, AReplacementThatFailsMidwayPutsEveryOldFileBack) {
+  ASSERT_TRUE(writeFile(programFolder.filePath("说明.txt"), "旧版本"));
+  ImmutableFile readOnly(programFolder.filePath("说明.txt"));
+  if (!readOnly.isSet())
+    GTEST_SKIP() << "a file cannot be made immutable here (it takes CAP_LINUX_IMMUTABLE)";
+  ASSERT_TRUE(writeFile(folder + "/TSYManager", standIn("new")));
+  ASSERT_TRUE(writeFile(folder + "/说明.txt", "新版本"));
+
+  QProcess updater;
+  startUpdater(updater);
+  EXPECT_EQ(endProgramAndWait(updater), 1);
+  expectOldSetKept({"TSYManager", "说明.txt"});
+  EXPECT_EQ(readFile(programFolder.filePath("说明.txt")), QByteArray("旧版本"));
+}
+
+// Every point where putting the files in place can fail: the old set is
+// whole again afterwards, a file the update adds is gone, and nothing is
+// left beside the files.
+TEST(InstallDownloadsTest, AllFilesOrNone) {
+  // In the order they are put in place: the program (its old one aside,
+  // then in), a new file (in), the data file (aside, then in).
+  const QStringList names = {"TSYManager", QStringLiteral("新增.txt"), QStringLiteral("说明.txt")};
+  for (int failing = 1; failing <= 6; ++failing) {
+    SCOPED_TRACE(failing);
+    QTemporaryDir programFolder, downloads;
+    ASSERT_TRUE(writeFile(programFolder.filePath(names[0]), "old program"));
+    ASSERT_TRUE(writeFile(programFolder.filePath(names[2]), "old data"));
+    for (const QString &name : names)
+      ASSERT_TRUE(writeFile(downloads.filePath(name), "new " + name.toUtf8()));
+    int renames = 0;
+    const QString reason =
+        InstallDownloads(downloads.path(), programFolder.path(), [&](const QString &from, const QString &to) {
+          return ++renames != failing && RenameFile(from, to);
+        });
+    const QStringList left = QDir(programFolder.path()).entryList(QDir::Files | QDir::Hidden);
+    if (failing == 6) { // past the last rename: all in place
+      EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
+      EXPECT_EQ(renames, 5);
+      EXPECT_EQ(left.size(), 3) << left.join(' ').toStdString();
+      for (const QString &name : names)
+        EXPECT_EQ(readFile(programFolder.filePath(name)), "new " + name.toUtf8());
+      continue;
+    }
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(readFile(programFolder.filePath(names[0])), QByteArray("old program"));
+    EXPECT_EQ(readFile(programFolder.filePath(names[2])), QByteArray("old data"));
+    EXPECT_EQ(left, (QStringList{names[0], names[2]}));
+  }
 }
 
 TEST(UpdaterArgumentsTest, TheParametersAskForTheRestartAndGiveItsArguments) {

@@ -266,11 +266,17 @@ TEST(WorkbookTemplateLists, ALongListGoesOnAHiddenSheetTheWriterAdds) {
   EXPECT_TRUE(partsOf(path).value("[Content_Types].xml").contains("PartName=\"/xl/worksheets/sheet2.xml\""));
   EXPECT_EQ(XlsxReader(path).sheet("下拉列表")->text(2, 1), "[2]货架2");
 
-  // Filled again, the workbook keeps one list sheet and takes its next column.
-  ASSERT_EQ(FillTemplateLists(path, kSheet, {{3, shelves}}), 1);
+  // Filled again, the workbook keeps one list sheet and takes its next
+  // column, and each column keeps one list: the second fill's.
+  ASSERT_EQ(FillTemplateLists(path, kSheet, {{3, shelves}, {1, {"[7]新货架"}}}), 1);
   back = ReadWithOpenpyxl(path);
   EXPECT_EQ(back.sheetNames, QStringList({kSheet, "下拉列表"}));
-  EXPECT_EQ(back.sheets[0].validations.value(4).second, "'下拉列表'!$C$1:$C$60");
+  EXPECT_EQ(back.sheets[0].validations, (QList<QPair<QString, QString>>{
+                                            {"D2:D1048576", "\"空,满\""},
+                                            {"B2:B1048576", "\"[1]大号,[2]小号\""},
+                                            {"C2:C1048576", "'下拉列表'!$C$1:$C$60"},
+                                            {"A2:A1048576", "\"[7]新货架\""},
+                                        }));
 
   const QByteArray filled = bytesOf(path);
   EXPECT_EQ(FillTemplateLists(path, "没有的表", {{1, shelves}}), -1);

@@ -112,6 +112,23 @@ TEST(XlsxSheetEdit, CellsAndListsGoInWhereTheSchemaPutsThemAndNothingElseMoves) 
            "<formula1>\"a,b\"</formula1></dataValidation><dataValidation type=\"list\" allowBlank=\"1\" "
            "showInputMessage=\"1\" showErrorMessage=\"1\" sqref=\"A2:A1048576\"><formula1>'下拉列表'!$A$1:"
            "$A$60</formula1></dataValidation></dataValidations><pageMargins/>")},
+      {"a list written again over its cells replaces the one there; one covered in part keeps the rest",
+       worksheet("<sheetData/><dataValidations count=\"4\">\n<dataValidation type=\"list\" "
+                 "sqref=\"A2:A1048576\"><formula1>\"old\"</formula1></dataValidation>\n<dataValidation "
+                 "type=\"whole\" sqref=\"A1:B9 D4\"><formula1>1</formula1></dataValidation>\n<dataValidation "
+                 "type=\"list\" sqref=\"C2\"><formula1>\"c\"</formula1></dataValidation>\n<dataValidation "
+                 "type=\"list\" sqref=\"A:A\"><formula1>\"kept\"</formula1></dataValidation>\n"
+                 "</dataValidations><pageMargins/>"),
+       [](XlsxSheetEdits &e) {
+         e.lists.append({2, 1, kLastWorkbookRow, 1, {"new"}, {}});
+       },
+       worksheet("<sheetData/><dataValidations count=\"4\">\n\n<dataValidation type=\"whole\" "
+                 "sqref=\"A1:B1 B2:B9 D4\"><formula1>1</formula1></dataValidation>\n<dataValidation "
+                 "type=\"list\" sqref=\"C2\"><formula1>\"c\"</formula1></dataValidation>\n<dataValidation "
+                 "type=\"list\" sqref=\"A:A\"><formula1>\"kept\"</formula1></dataValidation>\n"
+                 "<dataValidation type=\"list\" allowBlank=\"1\" showInputMessage=\"1\" "
+                 "showErrorMessage=\"1\" sqref=\"A2:A1048576\"><formula1>&quot;new&quot;</formula1>"
+                 "</dataValidation></dataValidations><pageMargins/>")},
       {"a sheet with nothing after the lists gets them at its end", worksheet("<sheetData/>"),
        [](XlsxSheetEdits &e) {
          e.lists.append({2, 7, 500, 7, {"上货", "撤货"}, {}});

@@ -92,14 +92,16 @@ TEST_F(Prices, DiscountsMarkTheGoodsForTheUploadAndLogWhatWasDone) {
   EXPECT_EQ(flag(fresh), 0) << "a row never uploaded stays new";
 
   setFlag(uploaded, 1);
-  DiscountChosenGoods(*db, {uploaded}, zheKou("8"), "张晓梅");
+  EXPECT_EQ(DiscountChosenGoods(*db, {uploaded}, zheKou("8"), "张晓梅"), 1);
   EXPECT_EQ(flag(uploaded), -1);
-  // Nothing chosen: nothing changes, and the log still says it was done.
-  DiscountChosenGoods(*db, {}, zheKou("5"), "张晓梅");
+  // Nothing chosen, or only goods that are gone: nothing changes, and
+  // nothing is logged as done.
+  EXPECT_EQ(DiscountChosenGoods(*db, {}, zheKou("5"), "张晓梅"), 0);
+  EXPECT_EQ(DiscountChosenGoods(*db, {999}, zheKou("5"), "张晓梅"), 0);
+  EXPECT_EQ(SetChosenPromotion(*db, {}, zheKou("5"), Now(), "张晓梅"), 0);
   EXPECT_DOUBLE_EQ(price(fresh), 9);
   EXPECT_EQ(log(), (QStringList{QStringLiteral("商品批量打折，格子号：B07， 折扣：9， 操作人：管理员"),
-                                QStringLiteral("批量打折完成，格主：张晓梅, 操作人：管理员, 折扣：8"),
-                                QStringLiteral("批量打折完成，格主：张晓梅, 操作人：管理员, 折扣：5")}));
+                                QStringLiteral("批量打折完成，格主：张晓梅, 操作人：管理员, 折扣：8")}));
 }
 
 TEST_F(Prices, APromotionStoresItsDiscountAtMoneyPrecisionAndItsEnd) {
@@ -202,6 +204,8 @@ TEST_F(DeletingGoods, TheWholeStockIsWithdrawnLoggedAndJournaledAndThePictureGoe
   EXPECT_EQ(done.deleted, 2);
   EXPECT_TRUE(done.failed.isEmpty()) << "goods deleted meanwhile are gone already";
   EXPECT_EQ(DeletionReport(done), QStringLiteral("删除成功！"));
+  EXPECT_EQ(DeletionReport(DeleteChosenGoods(*db, {999}, owner)), QStringLiteral("请选择要删除的物品！"))
+      << "no success for nothing deleted";
 
   EXPECT_EQ(goodsCount(), 0);
   EXPECT_EQ(movements(), (QStringList{"A:-2.0:撤货:张晓梅:3:K3:12.5:0.0:管理员:2024-05-20 10:30:00",

@@ -240,11 +240,13 @@ TEST_F(PriceWindows, DeletingTheChosenGoodsWithdrawsTheirStockAndAsksTwice) {
   EXPECT_EQ(value("Select MiaoShu From RiZhi Where ID = :ID", 1).toString(),
             QStringLiteral("删除物品，物品名称：香皂 物品数量:2 操作人：管理员"));
 
-  // With no row chosen nothing goes, and the operator still hears it is done.
+  // With no row selected, the current one is the one chosen.
   grid->clearSelection();
+  const qint64 current = grid->currentValue("ID").toLongLong();
   prompts.answer(TiShi_Yes).answer(TiShi_Yes);
   tool(window, "ToolButton_ShanChu")->trigger();
-  EXPECT_EQ(grid->rowCount(), 2);
+  EXPECT_FALSE(exists(current));
+  EXPECT_EQ(grid->rowCount(), 1);
   EXPECT_EQ(prompts.texts().last(), QStringLiteral("删除成功！"));
   EXPECT_EQ(prompts.unexpected(), 0);
 }

@@ -53,17 +53,19 @@ TEST_F(MemberUpkeep, DeletingAMemberKeepsItsTopUpsAndSalesSoTheCardStaysTaken) {
   EXPECT_FALSE(DeleteHuiYuan(*db, id));
 }
 
-TEST_F(MemberUpkeep, ClearingBalancesTouchesTheChosenMembersAndAlwaysLogs) {
+TEST_F(MemberUpkeep, ClearingBalancesTouchesTheChosenMembersAndLogsWhatWasDone) {
   const qint64 a = addMember({.card = "1", .chuZhi = 10, .jiFen = 5, .flag = 1});
   const qint64 b = addMember({.card = "2", .chuZhi = 20, .jiFen = 6});
   addMember({.card = "3", .chuZhi = 30, .jiFen = 7});
 
-  ClearJiFen(*db, {});
+  EXPECT_EQ(ClearJiFen(*db, {}), 0);
   EXPECT_EQ(one("Select sum(JiFen) from HuiYuan").toDouble(), 18);
+  EXPECT_EQ(one("Select count(*) from RiZhi").toInt(), 0) << "nothing cleared, nothing logged";
+  EXPECT_EQ(ClearJiFen(*db, {a}), 1);
   EXPECT_EQ(one("Select MiaoShu from RiZhi").toString(),
             QStringLiteral("积分清零，操作人：管理员 操作时间：2024-5-1 10:30:00"));
 
-  ClearChuZhi(*db, {a, b});
+  EXPECT_EQ(ClearChuZhi(*db, {a, b}), 2);
   EXPECT_EQ(one("Select group_concat(ChuZhi) from HuiYuan").toString(), "0.0,0.0,30.0");
   EXPECT_EQ(one("Select Flag from HuiYuan where ID = :ID", {{":ID", a}}).toInt(), -1);
   EXPECT_EQ(one("Select MiaoShu from RiZhi order by ID desc").toString(),

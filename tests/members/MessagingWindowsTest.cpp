@@ -203,8 +203,7 @@ TEST_F(MessagingWindows, TheBalanceIsShownAsTheGatewayGivesIt) {
       {"the balance",
        ToGbk(QStringLiteral("<html><body>errid=0&amp;帐号余额=123&amp;企业简称=小店</body></html>")),
        QStringLiteral("当前帐户剩余123条可用短信"), QStringLiteral("errid=0&帐号余额=123&企业简称=小店")},
-      {"an answer too large", QByteArray(kSmsAnswerLimit + 1, 'x'), QString(),
-       QStringLiteral("无法连接短信网关，请检查网络。")},
+      {"an answer too large", QByteArray(kSmsAnswerLimit + 1, 'x'), QString(), kSmsBalanceNotAnswered},
   };
   TForm_SendMsg window;
   window.show();
@@ -224,6 +223,45 @@ TEST_F(MessagingWindows, TheBalanceIsShownAsTheGatewayGivesIt) {
 
   window.BitBtn_ClearClick();
   EXPECT_TRUE(window.answerPanel()->text().isEmpty());
+}
+
+// The gateway may have sent a message whose answer came back garbled: the
+// operator is told so, and it is not sent again.
+TEST_F(MessagingWindows, AMessageWhoseAnswerIsGarbledGoesOnceAndIsNotConfirmed) {
+  Query(db(), "Insert Into KeHu (Name, Phone, Sex) Values ('王五', '13700000001', '男')").exec();
+  useGateway();
+  gateway.setRawAnswer("garbage");
+  TForm_SendMsg window;
+  window.ListMode = SmsList_GeZhu;
+  window.show();
+  window.tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  window.account()->setText(QStringLiteral("shop"));
+  window.password()->setText(QStringLiteral("pw"));
+  window.message()->setPlainText(QStringLiteral("店庆八折"));
+  window.BitBtn_SendClick();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.sendButton()->isEnabled(); }, 10000));
+  QTest::qWait(200); // time enough for a request sent again to arrive
+  EXPECT_EQ(gateway.targets().size(), 1);
+  EXPECT_EQ(window.answerBox()->toPlainText(), kSmsNotConfirmed);
+  EXPECT_TRUE(window.answerPanel()->text().isEmpty());
+
+  // Two batches, the first garbled: the second's answer is shown, and the
+  // first is not passed over.
+  Query owner(db(), "Insert Into KeHu (Name, Phone, Sex) Values (:Name, :Phone, '男')");
+  for (int i = 0; i < 150; ++i)
+    owner.bind(":Name", QStringLiteral("格主%1").arg(i, 3, 10, QLatin1Char('0')))
+        .bind(":Phone", QStringLiteral("1370000%1").arg(i, 4, 10, QLatin1Char('0')))
+        .exec();
+  window.LoadRenYuanList(SmsList_GeZhu);
+  window.tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  window.gateway()->pauseMs = 300;
+  window.BitBtn_SendClick();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.targets().size() == 2; }, 10000));
+  gateway.setAnswer(ToGbk(QStringLiteral("<html><body>发送成功</body></html>")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.sendButton()->isEnabled(); }, 10000));
+  EXPECT_EQ(gateway.targets().size(), 3);
+  EXPECT_EQ(window.answerPanel()->text(), QStringLiteral("发送成功"));
+  EXPECT_EQ(window.answerBox()->toPlainText(), QStringLiteral("发送成功\n") + kSmsBatchesNotConfirmed.arg(1));
 }
 
 TEST_F(MessagingWindows, TheBirthdayListHoldsTodaysBirthdaysOnly) {

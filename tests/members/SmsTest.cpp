@@ -10,7 +10,9 @@
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -149,7 +151,45 @@ TEST_F(SmsGatewayTest, AGatewayThatDoesNotAnswerEndsTheRunAtItsTimeLimit) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !client.isBusy(); }, 5000));
   ASSERT_EQ(answers.size(), 1);
   EXPECT_EQ(answers[0].at(0).toString(), QString());
-  EXPECT_FALSE(answers[0].at(2).toBool());
+  EXPECT_EQ(answers[0].at(2).value<SmsOutcome>(), SmsOutcome::NotConfirmed);
+}
+
+// A gateway whose answer is lost or no HTTP answer at all still got the
+// request, and may have sent the message: it is asked once, never again on
+// the program's own, and the run ends as not confirmed.
+TEST_F(SmsGatewayTest, AGarbledOrLostAnswerIsAskedForOnceAndNotConfirmed) {
+  const struct {
+    const char *name;
+    QByteArray raw;
+  } cases[] = {
+      {"no HTTP", "garbage"},
+      {"nothing", ""},
+      {"binary", QByteArray("\x00\xff\xfe\r\n\r\n", 6)},
+      {"header cut", "HTTP/1.1 200 OK\r\nContent-Ty"},
+      {"page cut", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n发送"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    gateway.setRawAnswer(c.raw);
+    const qsizetype before = gateway.targets().size();
+    QSignalSpy answers(&client, &SmsGatewayClient::answered);
+    ASSERT_TRUE(client.start({SmsSendUrl(gateway.baseUrl(), "u", "p", "13800000000;", "x")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client.isBusy(); }, 10000));
+    // Time enough for a resend to reach the server.
+    QTest::qWait(200);
+    EXPECT_EQ(gateway.targets().size() - before, 1);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0].at(0).toString(), QString());
+    EXPECT_EQ(answers[0].at(2).value<SmsOutcome>(), SmsOutcome::NotConfirmed);
+  }
+}
+
+TEST(SmsGatewayUnreachable, AGatewayThatTakesNoConnectionGotNothing) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const QUrl url(QStringLiteral("http://127.0.0.1:%1/sms/").arg(closed.serverPort()));
+  closed.close();
+  EXPECT_EQ(AskSmsGateway(url, 5000, nullptr).outcome, SmsOutcome::NotSent);
 }
 
 // The peak memory of the process so far, in MB.
@@ -193,7 +233,7 @@ TEST_F(SmsGatewayTest, AHugeOrEndlessAnswerEndsAtItsLimitWithTheWindowThreadFree
     ticker.stop();
     ASSERT_EQ(answers.size(), 1);
     EXPECT_EQ(answers[0].at(0).toString(), QString());
-    EXPECT_FALSE(answers[0].at(2).toBool());
+    EXPECT_EQ(answers[0].at(2).value<SmsOutcome>(), SmsOutcome::NotConfirmed);
     EXPECT_LT(longestGapMs, 2000);
     EXPECT_LT(peakMemoryMb() - memoryBefore, 50);
   }

@@ -7,6 +7,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "settlement/Bookkeeping.h"
 #include "settlement/SaveSettlement.h"
 #include "settlement/SettlementLists.h"
 #include "settlement/SettlementPrintouts.h"
@@ -97,8 +98,7 @@ TEST_F(OwnerSettlement, RateFiveOnAThousandWithADebtOfThirty) {
   EXPECT_EQ(bookings.size(), 3);
   EXPECT_EQ(bookings.value("销售结算"), "1000 支出 格主姓名:张三");
   EXPECT_EQ(bookings.value("结算提成"), "50 收入 格主姓名:张三");
-  EXPECT_EQ(bookings.value("租金欠款"),
-            "30 收入 格主姓名：张三，方式：销售款代扣，结算编号：" + QString::number(saved.id));
+  EXPECT_EQ(bookings.value("租金欠款"), "30 收入 格主姓名：张三，方式：销售款代扣");
   EXPECT_EQ(CashTotal(1000, ShiftItems(*db, shift, 0)), "80") << "the cash falls by the payout";
 
   Query row(*db, "Select * From JieSuanXSK");
@@ -158,9 +158,9 @@ TEST_F(OwnerSettlement, TotalAndRateAreAtMoneyPrecision) {
     double debt;
     double commission, payout;
   } cases[] = {
-      {1000, "5.55", 0, 56, 944}, {1000, "", 0, 0, 1000}, {1000, " 5 ", 30, 50, 920},
-      {0, "5", 0, 0, 0},          {1, "5", 0, 0.1, 0.9}, // half a jiao: the payout follows
-      {0.1 + 0.2, "0", 0.1, 0, 0.2},                      // binary noise cut before it is paid
+      {1000, "5.55", 0, 56, 944},    {1000, "", 0, 0, 1000}, {1000, " 5 ", 30, 50, 920}, {0, "5", 0, 0, 0},
+      {1, "5", 0, 0.1, 0.9},         // half a jiao: the payout follows
+      {0.1 + 0.2, "0", 0.1, 0, 0.2}, // binary noise cut before it is paid
   };
   for (const Case &c : cases) {
     const auto rate = SettlementRate(c.rate);
@@ -365,6 +365,57 @@ TEST_F(OwnerSettlement, UndoFindsTheWithheldDebtByItsSettlement) {
   EXPECT_EQ(UndoSettlement(*db, noDebt.id).qianKuan, 0);
   EXPECT_DOUBLE_EQ(shop->debt(zhang), 0);
   EXPECT_EQ(shop->one("Select Count(*) From ZhangWu Where Name = '反结算租金欠款'").toInt(), 1);
+}
+
+// The withheld debt's booking is the bookkeeping window's to edit or delete;
+// the undo owes the owner what the settlement withheld all the same.
+TEST_F(OwnerSettlement, UndoOwesTheWithheldDebtWhateverBecameOfItsBooking) {
+  const std::vector<std::pair<const char *, std::function<void(qint64)>>> cases = {
+      {"edited to 5",
+       [&](qint64 booking) {
+         ZhangWuEntry entry = *ReadZhangWuEntry(*db, booking);
+         entry.jinE = "5";
+         entry.beiZhu = QStringLiteral("改过");
+         UpdateZhangWuEntry(*db, entry);
+       }},
+      {"deleted", [&](qint64 booking) { DeleteZhangWu(*db, booking); }},
+  };
+  for (const auto &[what, change] : cases) {
+    Query(*db, "Update KeHu Set QianKuan = 30").exec();
+    shop->addSale(zhang, "001", 1, 100, cutOff.addDays(-1));
+    const SavedSettlement saved = SaveSettlement(*db, query(zhang, cutOff));
+    const qint64 booking = shop->one("Select max(ID) From ZhangWu Where Name = '租金欠款'").toLongLong();
+    EXPECT_EQ(shop->one("Select BeiZhu From ZhangWu Where ID = :ID", booking).toString(),
+              "格主姓名：张三，方式：销售款代扣")
+        << what;
+    change(booking);
+    const UndoneSettlement undone = UndoSettlement(*db, saved.id);
+    EXPECT_EQ(undone.qianKuan, 30) << what;
+    EXPECT_DOUBLE_EQ(shop->debt(zhang), 30) << what;
+    EXPECT_EQ(shop->one("Select JinE From ZhangWu Where Name = '反结算租金欠款' Order By ID Desc").toDouble(),
+              30)
+        << what;
+    EXPECT_EQ(shop->count("WithheldRent"), 0) << what << ": the record goes with its settlement";
+  }
+}
+
+// A settlement saved before the withheld debt was recorded with it: its
+// booking carries the settlement's number, and its undo reads it there.
+TEST_F(OwnerSettlement, UndoOfAnOldSettlementReadsItsTaggedBooking) {
+  shop->addSale(zhang, "001", 1, 100, cutOff.addDays(-1));
+  const SavedSettlement saved = SaveSettlement(*db, query(zhang, cutOff));
+  const QString oldRemark = "格主姓名：张三，方式：销售款代扣，结算编号：" + QString::number(saved.id);
+  Query(*db, "Delete From WithheldRent").exec();
+  Query(*db, "Update ZhangWu Set JinE = 25, BeiZhu = :BeiZhu Where Name = '租金欠款'")
+      .bind(":BeiZhu", oldRemark)
+      .exec();
+  // Another settlement's booking with a longer number is not this one's.
+  Query(*db, "Insert Into ZhangWu (Name, JinE, BeiZhu, LeiBie) Values ('租金欠款', 99, :BeiZhu, '收入')")
+      .bind(":BeiZhu",
+            QStringLiteral("格主姓名：李四，方式：销售款代扣，结算编号：1") + QString::number(saved.id))
+      .exec();
+  EXPECT_EQ(UndoSettlement(*db, saved.id).qianKuan, 25);
+  EXPECT_DOUBLE_EQ(shop->debt(zhang), 25);
 }
 
 TEST_F(OwnerSettlement, UndoRefusalsAndAFailingJournalWriteNothing) {

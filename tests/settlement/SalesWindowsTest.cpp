@@ -19,6 +19,7 @@
 #include "ui/settlement/Form_SellManager.h"
 #include "ui/settlement/Form_TuiHuo.h"
 #include "ui/settlement/ReturnStart.h"
+#include "ui/settlement/SalesChartViews.h"
 #include "ui/settlement/SellChartPages.h"
 #include "ui/settlement/SellListPage.h"
 #include "ui/settlement/SellStatisticsPage.h"
@@ -35,6 +36,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPieSeries>
+#include <QPieSlice>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
@@ -451,6 +453,42 @@ TEST_F(SalesWindows, ThePieAsksForAFieldThenDrawsAndPrints) {
   // their glyphs.
   EXPECT_TRUE(text.contains(QStringLiteral("销售状况统计"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("A01 60元 60 %"))) << text.toStdString();
+}
+
+// The charts show amounts as the grids and reports do; the shares keep two
+// decimals.
+TEST_F(SalesWindows, ChartAmountsFollowTheShopsMoneyFormat) {
+  addSale({.jinE = 7.25, .sellDt = "2024-03-02 09:00:00"});
+  addSale({.jinE = 2.675, .sellDt = "2024-03-03 09:00:00", .geZi = "B02"});
+  const struct {
+    const char *format;
+    QStringList slices;
+    QList<double> bars;
+  } cases[] = {
+      {"0.#", {"A01  7.3元  73.05 %", "B02  2.7元  26.95 %"}, {7.3, 2.7}},
+      {"0.##", {"A01  7.25元  73.05 %", "B02  2.68元  26.95 %"}, {7.25, 2.68}},
+  };
+  const QString shopFormat = MoneyFormat;
+  for (const auto &c : cases) {
+    MoneyFormat = c.format;
+    QChart chart;
+    ShowPie(chart, LoadPie(db(), {.mode = TimeRangeMode::Between, .start = kStart, .end = kEnd}, 0));
+    auto *pie = qobject_cast<QPieSeries *>(chart.series().value(0));
+    ASSERT_TRUE(pie);
+    QStringList labels;
+    for (const QPieSlice *slice : pie->slices())
+      labels << slice->label();
+    EXPECT_EQ(labels, c.slices) << c.format;
+
+    ShowTrend(chart, LoadTrend(db(), {.year = 2024, .month = 3}));
+    auto *bars = qobject_cast<QBarSeries *>(chart.series().value(0));
+    ASSERT_TRUE(bars);
+    const QBarSet *amounts = bars->barSets().value(0);
+    ASSERT_EQ(amounts->count(), c.bars.size()) << c.format;
+    for (int i = 0; i < amounts->count(); ++i)
+      EXPECT_DOUBLE_EQ(amounts->at(i), c.bars[i]) << c.format << " bar " << i;
+  }
+  MoneyFormat = shopFormat;
 }
 
 // ------------------------------------------------------------ sales per shop assistant

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build into a throw-away prefix and checks that it is a desktop
 # program: the starter, the program with its shipped tree, a valid menu entry
-# naming an icon the theme holds, and a first start that seeds the user's
-# program folder.
+# naming an icon the theme holds, a first start that seeds the user's
+# program folder, and the start after an upgrade: the shipped files the
+# user has not changed are replaced, a changed one is kept with the new
+# version beside it.
 set -euo pipefail
 build="$1"
+source="$(cd "$(dirname "$0")/../.." && pwd)"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -39,8 +42,30 @@ started="$(HOME="$prefix/user" XDG_DATA_HOME= "$prefix/bin/tsymanager")"
 [ "$started" = "$home" ] || fail "the program started on '$started'"
 [ -f "$home/TSYData_QuanXian.mdb" ] && [ -d "$home/report" ] && [ -d "$home/Files/Excel" ] || fail "not seeded"
 [ "$(stat -c %a "$home")" = 700 ] || fail "the user's program folder is $(stat -c %a "$home")"
-shipped_report="$(cd "$home/report" && find . -type f | head -n 1)"
+shipped_report="$(cd "$home/report" && find . -type f -name '*.fr3' | head -n 1 | sed 's,^\./,,')"
 echo changed > "$home/report/$shipped_report"
 HOME="$prefix/user" XDG_DATA_HOME= "$prefix/bin/tsymanager" >/dev/null
 [ "$(cat "$home/report/$shipped_report")" = changed ] || fail "a second start overwrote the user's report"
-echo "installed as a desktop program"
+
+# The next version, installed over this one: the report the user changed, a
+# help page he did not, and a new page, with the list of checksums that its
+# install writes.
+lib="$prefix/$libdir/tsymanager"
+help_page=index.html
+[ -f "$home/Help/$help_page" ] || fail "no Help/$help_page was seeded"
+echo "report, next version" > "$lib/report/$shipped_report"
+echo "help, next version" > "$lib/Help/$help_page"
+echo "a new page" > "$lib/Help/新页面.html"
+cmake -DCMAKE_INSTALL_PREFIX="$prefix" -DTSY_SHIPPED_FOLDER="$libdir/tsymanager" \
+  -P "$source/app/desktop/WriteShippedManifest.cmake"
+HOME="$prefix/user" XDG_DATA_HOME= "$prefix/bin/tsymanager" >/dev/null
+[ "$(cat "$home/Help/$help_page")" = "help, next version" ] || fail "the unchanged help page was not upgraded"
+[ "$(cat "$home/Help/新页面.html")" = "a new page" ] || fail "the new help page was not copied"
+[ "$(cat "$home/report/$shipped_report")" = changed ] || fail "the upgrade overwrote the user's report"
+beside="$home/report/${shipped_report%.*}（新版）.${shipped_report##*.}"
+[ "$(cat "$beside")" = "report, next version" ] || fail "the new report is not beside the user's"
+others="$(cd "$home" && find report Files Help -type f -newer "$lib/shipped.sha256" | grep -v -e "^Help/$help_page\$" \
+  -e "^Help/新页面.html\$" -e "（新版）" || true)"
+[ -z "$others" ] || fail "the upgrade rewrote files it had no need to: $others"
+cmp -s "$lib/shipped.sha256" "$home/.shipped.sha256" || fail "the user's folder does not list the version it has"
+echo "installed as a desktop program, and upgraded"

@@ -25,6 +25,7 @@ QString LoopbackHttpServer::baseUrl() const {
 void LoopbackHttpServer::setAnswer(const QByteArray &body, const QByteArray &contentType) {
   body_ = body;
   contentType_ = contentType;
+  rawSet_ = false;
 }
 
 void LoopbackHttpServer::serve(QTcpSocket *socket) {
@@ -43,6 +44,11 @@ void LoopbackHttpServer::serve(QTcpSocket *socket) {
       return sendHuge(socket);
     if (trickleMs_ > 0)
       return sendTrickle(socket);
+    if (rawSet_) {
+      socket->write(raw_);
+      socket->disconnectFromHost();
+      return;
+    }
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + contentType_ + "\r\nContent-Length: " +
                   QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
     socket->disconnectFromHost();

@@ -112,12 +112,12 @@ protected:
 
   qint64 addGoods(const QString &num, const QString &name, const QString &geZi, double price, double stock) {
     return shop().addGoods({.num = num,
-                          .name = name,
-                          .owner = owner,
-                          .danJia = price,
-                          .stock = stock,
-                          .geZi = geZi,
-                          .chengBenJia = 1});
+                            .name = name,
+                            .owner = owner,
+                            .danJia = price,
+                            .stock = stock,
+                            .geZi = geZi,
+                            .chengBenJia = 1});
   }
 
   TForm_Pos *open() {
@@ -427,10 +427,9 @@ TEST_F(PosWindow, TheQuantityEditorRefusesWhatIsNoSensibleNumberAndStaysOpen) {
     const char *typed;
     QString refusal;
   } cases[] = {
-      {"", QStringLiteral("字段内容不能为空，请输入！")},
-      {"12a", QStringLiteral("请输入数字！")},
-      {"600000", QStringLiteral("请输入正确的数值！")},
-      {"-1", QStringLiteral("请输入正确的数值！")},
+      {"", QStringLiteral("字段内容不能为空，请输入！")}, {"12a", QStringLiteral("请输入数字！")},
+      {"600000", QStringLiteral("请输入正确的数值！")},   {"500000", QStringLiteral("请输入正确的数值！")},
+      {"65536", QStringLiteral("请输入正确的数值！")},    {"-1", QStringLiteral("请输入正确的数值！")},
   };
   open();
   scan("TSY001");

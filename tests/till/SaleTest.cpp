@@ -224,6 +224,31 @@ TEST_F(SaleLines, EditorsRefuseWhatIsNoSensibleNumber) {
   EXPECT_DOUBLE_EQ(line.jinE, 10);
   EXPECT_DOUBLE_EQ(CheckLineNumber("500000"), 500000);
   EXPECT_DOUBLE_EQ(CheckLineDiscount("100"), 100);
+  // A quantity is what a goods item can hold: 500000 pieces would make a
+  // line that only the checkout refuses.
+  for (const char *shuLiang : {"500000", "65536"}) {
+    try {
+      EditLineQuantity(*db, id, shuLiang);
+      ADD_FAILURE() << "a quantity of " << shuLiang;
+    } catch (const Refusal &refusal) {
+      EXPECT_EQ(refusal.text(), kWrongNumber) << shuLiang;
+    }
+  }
+  EXPECT_DOUBLE_EQ(LoadSellLines(*db).value(0).shuLiang, 1);
+  EditLineQuantity(*db, id, "65535");
+  EXPECT_DOUBLE_EQ(LoadSellLines(*db).value(0).jinE, 655350);
+  // The dearest goods item at that quantity is more than a sale can take:
+  // refused here with the message the checkout would give.
+  addGoods({"DEAR", "clock", 65535});
+  scan("DEAR");
+  const qint64 dear = LoadSellLines(*db).value(1).id;
+  try {
+    EditLineQuantity(*db, dear, "65535");
+    ADD_FAILURE() << "a line of 65535 × 65535";
+  } catch (const Refusal &refusal) {
+    EXPECT_EQ(refusal.text(), kLineComputeError);
+  }
+  EXPECT_DOUBLE_EQ(LoadSellLines(*db).value(1).shuLiang, 1);
   for (const char *zheKou : {"100.01", "500000"}) {
     try {
       EditLineDiscount(*db, id, zheKou);

@@ -114,6 +114,8 @@ void TForm_TiShi::setIcon(int icon) { icon_ = icon; }
 
 QRect TForm_TiShi::pictureGeometry() const { return image1_->geometry(); }
 
+QImage TForm_TiShi::pictureImage() const { return image1_->pixmap().toImage(); }
+
 QRect TForm_TiShi::labelGeometry() const { return labelInfo_->geometry(); }
 
 QString TForm_TiShi::soundFile() const {
@@ -137,10 +139,14 @@ void TForm_TiShi::loadPicture() {
       picture.load(file);
   }
   builtInPicture_ = picture.isNull();
-  if (builtInPicture_)
-    picture = style()
-                  ->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this)
-                  .pixmap(QSize(BuiltInPictureSize, BuiltInPictureSize));
+  if (builtInPicture_) {
+    // Without the shipped pictures the style's own icon of the same meaning.
+    const QStyle::StandardPixmap standard = icon_ == TiShi_IconError      ? QStyle::SP_MessageBoxCritical
+                                            : icon_ == TiShi_IconQuestion ? QStyle::SP_MessageBoxQuestion
+                                                                          : QStyle::SP_MessageBoxInformation;
+    picture =
+        style()->standardIcon(standard, nullptr, this).pixmap(QSize(BuiltInPictureSize, BuiltInPictureSize));
+  }
   image1_->setPixmap(picture);
   image1_->resize(picture.deviceIndependentSize().toSize());
 }

@@ -5,6 +5,7 @@
 // nothing; closing it with the window button answers 1, 7 or 2 by button set.
 
 #include <QDialog>
+#include <QImage>
 #include <QStringList>
 
 class QLabel;
@@ -40,6 +41,7 @@ public:
   int buttonSet() const { return buttonSet_; }
   bool usesBuiltInPicture() const { return builtInPicture_; }
   QRect pictureGeometry() const;
+  QImage pictureImage() const;
   QRect labelGeometry() const;
   // The sound showing the box plays; empty when its file is missing.
   QString soundFile() const;

@@ -256,6 +256,13 @@ QList<int> DataGrid::selectedRows() const {
   return rows;
 }
 
+QList<int> DataGrid::chosenRows() const {
+  const QList<int> selected = selectedRows();
+  if (!selected.isEmpty() || currentRow() < 0)
+    return selected;
+  return {currentRow()};
+}
+
 void DataGrid::selectAllRows() { view_->selectAll(); }
 
 void DataGrid::clearSelection() { view_->clearSelection(); }

@@ -62,6 +62,10 @@ public:
   QVariant currentValue(const QString &field) const;
   // The rows the operator selected, in the order shown.
   QList<int> selectedRows() const;
+  // The rows a command on "the selected rows" works on, as the operator sees
+  // them chosen: the selected rows, or the current row when none is selected
+  // (a list just loaded draws its first row as current); empty without rows.
+  QList<int> chosenRows() const;
   void selectAllRows();
   void clearSelection();
 

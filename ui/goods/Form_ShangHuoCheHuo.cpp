@@ -339,7 +339,7 @@ void TForm_ShangHuoCheHuo::N_ExportHtmlClick() {
 QList<MovedGoods> TForm_ShangHuoCheHuo::selectedMovements() const {
   const GridModel &model = DBGridEh_ShangHuoCheHuo->model();
   QList<MovedGoods> rows;
-  for (int row : DBGridEh_ShangHuoCheHuo->selectedRows())
+  for (int row : DBGridEh_ShangHuoCheHuo->chosenRows())
     rows.append({model.value(row, QStringLiteral("WuPin")).toString(),
                  model.value(row, QStringLiteral("DanJia")).toDouble(),
                  model.value(row, QStringLiteral("WuPinNum")).toString(),

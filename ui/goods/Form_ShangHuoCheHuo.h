@@ -62,6 +62,7 @@ private:
   void fillChoices();
   MovementQuery periodQuery() const;
   void openGrid(DataGrid &grid, const Statement &statement);
+  // The chosen rows: the selected ones, or the current one.
   QList<MovedGoods> selectedMovements() const;
   bool queueSelectedLabels();
   bool loadReport();

@@ -24,31 +24,45 @@ bool yes(const QString &question) {
   return AskTiShi(question, TiShi_ButtonsYesNo, TiShi_IconQuestion) == TiShi_Yes;
 }
 
-// Runs a change of the chosen goods; on success shows its message and
-// reloads the list on the same row. A database error has rolled the change
-// back; the operator sees nothing changed.
-bool changeChosen(DataGrid &grid, const char *what, const std::function<void()> &change,
-                  const QString &done) {
-  try {
-    change();
-  } catch (const DbError &error) {
-    qWarning() << what << error.what();
-    return false;
-  }
-  ShowTiShi(done);
+// The IDs of the chosen goods; empty after telling the operator to choose.
+QList<qint64> chosenOrAsk(const DataGrid &grid, const QString &choose) {
+  const QList<qint64> ids = ChosenGoodsIds(grid);
+  if (ids.isEmpty())
+    ShowTiShi(choose);
+  return ids;
+}
+
+void reload(DataGrid &grid, const char *what) {
   try {
     RefreshQueryKeepPos(grid);
   } catch (const DbError &error) {
     qWarning() << what << "reloading the list:" << error.what();
   }
-  return true;
+}
+
+// Runs a change of the chosen goods, which returns how many it changed; when
+// it changed any, shows its message, otherwise (the goods are gone) asks to
+// choose again; reloads the list on the same row. A database error has
+// rolled the change back; the operator sees nothing changed.
+bool changeChosen(DataGrid &grid, const char *what, const std::function<int()> &change, const QString &done,
+                  const QString &choose) {
+  int changed = 0;
+  try {
+    changed = change();
+  } catch (const DbError &error) {
+    qWarning() << what << error.what();
+    return false;
+  }
+  ShowTiShi(changed > 0 ? done : choose);
+  reload(grid, what);
+  return changed > 0;
 }
 
 } // namespace
 
 QList<qint64> ChosenGoodsIds(const DataGrid &grid) {
   QList<qint64> ids;
-  for (int row : grid.selectedRows())
+  for (int row : grid.chosenRows())
     ids << grid.model().value(row, QStringLiteral("ID")).toLongLong();
   return ids;
 }
@@ -56,7 +70,7 @@ QList<qint64> ChosenGoodsIds(const DataGrid &grid) {
 QList<ListedGoods> ChosenGoods(const DataGrid &grid) {
   const GridModel &model = grid.model();
   QList<ListedGoods> rows;
-  for (int row : grid.selectedRows())
+  for (int row : grid.chosenRows())
     rows.append({model.value(row, QStringLiteral("WuPin")).toString(),
                  model.value(row, QStringLiteral("WuPinNum")).toString(),
                  model.value(row, QStringLiteral("GeZi")).toString(),
@@ -66,27 +80,32 @@ QList<ListedGoods> ChosenGoods(const DataGrid &grid) {
 }
 
 bool DiscountChosenGoodsCommand(DataGrid &grid, const QString &ownerName, QWidget *parent) {
-  if (grid.rowCount() == 0 || !yes(kDaZheQuestion) || !yes(kDaZheQuestionAgain))
+  if (grid.rowCount() == 0)
+    return false;
+  const QList<qint64> ids = chosenOrAsk(grid, kQingXuanZeDaZheWuPin);
+  if (ids.isEmpty() || !yes(kDaZheQuestion) || !yes(kDaZheQuestionAgain))
     return false;
   const std::optional<ZheKou> zheKou = TForm_PiLiangDaZhe::Ask(parent);
   if (!zheKou)
     return false;
-  const QList<qint64> ids = ChosenGoodsIds(grid);
   return changeChosen(
-      grid, "retail discount", [&] { DiscountChosenGoods(db(), ids, *zheKou, ownerName); },
-      kPiLiangDaZheChengGong);
+      grid, "retail discount", [&] { return DiscountChosenGoods(db(), ids, *zheKou, ownerName); },
+      kPiLiangDaZheChengGong, kQingXuanZeDaZheWuPin);
 }
 
 bool PromoteChosenGoodsCommand(DataGrid &grid, const QString &ownerName, QWidget *parent) {
-  if (grid.rowCount() == 0 || !yes(kCuXiaoQuestion))
+  if (grid.rowCount() == 0)
+    return false;
+  const QList<qint64> ids = chosenOrAsk(grid, kQingXuanZeCuXiaoWuPin);
+  if (ids.isEmpty() || !yes(kCuXiaoQuestion))
     return false;
   const std::optional<Promotion> promotion = TForm_CuXiaoZheKou::Ask(parent);
   if (!promotion)
     return false;
-  const QList<qint64> ids = ChosenGoodsIds(grid);
   return changeChosen(
-      grid, "promotion", [&] { SetChosenPromotion(db(), ids, promotion->zheKou, promotion->end, ownerName); },
-      kCuXiaoWanCheng);
+      grid, "promotion",
+      [&] { return SetChosenPromotion(db(), ids, promotion->zheKou, promotion->end, ownerName); },
+      kCuXiaoWanCheng, kQingXuanZeCuXiaoWuPin);
 }
 
 bool DeleteChosenGoodsCommand(DataGrid &grid, const WuPinOwner &owner) {
@@ -94,18 +113,20 @@ bool DeleteChosenGoodsCommand(DataGrid &grid, const WuPinOwner &owner) {
     ShowTiShi(kMeiYouYaoShanChu);
     return false;
   }
-  if (!yes(kShanChuQuestion) || !yes(kShanChuQuestionAgain))
+  const QList<qint64> ids = chosenOrAsk(grid, kQingXuanZeShanChuWuPin);
+  if (ids.isEmpty() || !yes(kShanChuQuestion) || !yes(kShanChuQuestionAgain))
     return false;
   GoodsDeletion done;
   try {
-    done = DeleteChosenGoods(db(), ChosenGoodsIds(grid), owner);
+    done = DeleteChosenGoods(db(), ids, owner);
   } catch (const DbError &error) {
     // Rolled back: every chosen goods item is still there.
     ShowCommandError(error, "deleting goods:");
     return false;
   }
-  return changeChosen(
-      grid, "deleting goods", [] {}, DeletionReport(done));
+  ShowTiShi(DeletionReport(done));
+  reload(grid, "deleting goods");
+  return true;
 }
 
 bool QueueChosenGoodsLabels(const DataGrid &grid) {

@@ -1,11 +1,12 @@
 #pragma once
 // The commands a goods list runs on the rows the operator chose (the grid's
-// multi-selection): the owner's goods window, and the goods list of the
-// cubby and owner views. Each is the whole command as the operator meets
-// it: the questions, the dialog, the operation, the message, and the list
-// reloaded on the same row number. A command that needs rows does nothing
-// on an empty list. With rows but none chosen, the discounts and the
-// deletion change nothing and still report their success.
+// multi-selection, or the current row when none is selected): the owner's
+// goods window, and the goods list of the cubby and owner views. Each is the
+// whole command as the operator meets it: the questions, the dialog, the
+// operation, the message, and the list reloaded on the same row number. A
+// command that needs rows does nothing on an empty list. With rows but none
+// chosen (no current row either), the discounts and the deletion ask to
+// choose before any question; they report success only for goods changed.
 
 #include <QList>
 #include <QString>
@@ -15,7 +16,7 @@ class QWidget;
 struct ListedGoods;
 struct WuPinOwner;
 
-// The IDs of the chosen rows, in the order shown.
+// The IDs of the chosen rows (DataGrid::chosenRows), in the order shown.
 QList<qint64> ChosenGoodsIds(const DataGrid &grid);
 // The chosen rows as a list shows them.
 QList<ListedGoods> ChosenGoods(const DataGrid &grid);

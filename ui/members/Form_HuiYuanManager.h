@@ -93,13 +93,14 @@ private:
   void showCurrentCategory();
   qint64 currentMemberId() const;
   QString currentCard() const;
+  // The chosen members: the selected rows, or the current one.
   QList<qint64> selectedMemberIds() const;
   bool loadMemberReport();
   void updateStateCaption();
 
   // Clears points or stored value of the selected members after two
   // questions (HuiYuanManagerCommands.cpp).
-  void clearBalances(const QString &what, void (*clear)(Db &, const QList<qint64> &));
+  void clearBalances(const QString &what, int (*clear)(Db &, const QList<qint64> &));
 
   bool canEditMembers_ = false;
   bool firstPage_ = false; // the member list shows the first page

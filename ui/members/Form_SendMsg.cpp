@@ -274,13 +274,15 @@ void TForm_SendMsg::SendToChecked() {
   for (const QString &batch : batches)
     requests << SmsSendUrl(gateway, LabeledEdit_ZhangHao->text(), LabeledEdit_Pwd->text(), batch,
                            Memo_Msg->toPlainText());
-  gateway_->start(requests);
+  if (gateway_->start(requests))
+    sendingMessage_ = true;
 }
 
 void TForm_SendMsg::BitBtn_YuEClick() {
   const QString gateway = gatewayAddress();
-  if (!gateway.isEmpty())
-    gateway_->start({SmsBalanceUrl(gateway, LabeledEdit_ZhangHao->text(), LabeledEdit_Pwd->text())});
+  if (!gateway.isEmpty() &&
+      gateway_->start({SmsBalanceUrl(gateway, LabeledEdit_ZhangHao->text(), LabeledEdit_Pwd->text())}))
+    sendingMessage_ = false;
 }
 
 void TForm_SendMsg::BitBtn_ClearClick() {
@@ -288,12 +290,29 @@ void TForm_SendMsg::BitBtn_ClearClick() {
   StatusPanel_Answer->clear();
 }
 
-void TForm_SendMsg::showAnswer(const QString &panelText, const QString &pageText, bool reached) {
+void TForm_SendMsg::showAnswer(const QString &panelText, const QString &pageText, SmsOutcome outcome) {
+  lastOutcome_ = outcome;
   StatusPanel_Answer->setText(panelText);
-  WebBrowser1->setPlainText(reached ? pageText : QStringLiteral("无法连接短信网关，请检查网络。"));
+  switch (outcome) {
+  case SmsOutcome::Answered:
+    WebBrowser1->setPlainText(pageText);
+    break;
+  case SmsOutcome::NotSent:
+    WebBrowser1->setPlainText(kSmsNotSent);
+    break;
+  case SmsOutcome::NotConfirmed:
+    // The gateway may have sent the message: sending it again could
+    // send (and charge) it twice.
+    WebBrowser1->setPlainText(sendingMessage_ ? kSmsNotConfirmed : kSmsBalanceNotAnswered);
+    break;
+  }
 }
 
 void TForm_SendMsg::setSending(bool busy) {
   for (QPushButton *button : {BitBtn_Send, BitBtn_Clear, BitBtn_YuE})
     button->setEnabled(!busy);
+  // The last batch's answer is shown; an earlier batch without one is not
+  // passed over in silence.
+  if (!busy && sendingMessage_ && lastOutcome_ == SmsOutcome::Answered && gateway_->unconfirmed() > 0)
+    WebBrowser1->appendPlainText(kSmsBatchesNotConfirmed.arg(gateway_->unconfirmed()));
 }

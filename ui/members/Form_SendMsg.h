@@ -7,6 +7,7 @@
 //
 //   TForm_SendMsg::Execute(SmsList_GeZhu, QStringLiteral("尊敬的格主…"), QStringLiteral(",12,40,"), this);
 
+#include "members/SmsGatewayRequest.h"
 #include "ui/common/Form_DialogTemplate.h"
 
 class QLabel;
@@ -17,6 +18,18 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class SmsGatewayClient;
+
+// The answer box when the gateway gave no answer: it could not be reached
+// (nothing went out), or the answer to a message or to the balance query
+// was lost or garbled. A message is never sent again on its own.
+inline const QString kSmsNotSent = QStringLiteral("无法连接短信网关，请检查网络。");
+inline const QString kSmsNotConfirmed = QStringLiteral(
+    "短信网关没有确认收到（回答丢失或无法识别），短信可能已经发出：请先查询帐户余额，不要马上重发。");
+inline const QString kSmsBalanceNotAnswered = QStringLiteral("短信网关没有正常回答，请稍后再试。");
+// After the last batch's answer, when earlier batches got none: %1 of them.
+inline const QString kSmsBatchesNotConfirmed = QStringLiteral(
+    "另有%"
+    "1批短信没有得到短信网关的确认（回答丢失或无法识别），可能已经发出：请先查询帐户余额，不要马上重发。");
 
 class TForm_SendMsg : public TForm_DialogTemplate {
   Q_OBJECT
@@ -66,12 +79,14 @@ private:
   void LoadHuiYuanList();
   void LoadShengRiHuiYuanList();
   void SendToChecked();
-  void showAnswer(const QString &panelText, const QString &pageText, bool reached);
+  void showAnswer(const QString &panelText, const QString &pageText, SmsOutcome outcome);
   void setSending(bool busy);
   QTreeWidgetItem *addPerson(QTreeWidgetItem *parent, qint64 id, const QString &name, const QString &number);
   QString gatewayAddress();
 
   bool shown_ = false;
+  bool sendingMessage_ = false; // the run under way sends a message (or asks for the balance)
+  SmsOutcome lastOutcome_ = SmsOutcome::Answered;
   SmsGatewayClient *gateway_;
 
   QTreeWidget *RzCheckTree_GeZhuList;

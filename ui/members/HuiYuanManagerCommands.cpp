@@ -115,16 +115,20 @@ void TForm_HuiYuanManager::N_StateClick() {
   ToolButton_RefreshClick();
 }
 
-void TForm_HuiYuanManager::clearBalances(const QString &what, void (*clear)(Db &, const QList<qint64> &)) {
+void TForm_HuiYuanManager::clearBalances(const QString &what, int (*clear)(Db &, const QList<qint64> &)) {
   if (DBGridEh_HuiYuan->rowCount() == 0)
     return;
+  const QList<qint64> ids = selectedMemberIds();
+  if (ids.isEmpty()) {
+    ShowTiShi(QStringLiteral("请选择要") + what + QStringLiteral("清零的会员！"));
+    return;
+  }
   if (AskTiShi(QStringLiteral("确定选中的会员") + what + QStringLiteral("清零？这将不可恢复！"),
                TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes)
     return;
   if (AskTiShi(QStringLiteral("再次确定选中的会员") + what + QStringLiteral("清零？"), TiShi_ButtonsYesNo,
                TiShi_IconError) != TiShi_Yes)
     return;
-  const QList<qint64> ids = selectedMemberIds();
   tryRun([&] { clear(db(), ids); });
   ToolButton_RefreshClick();
 }

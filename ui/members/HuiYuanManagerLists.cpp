@@ -101,7 +101,7 @@ QString TForm_HuiYuanManager::currentCard() const {
 
 QList<qint64> TForm_HuiYuanManager::selectedMemberIds() const {
   QList<qint64> ids;
-  for (int row : DBGridEh_HuiYuan->selectedRows())
+  for (int row : DBGridEh_HuiYuan->chosenRows())
     ids << DBGridEh_HuiYuan->model().value(row, QStringLiteral("ID")).toLongLong();
   return ids;
 }

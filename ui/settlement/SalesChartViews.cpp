@@ -1,5 +1,7 @@
 #include "ui/settlement/SalesChartViews.h"
 
+#include "data/MoneyFormat.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -9,7 +11,6 @@
 #include <QValueAxis>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -21,8 +22,9 @@ void clearChart(QChart &chart) {
   }
 }
 
-// At most two decimals, as the labels show them.
-double labelValue(double value) { return std::round(value * 100) / 100; }
+// The amount as every grid and report shows it: rounded to the shop's
+// money format, since the bar's label is its value.
+double labelValue(double value) { return RoundMoney(value); }
 
 } // namespace
 

@@ -9,6 +9,6 @@ class QChart;
 // One slice per entry, labelled with its text; the title above.
 void ShowPie(QChart &chart, const PieData &pie);
 
-// One bar per month or day, its amount above it as "0.##元"; the month or
-// day labels along the bottom axis, which has no title.
+// One bar per month or day, its amount above it in the money format with
+// "元"; the month or day labels along the bottom axis, which has no title.
 void ShowTrend(QChart &chart, const TrendData &trend);

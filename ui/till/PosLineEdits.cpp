@@ -41,7 +41,12 @@ bool TForm_Pos::checkEditedValue(const QString &field, const QString &text) {
   if (!isNumberField(field))
     return true;
   try {
-    is(field, "ZheKou") ? CheckLineDiscount(text) : CheckLineNumber(text);
+    if (is(field, "ShuLiang"))
+      CheckLineQuantity(text);
+    else if (is(field, "ZheKou"))
+      CheckLineDiscount(text);
+    else
+      CheckLineNumber(text);
   } catch (const Refusal &refusal) {
     ShowRefusal(refusal);
     return false;
