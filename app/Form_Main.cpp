@@ -207,8 +207,10 @@ void TForm_Main::FormDestroy() {
 void TForm_Main::customEvent(QEvent *event) {
   if (AsWindowMessage(event, WM_SYNCSTATE)) {
     setStatusText(SyncStateText());
-  } else if (AsWindowMessage(event, WM_DATACHANGED)) {
-    BroadcastToChildren(WM_DATACHANGED);
+  } else if (const auto *changed = AsWindowMessage(event, WM_DATACHANGED)) {
+    if (changed->wParam() == DataChanged_Cubbies)
+      RecountMainStatusText();
+    BroadcastToChildren(WM_DATACHANGED, changed->wParam());
   } else if (const auto *net = AsWindowMessage(event, WM_NETSTATE)) {
     if (!tray_)
       return;
@@ -223,10 +225,10 @@ void TForm_Main::customEvent(QEvent *event) {
   }
 }
 
-void TForm_Main::BroadcastToChildren(int message) {
+void TForm_Main::BroadcastToChildren(int message, qintptr wParam) {
   for (QMdiSubWindow *sub : RzBackground_Main->subWindowList())
     if (ReceivesDataChanged(sub->widget()))
-      PostWindowMessage(sub->widget(), message);
+      PostWindowMessage(sub->widget(), message, wParam);
 }
 
 bool TForm_Main::HasChildForm(const QString &name) const {

@@ -53,7 +53,7 @@ public:
   // Hides what the operator's rights and the database's state do not allow.
   void ApplyRights();
   // Passes a window message on to the open list windows that follow it.
-  void BroadcastToChildren(int message);
+  void BroadcastToChildren(int message, qintptr wParam = 0);
   // True when an MDI child with this object name is open.
   bool HasChildForm(const QString &name) const;
 
@@ -85,9 +85,9 @@ private:
   void wireMembersCommands();    // MainCommands_Members.cpp
   void wireSettlementCommands(); // MainCommands_Settlement.cpp
   void wireMessagingCommands();  // MainCommands_Messaging.cpp
-  void wireGoodsCommands(); // MainCommands_Goods.cpp
-  void wireStockCommands(); // MainCommands_Stock.cpp
-  void wireLeasesCommands(); // MainCommands_Leases.cpp
+  void wireGoodsCommands();      // MainCommands_Goods.cpp
+  void wireStockCommands();      // MainCommands_Stock.cpp
+  void wireLeasesCommands();     // MainCommands_Leases.cpp
   void wireBooksCommands();      // MainCommands_Books.cpp
   void wireSalesCommands();      // MainCommands_Sales.cpp
   void wirePricesCommands();     // MainCommands_Prices.cpp

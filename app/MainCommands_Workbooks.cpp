@@ -2,6 +2,7 @@
 // members and an owner's goods, the owner list export, the three import
 // templates, and "导出数据" of the list the operator clicked last.
 #include "app/Form_Main.h"
+#include "common/WindowMessages.h"
 #include "cubbies/CubbyWorkbooks.h"
 #include "cubbies/OwnerWorkbooks.h"
 #include "cubbies/StockWorkbook.h"
@@ -31,6 +32,8 @@ struct WorkbookImportCommand {
   QString succeeded;
   QString failed;
   WorkbookImportResult (*run)(Db &, const QString &, const WorkbookImportProgress &);
+  // Cubbies added: the cubby view and the rental figures follow.
+  bool cubbies = false;
 };
 
 void runImport(QWidget *parent, const WorkbookImportCommand &command) {
@@ -52,6 +55,8 @@ void runImport(QWidget *parent, const WorkbookImportCommand &command) {
     ShowTiShi(kImportCancelled);
     return;
   }
+  if (command.cubbies && result.result != -1)
+    PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
   if (result.result == 1) {
     ShowTiShi(command.succeeded);
     return;
@@ -151,7 +156,9 @@ void exportOwnerTemplate(QWidget *parent) {
                owner->name + QStringLiteral("【上货撤货模版】"),
                ShangHuoWorkbookTemplate().fileName,
                QStringLiteral("现在是“【导出】而非【导入】”上货模版确认要覆盖？？"),
-               [&db, id = QString::number(owner->id)](const QString &file) { return ExportShangHuoMoBan(db, file, id); },
+               [&db, id = QString::number(owner->id)](const QString &file) {
+                 return ExportShangHuoMoBan(db, file, id);
+               },
                owner->name + QStringLiteral(" 上货撤货模板导出成功！"),
                owner->name + QStringLiteral(" 上货撤货模板导出失败！")});
 }
@@ -165,7 +172,7 @@ void TForm_Main::wireWorkbookCommands() {
   });
   connectCommand("N_DaoRuGeZi", [this] {
     runImport(this, {QStringLiteral("导入格子信息"), QStringLiteral("导入格子信息成功！"),
-                     QStringLiteral("导入格子信息失败！"), ImportGeZiExcel});
+                     QStringLiteral("导入格子信息失败！"), ImportGeZiExcel, true});
   });
   connectCommand("N_DaoRuHuiYuan", [this] {
     runImport(this, {QStringLiteral("导入会员信息"), QStringLiteral("导入会员信息成功！"),

@@ -16,8 +16,8 @@ std::function<bool(const QUrl &)> &opener() {
   return replacement;
 }
 
-void tellFailure(const QUrl &url, const QString &failureText) {
-  ShowTiShiIcon(failureText + QLatin1Char('\n') + url.toDisplayString(QUrl::PreferLocalFile), TiShi_IconError);
+void tellFailure(const QUrl &url, const QString &failureText, int failureIcon) {
+  ShowTiShiIcon(failureText + QLatin1Char('\n') + url.toDisplayString(QUrl::PreferLocalFile), failureIcon);
 }
 
 // xdg-open hands the browser a local file without its "#anchor", and some
@@ -48,7 +48,7 @@ QString anchorPage(const QUrl &url) {
 // once it has looked for a program: one that finds none ends with an error,
 // and the operator is told then (the toolkit's own call reports only that
 // xdg-open started).
-bool openLocalFile(const QUrl &url, const QString &failureText) {
+bool openLocalFile(const QUrl &url, const QString &failureText, int failureIcon) {
   const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
   if (xdgOpen.isEmpty())
     return QDesktopServices::openUrl(url);
@@ -64,11 +64,11 @@ bool openLocalFile(const QUrl &url, const QString &failureText) {
   process->setStandardOutputFile(QProcess::nullDevice());
   process->setStandardErrorFile(QProcess::nullDevice());
   QObject::connect(process, &QProcess::finished, process,
-                   [process, url, failureText](int code, QProcess::ExitStatus status) {
-    process->deleteLater();
-    if (status != QProcess::NormalExit || code != 0)
-      tellFailure(url, failureText);
-  });
+                   [process, url, failureText, failureIcon](int code, QProcess::ExitStatus status) {
+                     process->deleteLater();
+                     if (status != QProcess::NormalExit || code != 0)
+                       tellFailure(url, failureText, failureIcon);
+                   });
   process->start();
   if (!process->waitForStarted()) {
     process->deleteLater();
@@ -79,16 +79,16 @@ bool openLocalFile(const QUrl &url, const QString &failureText) {
 
 } // namespace
 
-bool OpenThroughDesktop(const QUrl &url, const QString &failureText) {
+bool OpenThroughDesktop(const QUrl &url, const QString &failureText, int failureIcon) {
   bool opened = false;
   if (opener())
     opened = opener()(url);
   else if (url.isLocalFile())
-    opened = openLocalFile(url, failureText);
+    opened = openLocalFile(url, failureText, failureIcon);
   else
     opened = QDesktopServices::openUrl(url);
   if (!opened)
-    tellFailure(url, failureText);
+    tellFailure(url, failureText, failureIcon);
   return opened;
 }
 

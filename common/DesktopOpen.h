@@ -4,16 +4,20 @@
 // nothing to open an address with (no browser, no handler for the scheme)
 // would otherwise do nothing at all: the operator is told instead.
 
+#include "data/Prompts.h"
+
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 
 // Opens the address through the desktop. When the desktop cannot, shows
-// failureText with the address under it (error icon) and returns false. A
-// local file goes to xdg-open; when it finds no program for the file the
-// text is shown once it has said so, after this has returned.
-bool OpenThroughDesktop(const QUrl &url, const QString &failureText);
+// failureText with the address under it and returns false; the box bears
+// failureIcon (a TiShiIcon): the error icon, or none where what was asked
+// for is done all the same (a saved file the desktop cannot open). A local
+// file goes to xdg-open; when it finds no program for the file the text is
+// shown once it has said so, after this has returned.
+bool OpenThroughDesktop(const QUrl &url, const QString &failureText, int failureIcon = TiShi_IconError);
 
 // Tests stand in for the desktop: the opener says whether the desktop took
 // the address. nullptr restores the desktop.

@@ -31,6 +31,12 @@ enum WindowMessage : int {
   WM_UPGRADEDONE = 1212,  // the update files have been downloaded
 };
 
+// WM_DATACHANGED's first parameter: what changed. Stock, goods and sales
+// reload the open goods and lease lists; cubbies and leases (a rent, a
+// renewal, a take-back, a move, a change of terms, cubbies added) also the
+// cubby view's map and the rental figures on the status bar.
+enum DataChangedKind : qintptr { DataChanged_Goods = 0, DataChanged_Cubbies = 1 };
+
 class WindowMessageEvent : public QEvent {
 public:
   WindowMessageEvent(int message, qintptr wParam, qintptr lParam);

@@ -84,6 +84,16 @@ QString GeZiRentalHint(int total, int rented) {
          QStringLiteral("%");
 }
 
+QString ReadGeZiRentalHint(Db &db, std::optional<qint64> huoJiaId) {
+  Query q(db, QStringLiteral("SELECT count(*), coalesce(sum(State = 1), 0) FROM GeZi%1")
+                  .arg(huoJiaId ? QStringLiteral(" WHERE HuoJiaID = :HuoJiaID") : QString()));
+  if (huoJiaId)
+    q.bind(":HuoJiaID", *huoJiaId);
+  if (!q.next())
+    return {};
+  return GeZiRentalHint(q.value(0).toInt(), q.value(1).toInt());
+}
+
 std::optional<ShownLease> ReadShownLease(Db &db, const QString &geZiNum) {
   Query q(db, "Select 格子号, 客户姓名, 租金, 出租时间, 到期时间, 租赁时间, 折扣, 优惠 as 优惠时间, 操作员, "
               "备注, Pwd, 序号 from V_ZuLin where State = 0 and 格子号 = :GeZi order by 序号 limit 1");

@@ -48,6 +48,9 @@ GeZiList ReadGeZiList(Db &db, std::optional<qint64> huoJiaId);
 // "格子总数：10   累积出租：3   出租率为：30%": the rate in the money format.
 // Empty for an empty list, which leaves the hint as it was.
 QString GeZiRentalHint(int total, int rented);
+// The hint for the cubbies of the shelf (nullopt: every cubby) as they are
+// now, counted without reading the list.
+QString ReadGeZiRentalHint(Db &db, std::optional<qint64> huoJiaId);
 
 // The active lease of a rented cubby as the view lists it: one line per
 // column (格子号, 客户姓名, 租金 + "元", 出租时间, 到期时间, 租赁时间 + "月",

@@ -3,7 +3,8 @@
 // free cubby from the cubby view, adds a goods item in the owner view's
 // goods list, sells it at the till, settles with the owner the next morning
 // and ends the lease from the cubby view. Each step is checked on what the
-// shop's database holds after it.
+// shop's database holds after it. Leases made in the owner view carry into
+// the status bar's rental figures.
 #include "app/Form_Main.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -207,6 +208,57 @@ TEST_F(ShopDay, FindRentAddSellSettleAndEndFromTheViews) {
   EXPECT_EQ(shop->geZiState("A02"), 0);
   EXPECT_EQ(shop->count("ZuLin", "GeZi = 'A02' And State = 0"), 0);
   EXPECT_EQ(cubbies->rentalHint(), QStringLiteral("格子总数：2   累积出租：1   出租率为：50%"));
+  EXPECT_EQ(prompts.unexpected(), 0) << prompts.texts().join(" | ").toStdString();
+}
+
+// The rental figures on the status bar follow the leases wherever they are
+// made: a rent in the owner view while the cubby view is open, and a
+// take-back there after the cubby view has closed.
+TEST_F(ShopDay, TheStatusBarFollowsLeasesMadeInTheOwnerView) {
+  QPointer<TForm_GeZiView> cubbies = openView<TForm_GeZiView>("ToolButton_GeZiManager");
+  ASSERT_TRUE(cubbies);
+  EXPECT_EQ(window->statusText(2), QStringLiteral("格子总数：2   累积出租：1   出租率为：50%"));
+  auto *owners = openView<TForm_KeHuManager>("ToolButton_KeHu");
+  ASSERT_TRUE(owners);
+  owners->pages()->setCurrentIndex(0);
+  owners->ownerTree()->setCurrentItem(
+      owners->ownerTree()->findItems("李四", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+
+  OnModal([](QDialog &modal) {
+    if (auto *rent = qobject_cast<TForm_ZuGeZi *>(&modal)) {
+      rent->tree()->setCurrentItem(
+          rent->tree()->findItems("A02", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+      rent->addButton()->click();
+      TypeOver(rent->payment()->LabeledEdit_FuKuan, "80");
+      rent->rentButton()->click();
+    }
+    if (modal.isVisible())
+      modal.reject();
+  });
+  owners->ToolButton_ZuGeZiClick();
+  ASSERT_EQ(shop->geZiState("A02"), 1);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(window->statusText(2), QStringLiteral("格子总数：2   累积出租：2   出租率为：100%"));
+  EXPECT_EQ(cubbies->rentalHint(), QStringLiteral("格子总数：2   累积出租：2   出租率为：100%"))
+      << "the open cubby view shows the cubby rented";
+
+  cubbies->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(cubbies.isNull());
+  ASSERT_EQ(owners->leaseGrid()->rowCount(), 1);
+  OnModal([](QDialog &modal) {
+    if (auto *end = qobject_cast<TForm_TuiGeZi *>(&modal)) {
+      TypeOver(end->refundEdit(), "0");
+      end->okButton()->click();
+    }
+    if (modal.isVisible())
+      modal.reject();
+  });
+  owners->N_TuiGeZiClick();
+  ASSERT_EQ(shop->geZiState("A02"), 0);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(window->statusText(2), QStringLiteral("格子总数：2   累积出租：1   出租率为：50%"));
   EXPECT_EQ(prompts.unexpected(), 0) << prompts.texts().join(" | ").toStdString();
 }
 

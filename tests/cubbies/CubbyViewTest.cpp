@@ -64,6 +64,11 @@ TEST_F(CubbyView, ListsAShelfOrAllOrderedByNumberAsText) {
   EXPECT_EQ(a.rows[1].state, kGeZiRented);
   EXPECT_EQ(ReadGeZiList(*db, shop->shelfB).rows[0].state, kGeZiMarked);
   EXPECT_TRUE(ReadGeZiList(*db, 9999).rows.isEmpty());
+
+  // The hint counted without the list agrees with the list's.
+  EXPECT_EQ(ReadGeZiRentalHint(*db, std::nullopt), GeZiRentalHint(all.rows.size(), all.rented));
+  EXPECT_EQ(ReadGeZiRentalHint(*db, shop->shelfA), GeZiRentalHint(2, 1));
+  EXPECT_EQ(ReadGeZiRentalHint(*db, 9999), "");
 }
 
 TEST_F(CubbyView, RentalHintUnderTheMoneyFormat) {
@@ -179,6 +184,7 @@ TEST_F(CubbyView, ReadsGoThroughIndexes) {
   shop->addLease(owner, "A1", "2010-01-01 09:00:00", "2010-04-01 09:00:00", 300);
   StatementRecorder recorder(*db);
   ReadGeZiList(*db, shop->shelfA); // the list of every cubby reads them all, as it must
+  ReadGeZiRentalHint(*db, shop->shelfA);
   ReadGeZiDetails(*db, a1);
   ReadShownLease(*db, "A1");
   ReadOwnerByPwd(*db, "0A1B2C3D");

@@ -109,6 +109,8 @@ TEST_F(CubbyWindows, AddingStaysOpenForTheNextCubby) {
   q.bind(":ID", shelfA);
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toInt(), 2);
+  QCoreApplication::sendPostedEvents(&mainWindow);
+  EXPECT_EQ(mainWindow.cubbiesChanged, 2) << "the rental figures count each new cubby";
 }
 
 TEST_F(CubbyWindows, ARefusalPointsAtItsField) {

@@ -2,7 +2,7 @@
 // with the rental hint, a rented cubby with its lease, owner and goods, a
 // free one with its details only, the list's menu by state and rights, the
 // twice-asked deletion, the lease commands on the lease shown, and the sizes
-// kept for the next opening.
+// kept for the next opening (the info panels' widths only as laid out).
 #include "common/WindowMessages.h"
 #include "cubbies/CubbyView.h"
 #include "data/Db.h"
@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -319,6 +320,30 @@ TEST_F(GeZiViewWindow, SizesAndIconChoiceAreKeptForTheNextOpening) {
   EXPECT_FALSE(view->bigIcons());
   EXPECT_EQ(view->ListView_GeZi->iconSize(), QSize(16, 16));
   EXPECT_EQ(view->PageControl_GeZiInfo->currentIndex(), 1);
+}
+
+TEST_F(GeZiViewWindow, PanelWidthsAreStoredOnlyAsLaidOut) {
+  // Closed on the goods page, the never laid-out info page keeps the widths
+  // stored before.
+  open();
+  QApplication::processEvents();
+  view.reset();
+  EXPECT_EQ(GetConfigInt(db(), "Panel_GeZiInfo_Width", 0), 464);
+  EXPECT_EQ(GetConfigInt(db(), "Panel_KeHuInfo_Width", 0), 454);
+
+  // Laid out once, the page keeps its widths when it is hidden again, and
+  // those are stored.
+  open();
+  view->PageControl_GeZiInfo->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_EQ(view->Panel_GeZiInfo->width(), 464);
+  auto *splitter = view->findChild<QSplitter *>("Splitter_Info");
+  splitter->setSizes({400, 380, splitter->width() - 780});
+  view->PageControl_GeZiInfo->setCurrentIndex(0);
+  QApplication::processEvents();
+  view.reset();
+  EXPECT_EQ(GetConfigInt(db(), "Panel_GeZiInfo_Width", 0), 400);
+  EXPECT_EQ(GetConfigInt(db(), "Panel_KeHuInfo_Width", 0), 380);
 }
 
 } // namespace

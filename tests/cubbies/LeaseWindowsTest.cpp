@@ -201,6 +201,9 @@ TEST_F(LeaseWindows, AddRentRenewMoveAndEndAsANewOperatorWould) {
   EXPECT_EQ(shop->value("Select ZuJin from ZuLin where GeZi = 'C3'").toDouble(), 160);
   EXPECT_EQ(shop->shiftItems(), (QStringList{"格子租金 400", "换格子 90", "退格子 -50"}));
   EXPECT_EQ(prompts.unexpected(), 0);
+  // Each step told the open lists and the status bar's rental figures.
+  QCoreApplication::sendPostedEvents(&mainWindow);
+  EXPECT_EQ(mainWindow.cubbiesChanged, 4);
 }
 
 // ------------------------------------------------------------ renting
@@ -487,6 +490,8 @@ TEST_F(LeaseWindows, ChangingTheMonthsMovesTheEndAndAsksToBookTheMoney) {
     EXPECT_EQ(shop->value("Select EndDt from ZuLin").toString(), "2010-03-14 10:30:00");
     EXPECT_EQ(shop->bookings(), c.booked);
   }
+  QCoreApplication::sendPostedEvents(&mainWindow);
+  EXPECT_EQ(mainWindow.cubbiesChanged, 2);
 }
 
 // ------------------------------------------------------------ moves and the end

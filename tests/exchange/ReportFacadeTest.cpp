@@ -1,6 +1,8 @@
 // What a window uses: loading by the names the windows know, the shared
-// report's preview and export, and the preview window's export button.
+// report's preview and export, and the preview window's export button (a
+// workbook saved but not opened is told as an information).
 
+#include "common/DesktopOpen.h"
 #include "data/GlobalVar.h"
 #include "exchange/Report.h"
 #include "exchange/ReportBaoBiao.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -181,4 +184,29 @@ TEST_F(ReportFacade, PreviewExportAsksForTheFileWithTheProposedName) {
   prompts.answerFile(QString()); // cancelled
   EXPECT_FALSE(dialog.exportAs(ReportPreviewDialog::Format::Pdf));
   EXPECT_FALSE(QFile::exists(home.filePath("结算.pdf")));
+}
+
+// A saved workbook that no program on the desktop opens: the file is there,
+// so the box that says where it is informs rather than reports an error.
+TEST_F(ReportFacade, ASavedExportNoProgramOpensIsAnInformation) {
+  ReportPresenter *previous = &CurrentReportPresenter();
+  InstallReportPreview();
+  SetDesktopOpenerForTesting([](const QUrl &) { return false; });
+  ScriptedPrompts prompts;
+  Report report;
+  ASSERT_TRUE(report.load("Files/baobiao/TongJiKuCun.fr3"));
+  report.setDataSet("frxDBDataset_WuPinTongJi", goods({"茶杯"}));
+  QPrinter printer(QPrinter::HighResolution);
+  ReportPreviewDialog dialog(report, &printer);
+  const QString workbook = home.filePath("结算.xlsx");
+  prompts.answerFile(workbook);
+  EXPECT_TRUE(dialog.exportAs(ReportPreviewDialog::Format::Xlsx));
+  SetDesktopOpenerForTesting(nullptr);
+  SetReportPresenter(previous);
+
+  EXPECT_TRUE(QFile::exists(workbook));
+  ASSERT_EQ(prompts.shown().size(), 1);
+  EXPECT_TRUE(prompts.shown().first().text.startsWith("文件已保存，但本机没有可以打开它的程序"));
+  EXPECT_TRUE(prompts.shown().first().text.endsWith(workbook));
+  EXPECT_EQ(prompts.shown().first().icon, TiShi_IconNone);
 }

@@ -115,6 +115,26 @@ TEST_F(SettlementWindows, OpensOnTheOwnersPeriodAndSettles) {
   EXPECT_TRUE(closed(watched));
 }
 
+TEST_F(SettlementWindows, TheHistoryListKeepsItsStoredHeight) {
+  // Closed on the first page, then on the history page after it was shown:
+  // the height stays the one stored, and is never a share of the window's.
+  SetConfigInt("DBGridEh_LiShiJieSuanJiLu_Height", 300);
+  for (const bool historyShown : {false, true}) {
+    TForm_XiaoShouKuan *window = openSettlement();
+    QApplication::processEvents();
+    if (historyShown) {
+      window->pages()->setCurrentIndex(3);
+      QApplication::processEvents();
+      EXPECT_EQ(window->historyGrid()->height(), 300);
+      window->pages()->setCurrentIndex(0);
+    }
+    QPointer<QWidget> watched(window);
+    window->close();
+    ASSERT_TRUE(closed(watched));
+    EXPECT_EQ(GetConfigInt("DBGridEh_LiShiJieSuanJiLu_Height", 0), 300) << historyShown;
+  }
+}
+
 TEST_F(SettlementWindows, ARateThatIsNoPercentageSettlesNothing) {
   TForm_XiaoShouKuan *window = openSettlement();
   window->rateEdit()->selectAll();

@@ -8,15 +8,19 @@
 #include "ui/common/Tree.h"
 
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -106,7 +110,18 @@ void TForm_UserManager::buildLayout() {
   auto *outer = new QVBoxLayout(this);
   outer->addLayout(bar);
   outer->addWidget(split, 1);
-  resize(620, 460);
+  fitToScreen();
+}
+
+void TForm_UserManager::fitToScreen() {
+  // The rights tree runs to some eighty lines: the window is as tall as the
+  // screen leaves room for with its frame, so the operator ticks rights
+  // without maximising it first.
+  constexpr int kFrameRoom = 80;
+  constexpr QSize kSmallest(620, 460);
+  const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const int height = screen ? screen->availableGeometry().height() - kFrameRoom : 0;
+  resize(kSmallest.width(), std::max(kSmallest.height(), height));
 }
 
 QWidget *TForm_UserManager::buildInfoPage() {

@@ -38,6 +38,7 @@ public slots:
 
 private:
   void buildLayout();
+  void fitToScreen();
   QWidget *buildInfoPage();
   void fillUserList();
   void buildRightsTree();

@@ -1,5 +1,6 @@
 #include "ui/cubbies/Form_ChangeBox.h"
 
+#include "common/WindowMessages.h"
 #include "cubbies/LeaseChanges.h"
 #include "cubbies/LeaseLookups.h"
 #include "cubbies/LeaseTerms.h"
@@ -110,6 +111,7 @@ void TForm_ChangeBox::BitBtn_OKClick() {
     ShowCommandError(e, "moving a lease:");
     return;
   }
+  PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
   ShowTiShi(oldNum_ + QStringLiteral("->") + newNum + QStringLiteral(" 换格子完成！"));
   accept();
 }

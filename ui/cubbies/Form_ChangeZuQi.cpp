@@ -1,5 +1,6 @@
 #include "ui/cubbies/Form_ChangeZuQi.h"
 
+#include "common/WindowMessages.h"
 #include "cubbies/LeaseChanges.h"
 #include "cubbies/LeaseLookups.h"
 #include "cubbies/LeaseTerms.h"
@@ -136,6 +137,7 @@ void TForm_ChangeZuQi::BitBtn_OKClick() {
     ShowCommandError(e, "changing a lease:");
     return;
   }
+  PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
   // The change stands; booking its money is the operator's choice.
   const double oldJinE = AmountOf(loadedJinE_).value_or(0);
   if (FormatMoney(*jinE) != FormatMoney(oldJinE) &&

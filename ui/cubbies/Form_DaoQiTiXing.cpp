@@ -244,7 +244,7 @@ void TForm_DaoQiTiXing::ToolButton_ShouHuiClick() {
   try {
     const TakeBackOutcome outcome = TakeBackGeZi(db(), id, Now(), geZi);
     if (outcome.done())
-      PostToMainWindow(WM_DATACHANGED);
+      PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
     ShowTiShi(outcome.message());
   } catch (const std::exception &error) {
     ShowCommandError(error, "taking a cubby back:");
@@ -276,7 +276,7 @@ void TForm_DaoQiTiXing::ToolButton_ShouHuiAllClick() {
     }
   }
   if (std::any_of(outcomes.begin(), outcomes.end(), [](const TakeBackOutcome &o) { return o.done(); }))
-    PostToMainWindow(WM_DATACHANGED);
+    PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
   const QStringList summary = TakeBackSummary(outcomes, failed);
   if (summary.size() == 1)
     ShowTiShi(summary.first());

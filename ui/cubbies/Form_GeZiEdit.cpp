@@ -158,6 +158,7 @@ void TForm_GeZiEdit::BitBtn_OKClick() {
 
 void TForm_GeZiEdit::addGeZi(const GeZiInput &in) {
   AddGeZi(MyDataModule->db(), in);
+  PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
   ShowTiShi(QStringLiteral("新格子 “") + in.num.trimmed() +
             QStringLiteral("” 添加成功，修改后可以继续添加！"));
   LabeledEdit_Num->setFocus();
@@ -166,7 +167,7 @@ void TForm_GeZiEdit::addGeZi(const GeZiInput &in) {
 void TForm_GeZiEdit::updateGeZi(const GeZiInput &in) {
   const GeZiUpdate update = UpdateGeZi(MyDataModule->db(), geZiId_, in);
   if (update.renumbered)
-    PostToMainWindow(WM_DATACHANGED);
+    PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
   // Nothing changed: the cubby was deleted meanwhile.
   if (update.changed != 1)
     return;

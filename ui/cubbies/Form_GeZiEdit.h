@@ -2,8 +2,9 @@
 // "格子信息": adds a cubby or edits one. After an addition it stays open
 // with its fields, so the next cubby is made by changing the number; after
 // an edit it closes with OK. An edit that changes the number takes every
-// lease, goods item, sale and record of the cubby along, and tells the open
-// lists through WM_DATACHANGED.
+// lease, goods item, sale and record of the cubby along. An addition and a
+// new number tell the open lists and the rental figures through
+// WM_DATACHANGED (a change of cubbies).
 //
 //   TForm_GeZiEdit editor(geZiId, this);  // -1: a new cubby
 //   if (editor.exec() == QDialog::Accepted) refresh();

@@ -9,6 +9,7 @@
 #include "data/Prompts.h"
 #include "data/Settings.h"
 #include "ui/common/CommandError.h"
+#include "ui/common/LaidOutWatch.h"
 #include "ui/common/MainStatus.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/Tree.h"
@@ -238,6 +239,7 @@ QWidget *TForm_GeZiView::buildInfoPage() {
   Splitter_Info->addWidget(Panel_KeHuInfo);
   Splitter_Info->addWidget(ListView_GeZiZuLinInfo);
   Splitter_Info->setStretchFactor(2, 1);
+  infoLaidOut_ = new LaidOutWatch(Splitter_Info);
   return Splitter_Info;
 }
 
@@ -332,14 +334,19 @@ void TForm_GeZiView::storeSizes() {
   // destructor.
   SetConfigInt(db(), kInfoHeightKey, PageControl_GeZiInfo->height());
   SetConfigInt(db(), kInfoIndexKey, PageControl_GeZiInfo->currentIndex());
-  SetConfigInt(db(), kGeZiPanelWidthKey, Panel_GeZiInfo->width());
-  SetConfigInt(db(), kKeHuPanelWidthKey, Panel_KeHuInfo->width());
+  if (infoLaidOut_->laidOut()) {
+    SetConfigInt(db(), kGeZiPanelWidthKey, Panel_GeZiInfo->width());
+    SetConfigInt(db(), kKeHuPanelWidthKey, Panel_KeHuInfo->width());
+  }
   RunCommand("storing the icon size:", [this] { SetConfigBool(db(), kBigIconsKey, bigIcons_); });
 }
 
 void TForm_GeZiView::customEvent(QEvent *event) {
-  if (AsWindowMessage(event, WM_DATACHANGED)) {
-    if (goodsList->isListOpen())
+  if (const auto *changed = AsWindowMessage(event, WM_DATACHANGED)) {
+    // Cubbies rented, given back or moved elsewhere change the map too.
+    if (changed->wParam() == DataChanged_Cubbies)
+      RefreshView();
+    else if (goodsList->isListOpen())
       goodsList->ReloadKeepRow();
     return;
   }
@@ -416,8 +423,13 @@ void TForm_GeZiView::FillGeZiList() {
 }
 
 void TForm_GeZiView::putHintOnStatusBar() {
-  if (!rentalHint_.isEmpty())
-    SetMainStatusText(rentalHint_);
+  if (rentalHint_.isEmpty())
+    return;
+  // Counted again for the same shelf after a change anywhere, even once
+  // this view has closed.
+  SetMainStatusText(rentalHint_, [shelf = selectedShelf()] {
+    return MyDataModule ? ReadGeZiRentalHint(db(), shelf) : QString();
+  });
 }
 
 void TForm_GeZiView::RefreshView() {

@@ -9,7 +9,8 @@
 // and the view refreshes after it.
 //
 // A list window: one instance in the main window's MDI area
-// (ShowChildForm<TForm_GeZiView>). WM_DATACHANGED reloads the goods list.
+// (ShowChildForm<TForm_GeZiView>). WM_DATACHANGED reloads the goods list;
+// marked as a change of cubbies or leases, the whole view.
 // The list is filled in one statement and one pass with shared icons, and
 // only when the shelf changes or after a command, never on a resize.
 
@@ -20,6 +21,7 @@
 #include <optional>
 
 class GeZiDetailsBox;
+class LaidOutWatch;
 class OwnerCardBox;
 class QAction;
 class QListWidget;
@@ -130,6 +132,7 @@ private:
 
   QSplitter *Splitter_Main = nullptr;
   QSplitter *Splitter_Info = nullptr;
+  LaidOutWatch *infoLaidOut_ = nullptr;
   bool bigIcons_ = true;
   bool shown_ = false;
   QString rentalHint_;

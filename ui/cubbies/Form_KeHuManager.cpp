@@ -48,8 +48,8 @@ QString leaseLayoutSection() { return QStringLiteral("Form_KeHuManager_DBGridEh_
 QList<GridColumn> leaseColumns() {
   return {
       {.field = QStringLiteral("格子号"), .width = 70},
-      {.field = QStringLiteral("出租时间"), .kind = GridColumnKind::DateTime, .width = 140},
-      {.field = QStringLiteral("到期时间"), .kind = GridColumnKind::DateTime, .width = 140},
+      {.field = QStringLiteral("出租时间"), .kind = GridColumnKind::DateTime, .width = 130},
+      {.field = QStringLiteral("到期时间"), .kind = GridColumnKind::DateTime, .width = 130},
       {.field = QStringLiteral("租赁时间"), .title = QStringLiteral("租赁时间(月)"), .width = 90},
       {.field = QStringLiteral("租金"),
        .kind = GridColumnKind::Money,
@@ -322,6 +322,13 @@ QWidget *TForm_KeHuManager::buildOwnerPanel() {
   Image_KeHu->setFrameShape(QFrame::StyledPanel);
   Image_KeHu->setAlignment(Qt::AlignCenter);
   Image_KeHu->installEventFilter(this);
+
+  // The fields are as wide as an identity card number, the longest value
+  // they show; the remark follows them instead of asking for a width of its
+  // own, so the lease list beside the panel keeps the room of its columns.
+  LabeledEdit_ShenFenZheng->setMinimumWidth(
+      LabeledEdit_ShenFenZheng->fontMetrics().horizontalAdvance(QStringLiteral("110101199003071234")) + 16);
+  Memo_BeiZhu->setSizePolicy(QSizePolicy::Ignored, Memo_BeiZhu->sizePolicy().verticalPolicy());
 
   auto *layout = new QHBoxLayout(Panel_KeHuInfo);
   layout->addLayout(form, 1);

@@ -1,5 +1,6 @@
 #include "ui/cubbies/Form_TuiGeZi.h"
 
+#include "common/WindowMessages.h"
 #include "cubbies/LeaseChanges.h"
 #include "cubbies/LeaseLookups.h"
 #include "cubbies/LeaseTerms.h"
@@ -74,6 +75,7 @@ void TForm_TuiGeZi::BitBtn_OKClick() {
     ShowCommandError(e, "ending a lease:");
     return;
   }
+  PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
   ShowTiShi(num + QStringLiteral(" 退格完成！"));
   accept();
 }

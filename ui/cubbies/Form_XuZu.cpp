@@ -1,5 +1,6 @@
 #include "ui/cubbies/Form_XuZu.h"
 
+#include "common/WindowMessages.h"
 #include "cubbies/LeaseLookups.h"
 #include "cubbies/LeaseReceipts.h"
 #include "cubbies/LeaseTerms.h"
@@ -154,6 +155,7 @@ void TForm_XuZu::BitBtn_ChuZuClick() {
     return;
   if (!runCommand("renewing:", [&] { RenewLeases(MyDataModule->db(), owner_, rows_, *pay); }))
     return;
+  PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
   if (PrintOnZuGeZi)
     PrintXuZuPiao(rows_, *pay);
   ShowTiShi(QStringLiteral("续租成功！"));

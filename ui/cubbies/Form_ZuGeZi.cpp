@@ -1,5 +1,6 @@
 #include "ui/cubbies/Form_ZuGeZi.h"
 
+#include "common/WindowMessages.h"
 #include "cubbies/LeaseLookups.h"
 #include "cubbies/LeaseReceipts.h"
 #include "cubbies/LeaseTerms.h"
@@ -228,6 +229,7 @@ void TForm_ZuGeZi::BitBtn_ChuZuClick() {
       fillTree();
     return;
   }
+  PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
   if (PrintOnZuGeZi)
     PrintZuGeZiPiao(rows_, *pay);
   ShowTiShi(QStringLiteral("租赁成功！"));

@@ -6,6 +6,7 @@
 #include "common/MaintenanceCommands.h"
 #include "common/Rights.h"
 #include "common/Util.h"
+#include "common/WindowMessages.h"
 #include "cubbies/OwnerEdit.h"
 #include "cubbies/OwnerView.h"
 #include "data/Db.h"
@@ -286,6 +287,8 @@ void TForm_KeHuManager::deleteOwner() {
     ShowCommandError(e, "owner view: deleting an owner:");
     return;
   }
+  // His cubbies are free again.
+  PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
   ShowTiShi(DeleteGeZhuDone(owner.name));
   {
     const QSignalBlocker quiet(node->treeWidget());

@@ -24,9 +24,11 @@ public:
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
   }
+  // The file is saved whether or not a program opens it: the box informs.
   void openFile(const QString &path) override {
     OpenThroughDesktop(QUrl::fromLocalFile(path),
-                       QStringLiteral("文件已保存，但本机没有可以打开它的程序，请到下面的位置找到它："));
+                       QStringLiteral("文件已保存，但本机没有可以打开它的程序，请到下面的位置找到它："),
+                       TiShi_IconNone);
   }
 };
 

@@ -18,6 +18,7 @@
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
+#include "ui/common/LaidOutWatch.h"
 #include "ui/common/NumberInput.h"
 #include "ui/common/RefusalPrompt.h"
 #include "ui/common/RightsControls.h"
@@ -246,6 +247,9 @@ QWidget *TForm_XiaoShouKuan::buildHistoryPage() {
   DBGridEh_JieSuanNeiRong = NewGrid(Splitter_LiShi, QStringLiteral("DBGridEh_JieSuanNeiRong"));
   Splitter_LiShi->addWidget(DBGridEh_LiShiJieSuanJiLu);
   Splitter_LiShi->addWidget(DBGridEh_JieSuanNeiRong);
+  // The records keep their stored height; the contents take the rest.
+  Splitter_LiShi->setStretchFactor(1, 1);
+  historyLaidOut_ = new LaidOutWatch(Splitter_LiShi);
   auto *layout = new QVBoxLayout(page);
   layout->addWidget(Splitter_LiShi);
   return page;
@@ -346,7 +350,7 @@ void TForm_XiaoShouKuan::FormShow() {
   if (!HasQuanXian(Right::ConfigColumns))
     HideCommand(N_GridConfig);
   const int historyHeight = GetConfigInt(kHistoryHeightKey, 160);
-  Splitter_LiShi->setSizes({historyHeight, std::max(height() - historyHeight, historyHeight)});
+  Splitter_LiShi->setSizes({historyHeight, historyHeight});
   {
     const QSignalBlocker quiet(LabeledEdit_TiCheng);
     LabeledEdit_TiCheng->setText(GetConfigStr(kRateKey, QStringLiteral("5")));
@@ -366,7 +370,8 @@ void TForm_XiaoShouKuan::FormDestroy() {
       SetConfigStr(kRateKey, FormatMoney(*rate));
     SetConfigInt(kHeightKey, height());
     SetConfigInt(kWidthKey, width());
-    SetConfigInt(kHistoryHeightKey, DBGridEh_LiShiJieSuanJiLu->height());
+    if (historyLaidOut_->laidOut())
+      SetConfigInt(kHistoryHeightKey, DBGridEh_LiShiJieSuanJiLu->height());
   } catch (const std::exception &) {
     // The settings are a convenience; closing must not fail on them.
   }

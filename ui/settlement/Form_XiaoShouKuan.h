@@ -10,6 +10,7 @@
 #include "ui/common/Form_DialogTemplate.h"
 
 class DataGrid;
+class LaidOutWatch;
 class QAction;
 class QDateEdit;
 class QLabel;
@@ -116,6 +117,7 @@ private:
   DataGrid *DBGridEh_LiShiJieSuanJiLu;
   DataGrid *DBGridEh_JieSuanNeiRong;
   QSplitter *Splitter_LiShi;
+  LaidOutWatch *historyLaidOut_ = nullptr;
   QLineEdit *LabeledEdit_TiCheng;
   QLineEdit *LabeledEdit_TiChengJinE;
   QLineEdit *LabeledEdit_QianKuan;

@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,6 +59,18 @@ DataGrid *statisticGrid(QWidget *parent, const StatisticGrid &spec) {
 }
 
 QString sectionOf(const DataGrid *grid) { return kFormName + "_" + grid->objectName(); }
+
+// What the grid needs to show all its columns side by side: their widths,
+// its frame and a vertical scroll bar.
+int columnsWidth(const DataGrid &grid) {
+  int width = 0;
+  for (int column = 0; column < grid.columnCount(); ++column)
+    if (grid.isColumnVisible(column))
+      width += grid.columnWidth(column);
+  const QTableView &view = *grid.view();
+  return width + 2 * view.frameWidth() +
+         view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+}
 
 } // namespace
 
@@ -173,6 +187,10 @@ void SellStatisticsPage::setUp() {
   for (OwnerSplit &split : splits_) {
     split.width = GetConfigInt(MyDataModule->db(), QString::fromLatin1(split.setting), 600);
     split.splitter->setSizes({split.width, 600});
+    // The owner list gives way to the list beside it before any of that
+    // list's columns leaves the screen.
+    auto *other = static_cast<DataGrid *>(split.splitter->widget(1));
+    other->setMinimumWidth(columnsWidth(*other));
   }
 }
 
