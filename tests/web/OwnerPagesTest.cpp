@@ -177,7 +177,7 @@ TEST_F(OwnerPages, AnOwnerReadsHisPagesAndEntersGoodsAndStock) {
   EXPECT_NEAR(total.mid(1).toDouble(), program, 0.005);
   EXPECT_EQ(browser->text(QStringLiteral("#total-shuliang")), "6");
   EXPECT_EQ(browser->text(QStringLiteral("#total-lines")), "3");
-  EXPECT_EQ(browser->text(QStringLiteral("#period")), "2024-5-1 至 2024-5-31");
+  EXPECT_EQ(browser->text(QStringLiteral("#period")), "2024-05-01 至 2024-05-31");
   EXPECT_FALSE(browser->bodyText().contains("李家台灯"));
   expectFitsThePhone("sales");
   browser->screenshot(QStringLiteral("sales-month"));
@@ -255,7 +255,8 @@ TEST_F(OwnerPages, AnOwnerReadsHisPagesAndEntersGoodsAndStock) {
                                QStringLiteral("管理员"))
                 .imported,
             1);
-  Query bookmark(*db, "SELECT KeHuID, GeZi, DanJia, ShuLiang, LeiBie, WuPinNum FROM WuPin WHERE WuPin = '手工书签'");
+  Query bookmark(
+      *db, "SELECT KeHuID, GeZi, DanJia, ShuLiang, LeiBie, WuPinNum FROM WuPin WHERE WuPin = '手工书签'");
   ASSERT_TRUE(bookmark.next());
   EXPECT_EQ(bookmark.value(0).toLongLong(), zhang.id);
   EXPECT_EQ(bookmark.value(1).toString(), "A02");

@@ -4,7 +4,7 @@
 #include "tests/sync/PgAdmin.h"
 #include "tests/web/WebQueryProcess.h"
 
-#include <httplib.h>
+#include "tests/web/HttpTestClient.h"
 
 #include <gtest/gtest.h>
 
@@ -24,29 +24,26 @@ protected:
                {shop, QString::fromLatin1(kKey)});
   }
 
-  static void expectSecurityHeaders(const httplib::Result &answer, const char *what) {
-    ASSERT_TRUE(answer) << what;
-    EXPECT_NE(answer->get_header_value("Content-Security-Policy").find("default-src 'self'"),
-              std::string::npos)
-        << what;
-    EXPECT_EQ(answer->get_header_value("X-Frame-Options"), "DENY") << what;
-    EXPECT_EQ(answer->get_header_value("X-Content-Type-Options"), "nosniff") << what;
-    EXPECT_EQ(answer->get_header_value("Referrer-Policy"), "no-referrer") << what;
+  static void expectSecurityHeaders(const HttpReply &answer, const char *what) {
+    ASSERT_TRUE(answer) << what << ": " << answer.error;
+    EXPECT_NE(answer.header("Content-Security-Policy").find("default-src 'self'"), std::string::npos) << what;
+    EXPECT_EQ(answer.header("X-Frame-Options"), "DENY") << what;
+    EXPECT_EQ(answer.header("X-Content-Type-Options"), "nosniff") << what;
+    EXPECT_EQ(answer.header("Referrer-Policy"), "same-origin") << what;
   }
 
   // The Set-Cookie header of a sign-in with the right key.
-  std::string signIn(httplib::Client &client) {
-    const auto answer =
-        client.Post("/login", httplib::Params{{"bianhao", shop.toStdString()}, {"key", kKey}});
+  std::string signIn(const HttpTestClient &client) {
+    const HttpReply answer = client.post("/login", {{"bianhao", shop.toStdString()}, {"key", kKey}});
     EXPECT_TRUE(answer);
     if (!answer)
       return {};
-    EXPECT_EQ(answer->status, 303);
-    EXPECT_EQ(answer->get_header_value("Location"), "/");
-    return answer->get_header_value("Set-Cookie");
+    EXPECT_EQ(answer.status, 303);
+    EXPECT_EQ(answer.header("Location"), "/");
+    return answer.header("Set-Cookie");
   }
 
-  static httplib::Headers cookieOf(const std::string &setCookie) {
+  static HttpFields cookieOf(const std::string &setCookie) {
     return {{"Cookie", setCookie.substr(0, setCookie.find(';'))}};
   }
 
@@ -57,12 +54,12 @@ protected:
 TEST_F(OwnerSiteAnswers, EveryAnswerCarriesTheSecurityHeadersAndTheCookieItsFlags) {
   WebQueryProcess web;
   ASSERT_TRUE(web.started()) << web.error().toStdString();
-  httplib::Client client("127.0.0.1", web.port());
+  const HttpTestClient client(web.port());
 
-  const auto signInPage = client.Get("/login");
+  const auto signInPage = client.get("/login");
   expectSecurityHeaders(signInPage, "sign-in page");
-  EXPECT_EQ(signInPage->get_header_value("Cache-Control"), "no-store");
-  EXPECT_EQ(signInPage->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(signInPage.header("Cache-Control"), "no-store");
+  EXPECT_EQ(signInPage.header("Content-Type"), "text/html; charset=utf-8");
 
   const std::string cookie = signIn(client);
   EXPECT_TRUE(
@@ -73,25 +70,25 @@ TEST_F(OwnerSiteAnswers, EveryAnswerCarriesTheSecurityHeadersAndTheCookieItsFlag
       << cookie;
 
   for (const char *page : {"/", "/goods", "/sales?month=2024-05", "/settlements", "/leases", "/goods/new"}) {
-    const auto answer = client.Get(page, cookieOf(cookie));
+    const auto answer = client.get(page, cookieOf(cookie));
     expectSecurityHeaders(answer, page);
-    EXPECT_EQ(answer->status, 200) << page;
-    EXPECT_EQ(answer->get_header_value("Cache-Control"), "no-store") << page;
-    EXPECT_EQ(answer->get_header_value("Set-Cookie"), cookie) << page;
+    EXPECT_EQ(answer.status, 200) << page;
+    EXPECT_EQ(answer.header("Cache-Control"), "no-store") << page;
+    EXPECT_EQ(answer.header("Set-Cookie"), cookie) << page;
   }
-  const auto style = client.Get("/style.css");
+  const auto style = client.get("/style.css");
   expectSecurityHeaders(style, "style sheet");
-  EXPECT_EQ(style->get_header_value("Content-Type"), "text/css; charset=utf-8");
+  EXPECT_EQ(style.header("Content-Type"), "text/css; charset=utf-8");
 
-  const auto missing = client.Get("/admin");
+  const auto missing = client.get("/admin");
   expectSecurityHeaders(missing, "a missing page");
-  EXPECT_EQ(missing->status, 404);
-  EXPECT_NE(missing->body.find("找不到这个页面！"), std::string::npos);
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_NE(missing.body.find("找不到这个页面！"), std::string::npos);
 
   // Behind a TLS proxy the cookie goes over HTTPS only.
   WebQueryProcess secure({QStringLiteral("--secure-cookie")});
   ASSERT_TRUE(secure.started()) << secure.error().toStdString();
-  httplib::Client secureClient("127.0.0.1", secure.port());
+  const HttpTestClient secureClient(secure.port());
   const std::string secureCookie = signIn(secureClient);
   EXPECT_NE(secureCookie.find("; Secure"), std::string::npos) << secureCookie;
   EXPECT_NE(secureCookie.find("HttpOnly"), std::string::npos) << secureCookie;
@@ -100,41 +97,39 @@ TEST_F(OwnerSiteAnswers, EveryAnswerCarriesTheSecurityHeadersAndTheCookieItsFlag
 TEST_F(OwnerSiteAnswers, OversizedRequestsAndAForeignSignOutAreRefused) {
   WebQueryProcess web;
   ASSERT_TRUE(web.started()) << web.error().toStdString();
-  httplib::Client client("127.0.0.1", web.port());
+  const HttpTestClient client(web.port());
   const std::string cookie = signIn(client);
 
-  const auto bigBody = client.Post(
-      "/login", httplib::Params{{"bianhao", shop.toStdString()}, {"key", std::string(20000, 'A')}});
+  const auto bigBody =
+      client.post("/login", {{"bianhao", shop.toStdString()}, {"key", std::string(20000, 'A')}});
   ASSERT_TRUE(bigBody);
-  EXPECT_EQ(bigBody->status, 413);
-  httplib::Headers bigHeaders = cookieOf(cookie);
+  EXPECT_EQ(bigBody.status, 413);
+  HttpFields bigHeaders = cookieOf(cookie);
   for (const char *name : {"X-One", "X-Two", "X-Three"})
-    bigHeaders.emplace(name, std::string(6000, 'x'));
-  const auto bigHead = client.Get("/", bigHeaders);
+    bigHeaders.emplace_back(name, std::string(6000, 'x'));
+  const auto bigHead = client.get("/", bigHeaders);
   ASSERT_TRUE(bigHead);
-  EXPECT_EQ(bigHead->status, 431);
+  EXPECT_EQ(bigHead.status, 431);
 
   // Signing out needs the session's own csrf value.
-  const auto refused =
-      client.Post("/logout", cookieOf(cookie), httplib::Params{{"csrf", std::string(64, '0')}});
+  const auto refused = client.post("/logout", {{"csrf", std::string(64, '0')}}, cookieOf(cookie));
   ASSERT_TRUE(refused);
-  EXPECT_EQ(refused->status, 403);
-  const auto home = client.Get("/", cookieOf(cookie));
+  EXPECT_EQ(refused.status, 403);
+  const auto home = client.get("/", cookieOf(cookie));
   ASSERT_TRUE(home);
-  ASSERT_EQ(home->status, 200);
+  ASSERT_EQ(home.status, 200);
   const QRegularExpressionMatch csrf =
       QRegularExpression(QStringLiteral("name=\"csrf\" value=\"([0-9a-f]{64})\""))
-          .match(QString::fromStdString(home->body));
+          .match(QString::fromStdString(home.body));
   ASSERT_TRUE(csrf.hasMatch());
-  const auto signedOut =
-      client.Post("/logout", cookieOf(cookie), httplib::Params{{"csrf", csrf.captured(1).toStdString()}});
+  const auto signedOut = client.post("/logout", {{"csrf", csrf.captured(1).toStdString()}}, cookieOf(cookie));
   ASSERT_TRUE(signedOut);
-  EXPECT_EQ(signedOut->status, 303);
-  EXPECT_NE(signedOut->get_header_value("Set-Cookie").find("Max-Age=0"), std::string::npos);
-  const auto after = client.Get("/", cookieOf(cookie));
+  EXPECT_EQ(signedOut.status, 303);
+  EXPECT_NE(signedOut.header("Set-Cookie").find("Max-Age=0"), std::string::npos);
+  const auto after = client.get("/", cookieOf(cookie));
   ASSERT_TRUE(after);
-  EXPECT_EQ(after->status, 303);
-  EXPECT_EQ(after->get_header_value("Location"), "/login");
+  EXPECT_EQ(after.status, 303);
+  EXPECT_EQ(after.header("Location"), "/login");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // tsy-webquery (build/bin) started by a test on a free loopback port against
-// the test's PostgreSQL server, as the application's login; stopped when the
+// the test's PostgreSQL server, as the web pages' login; stopped when the
 // object goes.
 //
 //   WebQueryProcess web;
