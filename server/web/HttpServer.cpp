@@ -43,15 +43,8 @@ bool IsParseError(const error_code &ec) {
 } // namespace
 
 struct HttpServerCore {
-  HttpServerCore(const HttpLimits &limits, WebHandler handler, RefusalPage refusal, int workerThreads)
-      : limits(limits), handler(std::move(handler)), refusal(std::move(refusal)),
-        workers(size_t(std::max(1, workerThreads))) {}
-
-  ~HttpServerCore() {
-    io.stop();
-    workers.stop();
-    workers.join();
-  }
+  HttpServerCore(const HttpLimits &limits, WebHandler handler, RefusalPage refusal)
+      : limits(limits), handler(std::move(handler)), refusal(std::move(refusal)) {}
 
   void accept();
   WebAnswer answer(const WebRequest &request) noexcept;
@@ -64,9 +57,6 @@ struct HttpServerCore {
   // when it goes count themselves out here.
   std::atomic<int> open{0};
   net::io_context io;
-  // Declared after it: the workers' handlers hold connections whose sockets
-  // belong to the I/O context.
-  net::thread_pool workers;
   tcp::acceptor acceptor{io};
   net::steady_timer acceptPause{io};
 };
@@ -81,6 +71,9 @@ public:
         timer_(stream_.get_executor()) {
     ++server_.open;
     error_code ec;
+    // An answer may go in more than one write: none waits for the client's
+    // delayed acknowledgement of the one before.
+    stream_.socket().set_option(tcp::no_delay(true), ec);
     const tcp::endpoint peer = stream_.socket().remote_endpoint(ec);
     if (!ec)
       peer_ = peer.address().to_string();
@@ -124,14 +117,12 @@ private:
     if (ec)
       return close();
 
-    WebRequest request = readRequestOf(parser_->get());
+    const WebRequest request = readRequestOf(parser_->get());
     keepAlive_ = parser_->get().keep_alive() && ++served_ < server_.limits.requestsPerConnection;
     parser_.reset();
-    net::post(server_.workers, [self = shared_from_this(), request = std::move(request)] {
-      WebAnswer answer = self->server_.answer(request);
-      net::post(self->stream_.get_executor(),
-                [self, answer = std::move(answer)]() mutable { self->send(std::move(answer)); });
-    });
+    // Made on this thread: a page waits for the database (within its time
+    // limits), and nothing else waits for it.
+    send(server_.answer(request));
   }
 
   WebRequest readRequestOf(const http::request<http::string_body> &message) const {
@@ -270,9 +261,8 @@ void HttpServerCore::accept() {
   });
 }
 
-HttpServer::HttpServer(const HttpLimits &limits, WebHandler handler, RefusalPage refusal, int workerThreads)
-    : core_(std::make_unique<HttpServerCore>(limits, std::move(handler), std::move(refusal), workerThreads)) {
-}
+HttpServer::HttpServer(const HttpLimits &limits, WebHandler handler, RefusalPage refusal)
+    : core_(std::make_unique<HttpServerCore>(limits, std::move(handler), std::move(refusal))) {}
 
 HttpServer::~HttpServer() = default;
 
@@ -298,10 +288,10 @@ int HttpServer::listen(const std::string &address, int port) {
   return acceptor.local_endpoint(ec).port();
 }
 
-void HttpServer::run(int ioThreads) {
+void HttpServer::run(int threads) {
   core_->accept();
   std::vector<std::thread> more;
-  for (int i = 1; i < ioThreads; ++i)
+  for (int i = 1; i < threads; ++i)
     more.emplace_back([this] { core_->io.run(); });
   core_->io.run();
   for (std::thread &thread : more)

@@ -1,12 +1,14 @@
 #pragma once
 // The HTTP/1.1 server under the owners' pages, on Boost.Beast and Asio.
 //
-// Connections are read and written without a thread of their own: a few
-// I/O threads serve every one of them, so a client that sends slowly, or
-// not at all, holds nothing but its socket and a small buffer. A request
-// reaches the handler, on one of the worker threads, only when it has
-// arrived whole; the answer goes back to the I/O threads, after its delay
-// (a failed sign-in) on a timer.
+// Connections are read and written without a thread of their own: the
+// server's threads serve every one of them as it becomes ready, so a client
+// that sends slowly, or not at all, holds nothing but its socket and a
+// small buffer. A request reaches the handler only when it has arrived
+// whole; the handler runs on the thread that read it, and may wait for the
+// database (within its time limits): the threads bound the pages made at
+// once, never the connections served. An answer's delay (a failed sign-in)
+// runs on a timer.
 //
 // The road of a connection:
 //   accepted while fewer than maxConnections are open (else closed at once);
@@ -18,9 +20,9 @@
 //   the answer must be written within write;
 //   kept open for the next request (keep-alive) up to requestsPerConnection.
 //
-//   HttpServer server(limits, handler, refusal, 8);
+//   HttpServer server(limits, handler, refusal);
 //   const int port = server.listen("127.0.0.1", 8080);
-//   server.run(2); // until stop(), from any thread
+//   server.run(8); // on 8 threads until stop(), from any thread
 
 #include "WebRequest.h"
 
@@ -46,7 +48,8 @@ using RefusalPage = std::function<WebAnswer(int status)>;
 
 class HttpServer {
 public:
-  HttpServer(const HttpLimits &limits, WebHandler handler, RefusalPage refusal, int workerThreads);
+  // The handler and the refusal are called on the server's threads at once.
+  HttpServer(const HttpLimits &limits, WebHandler handler, RefusalPage refusal);
   ~HttpServer();
   HttpServer(const HttpServer &) = delete;
   HttpServer &operator=(const HttpServer &) = delete;
@@ -54,8 +57,8 @@ public:
   // Binds and listens (port 0: any free port); the port, or 0 when it
   // cannot.
   int listen(const std::string &address, int port);
-  // Serves on this thread and ioThreads - 1 more until stop().
-  void run(int ioThreads);
+  // Serves on this thread and threads - 1 more until stop().
+  void run(int threads);
   // Ends run(); safe from any thread and from a signal's handler thread.
   void stop();
 

@@ -10,7 +10,7 @@ const char kUsage[] =
     "\n"
     "  --listen ADDRESS        the address to listen on (127.0.0.1)\n"
     "  --port N                the port (8080; 0: any free port, printed at start)\n"
-    "  --threads N             worker threads that make the pages (8)\n"
+    "  --threads N             threads that serve the connections and make the pages (8)\n"
     "  --max-connections N     connections open at once; more are closed (1000)\n"
     "  --db-host HOST          the server's host or socket folder (libpq's default)\n"
     "  --db-port N             its port (5432)\n"

@@ -14,10 +14,6 @@
 
 namespace {
 
-// The I/O threads that read and write every connection; the pages are made
-// on the worker threads (--threads).
-constexpr int kIoThreads = 2;
-
 // Room for every connection the server keeps open, and its own files and
 // connections to the database besides.
 void AllowDescriptors(rlim_t wanted) {
@@ -69,7 +65,7 @@ int main(int argc, char **argv) {
   limits.maxConnections = options.maxConnections;
   HttpServer server(
       limits, [&site](const WebRequest &request) { return site.answer(request); },
-      [&site](int status) { return site.refusal(status); }, options.threads);
+      [&site](int status) { return site.refusal(status); });
 
   const int port = server.listen(options.listen, options.port);
   if (port <= 0) {
@@ -85,6 +81,6 @@ int main(int argc, char **argv) {
     server.stop();
   });
   stopper.detach();
-  server.run(kIoThreads);
+  server.run(options.threads);
   return 0;
 }

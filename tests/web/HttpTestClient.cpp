@@ -106,6 +106,8 @@ HttpReply HttpTestClient::send(const std::string &method, const std::string &tar
                        [&](const beast::error_code &ec) {
                          if (failed(ec))
                            return;
+                         beast::error_code ignored;
+                         stream.socket().set_option(tcp::no_delay(true), ignored);
                          http::async_write(stream, request, [&](const beast::error_code &ec, size_t) {
                            if (failed(ec))
                              return;
