@@ -12,6 +12,8 @@ const char kUsage[] =
     "  --port N                the port (8080; 0: any free port, printed at start)\n"
     "  --threads N             threads that serve the connections and make the pages (8)\n"
     "  --max-connections N     connections open at once; more are closed (1000)\n"
+    "  --request-timeout-s N   a request's headers and body must arrive within N seconds of\n"
+    "                          its first byte; a connection silent for N/2 seconds is closed (10)\n"
     "  --db-host HOST          the server's host or socket folder (libpq's default)\n"
     "  --db-port N             its port (5432)\n"
     "  --db-name NAME          its database (tsyquery)\n"
@@ -67,6 +69,8 @@ WebOptions ReadOptions(const std::vector<std::string> &arguments) {
       options.threads = NumberArgument(option, value(), 1, 256);
     else if (option == "--max-connections")
       options.maxConnections = NumberArgument(option, value(), 16, 100000);
+    else if (option == "--request-timeout-s")
+      options.requestTimeoutS = NumberArgument(option, value(), 1, 300);
     else if (option == "--db-host")
       options.db.host = value();
     else if (option == "--db-port")

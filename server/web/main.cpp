@@ -63,6 +63,8 @@ int main(int argc, char **argv) {
   limits.headerBytes = kMaxHeaderBytes;
   limits.bodyBytes = kMaxBodyBytes;
   limits.maxConnections = options.maxConnections;
+  limits.wholeRequest = std::chrono::seconds(options.requestTimeoutS);
+  limits.firstByte = std::chrono::milliseconds(options.requestTimeoutS * 500);
   HttpServer server(
       limits, [&site](const WebRequest &request) { return site.answer(request); },
       [&site](int status) { return site.refusal(status); });

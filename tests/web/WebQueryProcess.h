@@ -19,6 +19,7 @@ public:
   bool started() const { return port_ > 0; }
   QString error() const { return error_; }
   int port() const { return port_; }
+  qint64 pid() const { return process_.processId(); }
   QString url(const QString &path) const;
   // What the program wrote to its standard error so far.
   QByteArray errorOutput();
