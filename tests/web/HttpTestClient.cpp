@@ -60,7 +60,7 @@ HttpTestClient::HttpTestClient(int port, std::chrono::milliseconds timeout)
 std::string HttpTestClient::origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 HttpReply HttpTestClient::get(const std::string &target, const HttpFields &headers) const {
-  return send("GET", target, {}, headers);
+  return request("GET", target, {}, headers);
 }
 
 HttpReply HttpTestClient::post(const std::string &target, const HttpFields &form,
@@ -75,23 +75,23 @@ HttpReply HttpTestClient::postBody(const std::string &target, const std::string 
   HttpFields all = headers;
   if (std::none_of(all.begin(), all.end(), [](const auto &h) { return SameName(h.first, "Origin"); }))
     all.emplace_back("Origin", origin());
-  return send("POST", target, body, all);
+  return request("POST", target, body, all);
 }
 
 // Every step asynchronous, so that the time limit holds for each of them.
-HttpReply HttpTestClient::send(const std::string &method, const std::string &target, const std::string &body,
-                               const HttpFields &headers) const {
+HttpReply HttpTestClient::request(const std::string &method, const std::string &target,
+                                  const std::string &body, const HttpFields &headers) const {
   HttpReply reply;
   net::io_context io;
   beast::tcp_stream stream(io);
-  http::request<http::string_body> request(http::string_to_verb(method), target, 11);
-  request.set(http::field::host, "127.0.0.1:" + std::to_string(port_));
-  request.set(http::field::connection, "close");
+  http::request<http::string_body> message(http::string_to_verb(method), target, 11);
+  message.set(http::field::host, "127.0.0.1:" + std::to_string(port_));
+  message.set(http::field::connection, "close");
   for (const auto &[name, value] : headers)
-    request.insert(name, value);
+    message.insert(name, value);
   if (method == "POST") {
-    request.body() = body;
-    request.prepare_payload();
+    message.body() = body;
+    message.prepare_payload();
   }
   beast::flat_buffer buffer;
   http::response_parser<http::string_body> parser;
@@ -108,7 +108,7 @@ HttpReply HttpTestClient::send(const std::string &method, const std::string &tar
                            return;
                          beast::error_code ignored;
                          stream.socket().set_option(tcp::no_delay(true), ignored);
-                         http::async_write(stream, request, [&](const beast::error_code &ec, size_t) {
+                         http::async_write(stream, message, [&](const beast::error_code &ec, size_t) {
                            if (failed(ec))
                              return;
                            http::async_read(stream, buffer, parser, [&](const beast::error_code &ec, size_t) {

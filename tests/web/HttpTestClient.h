@@ -42,10 +42,12 @@ public:
   // "http://127.0.0.1:<port>": the Origin of the site's own pages.
   std::string origin() const;
 
-private:
-  HttpReply send(const std::string &method, const std::string &target, const std::string &body,
-                 const HttpFields &headers) const;
+  // A request with these headers and no others (but Host, Connection and
+  // the body's length).
+  HttpReply request(const std::string &method, const std::string &target, const std::string &body,
+                    const HttpFields &headers) const;
 
+private:
   int port_;
   std::chrono::milliseconds timeout_;
 };

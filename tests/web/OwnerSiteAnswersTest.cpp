@@ -1,6 +1,8 @@
 // What tsy-webquery answers over HTTP, read with a plain client: the
 // security headers of every answer, the session cookie's flags, the limits
-// on a request's size, and signing out with another form's csrf value.
+// on a request's size, signing out with another form's csrf value, forms
+// from other sites, bytes that are no text, and the bar after failed
+// sign-ins.
 #include "tests/sync/PgAdmin.h"
 #include "tests/web/WebQueryProcess.h"
 
@@ -10,9 +12,12 @@
 
 #include <QRegularExpression>
 
+#include <thread>
+
 namespace {
 
 const char *const kKey = "1A2B3C4D";
+const char *const kOtherKey = "5E6F7A8B";
 
 class OwnerSiteAnswers : public ::testing::Test {
 protected:
@@ -20,8 +25,9 @@ protected:
     if (TestServerSettings().host.isEmpty())
       GTEST_SKIP() << "the test server is not running (TSY_TEST_PGHOST)";
     shop = admin.newShop(QStringLiteral("query-pw"));
-    admin.exec(QStringLiteral("INSERT INTO tsy.orv_kehu (shop, id, name, pwd) VALUES ($1, 7, '张晓梅', $2)"),
-               {shop, QString::fromLatin1(kKey)});
+    admin.exec(QStringLiteral("INSERT INTO tsy.orv_kehu (shop, id, name, pwd) VALUES ($1, 7, '张晓梅', $2), "
+                              "($1, 8, '李建国', $3)"),
+               {shop, QString::fromLatin1(kKey), QString::fromLatin1(kOtherKey)});
   }
 
   static void expectSecurityHeaders(const HttpReply &answer, const char *what) {
@@ -130,6 +136,122 @@ TEST_F(OwnerSiteAnswers, OversizedRequestsAndAForeignSignOutAreRefused) {
   ASSERT_TRUE(after);
   EXPECT_EQ(after.status, 303);
   EXPECT_EQ(after.header("Location"), "/login");
+}
+
+// A form is taken only from a page of the site itself: the browser names the
+// page's origin, and it must be the host the form went to.
+TEST_F(OwnerSiteAnswers, FormsFromAnotherSiteAreRefused) {
+  WebQueryProcess web;
+  ASSERT_TRUE(web.started()) << web.error().toStdString();
+  const HttpTestClient client(web.port());
+  const std::string form = "bianhao=" + shop.toStdString() + "&key=" + kKey;
+  const HttpFields urlEncoded{{"Content-Type", "application/x-www-form-urlencoded"}};
+  struct Case {
+    const char *origin; // nullptr: none sent
+    int status;
+  };
+  const std::string https = "https://127.0.0.1:" + std::to_string(web.port());
+  for (const Case &c : {Case{"http://evil.example", 403}, Case{"null", 403}, Case{nullptr, 403},
+                        Case{"http://127.0.0.1", 403}, Case{https.c_str(), 303}}) {
+    SCOPED_TRACE(c.origin ? c.origin : "(none)");
+    HttpFields headers = urlEncoded;
+    if (c.origin)
+      headers.emplace_back("Origin", c.origin);
+    const HttpReply answer = client.request("POST", "/login", form, headers);
+    EXPECT_EQ(answer.status, c.status) << answer.error;
+    if (c.status == 403) {
+      EXPECT_NE(answer.body.find("请从本站的页面提交！"), std::string::npos);
+      EXPECT_TRUE(answer.header("Set-Cookie").empty());
+    }
+  }
+
+  // A signed-in owner's own csrf value does not carry a form from elsewhere.
+  const std::string cookie = signIn(client);
+  const HttpReply page = client.get("/goods/new", cookieOf(cookie));
+  const QRegularExpressionMatch csrf =
+      QRegularExpression(QStringLiteral("name=\"csrf\" value=\"([0-9a-f]{64})\""))
+          .match(QString::fromStdString(page.body));
+  ASSERT_TRUE(csrf.hasMatch());
+  HttpFields foreign = cookieOf(cookie);
+  foreign.emplace_back("Origin", "http://evil.example");
+  EXPECT_EQ(client.post("/logout", {{"csrf", csrf.captured(1).toStdString()}}, foreign).status, 403);
+  EXPECT_EQ(client.get("/", cookieOf(cookie)).status, 200);
+}
+
+// Bytes that are not UTF-8 text, or a NUL, are answered 400 with the
+// message, store nothing, and at the sign-in count as a failure.
+TEST_F(OwnerSiteAnswers, ValuesThatAreNoTextAreRefused) {
+  WebQueryProcess web({QStringLiteral("--behind-proxy")});
+  ASSERT_TRUE(web.started()) << web.error().toStdString();
+  const HttpTestClient client(web.port());
+  const std::string address = "10.40." + std::to_string(web.port() % 250) + ".1";
+  auto failures = [&] {
+    return admin
+        .value(QStringLiteral("SELECT count(*) FROM tsy.owner_sign_in_failure WHERE address = $1"),
+               {QString::fromStdString(address)})
+        .toInt();
+  };
+  const HttpFields form{{"Content-Type", "application/x-www-form-urlencoded"},
+                        {"Origin", client.origin()},
+                        {"X-Real-IP", address}};
+  const std::string number = shop.toStdString();
+  const int before = failures();
+  std::vector<std::thread> signIns;
+  for (const std::string &body :
+       {"bianhao=%FF%FE&key=" + std::string(kKey), "bianhao=" + number + "&key=%C0%80",
+        "bianhao=" + number + "&key=1A2B%003C", "bianhao=" + number + "&key=%ED%A0%80AAAA"})
+    signIns.emplace_back([&, body] {
+      const HttpReply answer = client.request("POST", "/login", body, form);
+      EXPECT_EQ(answer.status, 400) << body;
+      EXPECT_NE(answer.body.find("输入的内容含有无效的字符，请重新输入！"), std::string::npos) << answer.body;
+      EXPECT_TRUE(answer.header("Set-Cookie").empty()) << body;
+    });
+  for (std::thread &signIn : signIns)
+    signIn.join();
+  EXPECT_EQ(failures(), before + 4);
+
+  const std::string cookie = signIn(client);
+  HttpFields signedIn = cookieOf(cookie);
+  const HttpReply page = client.get("/goods/new", signedIn);
+  const QRegularExpressionMatch csrf =
+      QRegularExpression(QStringLiteral("name=\"csrf\" value=\"([0-9a-f]{64})\""))
+          .match(QString::fromStdString(page.body));
+  ASSERT_TRUE(csrf.hasMatch());
+  signedIn.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+  signedIn.emplace_back("Origin", client.origin());
+  const HttpReply goods = client.request("POST", "/goods/new",
+                                         "csrf=" + csrf.captured(1).toStdString() + "&wupin=%E5%9B%B4%E5" +
+                                             "&leibie=1&gezi=A01&danjia=1&shuliang=1",
+                                         signedIn);
+  EXPECT_EQ(goods.status, 400);
+  EXPECT_NE(goods.body.find("输入的内容含有无效的字符，请重新输入！"), std::string::npos);
+  EXPECT_EQ(admin.value(QStringLiteral("SELECT count(*) FROM tsy.orv_wupin WHERE shop = $1"), {shop}), "0");
+  for (const char *target : {"/sales?month=%E4%B8", "/goods?q=%FF", "/move?id=1%00"})
+    EXPECT_EQ(client.get(target, cookieOf(cookie)).status, 400) << target;
+}
+
+// Five wrong keys from one address bar that address, answered late and all
+// at once; the shop's other owner signs in from his own.
+TEST_F(OwnerSiteAnswers, WrongKeysBarTheirAddressNotTheShop) {
+  WebQueryProcess web({QStringLiteral("--behind-proxy")});
+  ASSERT_TRUE(web.started()) << web.error().toStdString();
+  const HttpTestClient client(web.port());
+  const std::string guesser = "10.41." + std::to_string(web.port() % 250) + ".1";
+  const std::string owner = "10.41." + std::to_string(web.port() % 250) + ".2";
+  auto signInFrom = [&](const std::string &address, const char *key) {
+    return client.post("/login", {{"bianhao", shop.toStdString()}, {"key", key}}, {{"X-Real-IP", address}});
+  };
+  std::vector<std::thread> guesses;
+  for (int i = 0; i < 5; ++i)
+    guesses.emplace_back([&] { EXPECT_EQ(signInFrom(guesser, "DEADBEEF").status, 401); });
+  for (std::thread &guess : guesses)
+    guess.join();
+
+  const HttpReply barred = signInFrom(guesser, kKey);
+  EXPECT_EQ(barred.status, 429);
+  EXPECT_NE(barred.body.find("登录失败的次数太多，请15分钟以后再试！"), std::string::npos);
+  EXPECT_EQ(signInFrom(owner, kOtherKey).status, 303);
+  EXPECT_EQ(signInFrom(owner, kKey).status, 303);
 }
 
 } // namespace
