@@ -471,6 +471,42 @@ TEST(OwnerWeb, ASessionLastsHalfAnHourFromItsLastUse) {
   EXPECT_EQ(web.admin.value(minutesLeft, {web.shop.number}), "30");
 }
 
+// The statements of the owners' lists and of counting failed sign-ins, as
+// the functions run them, find their rows through an index: a shop's years
+// of sales are never read whole for one owner's page.
+TEST(OwnerWeb, TheOwnersListsAndTheFailuresReadThroughIndexes) {
+  auto admin = PgTestConnection::admin();
+  // The test server's tables are small enough to read whole; the plans must
+  // be able to do without.
+  ASSERT_TRUE(admin.exec("SET enable_seqscan = off").ok());
+  const std::string owner = "WHERE s.shop = 'ABCDEF01' AND s.kehuid = 1 AND s.selldt >= '2024-05-01' "
+                            "AND s.selldt < '2024-06-01'";
+  for (const std::string &statement :
+       {"SELECT s.selldt, s.wupin FROM tsy.orv_sell AS s " + owner +
+            " ORDER BY s.selldt DESC, s.id DESC "
+            "OFFSET 50 LIMIT 50",
+        "SELECT count(*), sum(s.shuliang), sum(s.jine) FROM tsy.orv_sell AS s " + owner,
+        std::string(
+            "SELECT m.wupin FROM tsy.orv_shanghuochehuo AS m WHERE m.shop = 'ABCDEF01' AND m.kehuid = 1 "
+            "AND m.flag < 0 AND m.id < 0 ORDER BY m.id"),
+        std::string(
+            "SELECT count(*) FROM (SELECT 1 FROM tsy.owner_sign_in_failure AS f WHERE f.address = '1.2.3.4' "
+            "AND f.at >= now() - interval '15 minutes' LIMIT 20) AS c"),
+        std::string(
+            "SELECT count(*) FROM (SELECT 1 FROM tsy.owner_sign_in_failure AS f WHERE f.shop = 'ABCDEF01' "
+            "AND f.at >= now() - interval '2 minutes' LIMIT 50) AS c"),
+        std::string(
+            "SELECT count(*) FROM (SELECT 1 FROM tsy.shop_login_failure AS f WHERE f.address = 'local' "
+            "AND f.shop = 'ABCDEF01' AND f.at >= now() - interval '15 minutes' LIMIT 5) AS c")}) {
+    const auto plan = admin.exec("EXPLAIN " + statement);
+    std::string text;
+    for (const auto &row : plan.rows)
+      text += row[0].value_or("") + "\n";
+    EXPECT_TRUE(plan.ok()) << plan.message;
+    EXPECT_EQ(text.find("Seq Scan"), std::string::npos) << statement << "\n" << text;
+  }
+}
+
 // What the owners' functions are made of runs as the tables' owner: the
 // web pages' login may call none of it, only the functions themselves.
 TEST(OwnerWeb, TheWebLoginCallsOnlyTheOwnersFunctions) {
