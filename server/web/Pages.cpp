@@ -51,6 +51,7 @@ std::string MessageBox(const std::string &message, const char *kind) {
 struct Detail {
   const char *label; // may be empty
   std::string value;
+  bool whole = false; // never broken over two lines (a time)
 };
 
 // One entry of a list: its name (escaped here) and, on the right, `side`
@@ -67,7 +68,7 @@ std::string ListItem(const std::string &name, const std::string &side, std::init
       html += "\u3000";
     if (*detail.label)
       html += std::string(detail.label) + " ";
-    html += Escape(detail.value);
+    html += detail.whole ? "<span class=\"whole\">" + Escape(detail.value) + "</span>" : Escape(detail.value);
     first = false;
   }
   html += "</p>";
@@ -200,7 +201,7 @@ std::string GoodsPage(const OwnerSession &session, const PgRows &goods, const Pg
                         {"格子", goods.text(i, "GeZi")},
                         {"数量", ShowNumber(goods.text(i, "ShuLiang"), 3)},
                         {"单价", ShowMoney(goods.text(i, "DanJia"))},
-                        {"", ShowTime(goods.text(i, "CreateDt"))}});
+                        {"", ShowTime(goods.text(i, "CreateDt")), true}});
     for (const size_t i : moves) {
       const std::string quantity = ShowNumber(movements.text(i, "ShuLiang"), 3);
       body += ListItem(movements.text(i, "WuPin"), kWaiting,
@@ -208,7 +209,7 @@ std::string GoodsPage(const OwnerSession &session, const PgRows &goods, const Pg
                                  (quantity.rfind('-', 0) == 0 ? quantity.substr(1) : quantity)},
                         {"编码", movements.text(i, "WuPinNum")},
                         {"格子", movements.text(i, "GeZi")},
-                        {"", ShowTime(movements.text(i, "OperateDt"))}});
+                        {"", ShowTime(movements.text(i, "OperateDt")), true}});
     }
     body += "</ul>\n<h2>店内物品</h2>\n";
   }
@@ -267,7 +268,7 @@ std::string SalesPage(const OwnerSession &session, const SalesPeriod &period, co
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string zheKou = ShowNumber(lines.text(i, "ZheKou"));
     body += ListItem(lines.text(i, "WuPin"), Money(lines.text(i, "JinE")),
-                     {{"", ShowTime(lines.text(i, "SellDt"))},
+                     {{"", ShowTime(lines.text(i, "SellDt")), true},
                       {"数量", ShowNumber(lines.text(i, "ShuLiang"), 3)},
                       {"格子", lines.text(i, "GeZi")},
                       {"折扣", zheKou == "10" ? std::string() : zheKou}});

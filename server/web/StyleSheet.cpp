@@ -28,6 +28,7 @@ a{color:#0f766e}
 .row{display:flex;flex-wrap:wrap;justify-content:space-between;align-items:baseline;gap:.2em .8em}
 .list em{font-style:normal;color:#b45309;white-space:nowrap}
 .detail{color:#4b5563;font-size:.9em}
+.whole{white-space:nowrap}
 .wait{color:#b45309;font-weight:bold}
 .state-on{color:#047857;font-weight:bold}
 .state-off{color:#4b5563}
