@@ -277,4 +277,23 @@ TEST_F(UnderAttack, FailingSignInLoopsHoldNoThread) {
   EXPECT_EQ(answeredSoon.load(), 0) << "a failed sign-in was answered before its second";
 }
 
+// Connections beyond the server's limit are closed as they come; those that
+// stay silent make room again.
+TEST_F(UnderAttack, ConnectionsBeyondTheLimitAreClosed) {
+  WebQueryProcess web({QStringLiteral("--max-connections"), QStringLiteral("16"),
+                       QStringLiteral("--request-timeout-s"), QStringLiteral("2")});
+  ASSERT_TRUE(web.started()) << web.error().toStdString();
+  std::vector<std::unique_ptr<RawConnection>> silent;
+  for (int i = 0; i < 16; ++i)
+    silent.push_back(std::make_unique<RawConnection>(web.port()));
+  // Each is taken in before the next comes.
+  std::this_thread::sleep_for(200ms);
+  RawConnection beyond(web.port());
+  EXPECT_TRUE(beyond.closedBy(Clock::now() + 1s));
+  const HttpTestClient client(web.port(), 5s);
+  for (auto &connection : silent)
+    EXPECT_TRUE(connection->closedBy(Clock::now() + 3s));
+  EXPECT_EQ(client.get("/login").status, 200);
+}
+
 } // namespace
