@@ -2,6 +2,7 @@
 // members and an owner's goods, the owner list export, the three import
 // templates, and "导出数据" of the list the operator clicked last.
 #include "app/Form_Main.h"
+#include "common/ExportFile.h"
 #include "cubbies/CubbyWorkbooks.h"
 #include "cubbies/OwnerWorkbooks.h"
 #include "cubbies/StockWorkbook.h"
@@ -10,15 +11,14 @@
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "exchange/DataSetWorkbook.h"
-#include "exchange/ExportFile.h"
-#include "exchange/ReportPresenter.h"
 #include "members/HuiYuanWorkbooks.h"
+#include "reports/ReportPresenter.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ImportWorker.h"
 #include "ui/cubbies/PickOwner.h"
-#include "ui/exchange/GridExcelExport.h"
 #include "ui/goods/Form_ImportData.h"
+#include "ui/workbooks/GridExcelExport.h"
+#include "workbooks/DataSetWorkbook.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -151,7 +151,9 @@ void exportOwnerTemplate(QWidget *parent) {
                owner->name + QStringLiteral("【上货撤货模版】"),
                ShangHuoWorkbookTemplate().fileName,
                QStringLiteral("现在是“【导出】而非【导入】”上货模版确认要覆盖？？"),
-               [&db, id = QString::number(owner->id)](const QString &file) { return ExportShangHuoMoBan(db, file, id); },
+               [&db, id = QString::number(owner->id)](const QString &file) {
+                 return ExportShangHuoMoBan(db, file, id);
+               },
                owner->name + QStringLiteral(" 上货撤货模板导出成功！"),
                owner->name + QStringLiteral(" 上货撤货模板导出失败！")});
 }
