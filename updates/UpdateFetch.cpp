@@ -1,89 +1,75 @@
 #include "updates/UpdateFetch.h"
 
-#include "data/Schema.h"
+#include "net/CurlTransfer.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
 
-#include <curl/curl.h>
-
-#include <memory>
-#include <mutex>
+#include <optional>
 
 namespace {
-
-void initCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // How often the progress is reported at most.
 constexpr qint64 kProgressEveryMs = 100;
 
 struct Transfer {
-  CURL *curl = nullptr;
   QFile *file = nullptr; // or into body
   QByteArray body;
-  qint64 maxBytes = 0;
   qint64 received = 0;
   QCryptographicHash hash{QCryptographicHash::Sha256};
-  bool tooLarge = false;
   bool writeFailed = false;
 
-  const std::atomic<bool> *cancel = nullptr;
+  bool take(QByteArrayView data) {
+    if (file) {
+      if (file->write(data.data(), data.size()) != data.size()) {
+        writeFailed = true;
+        return false;
+      }
+    } else {
+      body.append(data);
+    }
+    hash.addData(data);
+    received += data.size();
+    return true;
+  }
+};
+
+qint64 downloadSpeed(CURL *curl) {
+  curl_off_t speed = 0;
+  curl_easy_getinfo(curl, CURLINFO_SPEED_DOWNLOAD_T, &speed);
+  return qint64(speed);
+}
+
+// Reports the bytes that came, at most every kProgressEveryMs.
+struct ProgressReport {
+  CURL *curl = nullptr;
   const std::function<void(const FetchProgress &)> *progress = nullptr;
   QElapsedTimer sinceReport;
   qint64 reported = -1;
+
+  void operator()(const NetProgress &now) {
+    if (!*progress || now.received == reported || (reported >= 0 && sinceReport.elapsed() < kProgressEveryMs))
+      return;
+    (*progress)({now.received, now.toReceive > 0 ? now.toReceive : -1, double(downloadSpeed(curl))});
+    reported = now.received;
+    sinceReport.start();
+  }
 };
 
-size_t onData(char *data, size_t size, size_t count, void *userp) {
-  auto *t = static_cast<Transfer *>(userp);
-  const qint64 bytes = qint64(size * count);
-  if (t->received + bytes > t->maxBytes) {
-    t->tooLarge = true;
-    return 0;
-  }
-  if (t->file) {
-    if (t->file->write(data, bytes) != bytes) {
-      t->writeFailed = true;
-      return 0;
-    }
-  } else {
-    t->body.append(data, bytes);
-  }
-  t->hash.addData(QByteArrayView(data, bytes));
-  t->received += bytes;
-  return size_t(bytes);
-}
-
-int onProgress(void *clientp, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
-  auto *t = static_cast<Transfer *>(clientp);
-  if (t->cancel && t->cancel->load())
-    return 1;
-  if (!*t->progress || now == t->reported ||
-      (t->reported >= 0 && t->sinceReport.elapsed() < kProgressEveryMs))
-    return 0;
-  curl_off_t speed = 0;
-  curl_easy_getinfo(t->curl, CURLINFO_SPEED_DOWNLOAD_T, &speed);
-  (*t->progress)({now, total > 0 ? qint64(total) : -1, double(speed)});
-  t->reported = now;
-  t->sinceReport.start();
-  return 0;
-}
-
-FetchOutcome outcomeOf(CURL *curl, CURLcode rc, const Transfer &t) {
+FetchOutcome outcomeOf(const CurlTransfer &transfer, CURLcode rc, const Transfer &t) {
   long code = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+  curl_easy_getinfo(transfer.handle(), CURLINFO_RESPONSE_CODE, &code);
   switch (rc) {
   case CURLE_OK:
     return code >= 200 && code < 300 ? FetchOutcome::Done : FetchOutcome::ConnectionLost;
   case CURLE_ABORTED_BY_CALLBACK:
     return FetchOutcome::Cancelled;
   case CURLE_WRITE_ERROR:
-    return t.tooLarge ? FetchOutcome::TooLarge
-                      : (t.writeFailed ? FetchOutcome::WriteFailed : FetchOutcome::ConnectionLost);
+    return transfer.bodyTooLarge()
+               ? FetchOutcome::TooLarge
+               : (t.writeFailed ? FetchOutcome::WriteFailed : FetchOutcome::ConnectionLost);
   case CURLE_FILESIZE_EXCEEDED:
     return FetchOutcome::TooLarge;
   case CURLE_HTTP_RETURNED_ERROR:
@@ -97,19 +83,12 @@ FetchOutcome outcomeOf(CURL *curl, CURLcode rc, const Transfer &t) {
   case CURLE_PEER_FAILED_VERIFICATION:
   case CURLE_SSL_CACERT_BADFILE:
     return FetchOutcome::Unreachable;
-  case CURLE_OPERATION_TIMEDOUT: {
-    curl_off_t secured = 0;
-    curl_easy_getinfo(curl, CURLINFO_APPCONNECT_TIME_T, &secured);
-    return secured == 0 ? FetchOutcome::Unreachable : FetchOutcome::ConnectionLost;
-  }
+  case CURLE_OPERATION_TIMEDOUT:
+    return transfer.secured() ? FetchOutcome::ConnectionLost : FetchOutcome::Unreachable;
   default:
     return FetchOutcome::ConnectionLost;
   }
 }
-
-struct CurlCleanup {
-  void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
-};
 
 } // namespace
 
@@ -133,50 +112,34 @@ FetchResult FetchHttps(const QString &url, const QString &targetFile, const Fetc
     }
   }
 
-  initCurlOnce();
-  std::unique_ptr<CURL, CurlCleanup> handle(curl_easy_init());
-  if (!handle) {
+  std::optional<CurlTransfer> transfer;
+  try {
+    transfer.emplace();
+  } catch (const std::bad_alloc &) {
     result.outcome = FetchOutcome::Unreachable;
     return result;
   }
-  CURL *curl = handle.get();
+  CURL *curl = transfer->handle();
   Transfer t;
-  t.curl = curl;
   t.file = targetFile.isEmpty() ? nullptr : &file;
-  t.maxBytes = limits.maxBytes;
-  t.cancel = cancel;
-  t.progress = &progress;
+  ProgressReport report{curl, &progress, {}, -1};
 
-  const QByteArray encoded = address.toEncoded();
-  const QByteArray ca = QFile::encodeName(caFile);
-  const QByteArray agent = QByteArray("TSYManager/") + kProgramVersion;
-  curl_easy_setopt(curl, CURLOPT_URL, encoded.constData());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!ca.isEmpty())
-    curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
+  transfer->setWebAddress(address.toEncoded(), WebSchemes::HttpsOnly);
+  transfer->trustCaFile(caFile);
+  transfer->limitTime({std::chrono::seconds(limits.connectSeconds), std::chrono::seconds(limits.totalSeconds),
+                       std::chrono::seconds(limits.stallSeconds)});
+  transfer->capBody(limits.maxBytes, [&t](QByteArrayView data) { return t.take(data); });
+  transfer->stopOn(cancel);
+  transfer->watch([&report](const NetProgress &now) {
+    report(now);
+    return true;
+  });
   // An error page is no file of the update.
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(curl, CURLOPT_FILETIME, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(limits.connectSeconds));
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(limits.stallSeconds));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(limits.totalSeconds));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
 
-  const CURLcode rc = curl_easy_perform(curl);
-  result.outcome = outcomeOf(curl, rc, t);
+  const CURLcode rc = transfer->perform();
+  result.outcome = outcomeOf(*transfer, rc, t);
   curl_off_t seconds = -1;
   if (curl_easy_getinfo(curl, CURLINFO_FILETIME_T, &seconds) == CURLE_OK && seconds >= 0)
     result.serverTime = QDateTime::fromSecsSinceEpoch(seconds);
@@ -193,10 +156,8 @@ FetchResult FetchHttps(const QString &url, const QString &targetFile, const Fetc
   if (result.outcome == FetchOutcome::Done) {
     result.body = std::move(t.body);
     result.sha256 = t.hash.result().toHex();
-    curl_off_t speed = 0;
-    curl_easy_getinfo(curl, CURLINFO_SPEED_DOWNLOAD_T, &speed);
     if (progress)
-      progress({t.received, t.received, double(speed)});
+      progress({t.received, t.received, double(downloadSpeed(curl))});
   }
   return result;
 }
