@@ -131,6 +131,9 @@ CURLcode CurlTransfer::perform() {
     if (message->msg == CURLMSG_DONE && message->easy_handle == curl_)
       result = message->data.result;
   curl_multi_remove_handle(multi.get(), curl_);
+  // A body announced as larger than the cap never reaches onBody.
+  if (result == CURLE_FILESIZE_EXCEEDED)
+    tooLarge_ = true;
   return result;
 }
 
