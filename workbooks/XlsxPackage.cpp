@@ -18,24 +18,24 @@ QString damagedText(const QString &path, const QString &detail) {
 
 void XlsxBudget::addBytes(qint64 bytes) {
   bytes_ += bytes;
-  if (bytes_ > XlsxLimits::kUnpackedBytes)
+  if (bytes_ > limits_.unpackedBytes)
     tooLarge();
 }
 
 void XlsxBudget::addCells(qint64 cells) {
   cells_ += cells;
-  if (cells_ > XlsxLimits::kCells)
+  if (cells_ > limits_.cells)
     tooLarge();
 }
 
 void XlsxBudget::addText(qint64 characters) {
   characters_ += characters;
-  if (++texts_ > 2 * XlsxLimits::kCells || characters_ > XlsxLimits::kTextCharacters)
+  if (++texts_ > 2 * limits_.cells || characters_ > limits_.textCharacters)
     tooLarge();
 }
 
 void XlsxBudget::addXmlElement() {
-  if (++elements_ > XlsxLimits::kXmlElements)
+  if (++elements_ > limits_.xmlElements)
     tooLarge();
 }
 
@@ -66,7 +66,7 @@ qint64 XlsxPartStream::readData(char *data, qint64 size) {
   // thrown by finish().
   try {
     budget_.addBytes(n);
-    if (!whole_ && qint64(read_ - pieceStart_) > XlsxLimits::kXmlPieceBytes)
+    if (!whole_ && qint64(read_ - pieceStart_) > limits().xmlPieceBytes)
       tooLarge();
   } catch (const XlsxError &error) {
     failure_ = error.text();
@@ -107,7 +107,7 @@ void XlsxPartStream::finish(const QXmlStreamReader &xml) const {
 
 // ---------------------------------------------------------------- package
 
-XlsxPackage::XlsxPackage(const QString &path) : path_(path) {
+XlsxPackage::XlsxPackage(const QString &path, const XlsxLimits &limits) : path_(path), budget_(limits) {
   if (!QFile::exists(path))
     throw XlsxError(QStringLiteral("找不到文件 %1").arg(path));
   int error = 0;
@@ -137,13 +137,13 @@ void XlsxPackage::expect(const QStringList &parts) const {
   for (const QString &part : parts)
     if (has(part)) {
       total += declaredSize(part);
-      if (total > quint64(XlsxLimits::kUnpackedBytes))
+      if (total > quint64(budget_.limits().unpackedBytes))
         tooLarge();
     }
 }
 
 QByteArray XlsxPackage::read(const QString &part) {
-  if (declaredSize(part) > quint64(XlsxLimits::kSmallPartBytes))
+  if (declaredSize(part) > quint64(budget_.limits().smallPartBytes))
     tooLarge();
   const std::unique_ptr<XlsxPartStream> file = stream(part);
   file->whole_ = true;

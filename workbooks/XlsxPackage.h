@@ -27,6 +27,8 @@ struct zip_file;
 // past its limit.
 class XlsxBudget {
 public:
+  explicit XlsxBudget(const XlsxLimits &limits) : limits_(limits) {}
+  const XlsxLimits &limits() const { return limits_; }
   qint64 bytes() const { return bytes_; }
   void addBytes(qint64 bytes);
   void addCells(qint64 cells);
@@ -34,6 +36,7 @@ public:
   void addXmlElement();
 
 private:
+  XlsxLimits limits_;
   qint64 bytes_ = 0;
   qint64 cells_ = 0;
   qint64 texts_ = 0;
@@ -46,6 +49,7 @@ class XlsxPartStream : public QIODevice {
 public:
   ~XlsxPartStream() override;
   bool isSequential() const override { return true; }
+  const XlsxLimits &limits() const { return budget_.limits(); }
 
   // The next XML token; false at the end of the part or when reading
   // stopped (finish() tells why).
@@ -80,7 +84,7 @@ private:
 class XlsxPackage {
 public:
   // Throws XlsxError when the file is missing or no zip.
-  explicit XlsxPackage(const QString &path);
+  explicit XlsxPackage(const QString &path, const XlsxLimits &limits = XlsxLimits());
   ~XlsxPackage();
   XlsxPackage(const XlsxPackage &) = delete;
   XlsxPackage &operator=(const XlsxPackage &) = delete;
@@ -88,11 +92,11 @@ public:
   QString path() const { return path_; }
   bool has(const QString &part) const;
   // Refuses, before any of them is unpacked, parts whose declared sizes
-  // together pass what is left of XlsxLimits::kUnpackedBytes (a part named
+  // together pass what is left of XlsxLimits::unpackedBytes (a part named
   // twice counts twice: it is read twice). Parts the package lacks count
   // nothing.
   void expect(const QStringList &parts) const;
-  // A part of at most XlsxLimits::kSmallPartBytes, whole.
+  // A part of at most XlsxLimits::smallPartBytes, whole.
   QByteArray read(const QString &part);
   std::unique_ptr<XlsxPartStream> stream(const QString &part);
 

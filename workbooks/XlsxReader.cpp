@@ -175,7 +175,7 @@ void readElementText(QXmlStreamReader &xml, XlsxPartStream &part, QString &into)
   while (part.next(xml)) {
     if (xml.isCharacters() && depth == 1) {
       into.append(xml.text());
-      if (into.size() > XlsxLimits::kXmlPieceBytes)
+      if (into.size() > part.limits().xmlPieceBytes)
         throw XlsxError(kWorkbookTooLarge, XlsxError::Reason::TooLarge);
     } else if (xml.isStartElement())
       ++depth;
@@ -507,14 +507,17 @@ bool ParseCellReference(QStringView reference, int *row, int *column) {
   return true;
 }
 
-XlsxReader::XlsxReader(const QString &path) : XlsxReader(path, Choice{}) {}
+XlsxReader::XlsxReader(const QString &path, const XlsxLimits &limits) : XlsxReader(path, Choice{}, limits) {}
 
-XlsxReader::XlsxReader(const QString &path, const QStringList &sheets) : XlsxReader(path, Choice{sheets}) {}
+XlsxReader::XlsxReader(const QString &path, const QStringList &sheets, const XlsxLimits &limits)
+    : XlsxReader(path, Choice{sheets}, limits) {}
 
-XlsxReader XlsxReader::readActiveSheet(const QString &path) { return XlsxReader(path, Choice{{}, true}); }
+XlsxReader XlsxReader::readActiveSheet(const QString &path) {
+  return XlsxReader(path, Choice{{}, true}, XlsxLimits());
+}
 
-XlsxReader::XlsxReader(const QString &path, const Choice &choice) {
-  XlsxPackage package(path);
+XlsxReader::XlsxReader(const QString &path, const Choice &choice, const XlsxLimits &limits) {
+  XlsxPackage package(path, limits);
 
   QString workbookPart =
       targetOfType(readRelationships(package, QString()), QStringLiteral("/officeDocument"));
@@ -529,7 +532,7 @@ XlsxReader::XlsxReader(const QString &path, const Choice &choice) {
   for (const SheetPart &part : readSheetList(package, workbookPart, relationships, &context.date1904))
     if (choice.activeOnly ? part.active : choice.names.isEmpty() || choice.names.contains(part.name))
       sheetParts.append(part);
-  if (sheetParts.size() > XlsxLimits::kSheets)
+  if (sheetParts.size() > limits.sheets)
     throw XlsxError(kWorkbookTooLarge, XlsxError::Reason::TooLarge);
 
   const QString sharedStringsPart = targetOfType(relationships, QStringLiteral("/sharedStrings"));

@@ -17,7 +17,8 @@
 // declares before anything is unpacked and again while unpacking, so a zip
 // that lies about its sizes is caught as well. A shop's workbook stays far
 // below them: 200,000 rows of 12 columns read in seconds, in under 100 MB.
-// At the limits the reader holds about 200 MB at most.
+// At the limits the reader holds about 200 MB at most. The program reads
+// every workbook under these limits; tests pass smaller ones.
 
 #include "workbooks/XlsxLayout.h"
 
@@ -31,25 +32,25 @@
 
 struct XlsxLimits {
   // Everything unpacked, all the parts read together.
-  static constexpr qint64 kUnpackedBytes = 512ll * 1024 * 1024;
+  qint64 unpackedBytes = 512ll * 1024 * 1024;
   // The parts read whole: the relationships, the workbook part, the styles.
-  static constexpr qint64 kSmallPartBytes = 16ll * 1024 * 1024;
+  qint64 smallPartBytes = 16ll * 1024 * 1024;
   // Sheets read.
-  static constexpr int kSheets = 64;
+  int sheets = 64;
   // Cells kept (a value, an unreadable content or a look of their own), and
   // the sheets' column widths, row heights and drop-downs, of all the sheets
   // read together: 200,000 rows of 20 columns.
-  static constexpr qint64 kCells = 4'000'000;
-  // Texts kept: shared texts and texts of cells, at most kCells of each, and
+  qint64 cells = 4'000'000;
+  // Texts kept: shared texts and texts of cells, at most `cells` of each, and
   // their characters together.
-  static constexpr qint64 kTextCharacters = 32'000'000;
+  qint64 textCharacters = 32'000'000;
   // Elements (and comments) of the parts streamed, all together: about
   // twice those of 200,000 rows of 12 columns of different texts. Each costs
   // the XML reader time, however small it is.
-  static constexpr qint64 kXmlElements = 16'000'000;
+  qint64 xmlElements = 16'000'000;
   // One text, tag or other piece of XML, unpacked. Excel holds at most
   // 32,767 characters in a cell.
-  static constexpr qint64 kXmlPieceBytes = 4ll * 1024 * 1024;
+  qint64 xmlPieceBytes = 4ll * 1024 * 1024;
 };
 
 // The file is missing, is not a workbook, is damaged or is too large for the
@@ -122,10 +123,10 @@ private:
 class XlsxReader {
 public:
   // Reads every sheet of the workbook. Throws XlsxError.
-  explicit XlsxReader(const QString &path);
+  explicit XlsxReader(const QString &path, const XlsxLimits &limits = XlsxLimits());
   // Reads only the sheets of these names; the workbook's other sheets are
   // left unread and are not listed.
-  XlsxReader(const QString &path, const QStringList &sheets);
+  XlsxReader(const QString &path, const QStringList &sheets, const XlsxLimits &limits = XlsxLimits());
   // Reads only the sheet the workbook opens on (its active tab, or its first
   // sheet); it is then the reader's only sheet.
   static XlsxReader readActiveSheet(const QString &path);
@@ -147,7 +148,7 @@ private:
     QStringList names; // empty: every sheet
     bool activeOnly = false;
   };
-  XlsxReader(const QString &path, const Choice &choice);
+  XlsxReader(const QString &path, const Choice &choice, const XlsxLimits &limits);
 
   QList<XlsxSheet> sheets_;
   QList<XlsxCellStyle> styles_;
