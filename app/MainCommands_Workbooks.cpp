@@ -2,6 +2,7 @@
 // members and an owner's goods, the owner list export, the three import
 // templates, and "导出数据" of the list the operator clicked last.
 #include "app/Form_Main.h"
+#include "common/ExportFile.h"
 #include "common/WindowMessages.h"
 #include "cubbies/CubbyWorkbooks.h"
 #include "cubbies/OwnerWorkbooks.h"
@@ -11,15 +12,14 @@
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "exchange/DataSetWorkbook.h"
-#include "exchange/ExportFile.h"
-#include "exchange/ReportPresenter.h"
 #include "members/HuiYuanWorkbooks.h"
+#include "reports/ReportPresenter.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ImportWorker.h"
 #include "ui/cubbies/PickOwner.h"
-#include "ui/exchange/GridExcelExport.h"
 #include "ui/goods/Form_ImportData.h"
+#include "ui/workbooks/GridExcelExport.h"
+#include "workbooks/DataSetWorkbook.h"
 
 #include <QFile>
 #include <QFileInfo>

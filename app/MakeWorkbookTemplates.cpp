@@ -4,7 +4,7 @@
 // (the program folder's "Files/Excel/"). The build runs it whenever the
 // templates, and with them the tool, change.
 #include "app/ShippedWorkbookTemplates.h"
-#include "exchange/WorkbookCell.h"
+#include "workbooks/WorkbookCell.h"
 
 #include <QCoreApplication>
 #include <QDir>

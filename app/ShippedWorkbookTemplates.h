@@ -3,7 +3,7 @@
 // owners, cubbies and members, an owner's stock template and the mail jobs'
 // sales template. The build writes them with tsy_make_workbook_templates.
 
-#include "exchange/WorkbookTemplate.h"
+#include "workbooks/WorkbookTemplate.h"
 
 #include <QList>
 

@@ -1,11 +1,11 @@
 #include "app/StartUp.h"
 
+#include "common/PartialFiles.h"
 #include "data/GlobalVar.h"
 #include "data/InstanceLock.h"
 #include "data/Prompts.h"
 #include "data/VersionCheck.h"
-#include "exchange/PartialFiles.h"
-#include "exchange/UpdateInstall.h"
+#include "updates/UpdateInstall.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,8 +1,8 @@
 #include "app/UpdateCheck.h"
 
 #include "data/MyDataModule.h"
-#include "exchange/AutoUpgrader.h"
-#include "ui/exchange/UpgradeWindows.h"
+#include "ui/updates/UpgradeWindows.h"
+#include "updates/AutoUpgrader.h"
 
 #include <QMainWindow>
 #include <QPointer>

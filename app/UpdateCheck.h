@@ -1,5 +1,5 @@
 #pragma once
-// The update check of the main window (exchange/AutoUpgrader.h), started
+// The update check of the main window (updates/AutoUpgrader.h), started
 // once per run when the main window is first shown. Without the
 // information file's address in the program INI no check runs.
 //

@@ -1,7 +1,7 @@
 // tsy-updater: puts the files of a downloaded update in place once the
-// program has ended, and starts it again (exchange/UpdateInstall.h). Qt Core
+// program has ended, and starts it again (updates/UpdateInstall.h). Qt Core
 // only, so it runs without a screen and needs nothing of the program.
-#include "exchange/UpdateInstall.h"
+#include "updates/UpdateInstall.h"
 
 #include <QCoreApplication>
 

@@ -4,8 +4,8 @@
 #include "common/Restart.h"
 #include "devices/CupsSpooler.h"
 #include "ui/common/WidgetPrompts.h"
-#include "ui/exchange/LabelPreview.h"
-#include "ui/exchange/ReportPreview.h"
+#include "ui/reports/LabelPreview.h"
+#include "ui/reports/ReportPreview.h"
 
 int main(int argc, char **argv) {
   TSYApplication app(argc, argv);

@@ -13,8 +13,8 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "exchange/XlsxWorkbook.h"
 #include "members/HuiYuanWorkbooks.h"
+#include "workbooks/XlsxWorkbook.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -42,6 +42,8 @@
 #include "ui/exchange/LabelPreview.h"
 #include "ui/exchange/ReportPreview.h"
 #include "ui/goods/Form_GeZhuWuPin.h"
+#include "ui/reports/LabelPreview.h"
+#include "ui/reports/ReportPreview.h"
 #include "ui/settlement/Form_SellManager.h"
 #include "ui/settlement/Form_XiaoShouKuan.h"
 #include "ui/settlement/SellChartPages.h"

@@ -4,8 +4,8 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
-#include "exchange/CellAmount.h"
-#include "exchange/XlsxReader.h"
+#include "workbooks/CellAmount.h"
+#include "workbooks/XlsxReader.h"
 
 #include <optional>
 

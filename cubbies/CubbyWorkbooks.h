@@ -4,8 +4,8 @@
 // row without a shelf; each row's result goes into column 8. The template
 // gets the shop's shelves and cubby models as drop-downs.
 
-#include "exchange/WorkbookImport.h"
-#include "exchange/WorkbookTemplate.h"
+#include "workbooks/WorkbookImport.h"
+#include "workbooks/WorkbookTemplate.h"
 
 class Db;
 
@@ -19,7 +19,8 @@ WorkbookTemplate GeZiWorkbookTemplate();
 // A row goes in when its cubby number is not empty and no cubby has it, its
 // shelf and model are items of existing rows and its rent is an amount from
 // 0 to 65535, stored at money precision.
-WorkbookImportResult ImportGeZiExcel(Db &db, const QString &file, const WorkbookImportProgress &progress = {});
+WorkbookImportResult ImportGeZiExcel(Db &db, const QString &file,
+                                     const WorkbookImportProgress &progress = {});
 
 // Puts the shelves (column 1) and cubby models (column 3) as drop-downs on
 // the sheet "格子信息" of the workbook. 1 done, -1 failed (no message).

@@ -3,7 +3,7 @@
 #include "cubbies/OwnerRoutines.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "exchange/XlsxReader.h"
+#include "workbooks/XlsxReader.h"
 
 #include <optional>
 

@@ -3,8 +3,8 @@
 // opens on, from row 2 to the first row without a name, each with a new
 // owner key; each row's result goes into column 9.
 
-#include "exchange/WorkbookImport.h"
-#include "exchange/WorkbookTemplate.h"
+#include "workbooks/WorkbookImport.h"
+#include "workbooks/WorkbookTemplate.h"
 
 class Db;
 
@@ -14,4 +14,5 @@ inline const QString kKeHuImportError = QStringLiteral("导入格主信息出错
 // identity card number, remark, result.
 WorkbookTemplate KeHuWorkbookTemplate();
 
-WorkbookImportResult ImportKeHuExcel(Db &db, const QString &file, const WorkbookImportProgress &progress = {});
+WorkbookImportResult ImportKeHuExcel(Db &db, const QString &file,
+                                     const WorkbookImportProgress &progress = {});

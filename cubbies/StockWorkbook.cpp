@@ -4,8 +4,8 @@
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
-#include "exchange/XlsxPatch.h"
 #include "goods/OwnerGoodsImport.h"
+#include "workbooks/XlsxPatch.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // its stock, where he enters quantities to bring in ("上货") or take back
 // ("撤货"). The goods import reads the filled workbook back.
 
-#include "exchange/DataSetWorkbook.h"
-#include "exchange/WorkbookTemplate.h"
+#include "workbooks/DataSetWorkbook.h"
+#include "workbooks/WorkbookTemplate.h"
 
 class Db;
 

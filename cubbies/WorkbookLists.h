@@ -5,7 +5,7 @@
 // A database error leaves a list empty and reports nothing: a template
 // without its list is still a template.
 
-#include "exchange/WorkbookListItems.h"
+#include "workbooks/WorkbookListItems.h"
 
 #include <QString>
 #include <QStringList>

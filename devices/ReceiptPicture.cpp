@@ -1,6 +1,6 @@
 #include "devices/ReceiptPicture.h"
 
-#include "exchange/PrintFont.h"
+#include "reports/PrintFont.h"
 
 #include <QFontMetrics>
 #include <QImage>

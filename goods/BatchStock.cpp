@@ -7,9 +7,9 @@
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "devices/ReceiptLines.h"
-#include "exchange/Labels.h"
 #include "goods/StockChange.h"
 #include "goods/TypedNumber.h"
+#include "reports/Labels.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "data/MoneyFormat.h"
 #include "data/Settings.h"
 #include "data/SyncFlag.h"
-#include "exchange/Labels.h"
 #include "goods/GoodsNumbering.h"
 #include "goods/GoodsPictures.h"
 #include "goods/Pricing.h"
 #include "goods/StockChange.h"
+#include "reports/Labels.h"
 
 #include <QDebug>
 

@@ -4,8 +4,8 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Prompts.h"
-#include "exchange/Labels.h"
 #include "goods/TypedNumber.h"
+#include "reports/Labels.h"
 
 LabelGoodsLookup FindLabelGoods(Db &db, const QString &number) {
   Query q(db, QStringLiteral("Select WuPin, WuPinNum, KeHu, KeHuID, GeZi, ShuLiang, DanJia from WuPin "

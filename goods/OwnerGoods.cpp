@@ -2,7 +2,7 @@
 
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
-#include "exchange/Labels.h"
+#include "reports/Labels.h"
 
 Statement OwnerGoodsStatement(qint64 keHuId) {
   return {QStringLiteral("select *,ChengBenJia*ShuLiang as KuCunChengBen,DanJia*ShuLiang as LingShouJinE "

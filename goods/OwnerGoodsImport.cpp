@@ -5,14 +5,14 @@
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/SyncFlag.h"
-#include "exchange/CellAmount.h"
-#include "exchange/Labels.h"
-#include "exchange/WorkbookListItems.h"
-#include "exchange/XlsxReader.h"
 #include "goods/BatchStock.h"
 #include "goods/GoodsNumbering.h"
 #include "goods/Pricing.h"
 #include "goods/StockChange.h"
+#include "reports/Labels.h"
+#include "workbooks/CellAmount.h"
+#include "workbooks/WorkbookListItems.h"
+#include "workbooks/XlsxReader.h"
 
 #include <algorithm>
 #include <limits>

@@ -19,10 +19,10 @@
 // a second "导入系统" after a failure imports only what is left.
 
 #include "common/Refusal.h"
-#include "exchange/WorkbookImport.h"
-#include "exchange/WorkbookMarks.h"
 #include "goods/NewGoods.h"
 #include "goods/StockChange.h"
+#include "workbooks/WorkbookImport.h"
+#include "workbooks/WorkbookMarks.h"
 
 #include <QList>
 #include <QString>

@@ -3,9 +3,9 @@
 #include "common/TypedAmount.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
-#include "exchange/Labels.h"
 #include "goods/Pricing.h"
 #include "goods/TypedNumber.h"
+#include "reports/Labels.h"
 
 StockGoods LoadStockGoodsByNum(Db &db, const QString &wuPinNum) {
   Query find(db, "Select ID From WuPin Where WuPinNum = :WuPinNum limit 2");

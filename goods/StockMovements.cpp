@@ -2,7 +2,7 @@
 
 #include "data/Db.h"
 #include "data/LikePattern.h"
-#include "exchange/Labels.h"
+#include "reports/Labels.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "data/Schema.h"
-#include "exchange/CellAmount.h"
-#include "exchange/XlsxReader.h"
 #include "members/Cards.h"
+#include "workbooks/CellAmount.h"
+#include "workbooks/XlsxReader.h"
 
 #include <optional>
 

@@ -6,8 +6,8 @@
 // opens on ("会员信息" in the template), from row 2 to the first row without
 // a name; each row's result goes into column 12.
 
-#include "exchange/WorkbookImport.h"
-#include "exchange/WorkbookTemplate.h"
+#include "workbooks/WorkbookImport.h"
+#include "workbooks/WorkbookTemplate.h"
 
 class Db;
 
@@ -26,7 +26,8 @@ WorkbookTemplate JinXiaoCunWorkbookTemplate();
 // category is an item of an existing category, its points and stored value
 // are amounts from 0 to 99999999 (or empty: 0), stored at money precision,
 // and its birthday, when given, is a date.
-WorkbookImportResult ImportHuiYuanExcel(Db &db, const QString &file, const WorkbookImportProgress &progress = {});
+WorkbookImportResult ImportHuiYuanExcel(Db &db, const QString &file,
+                                        const WorkbookImportProgress &progress = {});
 
 // Puts the member categories as a drop-down in column 1 of the sheet
 // "会员信息". 1 done, -1 failed (no message).

@@ -2,6 +2,7 @@
 
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "net/CurlTransfer.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -11,18 +12,10 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 
-#include <curl/curl.h>
-
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace {
-
-void initCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // "smtp://host:port" for a host text of a name or IPv4 address with an
 // optional port; empty for anything else, so no text can change the URL.
@@ -41,10 +34,10 @@ QByteArray serverUrl(const QString &hostText) {
 
 // libcurl has one limit for all answers of the server, yet the answer after
 // the data may take minutes where every other takes seconds. So curl's limit
-// is the long one, and the watch holds every other step to its own: curl
-// calls onProgress at least once a second in every step (looking up the
-// name, connecting, waiting for an answer, uploading), and onExchange with
-// each line that goes out or comes in. Of those lines the watch keeps
+// is the long one, and the watch holds every other step to its own: the
+// transfer calls it at least every tick in every step (looking up the name,
+// connecting, waiting for an answer, uploading), and curl calls onExchange
+// with each line that goes out or comes in. Of those lines the watch keeps
 // nothing but the step they start: the login goes by there too.
 enum class Step {
   Connecting,       // until connected (on 465: until TLS is up)
@@ -56,7 +49,6 @@ enum class Step {
 
 struct SendWatch {
   CURL *curl = nullptr;
-  const std::atomic<bool> *stop = nullptr;
   QElapsedTimer clock;
   qint64 connectLimitMs = 0;
   qint64 answerLimitMs = 0;
@@ -69,10 +61,13 @@ struct SendWatch {
   qint64 lastUploadMs = 0;
   const char *ranOut = nullptr; // which limit ended the send
 
-  int giveUp(const char *limit) {
+  bool giveUp(const char *limit) {
     ranOut = limit;
-    return 1;
+    return false;
   }
+
+  // False once a limit has run out.
+  bool holds(const NetProgress &progress);
 };
 
 int onExchange(CURL *, curl_infotype type, char *line, size_t size, void *clientp) {
@@ -106,43 +101,38 @@ int onExchange(CURL *, curl_infotype type, char *line, size_t size, void *client
   return 0;
 }
 
-int onProgress(void *clientp, curl_off_t, curl_off_t, curl_off_t toUpload, curl_off_t uploaded) {
-  auto *watch = static_cast<SendWatch *>(clientp);
-  if (watch->stop && watch->stop->load())
-    return watch->giveUp("stopped");
-  const qint64 now = watch->clock.elapsed();
-  if (watch->step == Step::Connecting) {
+bool SendWatch::holds(const NetProgress &progress) {
+  const qint64 now = clock.elapsed();
+  if (step == Step::Connecting) {
     curl_off_t connectedAfterUs = 0;
-    curl_easy_getinfo(watch->curl, watch->tlsFromStart ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T,
+    curl_easy_getinfo(curl, tlsFromStart ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T,
                       &connectedAfterUs);
     if (connectedAfterUs == 0)
-      return now > watch->connectLimitMs ? watch->giveUp("connecting took too long") : 0;
+      return now > connectLimitMs ? giveUp("connecting took too long") : true;
     // The greeting's time counts from connecting, not from this call.
-    watch->step = Step::Talking;
-    watch->lastWordMs = connectedAfterUs / 1000;
+    step = Step::Talking;
+    lastWordMs = connectedAfterUs / 1000;
   }
-  if (watch->step == Step::SendingData) {
+  if (step == Step::SendingData) {
     // A size curl does not know leaves the end of the data unknown: then
     // the whole upload has the long limit.
-    if (toUpload <= 0 || uploaded >= toUpload) {
-      watch->step = Step::AwaitingLastWord;
-    } else if (uploaded != watch->uploaded) {
-      watch->uploaded = uploaded;
-      watch->lastUploadMs = now;
-    } else if (now - watch->lastUploadMs > watch->answerLimitMs) {
-      return watch->giveUp("the upload stalled");
+    if (progress.toSend <= 0 || progress.sent >= progress.toSend) {
+      step = Step::AwaitingLastWord;
+    } else if (progress.sent != uploaded) {
+      uploaded = progress.sent;
+      lastUploadMs = now;
+    } else if (now - lastUploadMs > answerLimitMs) {
+      return giveUp("the upload stalled");
     }
   }
-  if ((watch->step == Step::Talking || watch->step == Step::Closing) &&
-      now - watch->lastWordMs > watch->answerLimitMs)
-    return watch->giveUp("the server did not answer in time");
-  if (watch->step < Step::AwaitingLastWord && now > watch->mailLimitMs)
-    return watch->giveUp("the mail took too long");
-  return 0;
+  if ((step == Step::Talking || step == Step::Closing) && now - lastWordMs > answerLimitMs)
+    return giveUp("the server did not answer in time");
+  if (step < Step::AwaitingLastWord && now > mailLimitMs)
+    return giveUp("the mail took too long");
+  return true;
 }
 
 struct CurlFree {
-  void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
   void operator()(curl_slist *list) const { curl_slist_free_all(list); }
   void operator()(curl_mime *mime) const { curl_mime_free(mime); }
 };
@@ -220,12 +210,9 @@ int SendMail(const MailMessage &mail, const SmtpSettings &smtp, const std::atomi
   QMutexLocker lock(&MailLock());
   if (stop && stop->load())
     return kMailFailed;
-  initCurlOnce();
   try {
-    CurlPtr<CURL> curl(curl_easy_init());
-    if (!curl)
-      return kMailFailed;
-    CURL *c = curl.get();
+    CurlTransfer transfer;
+    CURL *c = transfer.handle();
 
     CurlPtr<curl_slist> rcpt;
     for (const QString &address : recipients)
@@ -238,15 +225,11 @@ int SendMail(const MailMessage &mail, const SmtpSettings &smtp, const std::atomi
     const QByteArray user = smtp.user.toUtf8();
     const QByteArray password = smtp.password.toUtf8();
     const QByteArray from = "<" + sender.toLatin1() + ">";
-    const QByteArray caFile = QFile::encodeName(smtp.caFile);
 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     // Every mail has a login: without TLS nothing goes out.
     curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty())
-      curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    transfer.trustCaFile(smtp.caFile);
     curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
@@ -256,22 +239,19 @@ int SendMail(const MailMessage &mail, const SmtpSettings &smtp, const std::atomi
 
     SendWatch watch;
     watch.curl = c;
-    watch.stop = stop;
-    watch.connectLimitMs = smtp.connectTimeoutMs;
-    watch.answerLimitMs = smtp.responseTimeoutSeconds * qint64(1000);
-    watch.mailLimitMs = smtp.totalTimeoutSeconds * qint64(1000);
+    watch.connectLimitMs = smtp.connectTimeout.count();
+    watch.answerLimitMs = smtp.responseTimeout.count();
+    watch.mailLimitMs = smtp.totalTimeout.count();
     watch.tlsFromStart = url.startsWith("smtps:");
+    transfer.stopOn(stop);
+    transfer.watch([&watch](const NetProgress &progress) { return watch.holds(progress); });
 
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     // The watch's limits, with curl's own behind them. curl's connect phase
-    // runs until the login is done; the whole mail bounds it there.
-    const long lastWordSeconds = smtp.finalAnswerTimeoutSeconds;
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(smtp.totalTimeoutSeconds));
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, lastWordSeconds);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(smtp.totalTimeoutSeconds) + lastWordSeconds);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
+    // runs until the login is done; the whole mail bounds it there. curl
+    // counts the answer's limit in whole seconds.
+    const auto lastWord = std::chrono::ceil<std::chrono::seconds>(smtp.finalAnswerTimeout);
+    transfer.limitTime({smtp.totalTimeout, smtp.totalTimeout + lastWord, {}});
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(lastWord.count()));
     // curl passes the exchange line by line only to a verbose handle; with
     // a function of ours it writes none of it anywhere.
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, onExchange);
@@ -283,11 +263,11 @@ int SendMail(const MailMessage &mail, const SmtpSettings &smtp, const std::atomi
     curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
 
     watch.clock.start();
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = transfer.perform();
     if (rc == CURLE_OK)
       return kMailSent;
     // The code's own text only: the server's answers may echo what was sent.
-    qWarning() << "mail not sent:" << (watch.ranOut ? watch.ranOut : curl_easy_strerror(rc));
+    qWarning() << "mail not sent:" << (watch.ranOut ? watch.ranOut : transfer.failureText(rc));
     return rc == CURLE_USE_SSL_FAILED ? kMailNotEncrypted : kMailFailed;
   } catch (const std::exception &e) {
     qWarning() << "mail not sent:" << e.what();

@@ -11,17 +11,16 @@
 // the exchange is logged.
 //
 // No step can wait for ever. The name lookup and connecting (and on 465 the
-// TLS handshake) have connectTimeoutMs; the greeting and each later answer
-// of the server (and the handshake after STARTTLS) have
-// responseTimeoutSeconds each, however long the steps before took; an
-// upload that has stalled that long ends; the mail up to its last byte has
-// totalTimeoutSeconds. The answer after the data alone has
-// finalAnswerTimeoutSeconds, ten minutes as the mail standard gives it:
-// servers check the mail for viruses and spam before they answer. An answer
-// that comes within its limit counts as what it says: a slow "250" after the
-// data is a mail sent, and the answer to QUIT after it changes nothing. A
-// stop flag set by another thread ends a send under way, in any step,
-// within about a second.
+// TLS handshake) have connectTimeout; the greeting and each later answer
+// of the server (and the handshake after STARTTLS) have responseTimeout
+// each, however long the steps before took; an upload that has stalled that
+// long ends; the mail up to its last byte has totalTimeout. The answer
+// after the data alone has finalAnswerTimeout (in whole seconds), ten
+// minutes as the mail standard gives it: servers check the mail for viruses
+// and spam before they answer. An answer that comes within its limit counts
+// as what it says: a slow "250" after the data is a mail sent, and the
+// answer to QUIT after it changes nothing. A stop flag set by another
+// thread ends a send under way, in any step, within about a second.
 //
 //   SmtpSettings smtp = CurrentSmtpSettings();
 //   MailMessage mail{smtp.sender, "owner@example.com", "Subject", "Body", {}};
@@ -33,6 +32,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 
 struct SmtpSettings {
   QString host;     // "LabeledEdit_SMTP": a name or address, ":port" optional
@@ -41,10 +41,12 @@ struct SmtpSettings {
   QString sender;   // "LabeledEdit_MyEmail", the sender of every mail
   QString caFile;   // PEM certificates the server's must chain to; empty: the system's
 
-  int connectTimeoutMs = 5000;         // the name lookup, connecting, and TLS on 465
-  int responseTimeoutSeconds = 30;     // the greeting, each answer of the server; a stalled upload
-  int totalTimeoutSeconds = 600;       // the mail up to its last byte, attachments included
-  int finalAnswerTimeoutSeconds = 600; // the server's answer after the data, on top of that
+  // The time limits; tests make them short.
+  std::chrono::milliseconds connectTimeout{5000}; // the name lookup, connecting, and TLS on 465
+  std::chrono::milliseconds responseTimeout{
+      30000};                                     // the greeting, each answer of the server; a stalled upload
+  std::chrono::milliseconds totalTimeout{600000}; // the mail up to its last byte, attachments included
+  std::chrono::milliseconds finalAnswerTimeout{600000}; // the server's answer after the data, on top of that
 };
 
 // The settings as LoadGlobalConfig left them (main thread). The CA file

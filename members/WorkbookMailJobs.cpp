@@ -4,8 +4,8 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "exchange/DataSetWorkbook.h"
 #include "members/OwnerSalesReport.h"
+#include "workbooks/DataSetWorkbook.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 #include "common/Util.h"
 #include "data/DateText.h"
 #include "data/GlobalVar.h"
-#include "exchange/Report.h"
+#include "reports/Report.h"
 
 #include <cmath>
 

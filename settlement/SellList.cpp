@@ -5,7 +5,7 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/LikePattern.h"
-#include "exchange/Report.h"
+#include "reports/Report.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "data/DateText.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
-#include "exchange/Report.h"
+#include "reports/Report.h"
 
 namespace {
 
@@ -15,17 +15,20 @@ QString amountsText(SettlementReportKind kind, const SettlementAmounts &a) {
   switch (kind) {
   case SettlementReportKind::Statistics:
     if (a.debt > 0)
-      return QStringLiteral("店内提成比例：") + FormatMoney(a.rate) + QStringLiteral("%    提成金额：") + FormatMoney(a.commission) +
-             QStringLiteral("元    ") + QStringLiteral("租金欠款：") + FormatMoney(a.debt) +
-             QStringLiteral("元    实际应付格主：") + FormatMoney(a.payout) + QStringLiteral("元 ");
-    return QStringLiteral("店内提成比例：") + FormatMoney(a.rate) + QStringLiteral("%  提成金额：") + FormatMoney(a.commission) +
-           QStringLiteral("元  实际应付格主：") + FormatMoney(a.payout) + QStringLiteral("元 ");
+      return QStringLiteral("店内提成比例：") + FormatMoney(a.rate) + QStringLiteral("%    提成金额：") +
+             FormatMoney(a.commission) + QStringLiteral("元    ") + QStringLiteral("租金欠款：") +
+             FormatMoney(a.debt) + QStringLiteral("元    实际应付格主：") + FormatMoney(a.payout) +
+             QStringLiteral("元 ");
+    return QStringLiteral("店内提成比例：") + FormatMoney(a.rate) + QStringLiteral("%  提成金额：") +
+           FormatMoney(a.commission) + QStringLiteral("元  实际应付格主：") + FormatMoney(a.payout) +
+           QStringLiteral("元 ");
   case SettlementReportKind::Lines:
-    return QStringLiteral("店内提成比例：") + FormatMoney(a.rate) + QStringLiteral("%    提成金额：") + FormatMoney(a.commission) +
-           QStringLiteral("元   实际应付客户：") + FormatMoney(a.payout) + QStringLiteral("元 ");
+    return QStringLiteral("店内提成比例：") + FormatMoney(a.rate) + QStringLiteral("%    提成金额：") +
+           FormatMoney(a.commission) + QStringLiteral("元   实际应付客户：") + FormatMoney(a.payout) +
+           QStringLiteral("元 ");
   case SettlementReportKind::WebPage:
-    return QStringLiteral("    店内提成：") + FormatMoney(a.rate) + QStringLiteral("%     实际应付客户：") + FormatMoney(a.payout) +
-           QStringLiteral("元   ");
+    return QStringLiteral("    店内提成：") + FormatMoney(a.rate) + QStringLiteral("%     实际应付客户：") +
+           FormatMoney(a.payout) + QStringLiteral("元   ");
   }
   return {};
 }

@@ -8,11 +8,11 @@
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/SyncFlag.h"
-#include "exchange/Labels.h"
 #include "goods/GoodsEdit.h"
 #include "goods/GoodsNumbering.h"
 #include "goods/NewGoods.h"
 #include "goods/StockChange.h"
+#include "reports/Labels.h"
 #include "sync/RemoteServer.h"
 #include "sync/SyncData.h"
 

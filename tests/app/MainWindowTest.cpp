@@ -537,7 +537,7 @@ TEST_F(MainWindowTest, ClosingStopsTheMailJobsBeforeTheDatabaseCloses) {
   settings.smtp.host = silent.hostText();
   settings.smtp.user = QStringLiteral("shop");
   settings.smtp.sender = QStringLiteral("shop@example.com");
-  settings.smtp.responseTimeoutSeconds = 120;
+  settings.smtp.responseTimeout = std::chrono::seconds(120);
   StartMailJob(std::make_unique<TThreadDanFa>(settings, QStringLiteral("张三"),
                                               QStringLiteral("a@example.com"), QStringLiteral("x"),
                                               QStringLiteral("y")));

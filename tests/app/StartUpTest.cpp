@@ -1,9 +1,9 @@
 // The start-up order with scripted steps over a real database.
 #include "app/StartUp.h"
 #include "data/Db.h"
-#include "exchange/UpdateInstall.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
+#include "updates/UpdateInstall.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // only when the program INI names the information file.
 #include "app/Form_Main.h"
 #include "data/GlobalVar.h"
-#include "exchange/AutoUpgrader.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/TestCertificate.h"
+#include "updates/AutoUpgrader.h"
 
 #include <QTest>
 

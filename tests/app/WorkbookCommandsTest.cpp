@@ -6,13 +6,13 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "exchange/WorkbookImport.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/OpenedFiles.h"
 #include "tests/support/OutsideReaders.h"
 #include "tests/support/TestWorkbook.h"
 #include "ui/common/Form_ImportProgress.h"
 #include "ui/common/ImportWorker.h"
+#include "workbooks/WorkbookImport.h"
 
 #include <QAction>
 #include <QApplication>

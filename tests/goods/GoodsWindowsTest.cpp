@@ -6,9 +6,9 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "devices/XiaoPiaoSetup.h"
-#include "exchange/LabelPrinter.h"
 #include "goods/GoodsNumbering.h"
 #include "goods/GoodsPictures.h"
+#include "reports/LabelPrinter.h"
 #include "tests/support/FakeCamera.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/TestShop.h"
@@ -463,8 +463,9 @@ TEST_F(GoodsWindows, AnUnknownNumberLeavesNoOtherItemShowing) {
   TypeOver(number, "NOPE");
   QTest::keyClick(number, Qt::Key_Return);
   EXPECT_EQ(number->text(), "NOPE");
-  for (const char *field : {"LabeledEdit_Name", "LabeledEdit_KeHu", "LabeledEdit_GeZi", "LabeledEdit_OldWuPinCount",
-                            "LabeledEdit_NewWuPinCount", "LabeledEdit_OldChengBenJia", "LabeledEdit_DanJia"})
+  for (const char *field :
+       {"LabeledEdit_Name", "LabeledEdit_KeHu", "LabeledEdit_GeZi", "LabeledEdit_OldWuPinCount",
+        "LabeledEdit_NewWuPinCount", "LabeledEdit_OldChengBenJia", "LabeledEdit_DanJia"})
     EXPECT_TRUE(Child(window, field)->text().isEmpty()) << field;
   TypeOver(Child(window, "LabeledEdit_WuPinCount"), "3");
   EXPECT_TRUE(Child(window, "LabeledEdit_NewWuPinCount")->text().isEmpty()) << "no stock to add to";

@@ -3,7 +3,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "exchange/LabelPrinter.h"
+#include "reports/LabelPrinter.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/OutsideReaders.h"
 #include "tests/support/TestWorkbook.h"

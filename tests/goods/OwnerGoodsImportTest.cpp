@@ -4,11 +4,11 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "exchange/XlsxReader.h"
 #include "goods/GoodsNumbering.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWorkbook.h"
+#include "workbooks/XlsxReader.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Settings.h"
-#include "exchange/LabelPrinter.h"
+#include "reports/LabelPrinter.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"

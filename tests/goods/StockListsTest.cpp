@@ -1,11 +1,11 @@
 // The label list, the goods picker's lists and the stock movement records,
 // on a real database.
 #include "common/GridModel.h"
-#include "exchange/Labels.h"
 #include "goods/GoodsPicker.h"
 #include "goods/LabelList.h"
 #include "goods/SingleStock.h"
 #include "goods/StockMovements.h"
+#include "reports/Labels.h"
 #include "tests/goods/StockFixture.h"
 #include "till/SaleLines.h"
 

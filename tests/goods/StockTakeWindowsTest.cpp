@@ -6,10 +6,10 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "exchange/Report.h"
-#include "exchange/ReportPresenter.h"
 #include "goods/InventoryStatistics.h"
 #include "goods/StockTake.h"
+#include "reports/Report.h"
+#include "reports/ReportPresenter.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/OpenedFiles.h"
 #include "tests/support/TestShop.h"
@@ -296,8 +296,9 @@ TEST_F(StockTakeWindows, TheListIsChosenByCategoryQueryAndTheRestockView) {
   auto *statistics = ShowChildForm<TForm_WuPinPanDian>(&area);
   statistics->TreeView_LeiBie->setCurrentItem(node(statistics->TreeView_LeiBie, QStringLiteral("文具")));
   EXPECT_EQ(column(*statistics->DBGridEh_WuPin, "WuPinNum"), QStringList({"A2", "B1"}));
-  EXPECT_EQ(statistics->DBGridEh_WuPin->footerText(statistics->DBGridEh_WuPin->columnOfField("KuCunChengBen")),
-            QStringLiteral("￥21"));
+  EXPECT_EQ(
+      statistics->DBGridEh_WuPin->footerText(statistics->DBGridEh_WuPin->columnOfField("KuCunChengBen")),
+      QStringLiteral("￥21"));
   EXPECT_EQ(background(*statistics->DBGridEh_WuPin, 1), WarnColor()) << "less than one piece in stock";
 
   statistics->ToolButton_RefreshClick();

@@ -52,7 +52,7 @@ protected:
     settings.smtp.password = QStringLiteral("pw");
     settings.smtp.sender = QStringLiteral("shop@example.com");
     settings.smtp.caFile = server.caFile();
-    settings.smtp.responseTimeoutSeconds = 2;
+    settings.smtp.responseTimeout = std::chrono::seconds(2);
     settings.piaoTitle = QStringLiteral("小店");
     settings.tiQianDays = 3;
     settings.appPath = home.path();
@@ -225,7 +225,7 @@ TEST_F(MailJobs, AMailThatCannotGoFailsWithItsText) {
 TEST_F(MailJobs, ClosingStopsAJobWaitingOnAServerThatNeverAnswers) {
   LoopbackSmtpServer silent(LoopbackSmtpServer::Mode::Silent);
   MailJobSettings settings = settingsFor(silent);
-  settings.smtp.responseTimeoutSeconds = 120;
+  settings.smtp.responseTimeout = std::chrono::seconds(120);
   StartMailJob(std::make_unique<TThreadDanFa>(settings, QStringLiteral("张三"),
                                               QStringLiteral("a@example.com"), QStringLiteral("x"),
                                               QStringLiteral("y")));

@@ -21,8 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <ostream>
 #include <thread>
+
+using namespace std::chrono_literals;
 
 inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -35,7 +38,7 @@ SmtpSettings settingsFor(const LoopbackSmtpServer &server) {
   smtp.password = QStringLiteral("秘密pw");
   smtp.sender = QStringLiteral("shop@example.com");
   smtp.caFile = server.caFile();
-  smtp.responseTimeoutSeconds = 2;
+  smtp.responseTimeout = 2s;
   return smtp;
 }
 
@@ -198,8 +201,8 @@ TEST(SendMail, ConnectingHasItsOwnLimit) {
   LoopbackSmtpServer unused;
   SmtpSettings smtp = settingsFor(unused);
   smtp.host = QStringLiteral("127.0.0.1:%1").arg(port);
-  smtp.connectTimeoutMs = 500;
-  smtp.responseTimeoutSeconds = 60;
+  smtp.connectTimeout = 500ms;
+  smtp.responseTimeout = 60s;
   QElapsedTimer clock;
   clock.start();
   EXPECT_EQ(SendMail(mailTo("a@example.com"), smtp), kMailFailed);
@@ -209,26 +212,26 @@ TEST(SendMail, ConnectingHasItsOwnLimit) {
 
 // A real server may greet late and think over its answers: as long as each
 // comes within its limit the mail goes, and a late "250" after the data is a
-// mail sent.
+// mail sent. The limits are the program's cut short, the server as slow in
+// proportion: it greets later than connecting may take.
 TEST(SendMail, ASlowServerStillGetsTheMail) {
-  LoopbackSmtpServer slow(LoopbackSmtpServer::Mode::Normal, {6000, {{"AUTH", 20000}, {".", 20000}}});
+  LoopbackSmtpServer slow(LoopbackSmtpServer::Mode::Normal, {400, {{"AUTH", 600}, {".", 600}}});
   SmtpSettings smtp = settingsFor(slow);
-  const SmtpSettings defaults;
-  smtp.connectTimeoutMs = defaults.connectTimeoutMs;
-  smtp.responseTimeoutSeconds = defaults.responseTimeoutSeconds;
+  smtp.connectTimeout = 200ms;
+  smtp.responseTimeout = 1s;
   EXPECT_EQ(SendMail(mailTo("a@example.com"), smtp), kMailSent);
   EXPECT_EQ(slow.mails().size(), 1);
 }
 
 // Servers check a mail for viruses and spam before they take it, and the
-// mail standard gives that answer ten minutes: a "250" that comes 35 s after
-// the data is a mail sent, not one to send again.
+// mail standard gives that answer ten minutes: a "250" that comes after the
+// data four times later than any other answer may is a mail sent, not one
+// to send again.
 TEST(SendMail, TheAnswerAfterTheDataMayTakeMinutes) {
-  LoopbackSmtpServer scanning(LoopbackSmtpServer::Mode::Normal, {0, {{".", 35000}}});
+  LoopbackSmtpServer scanning(LoopbackSmtpServer::Mode::Normal, {0, {{".", 1200}}});
   SmtpSettings smtp = settingsFor(scanning);
-  const SmtpSettings defaults;
-  smtp.responseTimeoutSeconds = defaults.responseTimeoutSeconds;
-  smtp.finalAnswerTimeoutSeconds = defaults.finalAnswerTimeoutSeconds;
+  smtp.responseTimeout = 300ms;
+  smtp.finalAnswerTimeout = SmtpSettings().finalAnswerTimeout;
   EXPECT_EQ(SendMail(mailTo("a@example.com"), smtp), kMailSent);
   EXPECT_EQ(scanning.mails().size(), 1);
 }
@@ -242,22 +245,22 @@ TEST(SendMail, EveryOtherAnswerKeepsItsShortLimit) {
     SmtpDelays delays;
     int result;
   } cases[] = {
-      {"greeting", {3000, {}}, kMailFailed},
-      {"EHLO", {0, {{"EHLO", 3000}}}, kMailFailed},
-      {"STARTTLS", {0, {{"STARTTLS", 3000}}}, kMailFailed},
-      {"AUTH", {0, {{"AUTH", 3000}}}, kMailFailed},
-      {"MAIL FROM", {0, {{"MAIL", 3000}}}, kMailFailed},
-      {"RCPT TO", {0, {{"RCPT", 3000}}}, kMailFailed},
-      {"DATA", {0, {{"DATA", 3000}}}, kMailFailed},
-      {"after the data, within its limit", {0, {{".", 3000}}}, kMailSent},
-      {"after the data, past its limit", {0, {{".", 9000}}}, kMailFailed},
+      {"greeting", {1500, {}}, kMailFailed},
+      {"EHLO", {0, {{"EHLO", 1500}}}, kMailFailed},
+      {"STARTTLS", {0, {{"STARTTLS", 1500}}}, kMailFailed},
+      {"AUTH", {0, {{"AUTH", 1500}}}, kMailFailed},
+      {"MAIL FROM", {0, {{"MAIL", 1500}}}, kMailFailed},
+      {"RCPT TO", {0, {{"RCPT", 1500}}}, kMailFailed},
+      {"DATA", {0, {{"DATA", 1500}}}, kMailFailed},
+      {"after the data, within its limit", {0, {{".", 600}}}, kMailSent},
+      {"after the data, past its limit", {0, {{".", 3000}}}, kMailFailed},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackSmtpServer server(LoopbackSmtpServer::Mode::Normal, c.delays);
     SmtpSettings smtp = settingsFor(server);
-    smtp.responseTimeoutSeconds = 1;
-    smtp.finalAnswerTimeoutSeconds = 5;
+    smtp.responseTimeout = 250ms;
+    smtp.finalAnswerTimeout = 1s;
     EXPECT_EQ(SendMail(mailTo("a@example.com"), smtp), c.result);
   }
 }
@@ -300,7 +303,7 @@ TEST(SendMail, AStalledUploadEndsAfterTheShortLimit) {
 TEST(SendMail, AStopBreaksOffASendUnderWay) {
   LoopbackSmtpServer silent(LoopbackSmtpServer::Mode::Silent);
   SmtpSettings smtp = settingsFor(silent);
-  smtp.responseTimeoutSeconds = 60;
+  smtp.responseTimeout = 60s;
   std::atomic<bool> stop = false;
   std::thread stopper([&] {
     silent.waitForMails(1, 500); // never comes: just a pause

@@ -11,7 +11,7 @@
 
 #include "common/Gbk.h"
 #include "common/GridModel.h"
-#include "exchange/Report.h"
+#include "reports/Report.h"
 #include "tests/settlement/ReturnShop.h"
 #include "tests/settlement/StatementRows.h"
 #include "tests/support/QueryPlans.h"

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # check_layers.sh SOURCE_DIR LINKS_FILE
 # Holds the order of the layers, lowest first:
-#   data < common < exchange, devices < goods < till, cubbies < members
-#        < settlement, sync < ui < app
-# (exchange and devices are one layer, so are till and cubbies, and
-# settlement and sync). A source file of one of these folders includes only
-# headers of its own layer or lower ones, and a library links only libraries
-# of its own layer or lower ones (LINKS_FILE, written by the build: one line
-# "folder target linked-folder linked" for each link). Fails naming each file
-# and line that reaches up.
+#   data < common < workbooks, reports, updates, net, devices < goods
+#        < till, cubbies < members < settlement, sync < ui < app
+# (workbooks, reports, updates, net and devices are one layer, so are till
+# and cubbies, and settlement and sync). A source file of one of these folders
+# includes only headers of its own layer or lower ones, and a library links
+# only libraries of its own layer or lower ones (LINKS_FILE, written by the
+# build: one line "folder target linked-folder linked" for each link). Fails
+# naming each file and line that reaches up.
 set -euo pipefail
 source_dir="$1" links="$2"
-order='data=0 common=1 exchange=2 devices=2 goods=3 till=4 cubbies=4 members=5 settlement=6 sync=6 ui=7 app=8'
+order='data=0 common=1 workbooks=2 reports=2 updates=2 net=2 devices=2 goods=3 till=4 cubbies=4 members=5 settlement=6 sync=6 ui=7 app=8'
 
 cd "$source_dir"
 folders=()

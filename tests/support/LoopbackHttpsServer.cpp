@@ -33,6 +33,10 @@ void LoopbackHttpsServer::setFile(const QString &path, const QByteArray &body) {
   files_[path.toUtf8()] = body;
 }
 
+void LoopbackHttpsServer::setRedirect(const QString &path, const QString &location) {
+  redirects_[path.toUtf8()] = location.toUtf8();
+}
+
 void LoopbackHttpsServer::serve(QSslSocket *socket) {
   auto request = std::make_shared<QByteArray>();
   connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
@@ -45,6 +49,12 @@ void LoopbackHttpsServer::serve(QSslSocket *socket) {
         QByteArray::fromPercentEncoding(BytesBefore(BytesBefore(BytesAfter(firstLine, ' '), ' '), '?'));
     requests_ << path;
     request->clear();
+    if (const auto redirect = redirects_.constFind(path); redirect != redirects_.cend()) {
+      socket->write("HTTP/1.1 302 Found\r\nLocation: " + *redirect +
+                    "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      socket->disconnectFromHost();
+      return;
+    }
     const auto file = files_.constFind(path);
     const QByteArray status = file == files_.cend() ? "404 Not Found" : "200 OK";
     const QByteArray body = file == files_.cend() ? QByteArray("not found") : *file;

@@ -1,8 +1,8 @@
 #pragma once
 // Files an export would open in the desktop's program, recorded instead.
-// Header only: the tests that use it link the exchange library.
+// Header only: the tests that use it link the reports library.
 
-#include "exchange/ReportPresenter.h"
+#include "reports/ReportPresenter.h"
 
 #include <QStringList>
 

@@ -370,11 +370,13 @@ TEST_F(SyncThread, UploadAgainSendsEverythingOnceMore) {
     ReUploadBeginDt = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
     ReUploadFlag = 1;
   }
+  // The server holds the rows before the shop marks them as uploaded: wait
+  // for both.
   ASSERT_TRUE(WaitUntil([&] {
-    return admin
-               ->value(QStringLiteral("SELECT count(*) FROM tsy.orv_sell WHERE shop = $1 AND jine = 12.5"),
-                       {shop})
-               .toInt() == 3;
+    return admin->value(QStringLiteral("SELECT count(*) FROM tsy.orv_sell WHERE shop = $1 AND jine = 12.5"),
+                        {shop})
+                   .toInt() == 3 &&
+           waitingSales() == 0;
   }));
   EXPECT_TRUE(seen().contains(SyncTexts::ReUploading));
   // The request is done with, and the pass after it has sent what waited, a

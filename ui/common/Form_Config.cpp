@@ -11,15 +11,15 @@
 #include "devices/PoleDisplay.h"
 #include "devices/PrinterList.h"
 #include "devices/ReceiptPrinter.h"
-#include "exchange/TemplateStore.h"
 #include "members/TestMail.h"
+#include "reports/TemplateStore.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/NamedButton.h"
 #include "ui/common/NetworkSettingDialogs.h"
 #include "ui/common/NumberInput.h"
 #include "ui/common/RefusalPrompt.h"
 #include "ui/common/StandardColorBox.h"
-#include "ui/exchange/Form_DesignTiaoMa.h"
+#include "ui/reports/Form_DesignTiaoMa.h"
 
 #include <QCheckBox>
 #include <QComboBox>

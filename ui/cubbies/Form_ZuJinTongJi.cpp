@@ -4,16 +4,16 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "exchange/Report.h"
-#include "exchange/ReportBaoBiao.h"
+#include "reports/Report.h"
+#include "reports/ReportBaoBiao.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
-#include "ui/exchange/GridExcelExport.h"
 #include "ui/settlement/ListWindowParts.h"
+#include "ui/workbooks/GridExcelExport.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -8,7 +8,7 @@
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "exchange/LabelPrinter.h"
+#include "reports/LabelPrinter.h"
 #include "till/SaleLines.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/NumberInput.h"

@@ -7,15 +7,15 @@
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "exchange/LabelPrinter.h"
-#include "exchange/WorkbookImport.h"
-#include "exchange/XlsxReader.h"
+#include "reports/LabelPrinter.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ImportWorker.h"
 #include "ui/common/RefusalPrompt.h"
 #include "ui/goods/GoodsImportLists.h"
+#include "workbooks/WorkbookImport.h"
+#include "workbooks/XlsxReader.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

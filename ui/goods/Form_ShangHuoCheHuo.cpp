@@ -3,17 +3,17 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "exchange/LabelPrinter.h"
-#include "exchange/Report.h"
-#include "exchange/ReportBaoBiao.h"
+#include "reports/LabelPrinter.h"
+#include "reports/Report.h"
+#include "reports/ReportBaoBiao.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
-#include "ui/exchange/GridExcelExport.h"
 #include "ui/goods/Form_DaYinTiaoMa.h"
 #include "ui/goods/WindowParts.h"
+#include "ui/workbooks/GridExcelExport.h"
 
 #include <QActionGroup>
 #include <QComboBox>

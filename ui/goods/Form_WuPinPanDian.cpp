@@ -7,10 +7,10 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "exchange/Report.h"
-#include "exchange/ReportBaoBiao.h"
 #include "goods/GoodsSearch.h"
 #include "goods/InventoryStatistics.h"
+#include "reports/Report.h"
+#include "reports/ReportBaoBiao.h"
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
@@ -19,10 +19,10 @@
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
 #include "ui/common/WindowLookup.h"
-#include "ui/exchange/GridExcelExport.h"
 #include "ui/goods/Form_WuPinEdit.h"
 #include "ui/goods/InventoryPieChart.h"
 #include "ui/goods/WindowParts.h"
+#include "ui/workbooks/GridExcelExport.h"
 
 #include <QActionGroup>
 #include <QChartView>

@@ -1,7 +1,7 @@
 #include "ui/goods/GoodsImportLists.h"
 
 #include "data/MyDataModule.h"
-#include "exchange/LabelPrinter.h"
+#include "reports/LabelPrinter.h"
 #include "ui/common/GridView.h"
 #include "ui/goods/GoodsListCommands.h"
 

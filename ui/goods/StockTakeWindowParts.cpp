@@ -4,10 +4,10 @@
 #include "data/DateText.h"
 #include "data/GlobalVar.h"
 #include "data/Prompts.h"
-#include "exchange/Report.h"
-#include "exchange/ReportBaoBiao.h"
+#include "reports/Report.h"
+#include "reports/ReportBaoBiao.h"
 #include "ui/common/GridView.h"
-#include "ui/exchange/GridExcelExport.h"
+#include "ui/workbooks/GridExcelExport.h"
 
 #include <QApplication>
 #include <QPalette>

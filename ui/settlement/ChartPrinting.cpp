@@ -1,8 +1,8 @@
 #include "ui/settlement/ChartPrinting.h"
 
 #include "data/GlobalVar.h"
-#include "exchange/PrintFont.h"
-#include "exchange/Report.h"
+#include "reports/PrintFont.h"
+#include "reports/Report.h"
 #include "ui/common/Form_DialogTemplate.h"
 
 #include <QAbstractAxis>

@@ -5,16 +5,16 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/Settings.h"
-#include "exchange/Report.h"
-#include "exchange/ReportBaoBiao.h"
+#include "reports/Report.h"
+#include "reports/ReportBaoBiao.h"
 #include "settlement/DaoGouStatistics.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
 #include "ui/common/RefusalPrompt.h"
 #include "ui/common/TimeRangeBox.h"
-#include "ui/exchange/GridExcelExport.h"
 #include "ui/settlement/ListWindowParts.h"
+#include "ui/workbooks/GridExcelExport.h"
 
 #include <QAction>
 #include <QDebug>

@@ -9,8 +9,8 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "devices/ReceiptPrinter.h"
-#include "exchange/Report.h"
-#include "exchange/ReportBaoBiao.h"
+#include "reports/Report.h"
+#include "reports/ReportBaoBiao.h"
 #include "settlement/SettlementPrintouts.h"
 #include "settlement/SettlementReports.h"
 #include "ui/common/CommandError.h"
@@ -22,9 +22,9 @@
 #include "ui/common/NumberInput.h"
 #include "ui/common/RefusalPrompt.h"
 #include "ui/common/RightsControls.h"
-#include "ui/exchange/GridExcelExport.h"
 #include "ui/settlement/ListWindowParts.h"
 #include "ui/settlement/SettlementWindowParts.h"
+#include "ui/workbooks/GridExcelExport.h"
 
 #include <QAction>
 #include <QDateEdit>

@@ -1,8 +1,8 @@
 #include "ui/settlement/ListWindowParts.h"
 
 #include "data/Prompts.h"
-#include "exchange/Report.h"
-#include "exchange/ReportBaoBiao.h"
+#include "reports/Report.h"
+#include "reports/ReportBaoBiao.h"
 #include "ui/common/GridView.h"
 #include "ui/common/TimeRangeBox.h"
 

@@ -7,9 +7,9 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "devices/ReceiptPrinter.h"
-#include "exchange/Report.h"
-#include "exchange/ReportBaoBiao.h"
 #include "members/Cards.h"
+#include "reports/Report.h"
+#include "reports/ReportBaoBiao.h"
 #include "settlement/SellReprint.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/Form_GridConfig.h"
@@ -18,11 +18,11 @@
 #include "ui/common/GridView.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
-#include "ui/exchange/GridExcelExport.h"
 #include "ui/members/Form_FaXinKa.h"
 #include "ui/settlement/ListWindowParts.h"
 #include "ui/settlement/ReturnStart.h"
 #include "ui/settlement/SalesChoiceBoxes.h"
+#include "ui/workbooks/GridExcelExport.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -8,10 +8,10 @@
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "exchange/LabelPrinter.h"
-#include "exchange/Report.h"
-#include "exchange/ReportBaoBiao.h"
 #include "goods/StockMovements.h"
+#include "reports/LabelPrinter.h"
+#include "reports/Report.h"
+#include "reports/ReportBaoBiao.h"
 #include "settlement/SellList.h"
 #include "sync/RemoteServer.h"
 #include "sync/ServerSettings.h"
@@ -21,9 +21,9 @@
 #include "ui/common/GridView.h"
 #include "ui/common/RefusalPrompt.h"
 #include "ui/common/RightsControls.h"
-#include "ui/exchange/GridExcelExport.h"
 #include "ui/goods/GoodsImportLists.h"
 #include "ui/goods/WindowParts.h"
+#include "ui/workbooks/GridExcelExport.h"
 
 #include <QComboBox>
 #include <QDebug>
