@@ -23,7 +23,7 @@
 #include "ui/common/RefusalPrompt.h"
 #include "ui/common/RightsControls.h"
 #include "ui/exchange/GridExcelExport.h"
-#include "ui/settlement/ListWindowParts.h"
+#include "ui/exchange/ReportWebPage.h"
 #include "ui/settlement/SettlementWindowParts.h"
 
 #include <QAction>

@@ -16,11 +16,12 @@
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
+#include "ui/common/ListWindowParts.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
 #include "ui/exchange/GridExcelExport.h"
+#include "ui/exchange/ReportWebPage.h"
 #include "ui/members/Form_FaXinKa.h"
-#include "ui/settlement/ListWindowParts.h"
 #include "ui/settlement/ReturnStart.h"
 #include "ui/settlement/SalesChoiceBoxes.h"
 

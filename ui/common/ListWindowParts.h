@@ -1,7 +1,7 @@
 #pragma once
-// Pieces the record list windows of sales, shifts and bookkeeping share: the
-// tool bar with "退出" at its end, the query page on the left, and the IDs
-// of the rows a list shows.
+// Pieces the record list windows (sales, shifts, bookkeeping, leases, an
+// owner's goods) share: the tool bar with "退出" at its end, the query page
+// on the left, and the IDs of the rows a list shows.
 
 #include <QList>
 #include <QString>
@@ -31,11 +31,6 @@ QToolBar *MakeListToolBar(QWidget *window, const std::vector<ListToolItem> &item
 // keyword field when there is one ("关键字："), and the query button.
 QTabWidget *MakeQueryPage(QWidget *window, const QString &title, TimeRangeBox *range, QLineEdit *keyword,
                           QPushButton *query);
-
-// Offers a save dialog with the caption for the shared report as a web page
-// (the report's export name, ".htm"), exports it and says "导出完成！".
-// Nothing when the operator cancels; a failure is shown by the export.
-void ExportBaoBiaoAsWebPage(const QString &caption);
 
 // The IDs (the field, "ID" unless named) of the rows the list shows, in their
 // order (a row filter counts).

@@ -1,4 +1,4 @@
-#include "ui/cubbies/BaseDataBox.h"
+#include "ui/goods/BaseDataBox.h"
 
 #include "data/Db.h"
 #include "data/MyDataModule.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The drop-down lists of shelves and models in the cubby windows: the rows'
-// names in table order, each carrying its ID.
+// The drop-down lists of base data (goods categories in the goods editor,
+// shelves and models in the cubby windows): the rows' names in table order,
+// each carrying its ID.
 
 #include "cubbies/BaseData.h"
 

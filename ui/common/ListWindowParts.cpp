@@ -1,13 +1,9 @@
-#include "ui/settlement/ListWindowParts.h"
+#include "ui/common/ListWindowParts.h"
 
-#include "data/Prompts.h"
-#include "exchange/Report.h"
-#include "exchange/ReportBaoBiao.h"
 #include "ui/common/GridView.h"
 #include "ui/common/TimeRangeBox.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,15 +49,4 @@ QList<qint64> ListedIds(const DataGrid &grid, const QString &field) {
   for (int row = 0; row < model.rowCount(); ++row)
     ids << model.value(row, column).toLongLong();
   return ids;
-}
-
-void ExportBaoBiaoAsWebPage(const QString &caption) {
-  QString path = PickSaveFile(caption, frxReport_BaoBiao().exportFileName() + QStringLiteral(".htm"),
-                              QStringLiteral("html (*.htm)"));
-  if (path.isEmpty())
-    return;
-  if (QFileInfo(path).suffix().isEmpty())
-    path += QStringLiteral(".htm");
-  if (ExportBaoBiao(path, true))
-    ShowTiShi(QStringLiteral("导出完成！"));
 }
