@@ -4,7 +4,6 @@
 #include "data/MyDataModule.h"
 #include "members/SmsRecipients.h"
 #include "ui/common/CommandBoard.h"
-#include "ui/common/Form_PosConfig.h"
 #include "ui/cubbies/Form_BaseInfo.h"
 #include "ui/cubbies/PickOwner.h"
 #include "ui/members/Form_ChongZhi.h"
@@ -17,6 +16,7 @@
 #include "ui/settlement/Form_JiaoBan.h"
 #include "ui/settlement/Form_SellRecord.h"
 #include "ui/settlement/Form_XiaoShouKuan.h"
+#include "ui/system/Form_PosConfig.h"
 
 #include <QLineEdit>
 

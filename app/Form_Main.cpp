@@ -18,8 +18,8 @@
 #include "members/MailJob.h"
 #include "ui/common/MainStatus.h"
 #include "ui/common/RightsControls.h"
-#include "ui/common/TrayIcon.h"
 #include "ui/common/WindowLookup.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>

@@ -16,10 +16,10 @@
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
-#include "ui/common/UpgradeDB.h"
 #include "ui/cubbies/Form_BaseInfo.h"
 #include "ui/cubbies/Form_GeZiEdit.h"
 #include "ui/settlement/Form_JiaoBan.h"
+#include "ui/system/UpgradeDB.h"
 #include "ui/till/Form_Pos.h"
 
 #include <QAction>

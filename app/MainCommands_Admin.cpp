@@ -5,11 +5,11 @@
 #include "app/Form_Main.h"
 #include "common/MakerContacts.h"
 #include "data/MyDataModule.h"
-#include "ui/common/Form_About.h"
-#include "ui/common/Form_ChangePwd.h"
 #include "ui/common/Form_ChildFormTemplate.h"
-#include "ui/common/Form_RiZhi.h"
-#include "ui/common/Form_UserManager.h"
+#include "ui/system/Form_About.h"
+#include "ui/system/Form_ChangePwd.h"
+#include "ui/system/Form_RiZhi.h"
+#include "ui/system/Form_UserManager.h"
 
 void TForm_Main::wireAdminCommands() {
   connectCommand("N_UserManager", [this] {

@@ -6,9 +6,9 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "ui/common/CommandError.h"
-#include "ui/common/Form_Config.h"
-#include "ui/common/Form_LanguagesConfig.h"
-#include "ui/common/TrayIcon.h"
+#include "ui/system/Form_Config.h"
+#include "ui/system/Form_LanguagesConfig.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -3,12 +3,12 @@
 #include "app/Form_Main.h"
 #include "app/SyncThreadControl.h"
 #include "data/GlobalVar.h"
-#include "ui/common/TrayIcon.h"
 #include "ui/sync/Form_DianNeiGongGao.h"
 #include "ui/sync/Form_NetLogin.h"
 #include "ui/sync/Form_NetTest.h"
 #include "ui/sync/Form_ReSyncBeginDt.h"
 #include "ui/sync/Form_TiJiaoShenQing.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QDebug>
 #include <QStringList>

@@ -15,12 +15,12 @@
 #include "tests/support/LoopbackSmtpServer.h"
 #include "tests/support/WindowTestTools.h"
 #include "ui/common/MainStatus.h"
-#include "ui/common/Skins.h"
-#include "ui/common/TrayIcon.h"
 #include "ui/common/WindowLookup.h"
 #include "ui/cubbies/Form_TiXing.h"
 #include "ui/members/Form_QQList.h"
 #include "ui/settlement/Form_JieSuanQuery.h"
+#include "ui/system/Skins.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/common/Form_Config.h"
+#include "ui/system/Form_Config.h"
 
 #include "common/DesktopOpen.h"
 #include "common/Refusal.h"
@@ -15,11 +15,11 @@
 #include "members/TestMail.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/NamedButton.h"
-#include "ui/common/NetworkSettingDialogs.h"
 #include "ui/common/NumberInput.h"
 #include "ui/common/RefusalPrompt.h"
-#include "ui/common/StandardColorBox.h"
 #include "ui/exchange/Form_DesignTiaoMa.h"
+#include "ui/system/NetworkSettingDialogs.h"
+#include "ui/system/StandardColorBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "ui/common/UpgradeDB.h"
+#include "ui/system/UpgradeDB.h"
 
 #include "common/PinYin.h"
 #include "common/Restart.h"
 #include "data/MyDataModule.h"
-#include "ui/common/Form_ShowInfo.h"
+#include "ui/system/Form_ShowInfo.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "ui/common/Form_ShowInfo.h"
+#include "ui/system/Form_ShowInfo.h"
 
 #include "common/Util.h"
 #include "ui/common/Form_DialogTemplate.h"

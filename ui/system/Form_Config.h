@@ -9,7 +9,7 @@
 //
 // The two network check boxes act on the operator's clicks only: they open
 // the connection test and the login to the shop's account
-// (ui/common/NetworkSettingDialogs.h) and untick themselves when those fail.
+// (ui/system/NetworkSettingDialogs.h) and untick themselves when those fail.
 
 #include "common/ConfigSettings.h"
 #include "ui/common/Form_DialogTemplate.h"

@@ -5,9 +5,9 @@
 #include "common/Users.h"
 #include "data/Db.h"
 #include "tests/support/LoggedInWindow.h"
-#include "ui/common/Form_RiZhi.h"
-#include "ui/common/Form_UserManager.h"
 #include "ui/common/GridView.h"
+#include "ui/system/Form_RiZhi.h"
+#include "ui/system/Form_UserManager.h"
 
 #include <QScrollBar>
 #include <QTreeWidget>

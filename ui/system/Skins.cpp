@@ -1,4 +1,4 @@
-#include "ui/common/Skins.h"
+#include "ui/system/Skins.h"
 
 #include <QApplication>
 #include <QColor>

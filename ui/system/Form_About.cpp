@@ -1,4 +1,4 @@
-#include "ui/common/Form_About.h"
+#include "ui/system/Form_About.h"
 
 #include "common/Util.h"
 #include "data/Schema.h"

@@ -5,14 +5,14 @@
 #include "common/ConfigSettings.h"
 #include "common/Translations.h"
 #include "data/GlobalVar.h"
-#include "tests/common/ConfigFixture.h"
 #include "tests/support/WindowTestTools.h"
+#include "tests/system/ConfigFixture.h"
 #include "ui/common/CommandError.h"
-#include "ui/common/Form_Config.h"
-#include "ui/common/Form_LanguagesConfig.h"
-#include "ui/common/Form_PosConfig.h"
 #include "ui/common/GridEditing.h"
-#include "ui/common/NetworkSettingDialogs.h"
+#include "ui/system/Form_Config.h"
+#include "ui/system/Form_LanguagesConfig.h"
+#include "ui/system/Form_PosConfig.h"
+#include "ui/system/NetworkSettingDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/SecretProtect.h"
-#include "tests/common/ConfigFixture.h"
+#include "tests/system/ConfigFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>

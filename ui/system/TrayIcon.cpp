@@ -1,4 +1,4 @@
-#include "ui/common/TrayIcon.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QAction>
 #include <QCoreApplication>

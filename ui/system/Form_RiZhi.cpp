@@ -1,4 +1,4 @@
-#include "ui/common/Form_RiZhi.h"
+#include "ui/system/Form_RiZhi.h"
 
 #include "common/GridFormat.h"
 #include "common/OperationLog.h"

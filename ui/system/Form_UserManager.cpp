@@ -1,4 +1,4 @@
-#include "ui/common/Form_UserManager.h"
+#include "ui/system/Form_UserManager.h"
 
 #include "data/Db.h"
 #include "data/MyDataModule.h"

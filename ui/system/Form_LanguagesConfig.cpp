@@ -1,4 +1,4 @@
-#include "ui/common/Form_LanguagesConfig.h"
+#include "ui/system/Form_LanguagesConfig.h"
 
 #include "common/Translations.h"
 #include "data/Db.h"

@@ -1,4 +1,4 @@
-#include "ui/common/StandardColorBox.h"
+#include "ui/system/StandardColorBox.h"
 
 #include "common/GridFormat.h"
 

@@ -1,4 +1,4 @@
-#include "ui/common/Form_ChangePwd.h"
+#include "ui/system/Form_ChangePwd.h"
 
 #include "common/Users.h"
 #include "data/MyDataModule.h"

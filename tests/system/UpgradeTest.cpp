@@ -15,8 +15,8 @@
 #include "tests/support/OldSchema.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
-#include "ui/common/Form_ShowInfo.h"
-#include "ui/common/UpgradeDB.h"
+#include "ui/system/Form_ShowInfo.h"
+#include "ui/system/UpgradeDB.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The tray icon keeps its state where no tray exists (as here, offscreen),
 // so what it would show can be checked.
-#include "ui/common/TrayIcon.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QAction>
 #include <QSignalSpy>

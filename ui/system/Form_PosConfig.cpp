@@ -1,4 +1,4 @@
-#include "ui/common/Form_PosConfig.h"
+#include "ui/system/Form_PosConfig.h"
 
 #include "common/ConfigSettings.h"
 #include "data/MyDataModule.h"

@@ -1,4 +1,4 @@
-#include "ui/common/NetworkSettingDialogs.h"
+#include "ui/system/NetworkSettingDialogs.h"
 
 #include "ui/sync/Form_NetLogin.h"
 #include "ui/sync/Form_NetTest.h"

@@ -1,5 +1,5 @@
 // Skins: every sheet parses, and widgets marked keepLook stay out of them.
-#include "ui/common/Skins.h"
+#include "ui/system/Skins.h"
 
 #include <QApplication>
 #include <QLabel>
