@@ -1,9 +1,9 @@
 #pragma once
 // The PostgreSQL server of the benchmarks that talk to the online-query
 // server: TSY_BENCH_PGHOST (a socket folder or host), TSY_BENCH_PGPORT and
-// TSY_BENCH_APP_PASSWORD (of tsy_app) name one made by server/setup, whose
-// superuser postgres logs in without a password from here; without them a
-// throw-away one is started with tests/server/pg_cluster.sh and removed
+// TSY_BENCH_APP_PASSWORD (of tsy_app; TSY_BENCH_WEB_PASSWORD of tsy_web)
+// name one made by server/setup, whose superuser postgres logs in without a
+// password from here; without them a throw-away one is started with tests/server/pg_cluster.sh and removed
 // when the object goes. (Needs TSY_SOURCE_DIR, the source tree.)
 #include "sync/RemoteServer.h"
 
@@ -25,6 +25,7 @@ public:
       settings_.host = qEnvironmentVariable("TSY_BENCH_PGHOST");
       settings_.port = qEnvironmentVariableIntValue("TSY_BENCH_PGPORT");
       settings_.password = qEnvironmentVariable("TSY_BENCH_APP_PASSWORD", QStringLiteral("tsy_app_test"));
+      webPassword_ = qEnvironmentVariable("TSY_BENCH_WEB_PASSWORD", QStringLiteral("tsy_web_test"));
       if (settings_.port == 0)
         settings_.port = 5432;
       return true;
@@ -42,7 +43,10 @@ public:
     if (started_)
       script(QStringLiteral("stop"));
   }
+  // As the shops' programs log in (tsy_app).
   const RemoteSettings &settings() const { return settings_; }
+  // The password of the web pages' login, tsy_web.
+  const QString &webPassword() const { return webPassword_; }
 
 private:
   bool script(const QString &action) {
@@ -57,6 +61,7 @@ private:
   }
 
   RemoteSettings settings_;
+  QString webPassword_ = QStringLiteral("tsy_web_test");
   QTemporaryDir clusterDir_;
   QString socketDir_;
   bool started_ = false;

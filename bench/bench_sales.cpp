@@ -143,8 +143,8 @@ QStringList shownRows(const std::vector<Statement> &statements) {
 
 struct Case {
   std::string name;
-  std::function<std::vector<Statement>()> statements;     // the floor's
-  std::function<void()> work;                             // the window's
+  std::function<std::vector<Statement>()> statements; // the floor's
+  std::function<void()> work;                         // the window's
   int iterations;
   double limitMs; // 0: no limit of its own
   Figure figure;
@@ -195,21 +195,20 @@ void addStatistic(const char *what, const char *button, const Statements &statem
 }
 
 void addAllLines(const char *what, const char *button, bool settled) {
-  cases.push_back({std::string(what) + ", every line",
-                   [settled] {
-                     return std::vector<Statement>{SettlementOwnersStatement(settled),
-                                                   SettlementItemsStatement(settled)};
-                   },
-                   [button] { clickStatistic(kMonth, button); },
-                   settled ? 10 : 30,
-                   kYearLimitMs,
-                   {},
-                   true,
-                   [settled] {
-                     return std::vector<Statement>{
-                         linesSettled(settled, QStringLiteral("KeHu")),
-                         linesSettled(settled, QStringLiteral("WuPin, WuPinNum"))};
-                   }});
+  cases.push_back(
+      {std::string(what) + ", every line",
+       [settled] {
+         return std::vector<Statement>{SettlementOwnersStatement(settled), SettlementItemsStatement(settled)};
+       },
+       [button] { clickStatistic(kMonth, button); },
+       settled ? 10 : 30,
+       kYearLimitMs,
+       {},
+       true,
+       [settled] {
+         return std::vector<Statement>{linesSettled(settled, QStringLiteral("KeHu")),
+                                       linesSettled(settled, QStringLiteral("WuPin, WuPinNum"))};
+       }});
 }
 
 // The pie by cubby (field 0) and by owner (2), counted on the pie page and

@@ -9,11 +9,12 @@
 //   the owners: five of each shop, the five owners with 50,000 sale lines
 //     among them;
 //   a round: every owner, all at once, signs in and opens the first page,
-//     his goods, his sales of November 2024, his settlements and his
-//     leases, each request timed from sending to the whole answer;
+//     his goods, the first page of his sales of November 2024, his
+//     settlements and his leases, each request timed from sending to the
+//     whole answer;
 //   the floor: the same function calls with the same SQL through libpq
-//     directly, on as many connections as the program's pool, from as many
-//     threads as owners, every row read.
+//     directly, as the web pages' login, on as many connections as the
+//     program's pool, from as many threads as owners, every row read.
 // Rounds alternate the floor and the program (the floor first in even
 // rounds), at most kRounds of each and no new round after kBudgetSeconds.
 // Prints per page the median and 95th percentile of both and their ratios,
@@ -31,8 +32,10 @@
 #include "data/Db.h"
 #include "data/Schema.h"
 #include "members/JobConnection.h"
+#include "server/web/Pages.h"
 #include "sync/RemoteServer.h"
 #include "sync/UploadSteps.h"
+#include "tests/web/HttpTestClient.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,7 +45,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <httplib.h>
 #include <libpq-fe.h>
 
 #include <array>
@@ -79,9 +81,24 @@ const char *const kPageNames[kPages] = {"sign-in",          "first page",  "good
                                         "sales of a month", "settlements", "leases"};
 const char *const kPagePaths[kPages] = {"/login",       "/",      "/goods", "/sales?month=2024-11",
                                         "/settlements", "/leases"};
-// The function each page reads after the session (none for the first page).
-const char *const kPageFunctions[kPages] = {
-    nullptr, nullptr, "owner_goods", "owner_sales", "owner_settlements", "owner_leases"};
+// The calls each page makes after the session, as the program makes them:
+// the token, then the month and the first page's offset and size as far as
+// the call takes them.
+struct PageCall {
+  const char *sql;
+  size_t params;
+};
+const std::vector<PageCall> kPageCalls[kPages] = {
+    {},
+    {},
+    {{"SELECT * FROM tsy.owner_goods(\"@Token\" => $1)", 1},
+     {"SELECT * FROM tsy.owner_waiting_movements(\"@Token\" => $1)", 1}},
+    {{"SELECT * FROM tsy.owner_sales_totals(\"@Token\" => $1, \"@From\" => $2, \"@To\" => $3)", 3},
+     {"SELECT * FROM tsy.owner_sales(\"@Token\" => $1, \"@From\" => $2, \"@To\" => $3, \"@Offset\" => $4, "
+      "\"@Limit\" => $5)",
+      5}},
+    {{"SELECT * FROM tsy.owner_settlements(\"@Token\" => $1)", 1}},
+    {{"SELECT * FROM tsy.owner_leases(\"@Token\" => $1)", 1}}};
 
 QString ShopNumber(int shop) { return QStringLiteral("BE0D%1").arg(shop, 4, 16, QLatin1Char('0')).toUpper(); }
 
@@ -151,9 +168,9 @@ private:
 // program's requests wait in its queue.
 class FloorPool {
 public:
-  FloorPool(const RemoteSettings &server, int size) {
+  FloorPool(const RemoteSettings &server, const QString &webPassword, int size) {
     for (int i = 0; i < size; ++i) {
-      all_.push_back(std::make_unique<PgConnection>(server, "tsy_app", server.password));
+      all_.push_back(std::make_unique<PgConnection>(server, "tsy_web", webPassword));
       free_.push_back(all_.back().get());
     }
   }
@@ -309,9 +326,9 @@ std::vector<Owner> MakeShops(const RemoteSettings &server, PgConnection &admin) 
 
 class WebQuery {
 public:
-  explicit WebQuery(const RemoteSettings &server) {
+  WebQuery(const RemoteSettings &server, const QString &webPassword) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TSY_WEB_DB_PASSWORD"), server.password);
+    environment.insert(QStringLiteral("TSY_WEB_DB_PASSWORD"), webPassword);
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QCoreApplication::applicationDirPath() + "/tsy-webquery",
@@ -391,35 +408,31 @@ struct Samples {
 
 // One owner's round through the program.
 void ProgramRound(int port, const Owner &owner, std::latch &start, Samples &samples) {
-  httplib::Client client("127.0.0.1", port);
-  client.set_read_timeout(60, 0);
   // As a proxy sends them: each request on a connection of its own.
-  client.set_keep_alive(false);
-  client.set_tcp_nodelay(true);
+  const HttpTestClient client(port, std::chrono::seconds(60));
   std::array<double, kPages> took;
   took.fill(-1);
   start.arrive_and_wait();
-  auto failed = [&](int page, const httplib::Result &answer) {
+  auto failed = [&](int page, const HttpReply &answer) {
     samples.error(std::string(kPageNames[page]) + " " +
-                  (answer ? std::to_string(answer->status) : httplib::to_string(answer.error())));
+                  (answer ? std::to_string(answer.status) : answer.error));
   };
   std::string cookie;
   took[SignInPage] = secondsOf([&] {
-    const auto answer = client.Post("/login", {{"X-Real-IP", owner.address}},
-                                    httplib::Params{{"bianhao", owner.shop}, {"key", owner.key}});
-    if (answer && answer->status == 303)
-      cookie = answer->get_header_value("Set-Cookie");
+    const HttpReply answer =
+        client.post("/login", {{"bianhao", owner.shop}, {"key", owner.key}}, {{"X-Real-IP", owner.address}});
+    if (answer.status == 303)
+      cookie = answer.header("Set-Cookie");
     else
       failed(SignInPage, answer);
   });
   if (cookie.empty())
     return;
-  const httplib::Headers headers{{"Cookie", cookie.substr(0, cookie.find(';'))},
-                                 {"X-Real-IP", owner.address}};
+  const HttpFields headers{{"Cookie", cookie.substr(0, cookie.find(';'))}, {"X-Real-IP", owner.address}};
   for (int page = HomePage; page < kPages; ++page)
     took[size_t(page)] = secondsOf([&] {
-      const auto answer = client.Get(kPagePaths[page], headers);
-      if (!answer || answer->status != 200 || answer->body.find("</html>") == std::string::npos)
+      const HttpReply answer = client.get(kPagePaths[page], headers);
+      if (answer.status != 200 || answer.body.find("</html>") == std::string::npos)
         failed(page, answer);
     });
   samples.add(took);
@@ -436,7 +449,7 @@ void FloorRound(FloorPool &pool, const Owner &owner, std::latch &start, Samples 
       const auto in = pool.use([&](PgConnection &db) {
         return db.rows(
             "SELECT * FROM tsy.owner_sign_in(\"@BianHao\" => $1, \"@Key\" => $2, \"@Address\" => $3)",
-            {owner.shop, owner.key, "127.0.0.1"});
+            {owner.shop, owner.key, owner.address});
       });
       if (in.size() == 1 && in[0][0] == "1")
         token = in[0][1];
@@ -454,15 +467,12 @@ void FloorRound(FloorPool &pool, const Owner &owner, std::latch &start, Samples 
           samples.error("floor session");
           return;
         }
-        if (!kPageFunctions[page])
-          return;
-        const std::string function = kPageFunctions[page];
-        pool.use([&](PgConnection &db) {
-          return page == SalesPage ? db.rows("SELECT * FROM tsy." + function +
-                                                 "(\"@Token\" => $1, \"@From\" => $2, \"@To\" => $3)",
-                                             {token, kMonthFrom, kMonthTo})
-                                   : db.rows("SELECT * FROM tsy." + function + "(\"@Token\" => $1)", {token});
-        });
+        const std::vector<std::string> values{token, kMonthFrom, kMonthTo, "0",
+                                              std::to_string(kSalesPerPage)};
+        for (const PageCall &call : kPageCalls[page])
+          pool.use([&](PgConnection &db) {
+            return db.rows(call.sql, std::vector<std::string>(values.begin(), values.begin() + call.params));
+          });
       });
   } catch (const std::exception &e) {
     samples.error(std::string("floor: ") + e.what());
@@ -511,8 +521,8 @@ int main(int argc, char **argv) {
     // the other (the server counts a shop's failed sign-ins), so five
     // neighbours of one shop would make a queue of their own.
     std::shuffle(owners.begin(), owners.end(), std::mt19937(20));
-    WebQuery web(server.settings());
-    FloorPool pool(server.settings(), kDbConnections);
+    WebQuery web(server.settings(), server.webPassword());
+    FloorPool pool(server.settings(), server.webPassword(), kDbConnections);
     auto programRound = [&](const Owner &owner, std::latch &start, Samples &samples) {
       ProgramRound(web.port(), owner, start, samples);
     };

@@ -146,6 +146,8 @@ NetLoginResult NetLogin(TMyDataModule &module, const RemoteSettings &settings, c
     qWarning() << "logging in to the online-query server:" << e.what();
     throw Failure(T::ServerFailed);
   }
+  if (flag == kLoginBarred)
+    throw Refusal(kLoginBarredText);
   if (flag == -1)
     throw Refusal(T::WrongLogin, NetLoginField::Pwd).selectingText();
   if (flag != 1)

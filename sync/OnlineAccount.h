@@ -131,8 +131,9 @@ enum class NetLoginField { Pwd };
 // typed). An open account: Versions, the globals and "DianPuID" (the
 // number, or empty when saveBianHao is off) take it. No connection:
 // Refusal(NoConnection); no account with this number and password:
-// Refusal(WrongLogin, Pwd) with the password selected; the server's call or
-// the local store failing: Refusal(ServerFailed).
+// Refusal(WrongLogin, Pwd) with the password selected; too many failed
+// logins from here: Refusal(kLoginBarredText); the server's call or the
+// local store failing: Refusal(ServerFailed).
 NetLoginResult NetLogin(TMyDataModule &module, const RemoteSettings &settings, const QString &bianHao,
                         const QString &pwd, bool saveBianHao);
 

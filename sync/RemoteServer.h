@@ -7,7 +7,7 @@
 // The road:
 //   RemoteServer server;
 //   server.open(settings);                              // throws RemoteError
-//   const int flag = server.login(bianHao, queryPwd);   // 1 open, 0 applied, -1 unknown
+//   const int flag = server.login(bianHao, queryPwd);   // 1 open, 0 applied, -1 unknown, -2 barred
 //   const QStringList names = server.parameterNames("insert_Sell_1");
 //   const int result = server.call("insert_Sell_1", {{"@Tab", tab}, {"@ID_1", id}, ...});
 //
@@ -35,7 +35,7 @@
 
 // Where the online-query server is: each part is a keyword of its own.
 struct RemoteSettings {
-  QString host;     // a name, an address, or a socket folder (starts with '/')
+  QString host; // a name, an address, or a socket folder (starts with '/')
   int port = 5432;
   QString dbName;
   QString user;
@@ -59,6 +59,11 @@ struct RemoteError : std::runtime_error {
   QString sqlState;
 };
 
+// What login() returns when the server bars this address from the shop
+// after its failed logins, and what the operator is told then.
+inline constexpr int kLoginBarred = -2;
+inline const QString kLoginBarredText = QStringLiteral("登录失败的次数太多，请15分钟以后再试！");
+
 // A function's arguments by parameter name ("@Tab", "@ID_1", "@SellNum_2").
 // A null QVariant is sent as NULL; anything else as its text.
 using RemoteArguments = QList<QPair<QString, QVariant>>;
@@ -77,8 +82,9 @@ public:
 
   // The shop account check, which also binds this connection to the shop:
   // the account's Flag (1 open, 0 applied for) when exactly one account has
-  // this number and password, else -1 (and the connection is bound to no
-  // shop).
+  // this number and password, else -1 (after a second: the server slows
+  // failures), or kLoginBarred after too many failures from this address;
+  // either way the connection is bound to no shop.
   int login(const QString &bianHao, const QString &pwd);
 
   // The parameter names of a server function in their order (read from the

@@ -256,7 +256,9 @@ struct TThreadQuery::Impl : PausableConnectionOwner {
       return PassResult::Stopped;
     const int flag = remote.login(g.bianHao, g.queryPwd);
     if (flag != 1) {
-      status(flag == -1 ? SyncTexts::NoAccount : SyncTexts::AccountClosed);
+      status(flag == -1             ? SyncTexts::NoAccount
+             : flag == kLoginBarred ? SyncTexts::LoginBarred
+                                    : SyncTexts::AccountClosed);
       status(SyncTexts::PassFailed);
       return PassResult::Failed;
     }

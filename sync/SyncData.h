@@ -59,6 +59,7 @@ inline const QString NoServer = QStringLiteral("还没有设置网络查询服�
 inline const QString ReUploading = QStringLiteral("正在处理重新上传 ");
 inline const QString NoAccount = QStringLiteral("没有查到相关信息，如果需要网络查询请先申请~");
 inline const QString AccountClosed = QStringLiteral("该网络查询账号还没有开通~");
+inline const QString LoginBarred = QStringLiteral("登录网络失败的次数太多，15分钟以后再同步~");
 inline const QString PassDone = QStringLiteral("数据同步完成~");
 inline const QString PassFailed = QStringLiteral("数据同步过程中发生错误~");
 inline const QString ThreadStopped = QStringLiteral("同步过程中出现问题，已经停止同步~");

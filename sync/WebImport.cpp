@@ -198,6 +198,8 @@ void ConnectWebImport(RemoteServer &server, const RemoteSettings &settings, cons
     qWarning() << "web import: no connection:" << error.what();
     throw Refusal(kWangLuoLianJieShiBai);
   }
+  if (account == kLoginBarred)
+    throw Refusal(kLoginBarredText);
   if (account < 0)
     throw Refusal(kWuFaDengLuWangLuo);
 }

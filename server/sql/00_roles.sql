@@ -2,6 +2,9 @@
 -- server's database; safe to run again.
 --   tsy_owner  owns the tables and functions; nobody logs in as it.
 --   tsy_app    the program's login: it may call the shop's functions, nothing more.
+--   tsy_web    the owners' web pages' login (tsy-webquery): it may call the
+--              owners' functions, nothing more.
+-- Each login has a connection limit of its own, set by server/setup.
 
 DO $$
 BEGIN
@@ -11,14 +14,20 @@ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'tsy_app') THEN
     CREATE ROLE tsy_app LOGIN;
   END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'tsy_web') THEN
+    CREATE ROLE tsy_web LOGIN;
+  END IF;
 END
 $$;
 ALTER ROLE tsy_owner NOLOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS;
 ALTER ROLE tsy_app LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS;
--- The program bounds its own calls; these bound what a client that went
--- away in the middle can hold on the server.
+ALTER ROLE tsy_web LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS;
+-- The program and the web pages bound their own calls; these bound what a
+-- client that went away in the middle can hold on the server.
 ALTER ROLE tsy_app SET statement_timeout = '60s';
 ALTER ROLE tsy_app SET idle_in_transaction_session_timeout = '60s';
+ALTER ROLE tsy_web SET statement_timeout = '60s';
+ALTER ROLE tsy_web SET idle_in_transaction_session_timeout = '60s';
 -- A connection's binding is checked against its backend's start time,
 -- which the functions can read for another role's backend only with this.
 GRANT pg_read_all_stats TO tsy_owner;

@@ -78,13 +78,78 @@ LANGUAGE sql STABLE AS $$
   SELECT CASE WHEN pg_catalog.btrim(v) = '' THEN NULL ELSE v::timestamp END
 $$;
 
+-- Failed logins of the shops' programs (shop_login) within the last 15
+-- minutes, by address and by shop number; the owners' web sign-ins keep
+-- theirs in tsy.owner_sign_in_failure, of the same shape.
+CREATE TABLE IF NOT EXISTS tsy.shop_login_failure (
+  address text NOT NULL,
+  shop    text NOT NULL,
+  at      timestamptz NOT NULL
+);
+CREATE INDEX IF NOT EXISTS shop_login_failure_address ON tsy.shop_login_failure (address, at);
+CREATE INDEX IF NOT EXISTS shop_login_failure_shop ON tsy.shop_login_failure (shop, at);
+
+-- What the failures recorded in `failures` say of a login to `shop` from
+-- `address`:
+--   address_barred: the address may not try this shop now, and its key is
+--     not looked at: 5 failures for this shop from it within 15 minutes,
+--     or 20 for any shop (when `whole_address`);
+--   shop_flooded: the shop has had 50 failures within 2 minutes, from
+--     anywhere, and this address has failed within 15 minutes: then even a
+--     right key from it is refused.
+-- So a guesser barred from one address tries again only from another, and
+-- nobody who knows a shop's number can bar its owners: a right key from an
+-- address that has not failed always opens.
+CREATE OR REPLACE FUNCTION tsy.login_bars(failures regclass, shop text, address text, whole_address boolean,
+                                          OUT address_barred boolean, OUT shop_flooded boolean)
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  since timestamptz := pg_catalog.now() - interval '15 minutes';
+  from_address integer;
+  for_shop integer;
+  lately integer;
+BEGIN
+  EXECUTE format('SELECT count(*) FROM (SELECT 1 FROM %s AS f WHERE f.address = $1 AND f.at >= $2 LIMIT 20) AS c',
+                 failures)
+    INTO from_address USING address, since;
+  EXECUTE format('SELECT count(*) FROM (SELECT 1 FROM %s AS f WHERE f.address = $1 AND f.shop = $2 AND f.at >= $3 '
+                 'LIMIT 5) AS c', failures)
+    INTO for_shop USING address, shop, since;
+  EXECUTE format('SELECT count(*) FROM (SELECT 1 FROM %s AS f WHERE f.shop = $1 AND f.at >= $2 LIMIT 50) AS c',
+                 failures)
+    INTO lately USING shop, pg_catalog.now() - interval '2 minutes';
+  address_barred := for_shop >= 5 OR (whole_address AND from_address >= 20);
+  shop_flooded := lately >= 50 AND from_address > 0;
+END
+$$;
+
+-- Records a failed login in `failures`; what is older than 15 minutes goes
+-- (rows another login is clearing are left to it).
+CREATE OR REPLACE FUNCTION tsy.record_login_failure(failures regclass, shop text, address text) RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+BEGIN
+  EXECUTE format('DELETE FROM %1$s AS f WHERE f.ctid IN (SELECT o.ctid FROM %1$s AS o WHERE o.at < $1 '
+                 'FOR UPDATE SKIP LOCKED)', failures)
+    USING pg_catalog.now() - interval '15 minutes';
+  EXECUTE format('INSERT INTO %s (address, shop, at) VALUES ($1, $2, pg_catalog.now())', failures)
+    USING address, shop;
+END
+$$;
+
 -- Binds this connection to the shop whose number and query password match
 -- exactly one account and returns the account's Flag (1 open, 0 applied
--- for); otherwise leaves it unbound and returns -1.
+-- for); otherwise leaves it unbound and returns -1, after a second, or -2
+-- when its address is barred (tsy.login_bars). A connection over the
+-- server's own socket counts as the address 'local', with the bars of a
+-- shop only: it comes from the server's machine.
 CREATE OR REPLACE FUNCTION tsy.shop_login("@BIANHAO" text, "@Pwd" text) RETURNS integer
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
 DECLARE
-  matched integer;
+  shop_number text := pg_catalog.upper(pg_catalog.left(pg_catalog.btrim(coalesce("@BIANHAO", '')), 16));
+  client inet := pg_catalog.inet_client_addr();
+  from_address text := coalesce(pg_catalog.host(client), 'local');
+  bars record;
+  matched integer := 0;
   account_flag integer;
   shop char(8);
 BEGIN
@@ -93,14 +158,27 @@ BEGIN
   DELETE FROM tsy.session_shop AS s
    WHERE NOT EXISTS (SELECT 1 FROM pg_catalog.pg_stat_get_activity(NULL) AS a
                       WHERE a.pid = s.pid AND a.backend_start = s.backend_start);
-  IF "@BIANHAO" IS NULL OR "@BIANHAO" !~ '^[0-9A-Fa-f]{8}$' OR "@Pwd" IS NULL THEN
+
+  -- Logins to one shop from one address take turns, so guesses sent side
+  -- by side count each other, and each waits for the one before it.
+  PERFORM pg_catalog.pg_advisory_xact_lock(7003, pg_catalog.hashtext(shop_number || ' ' || from_address));
+  SELECT * INTO bars FROM tsy.login_bars('tsy.shop_login_failure', shop_number, from_address, client IS NOT NULL);
+  IF bars.address_barred THEN
+    RETURN -2;
+  END IF;
+
+  IF "@BIANHAO" ~ '^[0-9A-Fa-f]{8}$' AND "@Pwd" IS NOT NULL THEN
+    SELECT count(*), min(d.Flag), min(d.BianHao) INTO matched, account_flag, shop
+      FROM tsy.DianPuList AS d
+     WHERE d.BianHao = upper("@BIANHAO") AND d.Pwd = tsy_crypto.crypt("@Pwd", d.Pwd);
+  END IF;
+  IF matched <> 1 THEN
+    PERFORM tsy.record_login_failure('tsy.shop_login_failure', shop_number, from_address);
+    PERFORM pg_catalog.pg_sleep(1);
     RETURN -1;
   END IF;
-  SELECT count(*), min(d.Flag), min(d.BianHao) INTO matched, account_flag, shop
-    FROM tsy.DianPuList AS d
-   WHERE d.BianHao = upper("@BIANHAO") AND d.Pwd = tsy_crypto.crypt("@Pwd", d.Pwd);
-  IF matched <> 1 THEN
-    RETURN -1;
+  IF bars.shop_flooded THEN
+    RETURN -2;
   END IF;
   INSERT INTO tsy.session_shop (pid, backend_start, shop)
   VALUES (pg_catalog.pg_backend_pid(), tsy.my_backend_start(), shop);
@@ -132,3 +210,6 @@ END
 $$;
 
 RESET ROLE;
+
+REVOKE ALL ON FUNCTION tsy.login_bars(regclass, text, text, boolean),
+  tsy.record_login_failure(regclass, text, text) FROM PUBLIC;

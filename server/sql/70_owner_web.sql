@@ -4,8 +4,8 @@
 -- stock movements, which wait on the server until the shop's program takes
 -- them in (web rows: negative IDs, Flag -100 goods, Flag -1 movements).
 --
--- The web program logs in as tsy_app and holds nothing but the token it
--- hands the browser: the session, its csrf value and its expiry live here,
+-- The web program logs in as tsy_web, which may call these functions and
+-- nothing else, and holds nothing but the token it hands the browser: the session, its csrf value and its expiry live here,
 -- and every function below works for the token's owner only. Run by
 -- server/setup as a superuser after 40_privileges.sql; safe to run again.
 
@@ -86,16 +86,17 @@ $$;
 
 -- Signs an owner in: "Result" 1 with a new session's "Token"; 0 for a shop
 -- number and key that name no owner (exactly one owner of the shop must
--- have the key); -1 when the shop's account is not open; -2, without
--- looking at the key, after 5 failures within 15 minutes from this address
--- or for this shop number.
+-- have the key); -1 when the shop's account is not open; -2 when the
+-- address is barred (tsy.login_bars): without looking at the key after
+-- its failures, and for a right key too while its shop is flooded with
+-- failures and the address has failed.
 CREATE OR REPLACE FUNCTION tsy.owner_sign_in("@BianHao" text, "@Key" text, "@Address" text)
 RETURNS TABLE ("Result" integer, "Token" text)
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
 DECLARE
   shop_number text := pg_catalog.upper(pg_catalog.left(pg_catalog.btrim(coalesce("@BianHao", '')), 16));
   from_address text := pg_catalog.left(coalesce("@Address", ''), 64);
-  since timestamptz := pg_catalog.now() - interval '15 minutes';
+  bars record;
   owners integer := 0;
   owner_id bigint;
   account_flag integer;
@@ -105,17 +106,12 @@ BEGIN
   DELETE FROM tsy.owner_session AS s
    WHERE s.token_hash IN (SELECT e.token_hash FROM tsy.owner_session AS e
                            WHERE e.expires <= pg_catalog.now() FOR UPDATE SKIP LOCKED);
-  DELETE FROM tsy.owner_sign_in_failure AS f
-   WHERE f.ctid IN (SELECT o.ctid FROM tsy.owner_sign_in_failure AS o WHERE o.at < since FOR UPDATE SKIP LOCKED);
 
-  -- Sign-ins for one shop number, and from one address, take turns, so
-  -- guesses sent side by side still count each other. (Shop first, address
-  -- second, in every call: no two calls wait for each other in a circle.)
-  PERFORM pg_catalog.pg_advisory_xact_lock(7001, pg_catalog.hashtext(shop_number));
+  -- Sign-ins from one address take turns, so guesses sent side by side
+  -- still count each other.
   PERFORM pg_catalog.pg_advisory_xact_lock(7002, pg_catalog.hashtext(from_address));
-
-  IF (SELECT count(*) FROM tsy.owner_sign_in_failure AS f WHERE f.address = from_address AND f.at >= since) >= 5
-     OR (SELECT count(*) FROM tsy.owner_sign_in_failure AS f WHERE f.shop = shop_number AND f.at >= since) >= 5 THEN
+  SELECT * INTO bars FROM tsy.login_bars('tsy.owner_sign_in_failure', shop_number, from_address, true);
+  IF bars.address_barred THEN
     RETURN QUERY SELECT -2, NULL::text;
     RETURN;
   END IF;
@@ -128,8 +124,12 @@ BEGIN
   END IF;
 
   IF owners <> 1 OR account_flag IS NULL THEN
-    INSERT INTO tsy.owner_sign_in_failure (address, shop, at) VALUES (from_address, shop_number, pg_catalog.now());
+    PERFORM tsy.record_login_failure('tsy.owner_sign_in_failure', shop_number, from_address);
     RETURN QUERY SELECT 0, NULL::text;
+    RETURN;
+  END IF;
+  IF bars.shop_flooded THEN
+    RETURN QUERY SELECT -2, NULL::text;
     RETURN;
   END IF;
   IF account_flag <> 1 THEN
@@ -201,8 +201,34 @@ BEGIN
 END
 $$;
 
--- The owner's sale lines with SellDt in ["@From", "@To"), in the order they were sold.
-CREATE OR REPLACE FUNCTION tsy.owner_sales("@Token" text, "@From" text, "@To" text)
+-- The owner's stock-ins and withdrawals entered on the web and still
+-- waiting for the shop (Flag -1), newest first; "ShuLiang" as stored
+-- (negative for a withdrawal).
+CREATE OR REPLACE FUNCTION tsy.owner_waiting_movements("@Token" text)
+RETURNS TABLE ("WuPinID" bigint, "WuPin" text, "WuPinNum" text, "GeZi" text, "ShuLiang" numeric,
+               "Operate" text, "OperateDt" timestamp)
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  o record;
+BEGIN
+  SELECT s.shop, s.kehu_id INTO o FROM tsy.signed_in_owner("@Token") AS s;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  RETURN QUERY
+  SELECT m.wupinid, m.wupin, m.wupinnum, m.gezi, m.shuliang, m.operate, m.operatedt
+    FROM tsy.orv_shanghuochehuo AS m
+   WHERE m.shop = o.shop AND m.kehuid = o.kehu_id AND m.flag < 0 AND m.id < 0
+   ORDER BY m.id;
+END
+$$;
+
+-- The owner's sale lines with SellDt in ["@From", "@To"), newest first:
+-- "@Limit" of them (all when null) after the first "@Offset".
+-- (Its older form, without the offset and the limit, goes.)
+DROP FUNCTION IF EXISTS tsy.owner_sales(text, text, text);
+CREATE OR REPLACE FUNCTION tsy.owner_sales("@Token" text, "@From" text, "@To" text, "@Offset" integer DEFAULT 0,
+                                           "@Limit" integer DEFAULT NULL)
 RETURNS TABLE ("SellDt" timestamp, "WuPin" text, "WuPinNum" text, "GeZi" text, "ShuLiang" numeric,
                "JinE" numeric, "ZheKou" numeric)
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
@@ -219,7 +245,29 @@ BEGIN
   SELECT s.selldt, s.wupin, s.wupinnum, s.gezi, s.shuliang, s.jine, s.zhekou
     FROM tsy.orv_sell AS s
    WHERE s.shop = o.shop AND s.kehuid = o.kehu_id AND s.selldt >= from_time AND s.selldt < to_time
-   ORDER BY s.selldt, s.id;
+   ORDER BY s.selldt DESC, s.id DESC
+  OFFSET greatest(coalesce("@Offset", 0), 0) LIMIT "@Limit";
+END
+$$;
+
+-- The number of the owner's sale lines with SellDt in ["@From", "@To"),
+-- and their quantity and amount; no row when the token has no session.
+CREATE OR REPLACE FUNCTION tsy.owner_sales_totals("@Token" text, "@From" text, "@To" text)
+RETURNS TABLE ("Lines" bigint, "ShuLiang" numeric, "JinE" numeric)
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  from_time timestamp := tsy.as_time("@From");
+  to_time timestamp := tsy.as_time("@To");
+  o record;
+BEGIN
+  SELECT w.shop, w.kehu_id INTO o FROM tsy.signed_in_owner("@Token") AS w;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  RETURN QUERY
+  SELECT count(*), coalesce(sum(s.shuliang), 0), coalesce(sum(s.jine), 0)
+    FROM tsy.orv_sell AS s
+   WHERE s.shop = o.shop AND s.kehuid = o.kehu_id AND s.selldt >= from_time AND s.selldt < to_time;
 END
 $$;
 
@@ -341,7 +389,7 @@ BEGIN
     RAISE EXCEPTION '物品名称、单价、数量、类别以及所放格子为必填项！' USING ERRCODE = '22023';
   END IF;
   IF tsy.text_width(goods_name) > 50 THEN
-    RAISE EXCEPTION '名称太长！' USING ERRCODE = '22023';
+    RAISE EXCEPTION '名称太长，最多25个汉字或50个字母！' USING ERRCODE = '22023';
   END IF;
   PERFORM tsy.check_web_quantity("@ShuLiang");
   IF "@DanJia" IS NULL OR "@DanJia" < 0 OR "@DanJia" > 65535 THEN
@@ -407,22 +455,26 @@ RESET ROLE;
 
 -- Nothing here is callable by every role (a function made before the
 -- default privileges took that away, or on a server set up before them,
--- would be); the program's login gets the owners' functions and nothing
--- they are made of.
+-- would be); the web pages' login gets the owners' functions and nothing
+-- they are made of, and the program's login none of them.
 REVOKE ALL ON FUNCTION tsy.text_width(text), tsy.signed_in_owner(text), tsy.owner_for_write(text, text),
   tsy.check_web_rows_waiting(regclass, char, bigint), tsy.check_web_quantity(integer),
   tsy.owner_sign_in(text, text, text), tsy.owner_session(text), tsy.owner_sign_out(text), tsy.owner_goods(text),
-  tsy.owner_sales(text, text, text), tsy.owner_settlements(text), tsy.owner_leases(text), tsy.owner_cubbies(text),
-  tsy.owner_categories(text), tsy.owner_add_goods(text, text, text, bigint, text, numeric, integer, text),
-  tsy.owner_add_movement(text, text, bigint, integer, text) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION tsy.owner_sign_in(text, text, text) TO tsy_app;
-GRANT EXECUTE ON FUNCTION tsy.owner_session(text) TO tsy_app;
-GRANT EXECUTE ON FUNCTION tsy.owner_sign_out(text) TO tsy_app;
-GRANT EXECUTE ON FUNCTION tsy.owner_goods(text) TO tsy_app;
-GRANT EXECUTE ON FUNCTION tsy.owner_sales(text, text, text) TO tsy_app;
-GRANT EXECUTE ON FUNCTION tsy.owner_settlements(text) TO tsy_app;
-GRANT EXECUTE ON FUNCTION tsy.owner_leases(text) TO tsy_app;
-GRANT EXECUTE ON FUNCTION tsy.owner_cubbies(text) TO tsy_app;
-GRANT EXECUTE ON FUNCTION tsy.owner_categories(text) TO tsy_app;
-GRANT EXECUTE ON FUNCTION tsy.owner_add_goods(text, text, text, bigint, text, numeric, integer, text) TO tsy_app;
-GRANT EXECUTE ON FUNCTION tsy.owner_add_movement(text, text, bigint, integer, text) TO tsy_app;
+  tsy.owner_waiting_movements(text), tsy.owner_sales(text, text, text, integer, integer),
+  tsy.owner_sales_totals(text, text, text), tsy.owner_settlements(text), tsy.owner_leases(text),
+  tsy.owner_cubbies(text), tsy.owner_categories(text),
+  tsy.owner_add_goods(text, text, text, bigint, text, numeric, integer, text),
+  tsy.owner_add_movement(text, text, bigint, integer, text) FROM PUBLIC, tsy_app;
+GRANT EXECUTE ON FUNCTION tsy.owner_sign_in(text, text, text) TO tsy_web;
+GRANT EXECUTE ON FUNCTION tsy.owner_session(text) TO tsy_web;
+GRANT EXECUTE ON FUNCTION tsy.owner_sign_out(text) TO tsy_web;
+GRANT EXECUTE ON FUNCTION tsy.owner_goods(text) TO tsy_web;
+GRANT EXECUTE ON FUNCTION tsy.owner_waiting_movements(text) TO tsy_web;
+GRANT EXECUTE ON FUNCTION tsy.owner_sales(text, text, text, integer, integer) TO tsy_web;
+GRANT EXECUTE ON FUNCTION tsy.owner_sales_totals(text, text, text) TO tsy_web;
+GRANT EXECUTE ON FUNCTION tsy.owner_settlements(text) TO tsy_web;
+GRANT EXECUTE ON FUNCTION tsy.owner_leases(text) TO tsy_web;
+GRANT EXECUTE ON FUNCTION tsy.owner_cubbies(text) TO tsy_web;
+GRANT EXECUTE ON FUNCTION tsy.owner_categories(text) TO tsy_web;
+GRANT EXECUTE ON FUNCTION tsy.owner_add_goods(text, text, text, bigint, text, numeric, integer, text) TO tsy_web;
+GRANT EXECUTE ON FUNCTION tsy.owner_add_movement(text, text, bigint, integer, text) TO tsy_web;

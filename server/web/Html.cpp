@@ -58,11 +58,6 @@ bool Digits(std::string_view text) {
   return !text.empty();
 }
 
-// "05" as "5".
-std::string_view NoLeadingZero(std::string_view two) {
-  return two.size() == 2 && two[0] == '0' ? two.substr(1) : two;
-}
-
 // "yyyy-MM-dd" at the start of the text.
 bool HasDate(std::string_view stored) {
   return stored.size() >= 10 && Digits(stored.substr(0, 4)) && stored[4] == '-' &&
@@ -72,22 +67,14 @@ bool HasDate(std::string_view stored) {
 } // namespace
 
 std::string ShowDate(std::string_view stored) {
-  if (!HasDate(stored))
-    return std::string(stored);
-  std::string out(stored.substr(0, 4));
-  out += '-';
-  out += NoLeadingZero(stored.substr(5, 2));
-  out += '-';
-  out += NoLeadingZero(stored.substr(8, 2));
-  return out;
+  return std::string(HasDate(stored) ? stored.substr(0, 10) : stored);
 }
 
 std::string ShowTime(std::string_view stored) {
   if (!HasDate(stored) || stored.size() < 19 || stored[10] != ' ' || !Digits(stored.substr(11, 2)))
     return std::string(stored);
   // Fractions of a second are not shown.
-  return ShowDate(stored) + ' ' + std::string(NoLeadingZero(stored.substr(11, 2))) +
-         std::string(stored.substr(13, 6));
+  return std::string(stored.substr(0, 19));
 }
 
 long double NumberOf(std::string_view stored) {

@@ -1,8 +1,8 @@
 #pragma once
 // Text for the pages: every value that reaches HTML goes through Escape (or
-// Multiline), and the server's stored texts are shown in the program's
-// formats (times "yyyy-M-d H:mm:ss", dates "yyyy-M-d", figures without
-// trailing zeros, money with "￥").
+// Multiline), and the server's stored texts are shown in the pages' formats
+// (times "yyyy-MM-dd HH:mm:ss" and dates "yyyy-MM-dd", padded so that a list
+// reads in columns; figures without trailing zeros, money with "￥").
 
 #include <string>
 #include <string_view>
@@ -13,10 +13,10 @@ std::string Escape(std::string_view text);
 // Escape, with each line break a <br>.
 std::string Multiline(std::string_view text);
 
-// A stored time "2024-05-10 09:05:00" as "2024-5-10 9:05:00"; anything else
-// as it is (escaped by the caller).
+// A stored time "2024-05-10 09:05:00.5" as "2024-05-10 09:05:00"; anything
+// else as it is (escaped by the caller).
 std::string ShowTime(std::string_view stored);
-// Its date alone, "2024-5-10".
+// Its date alone, "2024-05-10".
 std::string ShowDate(std::string_view stored);
 
 // A number as at most `decimals` decimals, rounded half away from zero,

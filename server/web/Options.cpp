@@ -10,11 +10,14 @@ const char kUsage[] =
     "\n"
     "  --listen ADDRESS        the address to listen on (127.0.0.1)\n"
     "  --port N                the port (8080; 0: any free port, printed at start)\n"
-    "  --threads N             worker threads (8)\n"
+    "  --threads N             threads that serve the connections and make the pages (8)\n"
+    "  --max-connections N     connections open at once; more are closed (1000)\n"
+    "  --request-timeout-s N   a request's headers and body must arrive within N seconds of\n"
+    "                          its first byte; a connection silent for N/2 seconds is closed (10)\n"
     "  --db-host HOST          the server's host or socket folder (libpq's default)\n"
     "  --db-port N             its port (5432)\n"
     "  --db-name NAME          its database (tsyquery)\n"
-    "  --db-user NAME          the login (tsy_app)\n"
+    "  --db-user NAME          the login (tsy_web)\n"
     "  --db-password-file FILE the login's password, the file's first line\n"
     "                          (or the environment variable TSY_WEB_DB_PASSWORD)\n"
     "  --db-connections N      connections to the server shared by the threads (4)\n"
@@ -64,6 +67,10 @@ WebOptions ReadOptions(const std::vector<std::string> &arguments) {
       options.port = NumberArgument(option, value(), 0, 65535);
     else if (option == "--threads")
       options.threads = NumberArgument(option, value(), 1, 256);
+    else if (option == "--max-connections")
+      options.maxConnections = NumberArgument(option, value(), 16, 100000);
+    else if (option == "--request-timeout-s")
+      options.requestTimeoutS = NumberArgument(option, value(), 1, 300);
     else if (option == "--db-host")
       options.db.host = value();
     else if (option == "--db-port")

@@ -13,6 +13,8 @@ struct WebOptions {
   std::string listen = "127.0.0.1";
   int port = 8080; // 0: any free port, printed at start
   int threads = 8;
+  int maxConnections = 1000;
+  int requestTimeoutS = 10; // a request whole within this of its first byte; silent half of it: closed
   int dbConnections = 4;
   PgSettings db;
   SiteOptions site;

@@ -49,8 +49,19 @@ PgRows OwnerFunctions::goods(const std::string &token) {
   return pool_.query(sql, {token});
 }
 
-PgRows OwnerFunctions::sales(const std::string &token, const std::string &from, const std::string &to) {
-  static const std::string sql = RowsOf("owner_sales", {"@Token", "@From", "@To"});
+PgRows OwnerFunctions::waitingMovements(const std::string &token) {
+  static const std::string sql = RowsOf("owner_waiting_movements", {"@Token"});
+  return pool_.query(sql, {token});
+}
+
+PgRows OwnerFunctions::sales(const std::string &token, const std::string &from, const std::string &to,
+                             long long offset, int limit) {
+  static const std::string sql = RowsOf("owner_sales", {"@Token", "@From", "@To", "@Offset", "@Limit"});
+  return pool_.query(sql, {token, from, to, std::to_string(offset), std::to_string(limit)});
+}
+
+PgRows OwnerFunctions::salesTotals(const std::string &token, const std::string &from, const std::string &to) {
+  static const std::string sql = RowsOf("owner_sales_totals", {"@Token", "@From", "@To"});
   return pool_.query(sql, {token, from, to});
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The server functions of the owners' pages (server/sql/70_owner_web.sql),
-// called through the pool as the application's login, each with its values
-// bound by parameter name.
+// called through the pool as the web pages' login (tsy_web), each with its
+// values bound by parameter name.
 //
 // The road of a page:
 //   OwnerFunctions server(pool);
@@ -58,8 +58,15 @@ public:
 
   // "ID","WuPin","WuPinNum","GeZi","LeiBie","DanJia","ShuLiang","CreateDt","Flag"
   PgRows goods(const std::string &token);
-  // "SellDt","WuPin","WuPinNum","GeZi","ShuLiang","JinE","ZheKou" with SellDt in [from, to)
-  PgRows sales(const std::string &token, const std::string &from, const std::string &to);
+  // "WuPinID","WuPin","WuPinNum","GeZi","ShuLiang","Operate","OperateDt": his
+  // stock-ins and withdrawals waiting for the shop, newest first
+  PgRows waitingMovements(const std::string &token);
+  // "SellDt","WuPin","WuPinNum","GeZi","ShuLiang","JinE","ZheKou" with SellDt
+  // in [from, to), newest first: `limit` of them after the first `offset`
+  PgRows sales(const std::string &token, const std::string &from, const std::string &to, long long offset,
+               int limit);
+  // "Lines","ShuLiang","JinE" of the same lines; no row without a session
+  PgRows salesTotals(const std::string &token, const std::string &from, const std::string &to);
   // "CreateDt","JinE","TiCheng","BeiZhu"
   PgRows settlements(const std::string &token);
   // "GeZi","BeginDt","EndDt","ZuJin","State"

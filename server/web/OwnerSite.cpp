@@ -1,27 +1,22 @@
 #include "OwnerSite.h"
 
+#include "FormData.h"
 #include "Html.h"
 #include "Pages.h"
 #include "SalesPeriod.h"
 #include "StyleSheet.h"
 
-#include <httplib.h>
-
 #include <charconv>
 #include <cstdio>
-#include <functional>
-#include <thread>
 
 namespace {
 
-using httplib::Request;
-using httplib::Response;
-
-const char *const kHtml = "text/html; charset=utf-8";
 const char *const kUnavailable = "网络查询服务器暂时无法连接，请稍后再试！";
 const char *const kServerError = "服务器出错了，请稍后再试！";
 const char *const kSessionOver = "登录已过期，请重新登录！";
 const char *const kNoSuchGoods = "没有找到该物品！";
+const char *const kNotText = "输入的内容含有无效的字符，请重新输入！";
+const char *const kOtherSite = "请从本站的页面提交！";
 constexpr int kSessionSeconds = 30 * 60; // as long as the server keeps a session unused
 
 // A whole number of at most nine digits (what the forms' number fields hold).
@@ -58,10 +53,17 @@ std::string Trimmed(const std::string &text) {
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+std::string AsciiLower(std::string text) {
+  for (char &c : text)
+    if (c >= 'A' && c <= 'Z')
+      c = char(c + 32);
+  return text;
+}
+
 // The session token of the cookie, when it has the server's shape (64
 // hexadecimal digits); anything else is no token and costs no call.
-std::string TokenOf(const Request &req) {
-  const std::string cookies = req.get_header_value("Cookie");
+std::string TokenOf(const WebRequest &req) {
+  const std::string cookies = req.header("Cookie");
   const std::string name = std::string(kSessionCookie) + "=";
   size_t at = 0;
   while (at < cookies.size()) {
@@ -89,160 +91,267 @@ bool SameSecret(const std::string &a, const std::string &b) {
   return diff == 0 && !a.empty();
 }
 
-void html(Response &res, int status, const std::string &body) {
-  res.status = status;
-  res.set_content(body, kHtml);
+// A form sent from one of this site's own pages: the browser names the
+// page's origin, and it is the host the request went to. (Browsers send
+// Origin with every POST; a request without it came from no page of ours.)
+bool FromThisSite(const WebRequest &req) {
+  const std::string origin = AsciiLower(req.header("Origin")), host = AsciiLower(req.header("Host"));
+  return !host.empty() && (origin == "http://" + host || origin == "https://" + host);
 }
 
-class Site : public std::enable_shared_from_this<Site> {
-public:
-  Site(OwnerFunctions &functions, const SiteOptions &options) : functions_(functions), options_(options) {}
+WebAnswer Page(int status, const std::string &body) {
+  WebAnswer answer;
+  answer.html(status, body);
+  return answer;
+}
 
-  // The routes hold the site: it lives as long as the server.
-  void route(httplib::Server &server) {
-    auto self = shared_from_this();
-    server.Get("/style.css", [](const Request &, Response &res) {
-      res.headers.erase("Cache-Control");
-      res.set_header("Cache-Control", "public, max-age=3600");
-      res.set_content(kStyleSheet, "text/css; charset=utf-8");
-    });
-    server.Get("/login", [](const Request &, Response &res) { html(res, 200, SignInPage("", "")); });
-    server.Post("/login", guarded([self](const Request &req, Response &res) { self->signIn(req, res); }));
-    server.Post("/logout", guarded([self](const Request &req, Response &res) { self->signOut(req, res); }));
-    server.Get("/", page([](Site &, const Request &, const std::string &, const OwnerSession &session) {
-                 return HomePage(session);
-               }));
-    server.Get("/goods", page([](Site &site, const Request &req, const std::string &token,
-                                 const OwnerSession &session) {
-                 const std::string done = req.get_param_value("done");
-                 return GoodsPage(session, site.functions_.goods(token),
-                                  int(WholeNumber(req.get_param_value("page"), 100000).value_or(1)),
-                                  done == "goods"  ? "新物品已提交，待店铺导入。"
-                                  : done == "move" ? "上货/撤货已提交，待店铺导入。"
-                                                   : "");
-               }));
-    server.Get("/sales", page([](Site &site, const Request &req, const std::string &token,
-                                 const OwnerSession &session) {
-                 const SalesPeriod period =
-                     ReadSalesPeriod(req.get_param_value("month"), req.get_param_value("from"),
-                                     req.get_param_value("to"), LocalToday());
-                 return SalesPage(session, period, site.functions_.sales(token, period.from, period.to));
-               }));
-    server.Get("/settlements",
-               page([](Site &site, const Request &, const std::string &token, const OwnerSession &session) {
-                 return SettlementsPage(session, site.functions_.settlements(token));
-               }));
-    server.Get("/leases",
-               page([](Site &site, const Request &, const std::string &token, const OwnerSession &session) {
-                 return LeasesPage(session, site.functions_.leases(token));
-               }));
-    server.Get("/goods/new",
-               page([](Site &site, const Request &, const std::string &token, const OwnerSession &session) {
-                 return NewGoodsPage(session, site.functions_.categories(token),
-                                     site.functions_.cubbies(token), {}, "");
-               }));
-    server.Post("/goods/new",
-                guarded([self](const Request &req, Response &res) { self->addGoods(req, res); }));
-    server.Get("/move", guarded([self](const Request &req, Response &res) { self->movementForm(req, res); }));
-    server.Post("/move", guarded([self](const Request &req, Response &res) { self->addMovement(req, res); }));
+// What every answer carries.
+WebAnswer Finished(WebAnswer answer) {
+  answer.setHeader("Content-Security-Policy",
+                   "default-src 'self'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'");
+  answer.setHeader("X-Frame-Options", "DENY");
+  answer.setHeader("X-Content-Type-Options", "nosniff");
+  // The pages' own forms must carry their origin (with "no-referrer" a
+  // browser sends "Origin: null"); no other site learns an address.
+  answer.setHeader("Referrer-Policy", "same-origin");
+  if (answer.header("Cache-Control").empty())
+    answer.setHeader("Cache-Control", "no-store");
+  return answer;
+}
+
+} // namespace
+
+class OwnerSite::Routes {
+public:
+  Routes(OwnerFunctions &functions, const SiteOptions &options) : functions_(functions), options_(options) {}
+
+  WebAnswer answer(const WebRequest &req) {
+    const Route *route = find(req);
+    if (!route)
+      return Refusal(404);
+    if (req.method == "POST" && !FromThisSite(req))
+      return Page(403, MessagePage("请求有误", kOtherSite, false));
+    if (!req.wellFormed)
+      return guarded(req, route->handler == &Routes::signIn ? &Routes::signInWithoutText : &Routes::notText);
+    return guarded(req, route->handler);
+  }
+
+  static WebAnswer Refusal(int status) {
+    switch (status) {
+    case 404:
+      return Page(404, MessagePage("找不到这个页面", "找不到这个页面！", false));
+    case 413:
+      return Page(413, MessagePage("请求太大", "提交的内容太多了！", false));
+    case 431:
+      return Page(431, MessagePage("请求太大", "请求的头部太大了！", false));
+    case 500:
+      return Page(500, MessagePage("暂时不能查询", kServerError, false));
+    default:
+      return Page(status, MessagePage("请求有误", "请求有误，请返回重试！", false));
+    }
   }
 
 private:
-  using Handler = std::function<void(const Request &, Response &)>;
-  using Render =
-      std::function<std::string(Site &, const Request &, const std::string &, const OwnerSession &)>;
+  using Handler = WebAnswer (Routes::*)(const WebRequest &);
+  struct Route {
+    const char *method;
+    const char *path;
+    Handler handler;
+  };
 
-  // Every answer of a handler, also when the server cannot be reached.
-  Handler guarded(Handler handler) {
-    return [handler](const Request &req, Response &res) {
-      try {
-        handler(req, res);
-      } catch (const PgError &e) {
-        std::fprintf(stderr, "tsy-webquery: %s %s: %s %s\n", req.method.c_str(), req.path.c_str(),
-                     e.sqlState.c_str(), e.what());
-        res.headers.erase("Set-Cookie");
-        html(res, e.kind == PgError::Kind::Unavailable ? 503 : 500,
-             MessagePage("暂时不能查询", e.kind == PgError::Kind::Unavailable ? kUnavailable : kServerError,
-                         false));
-      }
+  static const Route *find(const WebRequest &req) {
+    static const Route routes[] = {
+        {"GET", "/style.css", &Routes::styleSheet},
+        {"GET", "/login", &Routes::signInForm},
+        {"POST", "/login", &Routes::signIn},
+        {"POST", "/logout", &Routes::signOut},
+        {"GET", "/", &Routes::homePage},
+        {"GET", "/goods", &Routes::goodsPage},
+        {"GET", "/sales", &Routes::salesPage},
+        {"GET", "/settlements", &Routes::settlementsPage},
+        {"GET", "/leases", &Routes::leasesPage},
+        {"GET", "/goods/new", &Routes::newGoodsForm},
+        {"POST", "/goods/new", &Routes::addGoods},
+        {"GET", "/move", &Routes::movementForm},
+        {"POST", "/move", &Routes::addMovement},
     };
+    for (const Route &route : routes)
+      if (req.method == route.method && req.path == route.path)
+        return &route;
+    return nullptr;
   }
 
-  // A page of the signed-in owner; anyone else goes to the sign-in page.
-  Handler page(Render render) {
-    return guarded([self = shared_from_this(), render](const Request &req, Response &res) {
-      std::string token;
-      const std::optional<OwnerSession> session = self->sessionOf(req, res, token);
-      if (!session) {
-        res.set_redirect("/login", 303);
-        return;
-      }
-      html(res, 200, render(*self, req, token, *session));
+  // Every answer of a handler, also when the server cannot be reached.
+  WebAnswer guarded(const WebRequest &req, Handler handler) {
+    try {
+      return (this->*handler)(req);
+    } catch (const PgError &e) {
+      std::fprintf(stderr, "tsy-webquery: %s %s: %s %s\n", req.method.c_str(), req.path.c_str(),
+                   e.sqlState.c_str(), e.what());
+      const bool unavailable = e.kind == PgError::Kind::Unavailable;
+      return Page(unavailable ? 503 : 500,
+                  MessagePage("暂时不能查询", unavailable ? kUnavailable : kServerError, false));
+    }
+  }
+
+  WebAnswer notText(const WebRequest &) { return Page(400, MessagePage("请求有误", kNotText, false)); }
+
+  WebAnswer styleSheet(const WebRequest &) {
+    WebAnswer answer;
+    answer.contentType = "text/css; charset=utf-8";
+    answer.body = kStyleSheet;
+    answer.setHeader("Cache-Control", "public, max-age=3600");
+    return answer;
+  }
+
+  WebAnswer signInForm(const WebRequest &) { return Page(200, SignInPage("", "")); }
+
+  // A page of the signed-in owner, made by render(token, session); anyone
+  // else goes to the sign-in page.
+  template <typename Render> WebAnswer ownerPage(const WebRequest &req, Render render) {
+    WebAnswer answer;
+    std::string token;
+    const std::optional<OwnerSession> session = sessionOf(req, answer, token);
+    if (!session) {
+      answer.redirect("/login");
+      return answer;
+    }
+    answer.html(200, render(token, *session));
+    return answer;
+  }
+
+  WebAnswer homePage(const WebRequest &req) {
+    return ownerPage(req, [](const std::string &, const OwnerSession &session) { return HomePage(session); });
+  }
+
+  WebAnswer goodsPage(const WebRequest &req) {
+    return ownerPage(req, [&](const std::string &token, const OwnerSession &session) {
+      const std::string done = req.param("done");
+      const GoodsQuery query{Trimmed(req.param("q")),
+                             int(WholeNumber(req.param("page"), 100000).value_or(1))};
+      return GoodsPage(session, functions_.goods(token), functions_.waitingMovements(token), query,
+                       done == "goods"  ? "新物品已提交，待店铺导入。"
+                       : done == "move" ? "上货/撤货已提交，待店铺导入。"
+                                        : "");
+    });
+  }
+
+  WebAnswer salesPage(const WebRequest &req) {
+    return ownerPage(req, [&](const std::string &token, const OwnerSession &session) {
+      const SalesPeriod period =
+          ReadSalesPeriod(req.param("month"), req.param("from"), req.param("to"), LocalToday());
+      const PgRows sums = functions_.salesTotals(token, period.from, period.to);
+      SalesTotals totals;
+      if (!sums.empty())
+        totals = {WholeNumber(sums.text(0, "Lines"), 999999999999999999LL).value_or(0),
+                  sums.text(0, "ShuLiang"), sums.text(0, "JinE")};
+      const int page =
+          PageWithin(int(WholeNumber(req.param("page"), 100000).value_or(1)), totals.lines, kSalesPerPage);
+      return SalesPage(session, period, totals,
+                       functions_.sales(token, period.from, period.to, (long long)(page - 1) * kSalesPerPage,
+                                        kSalesPerPage),
+                       page);
+    });
+  }
+
+  WebAnswer settlementsPage(const WebRequest &req) {
+    return ownerPage(req, [&](const std::string &token, const OwnerSession &session) {
+      return SettlementsPage(session, functions_.settlements(token));
+    });
+  }
+
+  WebAnswer leasesPage(const WebRequest &req) {
+    return ownerPage(req, [&](const std::string &token, const OwnerSession &session) {
+      return LeasesPage(session, functions_.leases(token));
+    });
+  }
+
+  WebAnswer newGoodsForm(const WebRequest &req) {
+    return ownerPage(req, [&](const std::string &token, const OwnerSession &session) {
+      return NewGoodsPage(session, functions_.categories(token), functions_.cubbies(token), {}, "");
     });
   }
 
   // The request's live session (which the server extends); the cookie
   // goes with the answer again for as long, or is cleared when the server
   // knows no session for it.
-  std::optional<OwnerSession> sessionOf(const Request &req, Response &res, std::string &token) {
+  std::optional<OwnerSession> sessionOf(const WebRequest &req, WebAnswer &answer, std::string &token) {
     token = TokenOf(req);
     if (token.empty())
       return std::nullopt;
     std::optional<OwnerSession> session = functions_.session(token);
-    setCookie(res, session ? token : std::string());
+    setCookie(answer, session ? token : std::string());
     return session;
   }
 
-  void setCookie(Response &res, const std::string &token) {
-    res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + token +
-                                     "; Path=/; HttpOnly; SameSite=Strict; Max-Age=" +
-                                     std::to_string(token.empty() ? 0 : kSessionSeconds) +
-                                     (options_.secureCookie ? "; Secure" : ""));
+  void setCookie(WebAnswer &answer, const std::string &token) const {
+    answer.setHeader("Set-Cookie", std::string(kSessionCookie) + "=" + token +
+                                       "; Path=/; HttpOnly; SameSite=Strict; Max-Age=" +
+                                       std::to_string(token.empty() ? 0 : kSessionSeconds) +
+                                       (options_.secureCookie ? "; Secure" : ""));
   }
 
-  std::string addressOf(const Request &req) const {
+  // The client's address: the proxy's X-Real-IP when it is one's shape.
+  std::string addressOf(const WebRequest &req) const {
     if (options_.behindProxy) {
-      const std::string forwarded = Trimmed(req.get_header_value("X-Real-IP"));
-      if (!forwarded.empty())
+      const std::string forwarded = Trimmed(req.header("X-Real-IP"));
+      if (!forwarded.empty() && forwarded.size() <= 64 &&
+          forwarded.find_first_not_of("0123456789abcdefABCDEF.:[]%") == std::string::npos)
         return forwarded;
     }
-    return req.remote_addr;
+    return req.peerAddress;
   }
 
-  void signIn(const Request &req, Response &res) {
-    const std::string bianHao = Trimmed(req.get_param_value("bianhao"));
-    const SignIn in = functions_.signIn(bianHao, Trimmed(req.get_param_value("key")), addressOf(req));
+  WebAnswer signIn(const WebRequest &req) {
+    const std::string bianHao = Trimmed(req.param("bianhao"));
+    const SignIn in = functions_.signIn(bianHao, Trimmed(req.param("key")), addressOf(req));
     if (in.result == SignIn::SignedIn && !in.token.empty()) {
-      setCookie(res, in.token);
-      res.set_redirect("/", 303);
-      return;
+      WebAnswer answer;
+      setCookie(answer, in.token);
+      answer.redirect("/");
+      return answer;
     }
-    // A guess is answered slowly; the server counts the failures.
-    std::this_thread::sleep_for(options_.failedSignInDelay);
     switch (in.result) {
     case SignIn::NotOpen:
-      html(res, 403, SignInPage(bianHao, "这家店铺的网络查询还没有开通！"));
-      break;
+      return failedSignIn(403, bianHao, "这家店铺的网络查询还没有开通！");
     case SignIn::TooMany:
-      html(res, 429, SignInPage(bianHao, "登录失败的次数太多，请15分钟以后再试！"));
-      break;
+      return failedSignIn(429, bianHao, "登录失败的次数太多，请15分钟以后再试！");
     default:
-      html(res, 401, SignInPage(bianHao, "店铺编号或查询密码不对！"));
+      return failedSignIn(401, bianHao, "店铺编号或查询密码不对！");
     }
   }
 
-  void signOut(const Request &req, Response &res) {
+  // A sign-in whose number or key is no text fails as a wrong key does: it
+  // is sent to the server with that value empty, so that it counts.
+  WebAnswer signInWithoutText(const WebRequest &req) {
+    const std::string typed = req.param("bianhao");
+    const std::string bianHao = IsText(typed) ? Trimmed(typed) : std::string();
+    const SignIn in = functions_.signIn(bianHao, "", addressOf(req));
+    if (in.result == SignIn::TooMany)
+      return failedSignIn(429, bianHao, "登录失败的次数太多，请15分钟以后再试！");
+    return failedSignIn(400, bianHao, kNotText);
+  }
+
+  // A guess is answered slowly; the server counts the failures.
+  WebAnswer failedSignIn(int status, const std::string &bianHao, const char *message) const {
+    WebAnswer answer = Page(status, SignInPage(bianHao, message));
+    answer.delay = options_.failedSignInDelay;
+    return answer;
+  }
+
+  WebAnswer signOut(const WebRequest &req) {
+    WebAnswer answer;
     std::string token;
-    const std::optional<OwnerSession> session = sessionOf(req, res, token);
-    if (session && !SameSecret(req.get_param_value("csrf"), session->csrf)) {
-      html(res, 403, MessagePage("不能退出", kSessionOver, true));
-      return;
+    const std::optional<OwnerSession> session = sessionOf(req, answer, token);
+    if (session && !SameSecret(req.param("csrf"), session->csrf)) {
+      answer.html(403, MessagePage("不能退出", kSessionOver, true));
+      return answer;
     }
     if (session)
       functions_.signOut(token);
-    res.headers.erase("Set-Cookie");
-    setCookie(res, "");
-    res.set_redirect("/login", 303);
+    setCookie(answer, "");
+    answer.redirect("/login");
+    return answer;
   }
 
   // A refusal of a write: the server's message, for input (22023) or for
@@ -254,19 +363,20 @@ private:
     return e.kind == PgError::Kind::Refused && e.sqlState == "42501";
   }
 
-  void addGoods(const Request &req, Response &res) {
+  WebAnswer addGoods(const WebRequest &req) {
+    WebAnswer answer;
     std::string token;
-    const std::optional<OwnerSession> session = sessionOf(req, res, token);
+    const std::optional<OwnerSession> session = sessionOf(req, answer, token);
     if (!session) {
-      html(res, 403, MessagePage("不能添加物品", kSessionOver, false));
-      return;
+      answer.html(403, MessagePage("不能添加物品", kSessionOver, false));
+      return answer;
     }
-    const NewGoodsForm typed{req.get_param_value("wupin"),
-                             req.get_param_value("leibie"),
-                             req.get_param_value("gezi"),
-                             Trimmed(req.get_param_value("danjia")),
-                             Trimmed(req.get_param_value("shuliang")),
-                             req.get_param_value("beizhu")};
+    const NewGoodsForm typed{req.param("wupin"),
+                             req.param("leibie"),
+                             req.param("gezi"),
+                             Trimmed(req.param("danjia")),
+                             Trimmed(req.param("shuliang")),
+                             req.param("beizhu")};
     std::string message;
     const auto leiBie = WholeNumber(typed.leiBieId, 999999999999999999LL);
     const auto shuLiang = WholeNumber(typed.shuLiang);
@@ -278,22 +388,21 @@ private:
       message = "单价不对！";
     else {
       try {
-        functions_.addGoods(token, req.get_param_value("csrf"),
+        functions_.addGoods(token, req.param("csrf"),
                             {typed.wuPin, *leiBie, typed.geZi, typed.danJia, int(*shuLiang), typed.beiZhu});
-        res.set_redirect("/goods?done=goods", 303);
-        return;
+        answer.redirect("/goods?done=goods");
+        return answer;
       } catch (const PgError &e) {
-        if (refusedSession(e)) {
-          html(res, 403, MessagePage("不能添加物品", e.what(), true));
-          return;
-        }
+        if (refusedSession(e))
+          return Page(403, MessagePage("不能添加物品", e.what(), true));
         if (!refusedInput(e))
           throw;
         message = e.what();
       }
     }
-    html(res, 422,
-         NewGoodsPage(*session, functions_.categories(token), functions_.cubbies(token), typed, message));
+    answer.html(
+        422, NewGoodsPage(*session, functions_.categories(token), functions_.cubbies(token), typed, message));
+    return answer;
   }
 
   // The owner's uploaded item of that ID among his goods, as its row.
@@ -304,121 +413,72 @@ private:
     return std::nullopt;
   }
 
-  void showMovement(Response &res, const OwnerSession &session, const std::string &token,
+  void showMovement(WebAnswer &answer, const OwnerSession &session, const std::string &token,
                     const std::string &id, const MovementForm &typed, const std::string &message,
                     int status) {
     const PgRows goods = functions_.goods(token);
     const auto row = WholeNumber(id) ? itemRow(goods, id) : std::nullopt;
-    if (!row) {
-      html(res, 404, MessagePage("上货/撤货", kNoSuchGoods, true));
-      return;
-    }
-    html(res, status, MovementPage(session, goods, *row, typed, message));
+    if (!row)
+      answer.html(404, MessagePage("上货/撤货", kNoSuchGoods, true));
+    else
+      answer.html(status, MovementPage(session, goods, *row, typed, message));
   }
 
-  void movementForm(const Request &req, Response &res) {
+  WebAnswer movementForm(const WebRequest &req) {
+    WebAnswer answer;
     std::string token;
-    const std::optional<OwnerSession> session = sessionOf(req, res, token);
+    const std::optional<OwnerSession> session = sessionOf(req, answer, token);
     if (!session) {
-      res.set_redirect("/login", 303);
-      return;
+      answer.redirect("/login");
+      return answer;
     }
-    showMovement(res, *session, token, req.get_param_value("id"), {}, "", 200);
+    showMovement(answer, *session, token, req.param("id"), {}, "", 200);
+    return answer;
   }
 
-  void addMovement(const Request &req, Response &res) {
+  WebAnswer addMovement(const WebRequest &req) {
+    WebAnswer answer;
     std::string token;
-    const std::optional<OwnerSession> session = sessionOf(req, res, token);
+    const std::optional<OwnerSession> session = sessionOf(req, answer, token);
     if (!session) {
-      html(res, 403, MessagePage("上货/撤货", kSessionOver, false));
-      return;
+      answer.html(403, MessagePage("上货/撤货", kSessionOver, false));
+      return answer;
     }
-    const std::string id = req.get_param_value("id");
-    const MovementForm typed{req.get_param_value("operate"), Trimmed(req.get_param_value("shuliang"))};
+    const std::string id = req.param("id");
+    const MovementForm typed{req.param("operate"), Trimmed(req.param("shuliang"))};
     const auto wuPinId = WholeNumber(id, 999999999999999999LL);
     const auto shuLiang = WholeNumber(typed.shuLiang);
+    if (!wuPinId)
+      return Page(404, MessagePage("上货/撤货", kNoSuchGoods, true));
     std::string message;
-    if (!wuPinId) {
-      html(res, 404, MessagePage("上货/撤货", kNoSuchGoods, true));
-      return;
-    }
     if (!shuLiang)
       message = "数量不对！";
     else {
       try {
-        functions_.addMovement(token, req.get_param_value("csrf"), *wuPinId, int(*shuLiang), typed.operate);
-        res.set_redirect("/goods?done=move", 303);
-        return;
+        functions_.addMovement(token, req.param("csrf"), *wuPinId, int(*shuLiang), typed.operate);
+        answer.redirect("/goods?done=move");
+        return answer;
       } catch (const PgError &e) {
-        if (refusedSession(e)) {
-          html(res, 403, MessagePage("上货/撤货", e.what(), true));
-          return;
-        }
+        if (refusedSession(e))
+          return Page(403, MessagePage("上货/撤货", e.what(), true));
         if (!refusedInput(e))
           throw;
         message = e.what();
       }
     }
-    showMovement(res, *session, token, id, typed, message, 422);
+    showMovement(answer, *session, token, id, typed, message, 422);
+    return answer;
   }
 
   OwnerFunctions &functions_;
   const SiteOptions options_;
 };
 
-} // namespace
+OwnerSite::OwnerSite(OwnerFunctions &functions, const SiteOptions &options)
+    : routes_(std::make_unique<Routes>(functions, options)) {}
 
-void SetUpOwnerSite(httplib::Server &server, OwnerFunctions &functions, const SiteOptions &options) {
-  std::make_shared<Site>(functions, options)->route(server);
+OwnerSite::~OwnerSite() = default;
 
-  server.set_default_headers({
-      {"Content-Security-Policy",
-       "default-src 'self'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'"},
-      {"X-Frame-Options", "DENY"},
-      {"X-Content-Type-Options", "nosniff"},
-      {"Referrer-Policy", "no-referrer"},
-      {"Cache-Control", "no-store"},
-  });
-  // An answer's header and body go in two writes: without this the body
-  // would wait for the client's delayed acknowledgement of the header.
-  server.set_tcp_nodelay(true);
-  server.set_payload_max_length(kMaxBodyBytes);
-  server.set_read_timeout(5, 0);
-  server.set_write_timeout(10, 0);
-  // A connection kept open holds a worker thread while it waits for the
-  // next request: not for long.
-  server.set_keep_alive_timeout(2);
-  server.set_keep_alive_max_count(100);
+WebAnswer OwnerSite::answer(const WebRequest &request) { return Finished(routes_->answer(request)); }
 
-  // httplib bounds each header line; the whole of them is bounded here.
-  server.set_pre_routing_handler([](const Request &req, Response &res) -> httplib::Server::HandlerResponse {
-    size_t bytes = req.target.size();
-    for (const auto &[name, value] : req.headers)
-      bytes += name.size() + value.size() + 4;
-    if (bytes <= kMaxHeaderBytes)
-      return httplib::Server::HandlerResponse::Unhandled;
-    html(res, 431, MessagePage("请求太大", "请求的头部太大了！", false));
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  server.set_error_handler(httplib::Server::HandlerWithResponse([](const Request &, Response &res) {
-    if (!res.body.empty())
-      return httplib::Server::HandlerResponse::Unhandled;
-    const bool missing = res.status == 404;
-    html(res, res.status,
-         MessagePage(missing ? "找不到这个页面" : "请求有误",
-                     missing ? "找不到这个页面！" : "请求有误，请返回重试！", false));
-    return httplib::Server::HandlerResponse::Handled;
-  }));
-  server.set_exception_handler([](const Request &req, Response &res, std::exception_ptr failure) {
-    std::string what = "unknown";
-    try {
-      std::rethrow_exception(failure);
-    } catch (const std::exception &e) {
-      what = e.what();
-    } catch (...) {
-    }
-    std::fprintf(stderr, "tsy-webquery: %s %s: %s\n", req.method.c_str(), req.path.c_str(), what.c_str());
-    res.headers.erase("Set-Cookie");
-    html(res, 500, MessagePage("暂时不能查询", kServerError, false));
-  });
-}
+WebAnswer OwnerSite::refusal(int status) const { return Finished(Routes::Refusal(status)); }

@@ -1,33 +1,35 @@
 #pragma once
-// The owners' site on an httplib server: its addresses, the session cookie,
-// the forms and what every answer carries.
+// The owners' site: its addresses, the session cookie, the forms and what
+// every answer carries, on the requests the HTTP server hands it whole.
 //
 // The road of a request:
-//   the limits (header and body size, read and write time-outs) and the
-//   security headers apply to every answer;
+//   the security headers go with every answer;
+//   a POST whose Origin is not this site's is refused (403), before
+//   anything else is looked at;
+//   a parameter that is not text (bad UTF-8, a NUL) is refused (400); at the
+//   sign-in it also counts as a failed one;
 //   a page reads the cookie's token and asks the server for its session
 //   (owner_session, which extends it); without one it sends the browser to
 //   /login;
 //   a form post sends the session's csrf value it carried to the server
 //   function, which refuses a wrong one;
-//   a failed sign-in is answered after about a second.
+//   a failed sign-in is answered after about a second, on a timer of the
+//   HTTP server: no thread waits for it.
 //
 //   GET  /login, POST /login, POST /logout     signing in and out
 //   GET  /                                     the notice and the menu
-//   GET  /goods[?page=N]                       goods and stock
-//   GET  /sales[?month=yyyy-MM | ?from=&to=]   sale lines and totals
+//   GET  /goods[?q=text][&page=N]              goods and stock, and what waits for the shop
+//   GET  /sales[?month=yyyy-MM | ?from=&to=][&page=N]   sale lines and totals
 //   GET  /settlements, GET /leases
 //   GET  /goods/new, POST /goods/new           a new item, waiting for the shop
 //   GET  /move?id=N, POST /move                a stock-in or withdrawal, waiting for the shop
 //   GET  /style.css
 
 #include "OwnerFunctions.h"
+#include "WebRequest.h"
 
 #include <chrono>
-
-namespace httplib {
-class Server;
-}
+#include <memory>
 
 struct SiteOptions {
   bool secureCookie = false; // the cookie only over HTTPS (behind a TLS proxy)
@@ -42,5 +44,19 @@ inline constexpr const char *kSessionCookie = "tsy_session";
 inline constexpr size_t kMaxBodyBytes = 16 * 1024;
 inline constexpr size_t kMaxHeaderBytes = 16 * 1024;
 
-// Sets up the routes, headers and limits; `functions` must outlive the server.
-void SetUpOwnerSite(httplib::Server &server, OwnerFunctions &functions, const SiteOptions &options);
+class OwnerSite {
+public:
+  // `functions` must outlive the site.
+  OwnerSite(OwnerFunctions &functions, const SiteOptions &options);
+  ~OwnerSite();
+
+  // The answer to a request; thread-safe.
+  WebAnswer answer(const WebRequest &request);
+  // The answer to a request the HTTP server refused itself (400, 413, 431,
+  // 500); thread-safe.
+  WebAnswer refusal(int status) const;
+
+private:
+  class Routes;
+  std::unique_ptr<Routes> routes_;
+};

@@ -1,8 +1,10 @@
 #include "Pages.h"
 
+#include "FormData.h"
 #include "Html.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -49,6 +51,7 @@ std::string MessageBox(const std::string &message, const char *kind) {
 struct Detail {
   const char *label; // may be empty
   std::string value;
+  bool whole = false; // never broken over two lines (a time)
 };
 
 // One entry of a list: its name (escaped here) and, on the right, `side`
@@ -65,7 +68,7 @@ std::string ListItem(const std::string &name, const std::string &side, std::init
       html += "\u3000";
     if (*detail.label)
       html += std::string(detail.label) + " ";
-    html += Escape(detail.value);
+    html += detail.whole ? "<span class=\"whole\">" + Escape(detail.value) + "</span>" : Escape(detail.value);
     first = false;
   }
   html += "</p>";
@@ -91,7 +94,47 @@ std::string Options(const PgRows &rows, const char *valueColumn, const char *tex
   return html;
 }
 
+// The page links of a list: `href` is the address of its pages up to the
+// page number ("/goods?q=x&page=").
+std::string Pager(const std::string &href, int page, int pages) {
+  if (pages <= 1)
+    return {};
+  std::string html = "<p class=\"pager\">";
+  html +=
+      page > 1 ? "<a href=\"" + Escape(href + std::to_string(page - 1)) + "\">上一页</a>" : "<span></span>";
+  html += "<span>第 " + std::to_string(page) + "/" + std::to_string(pages) + " 页</span>";
+  html += page < pages ? "<a href=\"" + Escape(href + std::to_string(page + 1)) + "\">下一页</a>"
+                       : "<span></span>";
+  return html + "</p>\n";
+}
+
+std::string AsciiLower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  return text;
+}
+
+// Whether the row's name or number holds the search (lower-cased).
+bool Matches(const PgRows &rows, size_t row, const std::string &search) {
+  return search.empty() || AsciiLower(rows.text(row, "WuPin")).find(search) != std::string::npos ||
+         AsciiLower(rows.text(row, "WuPinNum")).find(search) != std::string::npos;
+}
+
+// A text for screen readers only (a link's goods, where the eye sees the
+// row).
+std::string Unseen(const std::string &text) { return "<span class=\"sr\">" + Escape(text) + "</span>"; }
+
+const char *const kWaiting = "<span class=\"wait\">待店铺导入</span>";
+
 } // namespace
+
+int PageCount(long long lines, int perPage) {
+  return int(std::max<long long>(1, (lines + perPage - 1) / perPage));
+}
+
+int PageWithin(int page, long long lines, int perPage) {
+  return std::clamp(page, 1, PageCount(lines, perPage));
+}
 
 std::string SignInPage(const std::string &bianHao, const std::string &message) {
   std::string body = MessageBox(message, "error");
@@ -130,42 +173,73 @@ std::string HomePage(const OwnerSession &session) {
   return OwnerFrame(session, "欢迎，" + session.keHu, body);
 }
 
-std::string GoodsPage(const OwnerSession &session, const PgRows &goods, int page, const std::string &notice) {
-  const int pages = std::max<int>(1, int((goods.size() + kGoodsPerPage - 1) / kGoodsPerPage));
-  page = std::clamp(page, 1, pages);
+std::string GoodsPage(const OwnerSession &session, const PgRows &goods, const PgRows &movements,
+                      const GoodsQuery &query, const std::string &notice) {
+  const std::string search = AsciiLower(query.search);
+  std::vector<size_t> waiting, listed;
+  for (size_t i = 0; i < goods.size(); ++i)
+    if (Matches(goods, i, search))
+      (IsWaiting(goods, i) ? waiting : listed).push_back(i);
+  std::vector<size_t> moves;
+  for (size_t i = 0; i < movements.size(); ++i)
+    if (Matches(movements, i, search))
+      moves.push_back(i);
+
   std::string body = MessageBox(notice, "notice");
-  body += "<p class=\"muted\">共 " + std::to_string(goods.size()) + " 件物品</p>\n";
-  if (goods.empty())
-    body += Empty("还没有物品。");
+  body += "<form method=\"get\" action=\"/goods\" class=\"card search\" role=\"search\">"
+          "<label for=\"q\">查找物品</label><div class=\"inline\">"
+          "<input id=\"q\" name=\"q\" type=\"search\" maxlength=\"50\" placeholder=\"名称或编码\" value=\"" +
+          Escape(query.search) + "\"><button type=\"submit\">查找</button></div></form>\n";
+
+  const int page = PageWithin(query.page, (long long)listed.size(), kGoodsPerPage);
+  if (page == 1 && (!waiting.empty() || !moves.empty())) {
+    body += "<h2>待店铺导入</h2>\n<ul class=\"list waiting\">";
+    for (const size_t i : waiting)
+      body += ListItem(goods.text(i, "WuPin"), kWaiting,
+                       {{"", "新物品"},
+                        {"编码", goods.text(i, "WuPinNum")},
+                        {"格子", goods.text(i, "GeZi")},
+                        {"数量", ShowNumber(goods.text(i, "ShuLiang"), 3)},
+                        {"单价", ShowMoney(goods.text(i, "DanJia"))},
+                        {"", ShowTime(goods.text(i, "CreateDt")), true}});
+    for (const size_t i : moves) {
+      const std::string quantity = ShowNumber(movements.text(i, "ShuLiang"), 3);
+      body += ListItem(movements.text(i, "WuPin"), kWaiting,
+                       {{"", movements.text(i, "Operate") + " " +
+                                 (quantity.rfind('-', 0) == 0 ? quantity.substr(1) : quantity)},
+                        {"编码", movements.text(i, "WuPinNum")},
+                        {"格子", movements.text(i, "GeZi")},
+                        {"", ShowTime(movements.text(i, "OperateDt")), true}});
+    }
+    body += "</ul>\n<h2>店内物品</h2>\n";
+  }
+
+  body += "<p class=\"muted\">" + std::string(search.empty() ? "共 " : "找到 ") +
+          std::to_string(listed.size()) + " 件物品</p>\n";
+  if (listed.empty())
+    body += Empty(search.empty() ? "还没有物品。" : "没有找到物品。");
   body += "<ul class=\"list\">";
-  const size_t first = size_t(page - 1) * kGoodsPerPage, end = std::min(goods.size(), first + kGoodsPerPage);
-  for (size_t i = first; i < end; ++i) {
-    const bool waiting = IsWaiting(goods, i);
-    const std::string stock =
-        std::string(waiting ? "数量 " : "库存 ") + ShowNumber(goods.text(i, "ShuLiang"), 3);
-    body +=
-        ListItem(goods.text(i, "WuPin"), Money(goods.text(i, "DanJia")),
-                 {{"编码", goods.text(i, "WuPinNum")},
-                  {"格子", goods.text(i, "GeZi")},
-                  {"类别", goods.text(i, "LeiBie")}},
-                 "<span>" + Escape(stock) + "</span>" +
-                     (waiting ? "<span class=\"wait\">待店铺导入</span>"
-                              : "<a href=\"/move?id=" + Escape(goods.text(i, "ID")) + "\">上货/撤货</a>"));
+  const size_t first = size_t(page - 1) * kGoodsPerPage, end = std::min(listed.size(), first + kGoodsPerPage);
+  for (size_t n = first; n < end; ++n) {
+    const size_t i = listed[n];
+    const std::string name = goods.text(i, "WuPin");
+    body += ListItem(name, Money(goods.text(i, "DanJia")),
+                     {{"编码", goods.text(i, "WuPinNum")},
+                      {"格子", goods.text(i, "GeZi")},
+                      {"类别", goods.text(i, "LeiBie")}},
+                     "<span>库存 " + Escape(ShowNumber(goods.text(i, "ShuLiang"), 3)) +
+                         "</span><a href=\"/move?id=" + Escape(goods.text(i, "ID")) + "\">上货/撤货" +
+                         Unseen("：" + name) + "</a>");
   }
   body += "</ul>\n";
-  if (pages > 1) {
-    body += "<p class=\"pager\">";
-    if (page > 1)
-      body += "<a href=\"/goods?page=" + std::to_string(page - 1) + "\">上一页</a>";
-    body += "<span>第 " + std::to_string(page) + "/" + std::to_string(pages) + " 页</span>";
-    if (page < pages)
-      body += "<a href=\"/goods?page=" + std::to_string(page + 1) + "\">下一页</a>";
-    body += "</p>\n";
-  }
+  body += Pager("/goods?" + (query.search.empty() ? std::string() : "q=" + UrlEncode(query.search) + "&") +
+                    "page=",
+                page, PageCount((long long)listed.size(), kGoodsPerPage));
   return OwnerFrame(session, "我的物品", body);
 }
 
-std::string SalesPage(const OwnerSession &session, const SalesPeriod &period, const PgRows &lines) {
+std::string SalesPage(const OwnerSession &session, const SalesPeriod &period, const SalesTotals &totals,
+                      const PgRows &lines, int page) {
   std::string body =
       "<form method=\"get\" action=\"/sales\" class=\"card period\">"
       "<label for=\"month\">按月查询</label><div class=\"inline\">"
@@ -179,35 +253,31 @@ std::string SalesPage(const OwnerSession &session, const SalesPeriod &period, co
       Escape(period.lastDay) + "\"><button type=\"submit\">查询</button></form>\n";
   body += MessageBox(period.error, "error");
 
-  long double quantity = 0, amount = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    quantity += NumberOf(lines.text(i, "ShuLiang"));
-    amount += NumberOf(lines.text(i, "JinE"));
-  }
   body += "<section class=\"card totals\"><div class=\"muted\" id=\"period\">" +
           Escape(ShowDate(period.firstDay)) + " 至 " + Escape(ShowDate(period.lastDay)) + "</div>";
-  body += "<div class=\"row\"><span>销售数量合计</span><b id=\"total-shuliang\">" + ShowNumber(quantity, 3) +
-          "</b></div>";
-  body += "<div class=\"row\"><span>销售金额合计</span><b id=\"total-jine\">" + Escape(ShowMoney(amount)) +
-          "</b></div>";
-  body += "<div class=\"row\"><span>销售笔数</span><b id=\"total-lines\">" + std::to_string(lines.size()) +
+  body += "<div class=\"row\"><span>销售数量合计</span><b id=\"total-shuliang\">" +
+          Escape(ShowNumber(totals.shuLiang.empty() ? "0" : totals.shuLiang, 3)) + "</b></div>";
+  body += "<div class=\"row\"><span>销售金额合计</span><b id=\"total-jine\">" +
+          Escape(ShowMoney(totals.jinE.empty() ? "0" : totals.jinE)) + "</b></div>";
+  body += "<div class=\"row\"><span>销售笔数</span><b id=\"total-lines\">" + std::to_string(totals.lines) +
           "</b></div></section>\n";
 
   if (lines.empty())
     body += Empty("这段时间没有销售记录。");
-  else if (lines.size() > kSalesLinesShown)
-    body += "<p class=\"muted\">只列出前 " + std::to_string(kSalesLinesShown) + " 条，合计为全部 " +
-            std::to_string(lines.size()) + " 条。</p>\n";
   body += "<ul class=\"list\">";
-  for (size_t i = 0; i < lines.size() && i < kSalesLinesShown; ++i) {
+  for (size_t i = 0; i < lines.size(); ++i) {
     const std::string zheKou = ShowNumber(lines.text(i, "ZheKou"));
     body += ListItem(lines.text(i, "WuPin"), Money(lines.text(i, "JinE")),
-                     {{"", ShowTime(lines.text(i, "SellDt"))},
+                     {{"", ShowTime(lines.text(i, "SellDt")), true},
                       {"数量", ShowNumber(lines.text(i, "ShuLiang"), 3)},
                       {"格子", lines.text(i, "GeZi")},
                       {"折扣", zheKou == "10" ? std::string() : zheKou}});
   }
   body += "</ul>\n";
+  const std::string periodQuery =
+      !period.month.empty() ? "month=" + UrlEncode(period.month)
+                            : "from=" + UrlEncode(period.firstDay) + "&to=" + UrlEncode(period.lastDay);
+  body += Pager("/sales?" + periodQuery + "&page=", page, PageCount(totals.lines, kSalesPerPage));
   return OwnerFrame(session, "销售记录", body);
 }
 
@@ -251,9 +321,9 @@ std::string NewGoodsPage(const OwnerSession &session, const PgRows &categories, 
   body +=
       "<form method=\"post\" action=\"/goods/new\" class=\"card\">" + HiddenCsrf(session) +
       "<label for=\"wupin\">物品名称</label><input id=\"wupin\" name=\"wupin\" maxlength=\"50\" required "
-      "value=\"" +
+      "aria-describedby=\"wupin-hint\" value=\"" +
       Escape(typed.wuPin) +
-      "\">"
+      "\"><p class=\"hint\" id=\"wupin-hint\">最多25个汉字或50个字母</p>"
       "<label for=\"leibie\">类别</label><select id=\"leibie\" name=\"leibie\" required>" +
       Options(categories, "ID", "Text", typed.leiBieId) +
       "</select>"

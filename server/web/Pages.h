@@ -16,15 +16,34 @@ std::string MessagePage(const std::string &title, const std::string &message, bo
 // The first page: the shop's notice and the way to every other page.
 std::string HomePage(const OwnerSession &session);
 
-// The goods, `perPage` at a time; page counts from 1. notice: a line above
-// the list ("已提交…"), may be empty.
-std::string GoodsPage(const OwnerSession &session, const PgRows &goods, int page, const std::string &notice);
-inline constexpr int kGoodsPerPage = 100;
+// The goods page: the search form; on the first page what the owner
+// entered and the shop has not taken in yet (his new goods, the rows of
+// owner_goods with a Flag below 0, and `movements`, the rows of
+// owner_waiting_movements), marked "待店铺导入"; then his uploaded goods,
+// kGoodsPerPage at a time, page counting from 1. `search` keeps the goods
+// whose name or number holds it (letters in any case). notice: a line
+// above it all ("已提交…"), may be empty.
+struct GoodsQuery {
+  std::string search;
+  int page = 1;
+};
+std::string GoodsPage(const OwnerSession &session, const PgRows &goods, const PgRows &movements,
+                      const GoodsQuery &query, const std::string &notice);
+inline constexpr int kGoodsPerPage = 50;
 
-// The sale lines of the period with their totals; at most kSalesLinesShown
-// lines are listed, the totals are of all of them.
-std::string SalesPage(const OwnerSession &session, const SalesPeriod &period, const PgRows &lines);
-inline constexpr size_t kSalesLinesShown = 1000;
+// The sale lines of one page of the period, newest first, with the totals
+// of the whole period on every page.
+struct SalesTotals {
+  long long lines = 0;
+  std::string shuLiang, jinE; // as stored
+};
+std::string SalesPage(const OwnerSession &session, const SalesPeriod &period, const SalesTotals &totals,
+                      const PgRows &lines, int page);
+inline constexpr int kSalesPerPage = 50;
+// The number of pages of so many lines (at least one), and a page number
+// brought into 1 ... that.
+int PageCount(long long lines, int perPage);
+int PageWithin(int page, long long lines, int perPage);
 
 std::string SettlementsPage(const OwnerSession &session, const PgRows &settlements);
 std::string LeasesPage(const OwnerSession &session, const PgRows &leases);

@@ -30,7 +30,7 @@ struct PgSettings {
   std::string host; // a name, an address or a socket folder; empty: libpq's default
   std::string port = "5432";
   std::string dbName = "tsyquery";
-  std::string user = "tsy_app";
+  std::string user = "tsy_web";
   std::string password;
   int connectTimeoutS = 5;
   int callTimeoutMs = 5000;

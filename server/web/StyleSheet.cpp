@@ -10,13 +10,16 @@ header .who{font-size:.9em;opacity:.9}
 nav{display:flex;flex-wrap:wrap;align-items:center;gap:.35em;padding:.5em 1em;background:#fff;border-bottom:1px solid #e5e7eb}
 nav a{padding:.25em .6em;border-radius:4px;background:#ecfdf5;color:#065f46;text-decoration:none;font-size:.95em}
 nav .logout{margin:0 0 0 auto}
-nav .logout button{margin:0;padding:.25em .8em;width:auto;background:#6b7280;font-size:.95em}
+nav .logout button{margin:0;padding:.25em .8em;width:auto;background:#4b5563;font-size:.95em}
 main{max-width:40em;margin:0 auto;padding:.8em 1em 2em}
 h1{font-size:1.25em;margin:.3em 0 .7em}
 h2{font-size:1.05em;margin:0 0 .4em}
+main>h2{margin:1em 0 .5em}
 a{color:#0f766e}
 .card{background:#fff;border-radius:8px;padding:.8em 1em;margin:0 0 .9em;box-shadow:0 1px 2px rgba(0,0,0,.08)}
-.muted{color:#6b7280;font-size:.9em}
+.muted{color:#4b5563;font-size:.9em}
+.hint{margin:.25em 0 0;color:#4b5563;font-size:.9em}
+.sr{position:absolute;width:1px;height:1px;margin:-1px;padding:0;overflow:hidden;clip:rect(0,0,0,0);white-space:nowrap;border:0}
 .error{background:#fef2f2;color:#991b1b;border:1px solid #fecaca;border-radius:6px;padding:.6em .8em}
 .notice{background:#ecfdf5;color:#065f46;border:1px solid #a7f3d0;border-radius:6px;padding:.6em .8em}
 .list{list-style:none;margin:0;padding:0}
@@ -24,10 +27,11 @@ a{color:#0f766e}
 .list p{margin:0}
 .row{display:flex;flex-wrap:wrap;justify-content:space-between;align-items:baseline;gap:.2em .8em}
 .list em{font-style:normal;color:#b45309;white-space:nowrap}
-.detail{color:#6b7280;font-size:.9em}
+.detail{color:#4b5563;font-size:.9em}
+.whole{white-space:nowrap}
 .wait{color:#b45309;font-weight:bold}
 .state-on{color:#047857;font-weight:bold}
-.state-off{color:#6b7280}
+.state-off{color:#4b5563}
 .totals b{font-size:1.1em}
 .menu{list-style:none;margin:0;padding:0}
 .menu a{display:block;background:#fff;border-radius:8px;padding:.75em 1em;margin:0 0 .55em;text-decoration:none;color:#1f2937;box-shadow:0 1px 2px rgba(0,0,0,.06)}

@@ -1,28 +1,28 @@
 // tsy-webquery: the owners' web pages of the online-query server. Run it
 // behind a reverse proxy that speaks TLS (README, "The owners' web pages").
+#include "HttpServer.h"
 #include "Options.h"
 #include "OwnerFunctions.h"
 #include "OwnerSite.h"
 #include "PgPool.h"
 
-#include <httplib.h>
-
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
-#include <sys/socket.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
 
-// Debian's httplib listens with a backlog of 5 connections. A burst of
-// owners (or of the proxy's connections) overflows it, and each connection
-// that overflows waits a second or more for its client to try again; the
-// backlog is widened once the socket is bound.
-class WebServer : public httplib::Server {
-public:
-  void widenBacklog() { ::listen(svr_sock_.load(), SOMAXCONN); }
-};
+// Room for every connection the server keeps open, and its own files and
+// connections to the database besides.
+void AllowDescriptors(rlim_t wanted) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted)
+    return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 } // namespace
 
@@ -47,6 +47,7 @@ int main(int argc, char **argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  AllowDescriptors(rlim_t(options.maxConnections) + 64 + rlim_t(options.dbConnections));
 
   PgPool pool(options.db, options.dbConnections);
   try {
@@ -56,22 +57,23 @@ int main(int argc, char **argv) {
     return 1;
   }
   OwnerFunctions functions(pool);
+  OwnerSite site(functions, options.site);
 
-  WebServer server;
-  const int threads = options.threads;
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
-  SetUpOwnerSite(server, functions, options.site);
+  HttpLimits limits;
+  limits.headerBytes = kMaxHeaderBytes;
+  limits.bodyBytes = kMaxBodyBytes;
+  limits.maxConnections = options.maxConnections;
+  limits.wholeRequest = std::chrono::seconds(options.requestTimeoutS);
+  limits.firstByte = std::chrono::milliseconds(options.requestTimeoutS * 500);
+  HttpServer server(
+      limits, [&site](const WebRequest &request) { return site.answer(request); },
+      [&site](int status) { return site.refusal(status); });
 
-  int port = options.port;
-  if (port == 0)
-    port = server.bind_to_any_port(options.listen);
-  else if (!server.bind_to_port(options.listen, port))
-    port = -1;
+  const int port = server.listen(options.listen, options.port);
   if (port <= 0) {
     std::fprintf(stderr, "tsy-webquery: cannot listen on %s:%d\n", options.listen.c_str(), options.port);
     return 1;
   }
-  server.widenBacklog();
   std::printf("tsy-webquery: listening on http://%s:%d\n", options.listen.c_str(), port);
   std::fflush(stdout);
 
@@ -81,6 +83,6 @@ int main(int argc, char **argv) {
     server.stop();
   });
   stopper.detach();
-  const bool served = server.listen_after_bind();
-  return served ? 0 : 1;
+  server.run(options.threads);
+  return 0;
 }

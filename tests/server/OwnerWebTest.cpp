@@ -1,5 +1,5 @@
 // The functions of the owners' web pages as the web program calls them (the
-// program's login): sign-in and its slowdown, sessions and their csrf
+// web pages' login): sign-in and its bars, sessions and their csrf
 // value, each owner reading and writing only his own rows, and the limits of
 // what he enters.
 #include "ServerTestShop.h"
@@ -59,8 +59,8 @@ struct WebShop {
   std::string address(const std::string &suffix = "") const { return "10." + shop.number + suffix; }
 };
 
-PgTestConnection appConnection() {
-  auto db = PgTestConnection::app();
+PgTestConnection webConnection() {
+  auto db = PgTestConnection::web();
   EXPECT_TRUE(db.isOpen()) << db.openError();
   return db;
 }
@@ -136,14 +136,14 @@ TEST(OwnerWeb, SignInFindsTheOwnerOfTheKeyInThatShopOnly) {
   web.addOwner(4, "赵六", "77777777", "A04"); // the same key twice: neither may sign in with it
   other.addOwner(1, "钱七", "2B2B2B2B", "B01");
   closed.addOwner(1, "孙八", "3C3C3C3C", "C01");
-  auto db = appConnection();
+  auto db = webConnection();
 
   struct Case {
     std::string number, key, result;
   };
   std::string lowerNumber = web.shop.number;
   std::transform(lowerNumber.begin(), lowerNumber.end(), lowerNumber.begin(), ::tolower);
-  // Four failures of this shop's number: one short of its bar.
+  // Each from an address of its own: no failure bars another.
   int n = 0;
   for (const Case &c : {Case{web.shop.number, "1A2B3C4D", "1"}, Case{lowerNumber, "1a2b3c4d", "1"},
                         Case{web.shop.number, "1A2B3C4E", "0"}, Case{web.shop.number, "2B2B2B2B", "0"},
@@ -187,7 +187,7 @@ TEST(OwnerWeb, AnOwnersTokenReadsHisRowsAndNoOneElses) {
   web.addOwner(1, "张三", "1A2B3C4D", "A01");
   web.addOwner(2, "李四", "0F0F0F0F", "A02");
   other.addOwner(1, "张三", "2B2B2B2B", "B01"); // the same owner ID in another shop
-  auto db = appConnection();
+  auto db = webConnection();
   const std::string zhang = tokenOf(db, web, "1A2B3C4D"), li = tokenOf(db, web, "0F0F0F0F");
   const auto [result, stranger] = signIn(db, other.shop.number, "2B2B2B2B", other.address());
   ASSERT_EQ(result, "1");
@@ -201,6 +201,16 @@ TEST(OwnerWeb, AnOwnersTokenReadsHisRowsAndNoOneElses) {
             std::multiset<std::string>{});
   EXPECT_EQ(column(db, "owner_sales", "WuPinNum", li, {"2024-05-01 00:00:00", "2024-06-01 00:00:00"}),
             (std::multiset<std::string>{"N200", "N201"}));
+  // Newest first, a page at a time, with the totals of the whole period.
+  const std::string may = "$1, '2024-05-01 00:00:00', '2024-06-01 00:00:00'";
+  EXPECT_EQ(db.value("SELECT string_agg(\"WuPinNum\", ',') FROM tsy.owner_sales(" + may + ")", {zhang}),
+            "N101,N100");
+  EXPECT_EQ(db.value("SELECT string_agg(\"WuPinNum\", ',') FROM tsy.owner_sales(" + may + ", 1, 1)", {zhang}),
+            "N100");
+  EXPECT_EQ(db.value("SELECT concat_ws(',', \"Lines\", \"ShuLiang\", \"JinE\") FROM tsy.owner_sales_totals(" +
+                         may + ")",
+                     {zhang}),
+            "2,3,28");
   EXPECT_EQ(column(db, "owner_leases", "GeZi", li), std::multiset<std::string>{"A02"});
   EXPECT_EQ(column(db, "owner_cubbies", "GeZi", li), std::multiset<std::string>{"A02"});
   EXPECT_EQ(column(db, "owner_settlements", "JinE", li), std::multiset<std::string>{"28"});
@@ -218,11 +228,14 @@ TEST(OwnerWeb, AnOwnersTokenReadsHisRowsAndNoOneElses) {
 
   // A token that is no session reads nothing anywhere.
   const std::string unknown(64, 'a');
-  for (const char *function : {"owner_goods", "owner_settlements", "owner_leases", "owner_cubbies",
-                               "owner_categories", "owner_session"})
+  for (const char *function : {"owner_goods", "owner_waiting_movements", "owner_settlements", "owner_leases",
+                               "owner_cubbies", "owner_categories", "owner_session"})
     EXPECT_EQ(db.value(std::string("SELECT count(*) FROM tsy.") + function + "($1)", {unknown}), "0")
         << function;
   EXPECT_EQ(db.value("SELECT count(*) FROM tsy.owner_sales($1, '2000-01-01', '2100-01-01')", {unknown}), "0");
+  EXPECT_EQ(
+      db.value("SELECT count(*) FROM tsy.owner_sales_totals($1, '2000-01-01', '2100-01-01')", {unknown}),
+      "0");
   EXPECT_EQ(db.value("SELECT count(*) FROM tsy.owner_goods(NULL)"), "0");
 }
 
@@ -232,7 +245,7 @@ TEST(OwnerWeb, WritesNeedALiveSessionItsCsrfAndTheOwnersOwnGoods) {
   web.addOwner(2, "李四", "0F0F0F0F", "A02");
   other.addOwner(1, "钱七", "2B2B2B2B", "B01");
   other.addOwner(2, "孙八", "3C3C3C3C", "B02");
-  auto db = appConnection();
+  auto db = webConnection();
   const std::string zhang = tokenOf(db, web, "1A2B3C4D"), li = tokenOf(db, web, "0F0F0F0F");
   const std::string stranger = signIn(db, other.shop.number, "3C3C3C3C", other.address()).second;
   const std::string zhangCsrf = csrfOf(db, zhang), liCsrf = csrfOf(db, li),
@@ -287,7 +300,7 @@ TEST(OwnerWeb, WritesNeedALiveSessionItsCsrfAndTheOwnersOwnGoods) {
 TEST(OwnerWeb, StoresWebRowsAsTheImportReadsThem) {
   WebShop web;
   web.addOwner(1, "张三", "1A2B3C4D", "A01");
-  auto db = appConnection();
+  auto db = webConnection();
   const std::string token = tokenOf(db, web, "1A2B3C4D"), csrf = csrfOf(db, token);
 
   ASSERT_EQ(addGoods(db, token, csrf, "  羊毛围巾 ", "19.9", "5", "A01", "1", "冬款").value(), "1");
@@ -314,16 +327,22 @@ TEST(OwnerWeb, StoresWebRowsAsTheImportReadsThem) {
   EXPECT_EQ(moves.rows[1][6], "-2");
   EXPECT_EQ(moves.rows[1][7], "撤货");
 
-  // His page lists the new item, waiting, before his uploaded goods.
+  // His page lists the new item, waiting, before his uploaded goods, and
+  // his movements waiting, newest first.
   const auto listed = db.exec("SELECT \"ID\" < 0, \"WuPin\", \"Flag\" FROM tsy.owner_goods($1)", {token});
   ASSERT_EQ(listed.rows.size(), 3u);
   EXPECT_EQ(listed.rows[0], (std::vector<std::optional<std::string>>{"t", "羊毛围巾", "-100"}));
+  const auto waiting = db.exec(
+      "SELECT \"WuPinID\", \"Operate\", \"ShuLiang\"::text FROM tsy.owner_waiting_movements($1)", {token});
+  EXPECT_EQ(waiting.rows, (std::vector<std::vector<std::optional<std::string>>>{{"101", "撤货", "-2"},
+                                                                                {"101", "上货", "7"}}))
+      << waiting.message;
 }
 
 TEST(OwnerWeb, NewGoodsAndMovementsKeepTheirLimits) {
   WebShop web;
   web.addOwner(1, "张三", "1A2B3C4D", "A01");
-  auto db = appConnection();
+  auto db = webConnection();
   const std::string token = tokenOf(db, web, "1A2B3C4D"), csrf = csrfOf(db, token);
   std::string fifty;
   for (int i = 0; i < 25; ++i)
@@ -333,8 +352,9 @@ TEST(OwnerWeb, NewGoodsAndMovementsKeepTheirLimits) {
     std::string name, price, quantity, refusal; // empty refusal: stored
   };
   for (const Case &c :
-       {Case{fifty, "1", "1", ""}, Case{fifty + "a", "1", "1", "名称太长！"},
-        Case{std::string(50, 'a'), "1", "1", ""}, Case{std::string(51, 'a'), "1", "1", "名称太长！"},
+       {Case{fifty, "1", "1", ""}, Case{fifty + "a", "1", "1", "名称太长，最多25个汉字或50个字母！"},
+        Case{std::string(50, 'a'), "1", "1", ""},
+        Case{std::string(51, 'a'), "1", "1", "名称太长，最多25个汉字或50个字母！"},
         Case{"  " + fifty + "  ", "1", "1", ""}, Case{"   ", "1", "1", "必填项"},
         Case{"围巾", "1", "65535", ""}, Case{"围巾", "1", "65536", "数量不对！"},
         Case{"围巾", "1", "0", "数量不对！"}, Case{"围巾", "1", "-1", "数量不对！"},
@@ -371,46 +391,61 @@ TEST(OwnerWeb, NewGoodsAndMovementsKeepTheirLimits) {
       "-65535,65535");
 }
 
-TEST(OwnerWeb, TheSixthFailedSignInIsRefusedWithoutLookingAtTheKey) {
+TEST(OwnerWeb, FailuresBarTheirAddressNotTheShop) {
   WebShop web, neighbour;
   web.addOwner(1, "张三", "1A2B3C4D", "A01");
-  neighbour.addOwner(1, "李四", "0F0F0F0F", "A01");
-  auto db = appConnection();
+  web.addOwner(2, "李四", "0F0F0F0F", "A02");
+  neighbour.addOwner(1, "王五", "2B2B2B2B", "B01");
+  auto db = webConnection();
+  auto fail = [&](const std::string &number, const std::string &address) {
+    EXPECT_EQ(signIn(db, number, "DEADBEEF", address).first, "0") << number << " from " << address;
+  };
 
-  // Five failures from one address (for shops that are none): then even
-  // the right key is refused from there, and taken from elsewhere.
+  // Five wrong keys for a shop from one address bar that address for that
+  // shop, without looking at the key; every other owner of the shop signs
+  // in from anywhere else, and the address still reaches other shops.
   for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(signIn(db, "ZZ" + web.shop.number + std::to_string(i), "DEADBEEF", web.address(".a")).first,
-              "0");
+    fail(web.shop.number, web.address(".a"));
   EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", web.address(".a")).first, "-2");
+  EXPECT_EQ(signIn(db, web.shop.number, "0F0F0F0F", web.address(".b")).first, "1");
   EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", web.address(".b")).first, "1");
+  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(".a")).first, "1");
 
-  // Five failures of a shop's number from five addresses bar it from any
-  // other address, and no other shop.
-  for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(signIn(db, web.shop.number, "DEADBEEF", web.address(".c" + std::to_string(i))).first, "0");
-  EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", web.address(".d")).first, "-2");
-  EXPECT_EQ(signIn(db, neighbour.shop.number, "0F0F0F0F", web.address(".d")).first, "1");
+  // Twenty failures from one address, at shops that are none, bar it everywhere.
+  for (int i = 0; i < 20; ++i)
+    fail("ZZ" + web.shop.number + std::to_string(i), web.address(".c"));
+  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(".c")).first, "-2");
 
-  // Failures older than 15 minutes no longer count.
-  web.admin.exec("UPDATE tsy.owner_sign_in_failure SET at = at - interval '16 minutes' "
-                 "WHERE shop = $1 OR address LIKE $2",
-                 {web.shop.number, web.address("%")});
+  // A flood of failures at one shop from fifty addresses: a right key
+  // still opens from an address that has not failed, not from one that has.
+  for (int i = 0; i < 50; ++i)
+    fail(neighbour.shop.number, web.address(".f" + std::to_string(i)));
+  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(".g")).first, "1");
+  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(".f7")).first, "-2");
+  // The flood's bar lasts two minutes; an address's, fifteen.
+  web.admin.exec("UPDATE tsy.owner_sign_in_failure SET at = at - interval '3 minutes' "
+                 "WHERE shop IN ($1, $2) OR address LIKE $3",
+                 {web.shop.number, neighbour.shop.number, web.address("%")});
+  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(".f7")).first, "1");
+  EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", web.address(".a")).first, "-2");
+  web.admin.exec("UPDATE tsy.owner_sign_in_failure SET at = at - interval '13 minutes' "
+                 "WHERE shop IN ($1, $2) OR address LIKE $3",
+                 {web.shop.number, neighbour.shop.number, web.address("%")});
   EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", web.address(".a")).first, "1");
+  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(".c")).first, "1");
 }
 
-// Guesses sent side by side count each other: of twelve at once, five are
-// checked and the others refused.
+// Guesses sent side by side from one address count each other: of twelve
+// at once, five are checked and the others refused.
 TEST(OwnerWeb, FailedSignInsSentTogetherAreCountedTogether) {
   WebShop web;
   web.addOwner(1, "张三", "1A2B3C4D", "A01");
   std::atomic<int> wrong{0}, refused{0};
   std::vector<std::thread> guessers;
   for (int i = 0; i < 12; ++i)
-    guessers.emplace_back([&, i] {
-      auto db = PgTestConnection::app();
-      const auto result =
-          signIn(db, web.shop.number, "DEADBEEF", web.address(".p" + std::to_string(i))).first;
+    guessers.emplace_back([&] {
+      auto db = PgTestConnection::web();
+      const auto result = signIn(db, web.shop.number, "DEADBEEF", web.address(".p")).first;
       (result == "0" ? wrong : refused)++;
       EXPECT_TRUE(result == "0" || result == "-2") << result;
     });
@@ -423,7 +458,7 @@ TEST(OwnerWeb, FailedSignInsSentTogetherAreCountedTogether) {
 TEST(OwnerWeb, ASessionLastsHalfAnHourFromItsLastUse) {
   WebShop web;
   web.addOwner(1, "张三", "1A2B3C4D", "A01");
-  auto db = appConnection();
+  auto db = webConnection();
   const std::string token = tokenOf(db, web, "1A2B3C4D");
   const std::string minutesLeft =
       "SELECT round(extract(epoch FROM expires - now()) / 60) FROM tsy.owner_session WHERE shop = $1";
@@ -436,10 +471,46 @@ TEST(OwnerWeb, ASessionLastsHalfAnHourFromItsLastUse) {
   EXPECT_EQ(web.admin.value(minutesLeft, {web.shop.number}), "30");
 }
 
+// The statements of the owners' lists and of counting failed sign-ins, as
+// the functions run them, find their rows through an index: a shop's years
+// of sales are never read whole for one owner's page.
+TEST(OwnerWeb, TheOwnersListsAndTheFailuresReadThroughIndexes) {
+  auto admin = PgTestConnection::admin();
+  // The test server's tables are small enough to read whole; the plans must
+  // be able to do without.
+  ASSERT_TRUE(admin.exec("SET enable_seqscan = off").ok());
+  const std::string owner = "WHERE s.shop = 'ABCDEF01' AND s.kehuid = 1 AND s.selldt >= '2024-05-01' "
+                            "AND s.selldt < '2024-06-01'";
+  for (const std::string &statement :
+       {"SELECT s.selldt, s.wupin FROM tsy.orv_sell AS s " + owner +
+            " ORDER BY s.selldt DESC, s.id DESC "
+            "OFFSET 50 LIMIT 50",
+        "SELECT count(*), sum(s.shuliang), sum(s.jine) FROM tsy.orv_sell AS s " + owner,
+        std::string(
+            "SELECT m.wupin FROM tsy.orv_shanghuochehuo AS m WHERE m.shop = 'ABCDEF01' AND m.kehuid = 1 "
+            "AND m.flag < 0 AND m.id < 0 ORDER BY m.id"),
+        std::string(
+            "SELECT count(*) FROM (SELECT 1 FROM tsy.owner_sign_in_failure AS f WHERE f.address = '1.2.3.4' "
+            "AND f.at >= now() - interval '15 minutes' LIMIT 20) AS c"),
+        std::string(
+            "SELECT count(*) FROM (SELECT 1 FROM tsy.owner_sign_in_failure AS f WHERE f.shop = 'ABCDEF01' "
+            "AND f.at >= now() - interval '2 minutes' LIMIT 50) AS c"),
+        std::string(
+            "SELECT count(*) FROM (SELECT 1 FROM tsy.shop_login_failure AS f WHERE f.address = 'local' "
+            "AND f.shop = 'ABCDEF01' AND f.at >= now() - interval '15 minutes' LIMIT 5) AS c")}) {
+    const auto plan = admin.exec("EXPLAIN " + statement);
+    std::string text;
+    for (const auto &row : plan.rows)
+      text += row[0].value_or("") + "\n";
+    EXPECT_TRUE(plan.ok()) << plan.message;
+    EXPECT_EQ(text.find("Seq Scan"), std::string::npos) << statement << "\n" << text;
+  }
+}
+
 // What the owners' functions are made of runs as the tables' owner: the
-// program's login may call none of it, only the functions themselves.
-TEST(OwnerWeb, TheProgramsLoginCallsOnlyTheOwnersFunctions) {
-  auto db = appConnection();
+// web pages' login may call none of it, only the functions themselves.
+TEST(OwnerWeb, TheWebLoginCallsOnlyTheOwnersFunctions) {
+  auto db = webConnection();
   for (const char *call :
        {"SELECT * FROM tsy.signed_in_owner('x')", "SELECT * FROM tsy.owner_for_write('x', 'y')",
         "SELECT tsy.check_web_rows_waiting('tsy.orv_sell', 'x', 1)", "SELECT tsy.check_web_quantity(1)",

@@ -9,7 +9,7 @@ std::string env(const char *name) {
   const char *v = std::getenv(name);
   return v ? v : "";
 }
-}  // namespace
+} // namespace
 
 std::string PgOutcome::value() const {
   if (!ok()) {
@@ -37,13 +37,18 @@ PgTestConnection PgTestConnection::app(const std::string &password) {
   return PgTestConnection("tsy_app", password.c_str());
 }
 
+PgTestConnection PgTestConnection::web(const std::string &password) {
+  return PgTestConnection("tsy_web", password.c_str());
+}
+
 bool PgTestConnection::isOpen() const { return PQstatus(conn_.get()) == CONNECTION_OK; }
 
 std::string PgTestConnection::openError() const { return PQerrorMessage(conn_.get()); }
 
 PgOutcome PgTestConnection::exec(const std::string &sql, const PgParams &params) {
   std::vector<const char *> values;
-  for (const auto &p : params) values.push_back(p ? p->c_str() : nullptr);
+  for (const auto &p : params)
+    values.push_back(p ? p->c_str() : nullptr);
   std::unique_ptr<PGresult, void (*)(PGresult *)> res(
       PQexecParams(conn_.get(), sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
       PQclear);
@@ -58,8 +63,10 @@ PgOutcome PgTestConnection::exec(const std::string &sql, const PgParams &params)
   for (int r = 0; r < PQntuples(res.get()); ++r) {
     std::vector<std::optional<std::string>> row;
     for (int c = 0; c < PQnfields(res.get()); ++c) {
-      if (PQgetisnull(res.get(), r, c)) row.emplace_back(std::nullopt);
-      else row.emplace_back(PQgetvalue(res.get(), r, c));
+      if (PQgetisnull(res.get(), r, c))
+        row.emplace_back(std::nullopt);
+      else
+        row.emplace_back(PQgetvalue(res.get(), r, c));
     }
     out.rows.push_back(std::move(row));
   }
@@ -73,7 +80,8 @@ std::string PgTestConnection::value(const std::string &sql, const PgParams &para
 std::string namedCall(const std::string &function, const std::vector<std::string> &parameterNames) {
   std::string sql = "SELECT tsy.\"" + function + "\"(";
   for (size_t i = 0; i < parameterNames.size(); ++i) {
-    if (i) sql += ", ";
+    if (i)
+      sql += ", ";
     sql += "\"" + parameterNames[i] + "\" => $" + std::to_string(i + 1);
   }
   return sql + ")";

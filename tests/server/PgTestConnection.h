@@ -1,9 +1,9 @@
 #pragma once
 // A libpq connection to the test server started by the fixture "pg_server"
 // (TSY_TEST_PGHOST, TSY_TEST_PGPORT, TSY_TEST_PGDATABASE): as the superuser
-// postgres for the checks behind the program's back, or as tsy_app, the
-// program's own login. Every value goes as a text parameter of unknown type,
-// as the program sends it.
+// postgres for the checks behind the program's back, as tsy_app, the
+// program's own login, or as tsy_web, the web pages' login. Every value goes as a text parameter of unknown
+// type, as the program sends it.
 #include <libpq-fe.h>
 
 #include <memory>
@@ -15,7 +15,7 @@ using PgParams = std::vector<std::optional<std::string>>;
 
 // The outcome of one statement: its rows as text, or the SQLSTATE it failed with.
 struct PgOutcome {
-  std::string sqlState;  // empty when it succeeded
+  std::string sqlState; // empty when it succeeded
   std::string message;
   std::vector<std::vector<std::optional<std::string>>> rows;
 
@@ -28,6 +28,7 @@ class PgTestConnection {
 public:
   static PgTestConnection admin();
   static PgTestConnection app(const std::string &password = "tsy_app_test");
+  static PgTestConnection web(const std::string &password = "tsy_web_test");
 
   bool isOpen() const;
   std::string openError() const;

@@ -8,7 +8,8 @@
 # starts it listening only on a Unix socket in <socket-dir> (no TCP), with
 # trust for the local superuser postgres and scram-sha-256 for every other
 # login; then it creates the database tsyquery with the app login tsy_app,
-# password "tsy_app_test". stop stops the server and removes both folders.
+# password "tsy_app_test", and the web pages' login tsy_web, password
+# "tsy_web_test", each with room for the tests that run side by side. stop stops the server and removes both folders.
 # Run as root, the server runs as the OS user postgres; otherwise as the
 # user running the tests.
 set -euo pipefail
@@ -79,12 +80,12 @@ port = $port
 fsync = off
 synchronous_commit = off
 full_page_writes = off
-max_connections = 60
+max_connections = 120
 CONF
     "${as_server[@]}" "$bindir/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 start >/dev/null \
       || { cat "$data/server.log" >&2; exit 1; }
-    TSY_APP_PASSWORD=tsy_app_test "$here/../../server/setup" \
-      --host "$sockdir" --port "$port" --user postgres --db tsyquery
+    TSY_APP_PASSWORD=tsy_app_test TSY_WEB_PASSWORD=tsy_web_test "$here/../../server/setup" \
+      --host "$sockdir" --port "$port" --user postgres --db tsyquery --app-connections 60 --web-connections 30
     ;;
   *)
     echo "pg_cluster.sh: start or stop" >&2

@@ -223,6 +223,13 @@ TEST_F(OnlineAccountTest, AnUnopenedOrUnknownAccountChangesNothing) {
   EXPECT_TRUE(wrong.selectText());
   EXPECT_EQ(RefusalOf([&] { NetLogin(*module, NoServer(), open, QStringLiteral("open-pw"), true); }).text(),
             T::NoConnection);
+  // Five failures from here (the server's own socket) bar even the right
+  // password for a while.
+  admin.exec(QStringLiteral("INSERT INTO tsy.shop_login_failure (address, shop, at) "
+                            "SELECT 'local', $1, now() FROM generate_series(1, 4)"),
+             {open});
+  EXPECT_EQ(RefusalOf([&] { NetLogin(*module, server, open, QStringLiteral("open-pw"), true); }).text(),
+            kLoginBarredText);
 
   EXPECT_EQ(versions(), (QStringList{QString(), QString()}));
   EXPECT_EQ(setting("DianPuID"), QStringLiteral("0000AAAA"));

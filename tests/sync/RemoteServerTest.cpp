@@ -85,7 +85,7 @@ TEST_F(RemoteServerTest, ConnectionFailuresAndRefusalsAreToldApart) {
 TEST_F(RemoteServerTest, ACallPastItsTimeLimitIsCancelled) {
   holdSaleOnServer();
   RemoteSettings settings = TestServerSettings();
-  settings.callTimeoutMs = 300;
+  settings.callTimeoutMs = 1500; // room for the login's hash on a loaded machine
   remote.open(settings);
   ASSERT_EQ(remote.login(shop, QString::fromLatin1(kPwd)), 1);
   QElapsedTimer clock;

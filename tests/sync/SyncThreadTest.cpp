@@ -221,7 +221,8 @@ TEST_F(SyncThread, UploadsWhatWaitsWithinAFewPolls) {
   insertSales(5);
   start();
   ASSERT_TRUE(WaitUntil([&] { return waitingSales() == 0 && serverSales() == 5; }));
-  EXPECT_TRUE(seen().contains(SyncTexts::PassDone));
+  // The pass says it is done after its last row went up.
+  EXPECT_TRUE(WaitUntil([&] { return seen().contains(SyncTexts::PassDone); }));
   ASSERT_TRUE(WaitUntil([&] { return !net.states.isEmpty(); }));
   EXPECT_EQ(net.states.first(), 1);
 
@@ -376,9 +377,13 @@ TEST_F(SyncThread, UploadAgainSendsEverythingOnceMore) {
                .toInt() == 3;
   }));
   EXPECT_TRUE(seen().contains(SyncTexts::ReUploading));
+  // The request is done with, and the pass after it has sent what waited, a
+  // moment after the server's rows were whole again.
+  EXPECT_TRUE(WaitUntil([&] {
+    QMutexLocker locker(&StatusTextLock());
+    return ReUploadFlag == 0 && waitingSales() == 0;
+  }));
   expectServerEqualsLocal();
-  QMutexLocker locker(&StatusTextLock());
-  EXPECT_EQ(ReUploadFlag, 0);
 }
 
 } // namespace

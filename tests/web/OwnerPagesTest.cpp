@@ -12,6 +12,8 @@
 #include "tests/web/HeadlessBrowser.h"
 #include "tests/web/WebQueryProcess.h"
 
+#include <QSet>
+
 #include <memory>
 
 namespace {
@@ -129,6 +131,47 @@ protected:
     EXPECT_LE(browser->scrollWidth(), HeadlessBrowser::kWidth) << page;
   }
 
+  // Every text on the page stands out from what is behind it by at least
+  // 4.5 : 1 (WCAG's contrast of normal text), its colour and opacity laid
+  // over the backgrounds it sits on.
+  void expectReadable(const char *page) {
+    static const QString texts = QStringLiteral(R"js((() => {
+      const rgba = s => { const p = s.match(/[\d.]+/g).map(Number); return {r: p[0], g: p[1], b: p[2], a: p.length > 3 ? p[3] : 1}; };
+      const over = (c, b) => ({r: c.r * c.a + b.r * (1 - c.a), g: c.g * c.a + b.g * (1 - c.a), b: c.b * c.a + b.b * (1 - c.a), a: 1});
+      const lum = c => [c.r, c.g, c.b].map(v => { v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); })
+                                    .reduce((s, v, i) => s + v * [0.2126, 0.7152, 0.0722][i], 0);
+      const backdrop = el => {
+        const layers = [];
+        for (let e = el; e; e = e.parentElement) {
+          const c = rgba(getComputedStyle(e).backgroundColor);
+          if (c.a > 0) layers.push(c);
+          if (c.a >= 1) break;
+        }
+        return layers.reverse().reduce((b, c) => over(c, b), {r: 255, g: 255, b: 255, a: 1});
+      };
+      const poor = [];
+      for (const el of document.querySelectorAll('body *')) {
+        if (![...el.childNodes].some(n => n.nodeType === 3 && n.textContent.trim()) || el.closest('.sr')) continue;
+        let opacity = 1;
+        for (let e = el; e; e = e.parentElement) opacity *= Number(getComputedStyle(e).opacity);
+        const c = rgba(getComputedStyle(el).color), b = backdrop(el);
+        const l1 = lum(over({...c, a: c.a * opacity}, b)), l2 = lum(b);
+        const ratio = (Math.max(l1, l2) + 0.05) / (Math.min(l1, l2) + 0.05);
+        if (ratio < 4.5) poor.push(el.tagName + '.' + el.className + ' ' + el.textContent.trim().slice(0, 12) + ' ' + ratio.toFixed(2));
+      }
+      return poor.join('; ');
+    })())js");
+    EXPECT_EQ(browser->eval(texts).toString(), QString()) << page;
+  }
+
+  // The texts of the elements, in order, joined with '|'.
+  QString texts(const QString &selector) {
+    return browser
+        ->eval(QStringLiteral("[...document.querySelectorAll(%1)].map(e => e.textContent.trim()).join('|')")
+                   .arg(HeadlessBrowser::js(selector)))
+        .toString();
+  }
+
   int serverWebRows(const char *table) {
     return admin
         ->value(QStringLiteral("SELECT count(*) FROM tsy.%1 WHERE shop = $1 AND id < 0").arg(table), {shop})
@@ -177,7 +220,10 @@ TEST_F(OwnerPages, AnOwnerReadsHisPagesAndEntersGoodsAndStock) {
   EXPECT_NEAR(total.mid(1).toDouble(), program, 0.005);
   EXPECT_EQ(browser->text(QStringLiteral("#total-shuliang")), "6");
   EXPECT_EQ(browser->text(QStringLiteral("#total-lines")), "3");
-  EXPECT_EQ(browser->text(QStringLiteral("#period")), "2024-5-1 至 2024-5-31");
+  EXPECT_EQ(browser->text(QStringLiteral("#period")), "2024-05-01 至 2024-05-31");
+  // Newest first, each at its padded time.
+  EXPECT_EQ(texts(QStringLiteral(".list .detail")).section(u'|', 0, 0).left(19), "2024-05-31 23:59:59");
+  EXPECT_EQ(texts(QStringLiteral(".list .detail")).section(u'|', 2, 2).left(19), "2024-05-01 00:00:00");
   EXPECT_FALSE(browser->bodyText().contains("李家台灯"));
   expectFitsThePhone("sales");
   browser->screenshot(QStringLiteral("sales-month"));
@@ -227,6 +273,14 @@ TEST_F(OwnerPages, AnOwnerReadsHisPagesAndEntersGoodsAndStock) {
   browser->screenshot(QStringLiteral("movement"));
   browser->click(QStringLiteral("main form button"));
   EXPECT_EQ(browser->text(QStringLiteral(".notice")), "上货/撤货已提交，待店铺导入。");
+  // Both stay listed as waiting, after the notice too, until the shop takes them in.
+  browser->goTo(web->url(QStringLiteral("/goods")));
+  const QString waiting = texts(QStringLiteral(".waiting li"));
+  EXPECT_TRUE(waiting.contains(QStringLiteral("手工书签待店铺导入新物品")) &&
+              waiting.contains(QStringLiteral("红色围巾<限量>待店铺导入上货 5")))
+      << waiting.toStdString();
+  expectFitsThePhone("goods waiting");
+  browser->screenshot(QStringLiteral("goods-waiting"));
 
   // Both wait on the server as web rows for the shop's import.
   const QList<QStringList> newGoods = admin->rows(
@@ -255,7 +309,8 @@ TEST_F(OwnerPages, AnOwnerReadsHisPagesAndEntersGoodsAndStock) {
                                QStringLiteral("管理员"))
                 .imported,
             1);
-  Query bookmark(*db, "SELECT KeHuID, GeZi, DanJia, ShuLiang, LeiBie, WuPinNum FROM WuPin WHERE WuPin = '手工书签'");
+  Query bookmark(
+      *db, "SELECT KeHuID, GeZi, DanJia, ShuLiang, LeiBie, WuPinNum FROM WuPin WHERE WuPin = '手工书签'");
   ASSERT_TRUE(bookmark.next());
   EXPECT_EQ(bookmark.value(0).toLongLong(), zhang.id);
   EXPECT_EQ(bookmark.value(1).toString(), "A02");
@@ -269,6 +324,8 @@ TEST_F(OwnerPages, AnOwnerReadsHisPagesAndEntersGoodsAndStock) {
   EXPECT_DOUBLE_EQ(scarfStock.value(0).toDouble(), 15);
   EXPECT_EQ(serverWebRows("orv_wupin"), 0);
   EXPECT_EQ(serverWebRows("orv_shanghuochehuo"), 0);
+  browser->goTo(web->url(QStringLiteral("/goods")));
+  EXPECT_EQ(texts(QStringLiteral(".waiting li")), QString());
 }
 
 TEST_F(OwnerPages, AWrongKeyAnotherOwnerAnOldSessionAndAForgedFormAreRefused) {
@@ -330,6 +387,91 @@ TEST_F(OwnerPages, AWrongKeyAnotherOwnerAnOldSessionAndAForgedFormAreRefused) {
             "0");
   browser->goTo(web->url(QStringLiteral("/")));
   EXPECT_EQ(browser->path(), "/login");
+}
+
+// A long period of sales is paged, newest first, with the period's totals
+// on every page; the goods are paged and found by name or number; every
+// link names its goods, a name's limit is said as the server counts it, and
+// every text is readable.
+TEST_F(OwnerPages, LongListsArePagedFoundAndReadable) {
+  for (int i = 0; i < 60; ++i) {
+    admin->exec(
+        QStringLiteral("INSERT INTO tsy.orv_sell (shop, id, kehuid, kehu, wupin, wupinnum, gezi, shuliang, "
+                       "jine, zhekou, selldt) VALUES ($1, $2, $3, '张晓梅', $4, 'TSY001', 'A01', 1, 2, 10, "
+                       "timestamp '2024-06-02 08:00:00' + $5 * interval '1 minute')"),
+        {shop, 10000 + i, zhang.id, QStringLiteral("六月第%1件").arg(i + 1), i});
+    admin->exec(
+        QStringLiteral("INSERT INTO tsy.orv_wupin (shop, id, kehuid, kehu, wupin, wupinnum, gezi, danjia, "
+                       "shuliang, createdt, flag) VALUES ($1, $2, $3, '张晓梅', $4, $5, 'A02', 3, 1, "
+                       "timestamp '2024-01-01 00:00:00' + $6 * interval '1 hour', 0)"),
+        {shop, 20000 + i, zhang.id, QStringLiteral("明信片%1号").arg(i + 1),
+         QStringLiteral("PC%1").arg(i + 1, 3, 10, QLatin1Char('0')), i});
+  }
+  signIn(kZhangKey);
+
+  // June: the sixty lines and the one of the first day, fifty a page.
+  browser->goTo(web->url(QStringLiteral("/sales?month=2024-06")));
+  const QString totals = texts(QStringLiteral(".totals b"));
+  EXPECT_EQ(totals, "61|￥320|61");
+  EXPECT_EQ(browser->eval(QStringLiteral("document.querySelectorAll('.list li').length")).toInt(), 50);
+  EXPECT_EQ(texts(QStringLiteral(".list li:first-child b")), "六月第60件");
+  EXPECT_EQ(texts(QStringLiteral(".list li:first-child .detail")).left(19), "2024-06-02 08:59:00");
+  EXPECT_EQ(texts(QStringLiteral(".pager span")), "|第 1/2 页");
+  expectFitsThePhone("sales paged");
+  expectReadable("sales");
+  browser->screenshot(QStringLiteral("sales-paged"));
+  browser->click(QStringLiteral(".pager a"));
+  EXPECT_EQ(texts(QStringLiteral(".totals b")), totals);
+  EXPECT_EQ(texts(QStringLiteral(".list li b")).split(u'|').size(), 11);
+  EXPECT_EQ(texts(QStringLiteral(".list li:last-child b")), "钢笔");
+  EXPECT_EQ(texts(QStringLiteral(".pager span")), "第 2/2 页|");
+  browser->screenshot(QStringLiteral("sales-page-2"));
+
+  // The goods: fifty a page, newest first; found by number or by name.
+  browser->goTo(web->url(QStringLiteral("/goods")));
+  EXPECT_EQ(browser->text(QStringLiteral("main > p.muted")), "共 62 件物品");
+  EXPECT_EQ(browser->eval(QStringLiteral("document.querySelectorAll('.list li').length")).toInt(), 50);
+  // Each stock-in link names its goods to a screen reader, no two alike.
+  const QStringList links = texts(QStringLiteral("a[href^='/move']")).split(u'|');
+  EXPECT_EQ(links.size(), 50);
+  EXPECT_EQ(QSet<QString>(links.begin(), links.end()).size(), 50);
+  EXPECT_TRUE(links.contains(QStringLiteral("上货/撤货：明信片60号"))) << links.join(u',').toStdString();
+  expectReadable("goods");
+  browser->screenshot(QStringLiteral("goods-paged"));
+  browser->fill({{"#q", "tsy002"}});
+  browser->click(QStringLiteral("#q + button"));
+  EXPECT_EQ(texts(QStringLiteral(".list li b")), "钢笔");
+  browser->fill({{"#q", "明信片5"}});
+  browser->click(QStringLiteral("#q + button"));
+  EXPECT_EQ(browser->text(QStringLiteral("main > p.muted")), "找到 11 件物品");
+  browser->fill({{"#q", "台灯"}});
+  browser->click(QStringLiteral("#q + button"));
+  EXPECT_EQ(browser->text(QStringLiteral("main > p.muted")), "找到 0 件物品");
+  EXPECT_TRUE(browser->bodyText().contains(QStringLiteral("没有找到物品。")));
+  expectFitsThePhone("goods search");
+  browser->screenshot(QStringLiteral("goods-search"));
+
+  // A name of 26 Chinese characters is one too many, and the form says so before.
+  browser->goTo(web->url(QStringLiteral("/goods/new")));
+  EXPECT_EQ(browser->text(QStringLiteral("#wupin-hint")), "最多25个汉字或50个字母");
+  browser->fill({{"#wupin", QString(26, QChar(0x7EC7))},
+                 {"#leibie", "1"},
+                 {"#gezi", "A01"},
+                 {"#danjia", "5"},
+                 {"#shuliang", "1"}});
+  browser->click(QStringLiteral("main form button"));
+  EXPECT_EQ(browser->text(QStringLiteral(".error")), "名称太长，最多25个汉字或50个字母！");
+  expectFitsThePhone("new goods refused");
+  expectReadable("new goods");
+  browser->screenshot(QStringLiteral("goods-new-too-long"));
+  browser->fill({{"#wupin", QString(25, QChar(0x7EC7))}});
+  browser->click(QStringLiteral("main form button"));
+  EXPECT_EQ(browser->path(), "/goods");
+
+  browser->goTo(web->url(QStringLiteral("/")));
+  expectReadable("home");
+  browser->goTo(web->url(QStringLiteral("/leases")));
+  expectReadable("leases");
 }
 
 } // namespace

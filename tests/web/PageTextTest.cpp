@@ -48,9 +48,10 @@ TEST(PageText, StoredFiguresAndTimesAreShownAsTheProgramShowsThem) {
     EXPECT_EQ(ShowNumber(stored), shown) << stored;
   }
   EXPECT_EQ(ShowMoney(59.4L), "￥59.4");
-  EXPECT_EQ(ShowTime("2024-05-01 09:05:00"), "2024-5-1 9:05:00");
+  EXPECT_EQ(ShowTime("2024-05-01 09:05:00"), "2024-05-01 09:05:00");
   EXPECT_EQ(ShowTime("2024-12-31 23:59:59.5"), "2024-12-31 23:59:59");
-  EXPECT_EQ(ShowDate("2024-05-01 00:00:00"), "2024-5-1");
+  EXPECT_EQ(ShowTime("2024-5-1"), "2024-5-1");
+  EXPECT_EQ(ShowDate("2024-05-01 00:00:00"), "2024-05-01");
   EXPECT_EQ(Escape("<a href='x'>&\"</a>"), "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;");
   EXPECT_EQ(Multiline("一\r\n<二>"), "一<br>&lt;二&gt;");
 }

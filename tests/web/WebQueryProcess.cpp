@@ -6,10 +6,15 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+namespace {
+// The web pages' login's password on the test server (tests/server/pg_cluster.sh).
+const char kWebPassword[] = "tsy_web_test";
+} // namespace
+
 WebQueryProcess::WebQueryProcess(const QStringList &extraArguments) {
   const RemoteSettings server = TestServerSettings();
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("TSY_WEB_DB_PASSWORD"), server.password);
+  environment.insert(QStringLiteral("TSY_WEB_DB_PASSWORD"), QString::fromLatin1(kWebPassword));
   process_.setProcessEnvironment(environment);
   process_.start(QStringLiteral(TSY_WEBQUERY_PROGRAM),
                  QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db-host"),

@@ -1,6 +1,6 @@
 #pragma once
 // tsy-webquery (build/bin) started by a test on a free loopback port against
-// the test's PostgreSQL server, as the application's login; stopped when the
+// the test's PostgreSQL server, as the web pages' login; stopped when the
 // object goes.
 //
 //   WebQueryProcess web;
@@ -19,6 +19,7 @@ public:
   bool started() const { return port_ > 0; }
   QString error() const { return error_; }
   int port() const { return port_; }
+  qint64 pid() const { return process_.processId(); }
   QString url(const QString &path) const;
   // What the program wrote to its standard error so far.
   QByteArray errorOutput();
