@@ -326,3 +326,14 @@ void TForm_DaoQiTiXing::ToolButton_DuanXinClick() {
       owners << grid->model().value(row, QStringLiteral("KeHuID")).toLongLong();
   Board().textOwners(kDaoQiDefaultMsg, OwnerIdList(owners), this);
 }
+
+void OpenExpiryReminder(QWidget *mainWindow) {
+  try {
+    auto *reminder = new TForm_DaoQiTiXing(mainWindow);
+    reminder->show();
+    reminder->raise();
+    reminder->activateWindow();
+  } catch (const DbError &e) {
+    ShowCommandError(e, "expiry reminder:");
+  }
+}
