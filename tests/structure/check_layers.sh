@@ -13,9 +13,12 @@
 # lower ones (LINKS_FILE, written by the build: one line "folder target
 # linked-folder linked" for each link). Two windows folders of one floor
 # include and link nothing of each other, so the windows libraries hold no
-# cycle; a folder of ui/ without a floor fails too, and so does a CMakeLists
-# that has the linker go round a cycle (LINK_INTERFACE_MULTIPLICITY). Fails
-# naming each file and line that reaches up or across.
+# cycle. The tests of a folder (tests/<folder>) link only libraries of the
+# floor of its windows (or its layer) and lower ones, and the command board's
+# filler (tsy_board_fill) where a window asks the board for a dialog of a
+# higher floor. A folder of ui/ without a floor fails too, and so does a
+# CMakeLists that has the linker go round a cycle (LINK_INTERFACE_MULTIPLICITY).
+# Fails naming each file and line that reaches up or across.
 set -euo pipefail
 source_dir="$1" links="$2"
 order='data=0 common=1 exchange=2 devices=2 goods=3 till=4 cubbies=4 members=5 settlement=6 sync=6
@@ -40,9 +43,13 @@ done < <(find "${folders[@]}" -name CMakeLists.txt -print0 | sort -z |
 
 mapfile -d '' files < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 awk -v order="$order" -v links="$links" -v cycles="$cycles" '
-    # The folder that ranks a path: "ui/<name>" under ui/, else its top.
+    # The folder that ranks a path: "ui/<name>" under ui/, else its top;
+    # tests/<name> stands where the windows of <name> stand, or else its
+    # operations.
     function folder_of(path,   parts) {
       split(path, parts, "/")
+      if (parts[1] == "tests")
+        return ("ui/" parts[2]) in rank ? "ui/" parts[2] : parts[2]
       return parts[1] == "ui" ? parts[1] "/" parts[2] : parts[1]
     }
     function is_windows(f) { return f ~ /^ui\// }
@@ -90,7 +97,7 @@ awk -v order="$order" -v links="$links" -v cycles="$cycles" '
         split(line, f, " ")
         checked++
         user = folder_of(f[1]); used = folder_of(f[3])
-        if (!(user in rank))
+        if (!(user in rank) || (f[1] ~ /^tests\// && f[4] == "tsy_board_fill"))
           continue
         why = refusal(user, used)
         if (why != "") {

@@ -3,8 +3,9 @@
 # The layer check on a copy of the source tree and of the build's links: it
 # passes on them as they are, and fails, naming the place, on each fault
 # planted in the copy (then removed again): an include that runs up a floor
-# of the windows, one across a floor, a link that runs up, a library cycle
-# the linker is told to go round, and a windows folder without a floor.
+# of the windows, one across a floor, a link that runs up (from a library and
+# from a test), a library cycle the linker is told to go round, and a windows
+# folder without a floor.
 set -euo pipefail
 check="$1" source_dir="$2" links="$3"
 work=$(mktemp -d)
@@ -52,6 +53,8 @@ plant links.txt 'ui/till tsy_till_windows ui/members tsy_members_windows' \
 plant links.txt 'ui/common tsy_common_windows ui/exchange tsy_exchange_windows' \
   'ui/common/CMakeLists.txt: tsy_common_windows links tsy_exchange_windows: ui/common may not link ui/exchange'
 
+plant links.txt 'tests/goods goods_window_tests ui/till tsy_till_windows' \
+  'tests/goods/CMakeLists.txt: goods_window_tests links tsy_till_windows: ui/goods may not link ui/till'
 plant ui/goods/CMakeLists.txt 'set_property(TARGET tsy_goods_windows PROPERTY LINK_INTERFACE_MULTIPLICITY 3)' \
   'ui/goods/CMakeLists.txt:@:set_property(TARGET tsy_goods_windows PROPERTY LINK_INTERFACE_MULTIPLICITY 3): the libraries may hold no link cycle'
 
