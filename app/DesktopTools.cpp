@@ -11,24 +11,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-QUrl WebPageUrl(const QString &address) {
-  const QUrl url(address.trimmed(), QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty())
-    return {};
-  return url;
-}
-
-bool OpenWebPage(const QString &address) {
-  const QUrl url = WebPageUrl(address);
-  if (!url.isValid()) {
-    ShowTiShiIcon(QStringLiteral("网址无效，只能打开以 http:// 或 https:// 开头的网址：") + address,
-                  TiShi_IconError);
-    return false;
-  }
-  return OpenThroughDesktop(url, QStringLiteral("无法打开网页：本机没有可以打开网页的程序（浏览器）。"));
-}
-
 QString HelpIndexFile() {
   const QString file = QDir(AppPath).filePath("Help/index.html");
   return QFileInfo::exists(file) ? file : QString();

@@ -1,7 +1,7 @@
 #pragma once
-// What the main window hands over to the desktop: web pages in the
-// desktop's browser, the program's own help, and the desktop's calculator
-// and text editor. Nothing goes through a shell.
+// What the main window hands over to the desktop: the program's own help,
+// and the desktop's calculator and text editor (web pages: OpenWebPage in
+// common/DesktopOpen.h). Nothing goes through a shell.
 
 #include <QString>
 #include <QStringList>
@@ -11,14 +11,6 @@
 
 class QMdiArea;
 class QWidget;
-
-// The address as a web page: http or https with a host. Anything else (a
-// file, a command, a bare word) gives an invalid URL.
-QUrl WebPageUrl(const QString &address);
-
-// Opens the address in the desktop's browser; says so and returns false
-// when it is not a web page address or the desktop cannot open it.
-bool OpenWebPage(const QString &address);
 
 // "Help/index.html" in the program folder; empty when it is not installed.
 QString HelpIndexFile();

@@ -1,5 +1,6 @@
 #include "app/Form_Main.h"
 
+#include "app/CommandBoardFill.h"
 #include "app/MainBackground.h"
 #include "app/NavigationBar.h"
 #include "app/Reminders.h"
@@ -17,8 +18,8 @@
 #include "members/MailJob.h"
 #include "ui/common/MainStatus.h"
 #include "ui/common/RightsControls.h"
-#include "ui/common/TrayIcon.h"
 #include "ui/common/WindowLookup.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,6 +64,7 @@ TForm_Main::TForm_Main(TrayIcon *tray, QWidget *parent)
   layout->addWidget(RzBackground_Main, 1);
   setCentralWidget(client);
 
+  FillCommandBoard();
   wireCommands();
   if (tray_)
     connect(tray_, &TrayIcon::connectRequested, this, [this] { SyncThread->run(); });

@@ -2,8 +2,9 @@
 // The program's main window: the frame of the list windows (an MDI area),
 // its menus, tool bar and navigation bar, the status bar, the tray, the
 // window messages of the program, the reminders of the first activation and
-// the closing question. Every command opens a window of its own subsystem;
-// a command whose window does not exist in this build stays disabled.
+// the closing question. The subsystems' windows register the commands that
+// open them (ui/common/MainCommandTable.h); a menu item no command is
+// registered for stays disabled.
 
 #include <QMainWindow>
 #include <QStringList>
@@ -80,22 +81,12 @@ private:
   void fillSkinsMenu();
   void OnSkinClick(QAction *item);
 
-  // Commands (MainCommands.cpp, and one file per area).
+  // Commands (MainCommands.cpp): those the subsystems' windows register,
+  // and the main window's own.
   void wireCommands();
-  void wireMembersCommands();    // MainCommands_Members.cpp
-  void wireSettlementCommands(); // MainCommands_Settlement.cpp
-  void wireMessagingCommands();  // MainCommands_Messaging.cpp
-  void wireGoodsCommands();      // MainCommands_Goods.cpp
-  void wireStockCommands();      // MainCommands_Stock.cpp
-  void wireLeasesCommands();     // MainCommands_Leases.cpp
-  void wireBooksCommands();      // MainCommands_Books.cpp
-  void wireSalesCommands();      // MainCommands_Sales.cpp
-  void wirePricesCommands();     // MainCommands_Prices.cpp
-  void wireStockTakeCommands();  // MainCommands_StockTake.cpp
-  void wireOnlineCommands();     // MainCommands_Online.cpp
-  void wireNetImportCommands();  // MainCommands_NetImport.cpp
-  void wireAdminCommands();      // MainCommands_Admin.cpp
-  void wireConfigCommands();     // MainCommands_Config.cpp
+  // The commands after which the upload follows the settings
+  // (MainCommands_Config.cpp).
+  void wireConfigCommands();
   // "系统配置" and what follows a save: the background, the upload.
   void N_ConfigClick();
   // After the settings or the connection test: the tray and the upload
@@ -106,14 +97,11 @@ private:
   void closeAllChildren();
   void setAllChildren(Qt::WindowState state);
   void ConfigChildGrid();
+  void ExportChildGrid();
   // The list the operator clicked last: in a window beside the list
   // windows, else in the active list window. Says noListText when no list
   // window is open and noGridText when its focus is not on a grid.
   DataGrid *clickedListGrid(const QString &noListText, const QString &noGridText, QWidget **window);
-
-  // Workbook imports, exports and templates (MainCommands_Workbooks.cpp).
-  void wireWorkbookCommands();
-  void ExportChildGrid();
 
   // Life of the window (Form_Main.cpp).
   void FormShow();

@@ -1,9 +1,13 @@
-// The main window's commands that have a window or routine to run. A command
-// not wired here stays disabled until its window is part of the program.
+// The main window's commands: those the subsystems' windows register
+// (app/WindowCommands.h), and the main window's own (the program, its list
+// windows, the desktop's tools, the help). A command wired nowhere stays
+// disabled.
 #include "app/DesktopTools.h"
 #include "app/Form_Main.h"
 #include "app/MainBackground.h"
 #include "app/SyncThreadControl.h"
+#include "app/WindowCommands.h"
+#include "common/DesktopOpen.h"
 #include "common/MaintenanceCommands.h"
 #include "common/Restart.h"
 #include "common/Rights.h"
@@ -16,11 +20,9 @@
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
-#include "ui/common/UpgradeDB.h"
-#include "ui/cubbies/Form_BaseInfo.h"
-#include "ui/cubbies/Form_GeZiEdit.h"
-#include "ui/settlement/Form_JiaoBan.h"
-#include "ui/till/Form_Pos.h"
+#include "ui/common/MainCommandTable.h"
+#include "ui/workbooks/GridExcelExport.h"
+#include "ui/system/UpgradeDB.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,8 +82,14 @@ void TForm_Main::connectCommand(const QString &name, std::function<void()> handl
 }
 
 void TForm_Main::wireCommands() {
+  // ---- the subsystems' windows
+  MainCommandTable table;
+  RegisterWindowCommands(table);
+  const CommandPlace place{this, mdiArea()};
+  for (const QString &name : table.names())
+    connectCommand(name, [command = *table.find(name), place] { command(place); });
+
   // ---- system
-  connectCommand("N_JiaoBan", [] { TForm_JiaoBan::Execute(); });
   connectCommand("N_ReLogin", [] { RestartProgram(); });
   connectCommand("N_Lock", [this] { LockScreen(this); });
   connectCommand("N_BeiFenData", [] { N_BeiFenDataClick(*MyDataModule); });
@@ -89,10 +97,7 @@ void TForm_Main::wireCommands() {
                  [] { N_HuiFuDataClick(*MyDataModule, UpgradeAfterRestore(ProgramUpgradeHooks())); });
   connectCommand("N_Quit", [this] { close(); });
   connectCommand("N_Clear", [] { N_ClearClick(*MyDataModule); });
-
-  // ---- operations
-  connectCommand("N_BaseData", [this] { TForm_BaseInfo::Execute(0, this); });
-  wireBooksCommands();
+  wireConfigCommands();
 
   // ---- network, tools, windows, help
   connectCommand("N_NetQuery", [] { OpenWebPage(QueryPage); });
@@ -112,30 +117,11 @@ void TForm_Main::wireCommands() {
   QAction *show = command("ToolButton_Show");
   show->setEnabled(true);
   connect(show, &QAction::toggled, this, [this](bool down) { RzPanel_left->setVisible(down); });
-  connectCommand("ToolButton_Pos", [this] { TForm_Pos::Open(this); });
   connectCommand("ToolButton_Quit", [this] { close(); });
 
-  // ---- navigation items of their own
-  connectCommand("RzGroup_Common_1", [this] {
-    TForm_GeZiEdit editor(-1, this);
-    editor.exec();
-  });
+  // ---- navigation items of the list windows: "配置列表" and "导出数据"
   connectCommand("RzGroup_Common_15", [this] { ConfigChildGrid(); });
-
-  wireMembersCommands();
-  wireSettlementCommands();
-  wireMessagingCommands();
-  wireGoodsCommands();
-  wireStockCommands();
-  wirePricesCommands();
-  wireLeasesCommands();
-  wireWorkbookCommands();
-  wireSalesCommands();
-  wireStockTakeCommands();
-  wireOnlineCommands();
-  wireNetImportCommands();
-  wireAdminCommands();
-  wireConfigCommands();
+  connectCommand("RzGroup_Common_16", [this] { ExportChildGrid(); });
 }
 
 void TForm_Main::setAllChildren(Qt::WindowState state) {
@@ -182,4 +168,13 @@ void TForm_Main::ConfigChildGrid() {
     return;
   ConfigGridColumns(window->objectName() + "_" + grid->objectName(), *grid);
   HideCostColumns(*grid);
+}
+
+// "导出数据": the list the operator clicked last, as it shows.
+void TForm_Main::ExportChildGrid() {
+  QWidget *window = nullptr;
+  DataGrid *grid = clickedListGrid(QStringLiteral("没有可导出数据的列表。"),
+                                   QStringLiteral("请【先点击一下】要导出数据的列表然后再导出。"), &window);
+  if (grid)
+    ExportGridToExcel(QStringLiteral("导出数据"), *grid);
 }

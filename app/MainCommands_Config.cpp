@@ -1,14 +1,17 @@
-// The main window's settings commands: the settings window "系统配置" with
-// what follows a save, and the translations "多语言配置选项".
+// The main window's commands after which the upload follows the settings:
+// the settings window "系统配置" with what follows a save, the connection
+// test, and uploading everything again.
 #include "app/Form_Main.h"
 #include "app/MainBackground.h"
 #include "app/SyncThreadControl.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "ui/common/CommandError.h"
-#include "ui/common/Form_Config.h"
-#include "ui/common/Form_LanguagesConfig.h"
-#include "ui/common/TrayIcon.h"
+#include "ui/sync/Form_NetLogin.h"
+#include "ui/sync/Form_NetTest.h"
+#include "ui/sync/Form_ReSyncBeginDt.h"
+#include "ui/system/Form_Config.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -19,9 +22,32 @@ QStringList OnlineQueryServer() { return {NetDBIP, NetDBName, NetDBID, NetDBPwd}
 
 void TForm_Main::wireConfigCommands() {
   connectCommand("N_Config", [this] { N_ConfigClick(); });
-  connectCommand("N_LanguagesConfig", [this] {
-    TForm_LanguagesConfig dialog(this);
-    dialog.exec();
+  // After a connection test the upload follows the online query as after
+  // the settings; nothing of it stops the command.
+  connectCommand("N_NetTest", [this] {
+    const QStringList serverBefore = OnlineQueryServer();
+    TForm_NetTest test(this);
+    if (test.exec() != QDialog::Accepted)
+      return;
+    try {
+      followOnlineQuery(serverBefore);
+    } catch (const std::exception &e) {
+      qWarning() << "after the connection test:" << e.what();
+    }
+  });
+  // The date first, then the account it uploads for.
+  connectCommand("N_ReTrans", [this] {
+    TForm_ReSyncBeginDt date(this);
+    if (date.exec() != QDialog::Accepted)
+      return;
+    TForm_NetLogin login(this);
+    if (login.exec() != QDialog::Accepted)
+      return;
+    try {
+      SyncThread->requestReUpload();
+    } catch (const std::exception &e) {
+      qWarning() << "uploading again:" << e.what();
+    }
   });
 }
 

@@ -6,7 +6,7 @@
 #include "app/Form_Main.h"
 #include "app/NavigationBar.h"
 #include "data/MyDataModule.h"
-#include "ui/common/Skins.h"
+#include "ui/system/Skins.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -7,10 +7,10 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "ui/common/Form_Login.h"
-#include "ui/common/Skins.h"
-#include "ui/common/TrayIcon.h"
-#include "ui/common/UpgradeDB.h"
 #include "ui/settlement/Form_BeiYongJin.h"
+#include "ui/system/Skins.h"
+#include "ui/system/TrayIcon.h"
+#include "ui/system/UpgradeDB.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -2,7 +2,6 @@
 
 #include "data/Db.h"
 #include "members/SmsRecipients.h"
-#include "ui/common/CommandError.h"
 #include "ui/cubbies/Form_DaoQiTiXing.h"
 #include "ui/cubbies/Form_TiXing.h"
 #include "ui/members/Form_SendMsg.h"
@@ -28,20 +27,10 @@ TForm_TiXing *ShowDailyReminders(Db &db, const QDateTime &now, QWidget *mainWind
     popup->setBirthdayCount(QString::number(birthdays));
   if (expired > 0)
     popup->setExpiredCount(QString::number(expired));
-  popup->setExpiryReminderOpener([mainWindow = QPointer<QWidget>(mainWindow)] { OpenExpiryReminder(mainWindow); });
+  popup->setExpiryReminderOpener(
+      [mainWindow = QPointer<QWidget>(mainWindow)] { OpenExpiryReminder(mainWindow); });
   popup->setBirthdayMessageOpener([] { TForm_SendMsg::Execute(SmsList_ShengRiHuiYuan); });
   popup->show();
   popup->raise();
   return popup;
-}
-
-void OpenExpiryReminder(QWidget *mainWindow) {
-  try {
-    auto *reminder = new TForm_DaoQiTiXing(mainWindow);
-    reminder->show();
-    reminder->raise();
-    reminder->activateWindow();
-  } catch (const DbError &e) {
-    ShowCommandError(e, "expiry reminder:");
-  }
 }

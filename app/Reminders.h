@@ -23,7 +23,3 @@ int CountExpiredLeases(Db &db, const QDateTime &now);
 // count of 0 is left at the popup's own start value. Its lease count opens
 // the expiry reminder over the main window.
 TForm_TiXing *ShowDailyReminders(Db &db, const QDateTime &now, QWidget *mainWindow = nullptr);
-
-// "到期提醒": a new expiry reminder, shown in front (a window that cannot
-// read its lists says why).
-void OpenExpiryReminder(QWidget *mainWindow);

@@ -35,12 +35,11 @@
 #include "devices/CupsSpooler.h"
 #include "ui/common/Form_Login.h"
 #include "ui/common/TimeRangeBox.h"
-#include "ui/common/TrayIcon.h"
 #include "ui/cubbies/Form_GeZiView.h"
 #include "ui/cubbies/Form_KeHuManager.h"
 #include "ui/cubbies/OwnerTree.h"
-#include "ui/exchange/LabelPreview.h"
-#include "ui/exchange/ReportPreview.h"
+#include "ui/reports/LabelPreview.h"
+#include "ui/reports/ReportPreview.h"
 #include "ui/goods/Form_GeZhuWuPin.h"
 #include "ui/reports/LabelPreview.h"
 #include "ui/reports/ReportPreview.h"
@@ -48,6 +47,7 @@
 #include "ui/settlement/Form_XiaoShouKuan.h"
 #include "ui/settlement/SellChartPages.h"
 #include "ui/settlement/SellStatisticsPage.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>

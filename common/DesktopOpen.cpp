@@ -79,6 +79,24 @@ bool openLocalFile(const QUrl &url, const QString &failureText, int failureIcon)
 
 } // namespace
 
+QUrl WebPageUrl(const QString &address) {
+  const QUrl url(address.trimmed(), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty())
+    return {};
+  return url;
+}
+
+bool OpenWebPage(const QString &address) {
+  const QUrl url = WebPageUrl(address);
+  if (!url.isValid()) {
+    ShowTiShiIcon(QStringLiteral("网址无效，只能打开以 http:// 或 https:// 开头的网址：") + address,
+                  TiShi_IconError);
+    return false;
+  }
+  return OpenThroughDesktop(url, QStringLiteral("无法打开网页：本机没有可以打开网页的程序（浏览器）。"));
+}
+
 bool OpenThroughDesktop(const QUrl &url, const QString &failureText, int failureIcon) {
   bool opened = false;
   if (opener())

@@ -19,6 +19,14 @@
 // shown once it has said so, after this has returned.
 bool OpenThroughDesktop(const QUrl &url, const QString &failureText, int failureIcon = TiShi_IconError);
 
+// The address as a web page: http or https with a host. Anything else (a
+// file, a command, a bare word) gives an invalid URL.
+QUrl WebPageUrl(const QString &address);
+
+// Opens the address in the desktop's browser; says so and returns false
+// when it is not a web page address or the desktop cannot open it.
+bool OpenWebPage(const QString &address);
+
 // Tests stand in for the desktop: the opener says whether the desktop took
 // the address. nullptr restores the desktop.
 void SetDesktopOpenerForTesting(std::function<bool(const QUrl &)> opener);

@@ -3,11 +3,11 @@
 // reload undoes what the window changed in memory.
 #include "app/Form_Main.h"
 #include "data/GlobalVar.h"
-#include "tests/common/ConfigFixture.h"
 #include "tests/support/ModalDialogs.h"
-#include "ui/common/Form_Config.h"
-#include "ui/common/NetworkSettingDialogs.h"
-#include "ui/common/TrayIcon.h"
+#include "tests/system/ConfigFixture.h"
+#include "ui/system/Form_Config.h"
+#include "ui/system/NetworkSettingDialogs.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -7,9 +7,9 @@
 #include "common/DesktopOpen.h"
 #include "data/GlobalVar.h"
 #include "tests/support/LoggedInWindow.h"
-#include "ui/common/TrayIcon.h"
 #include "ui/members/Form_QQList.h"
 #include "ui/settlement/Form_TuiHuoList.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,13 +9,13 @@
 #include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
 #include "ui/common/GridView.h"
-#include "ui/common/TrayIcon.h"
 #include "ui/common/WindowLookup.h"
 #include "ui/cubbies/Form_SelectGeZhu.h"
 #include "ui/goods/Form_EditWuPinCount.h"
 #include "ui/goods/Form_GeZhuWuPin.h"
 #include "ui/goods/Form_JiaGeManager.h"
 #include "ui/goods/Form_WuPinEdit.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,6 +3,7 @@
 // question and the commands that work without another window.
 #include "app/Form_Main.h"
 #include "app/NavigationBar.h"
+#include "app/WindowCommands.h"
 #include "common/Restart.h"
 #include "common/SyncState.h"
 #include "data/Clock.h"
@@ -14,13 +15,14 @@
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/LoopbackSmtpServer.h"
 #include "tests/support/WindowTestTools.h"
+#include "ui/common/MainCommandTable.h"
 #include "ui/common/MainStatus.h"
-#include "ui/common/Skins.h"
-#include "ui/common/TrayIcon.h"
 #include "ui/common/WindowLookup.h"
 #include "ui/cubbies/Form_TiXing.h"
 #include "ui/members/Form_QQList.h"
 #include "ui/settlement/Form_JieSuanQuery.h"
+#include "ui/system/Skins.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -595,6 +597,29 @@ TEST_F(MainWindowTest, SettlementCommandsOpenTheirWindows) {
       list->close();
     }
   EXPECT_EQ(records, 2) << "each use opens a window of its own";
+}
+
+// ---- the commands the subsystems' windows register
+
+TEST_F(MainWindowTest, EveryCommandTheWindowsRegisterIsOneItemOfTheMainWindowAndEnabled) {
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg)
+          warnings << text;
+      });
+  MainCommandTable table;
+  RegisterWindowCommands(table);
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+
+  open(AllRightsString());
+  for (const QString &name : table.names()) {
+    const QList<QAction *> items = window->findChildren<QAction *>(name);
+    ASSERT_EQ(items.size(), 1) << name.toStdString();
+    EXPECT_TRUE(items.first()->isEnabled()) << name.toStdString();
+  }
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // reads nothing from the server until an owner is chosen there.
 #include "app/Form_Main.h"
 #include "tests/app/OpenMainWindowTest.h"
-#include "ui/common/TrayIcon.h"
 #include "ui/sync/Form_NetDataManager.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QAction>
 #include <QMdiArea>

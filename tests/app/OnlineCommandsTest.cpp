@@ -8,10 +8,10 @@
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/WindowTestTools.h"
 #include "tests/sync/PgAdmin.h"
-#include "ui/common/TrayIcon.h"
 #include "ui/sync/Form_NetLogin.h"
 #include "ui/sync/Form_NetTest.h"
 #include "ui/sync/Form_ReSyncBeginDt.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QAction>
 #include <QDateEdit>

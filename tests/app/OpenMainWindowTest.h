@@ -3,7 +3,7 @@
 // tests that drive the main window's commands.
 #include "app/Form_Main.h"
 #include "tests/support/LoggedInWindow.h"
-#include "ui/common/TrayIcon.h"
+#include "ui/system/TrayIcon.h"
 
 #include <memory>
 

@@ -9,13 +9,13 @@
 #include "data/GlobalVar.h"
 #include "tests/cubbies/LeaseFixture.h"
 #include "tests/support/LoggedInWindow.h"
-#include "ui/common/Form_UserManager.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ProgramLook.h"
-#include "ui/common/Skins.h"
 #include "ui/cubbies/Form_KeHuManager.h"
 #include "ui/settlement/Form_SellManager.h"
 #include "ui/settlement/SellStatisticsPage.h"
+#include "ui/system/Form_UserManager.h"
+#include "ui/system/Skins.h"
 
 #include <QAction>
 #include <QApplication>

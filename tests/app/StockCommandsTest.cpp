@@ -5,10 +5,10 @@
 #include "data/Clock.h"
 #include "data/GlobalVar.h"
 #include "tests/support/LoggedInWindow.h"
-#include "ui/common/TrayIcon.h"
 #include "ui/common/WindowLookup.h"
 #include "ui/goods/Form_DaYinTiaoMa.h"
 #include "ui/goods/Form_ShangHuoCheHuo.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,10 +7,10 @@
 #include "data/GlobalVar.h"
 #include "tests/app/OpenMainWindowTest.h"
 #include "tests/support/WindowTestTools.h"
-#include "ui/common/TrayIcon.h"
 #include "ui/common/WindowLookup.h"
 #include "ui/goods/Form_PanDianQuery.h"
 #include "ui/goods/Form_WuPinPanDian.h"
+#include "ui/system/TrayIcon.h"
 
 #include <QAction>
 #include <QMdiArea>

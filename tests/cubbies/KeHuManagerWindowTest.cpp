@@ -1,6 +1,7 @@
 // The owner view "客户管理" on a real database, offscreen, with scripted
 // answers: choosing owners in the tree and the search, the commands and their
 // refusals, deleting an owner, the rent debt, refresh and WM_DATACHANGED.
+#include "app/CommandBoardFill.h"
 #include "common/GridFormat.h"
 #include "common/LayoutFiles.h"
 #include "common/WindowMessages.h"
@@ -51,6 +52,9 @@ class KeHuManagerWindow : public LoggedInWindowTest {
 protected:
   void SetUp() override {
     LoggedInWindowTest::SetUp();
+    // The settlement, text message and mail commands open other subsystems'
+    // windows.
+    FillCommandBoard();
     AppPath = home.path();
     TestShop shop(db());
     // 张晓梅 rents A01 (its lease ran out) and A02, owes rent and has a photo:

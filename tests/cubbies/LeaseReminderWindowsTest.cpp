@@ -1,5 +1,6 @@
 // The expiry reminder and the lease query, driven offscreen on a real
 // database with scripted answers, as the manager uses them in the morning.
+#include "app/CommandBoardFill.h"
 #include "common/Rights.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
@@ -57,6 +58,8 @@ protected:
 
   void SetUp() override {
     LoggedInWindowTest::SetUp();
+    // "短信群发" opens through the board.
+    FillCommandBoard();
     SetLeaseTestGlobals(kNow);
     TiQianDays = "3";
     shop = std::make_unique<LeaseShop>(db());

@@ -5,7 +5,6 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "devices/XiaoPiaoSetup.h"
 #include "goods/GoodsNumbering.h"
 #include "goods/GoodsPictures.h"
 #include "reports/LabelPrinter.h"
@@ -17,8 +16,6 @@
 #include "ui/common/WindowLookup.h"
 #include "ui/goods/Form_EditWuPinCount.h"
 #include "ui/goods/Form_WuPinEdit.h"
-#include "ui/till/Form_JieZhang.h"
-#include "ui/till/Form_Pos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,14 +23,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -49,16 +42,6 @@ const QDateTime kNow(QDate(2024, 5, 1), QTime(10, 30, 0));
 
 void click(QWidget *window, const char *button) {
   QTest::mouseClick(Child<QPushButton>(window, button), Qt::LeftButton);
-}
-
-// Accepts the checkout dialog's proposed cash payment once it is open.
-void payInCashWhenAsked(int turnsLeft = 200) {
-  QTimer::singleShot(0, qApp, [turnsLeft] {
-    if (auto *checkout = qobject_cast<TForm_JieZhang *>(QApplication::activeModalWidget()))
-      QTest::keyClick(checkout->paidEdit(), Qt::Key_Return);
-    else if (turnsLeft > 0)
-      payInCashWhenAsked(turnsLeft - 1);
-  });
 }
 
 class GoodsWindows : public LoggedInWindowTest {
@@ -137,20 +120,10 @@ protected:
     TypeOver(Child(editor, "LabeledEdit_ShuLiang"), "10");
   }
 
-  // What the till needs to sell: an open shift and its settings.
-  void openShift() {
-    MoRenDaoGou = QStringLiteral("无人导购");
-    XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
-    PrintOnSell = false;
-    JiFenRate = 1;
-    shop().openShift();
-  }
-
   QStringList pictureFiles() { return QDir(WuPinPicFolder()).entryList(QDir::Files); }
 
   FakeCamera *camera = nullptr;
   WuPinOwner owner;
-  QPointer<TForm_Pos> till;
 };
 
 // ------------------------------------------------------------ goods editor
@@ -524,78 +497,6 @@ TEST_F(GoodsWindows, TheListedMovementsGetTheirLabels) {
   EXPECT_EQ(one("Select count(*) From TiaoMaTab Where BCode = '000001'").toInt(), 3);
   Child<QAction>(window, "N_ClearList")->trigger();
   EXPECT_EQ(Child<QTreeWidget>(window, "ListView_List")->topLevelItemCount(), 0);
-}
-
-// ------------------------------------------------------------ a new shop's first good
-
-// Entered through the goods editor for a new owner's cubby, stocked in, its
-// labels printed to a file printer, and sold at the till.
-TEST_F(GoodsWindows, ANewOwnersGoodIsEnteredStockedLabelledAndSold) {
-  // A new owner rents cubby A05.
-  openShift();
-  Query(db(), "Insert Into KeHu (Name, Pwd) Values ('欧阳明月', 'C0FFEE01')").exec();
-  WuPinOwner owner{QStringLiteral("欧阳明月"), QStringLiteral("C0FFEE01"), db().lastInsertId()};
-  Query(db(), "Insert Into ZuLin (GeZi, KeHu, KeHuID, Pwd, State, EndDt) "
-              "Values ('A05', '欧阳明月', :ID, 'C0FFEE01', 0, '2024-08-01 00:00:00')")
-      .bind(":ID", owner.id)
-      .exec();
-
-  // The goods editor.
-  {
-    TForm_WuPinEdit editor;
-    editor.setOwner(owner);
-    editor.setGeZi("A05");
-    editor.show();
-    EXPECT_EQ(Child(&editor, "LabeledEdit_BianHao")->text(), "000001");
-    TypeOver(Child(&editor, "LabeledEdit_Name"), QStringLiteral("银耳环"));
-    Child<QComboBox>(&editor, "ComboBox_LeiBie")->setCurrentIndex(1);
-    TypeOver(Child(&editor, "LabeledEdit_LingShouJia"), "58");
-    TypeOver(Child(&editor, "LabeledEdit_ChengBenJia"), "30");
-    TypeOver(Child(&editor, "LabeledEdit_ShuLiang"), "1");
-    QTest::mouseClick(Child<QPushButton>(&editor, "BitBtn_OK"), Qt::LeftButton);
-    EXPECT_EQ(prompts.shown().last().text, kWuPinAdded);
-    QTest::mouseClick(Child<QPushButton>(&editor, "BitBtn_Close"), Qt::LeftButton);
-  }
-  const qint64 id = one("Select ID From WuPin Where WuPinNum = '000001'").toLongLong();
-  ASSERT_GT(id, 0);
-
-  // Stocked in, and its labels printed.
-  TForm_EditWuPinCount::OpenFor(StockDirection::ShangHuo, id, "000001", nullptr);
-  auto *stock = qobject_cast<TForm_EditWuPinCount *>(FindWindowByCaption(QStringLiteral("上货")));
-  ASSERT_NE(stock, nullptr);
-  TypeOver(Child(stock, "LabeledEdit_WuPinCount"), "4");
-  TypeOver(Child(stock, "LabeledEdit_NewChengBenJia"), "35");
-  QTest::mouseClick(Child<QPushButton>(stock, "BitBtn_OK"), Qt::LeftButton);
-  EXPECT_EQ(one("Select ShuLiang || '/' || ChengBenJia From WuPin").toString(), "5.0/34.0");
-
-  const QString pdf = home.file("labels.pdf");
-  int printed = 0;
-  SetLabelOutput([&](const LabelTemplate &labelTemplate, const QList<LabelRow> &labels) {
-    printed = labels.size();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    SetLabelPage(printer, labelTemplate);
-    return PrintLabels(printer, labelTemplate, labels);
-  });
-  Child<QAction>(stock, "N_PrintTiaoMa")->trigger();
-  EXPECT_EQ(printed, 4);
-  EXPECT_GT(QFileInfo(pdf).size(), 1000);
-  EXPECT_EQ(one("Select count(*) From TiaoMaTab").toInt(), 0) << "printed labels leave the queue";
-  stock->close();
-
-  // Sold at the till.
-  till = TForm_Pos::Open();
-  QApplication::setActiveWindow(till);
-  QLineEdit *scan = till->scanBox();
-  QTest::keyClicks(scan, "000001");
-  QTest::keyClick(scan, Qt::Key_Return);
-  payInCashWhenAsked();
-  QTest::keyClick(scan, Qt::Key_Return);
-  EXPECT_EQ(one("Select WuPin || '/' || JinE || '/' || GeZi || '/' || KeHu From Sell").toString(),
-            QStringLiteral("银耳环/58.0/A05/欧阳明月"));
-  EXPECT_EQ(one("Select ShuLiang From WuPin").toDouble(), 4);
-  EXPECT_EQ(one("Select count(*) From ShangHuoCheHuo Where Operate = '上货'").toInt(), 2);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The goods and stock windows driven as an operator drives them, on a real
 // database with scripted answers and labels printed to a recording output:
-// the label list, the till's goods picker and the stock movement records.
+// the label list and the stock movement records.
 #include "common/Gbk.h"
 #include "common/GridFormat.h"
 #include "data/Clock.h"
@@ -18,10 +18,7 @@
 #include "ui/common/WindowLookup.h"
 #include "ui/goods/Form_DaYinTiaoMa.h"
 #include "ui/goods/Form_PiLiangShangHuo.h"
-#include "ui/goods/Form_SelectShangPin.h"
 #include "ui/goods/Form_ShangHuoCheHuo.h"
-#include "ui/till/Form_Pos.h"
-#include "ui/till/PosSellGrid.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -29,14 +26,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -212,89 +207,6 @@ TEST_F(StockWindows, PrintingAsksWhetherToEmptyTheList) {
   labels->LoadWuPinByNum("NOPE");
   EXPECT_TRUE(prompts.sawText(QStringLiteral("没有找到该编号的物品！")));
   EXPECT_TRUE(labels->LabeledEdit_Name->text().isEmpty());
-}
-
-// ------------------------------------------------------------ goods picker
-
-class GoodsPickerWindow : public StockWindows {
-protected:
-  void SetUp() override {
-    StockWindows::SetUp();
-    Query(db(), "Insert Into HuoJia (Text) Values ('东墙')").exec();
-    Query(db(), "Insert Into GeZi (Num, HuoJiaID, State) Values ('A01', 1, 1), ('B02', 1, 0)").exec();
-  }
-  void TearDown() override {
-    delete till.data();
-    StockWindows::TearDown();
-  }
-
-  TForm_SelectShangPin *openPicker() {
-    till = TForm_Pos::Open();
-    till->button("BitBtn_ChaZhao")->click();
-    return till->findChild<TForm_SelectShangPin *>();
-  }
-  QTreeWidgetItem *node(TForm_SelectShangPin *picker, int shelf, int cubby = -1) {
-    QTreeWidgetItem *item = picker->TreeView_GeZi->topLevelItem(0);
-    if (shelf >= 0)
-      item = item->child(shelf);
-    return cubby >= 0 ? item->child(cubby) : item;
-  }
-
-  QPointer<TForm_Pos> till;
-};
-
-TEST_F(GoodsPickerWindow, AChoiceSentThreeTimesIsOneTillLineOfThree) {
-  TForm_SelectShangPin *picker = openPicker();
-  ASSERT_NE(picker, nullptr);
-  EXPECT_TRUE(picker->isVisible());
-  EXPECT_EQ(picker->windowTitle(), "选择商品");
-  ASSERT_EQ(node(picker, 0)->childCount(), 1) << "rented cubbies only";
-  picker->TreeView_GeZi->setCurrentItem(node(picker, 0, 0));
-  DataGrid *grid = picker->DBGridEh_WuPin;
-  ASSERT_EQ(grid->rowCount(), 2);
-
-  grid->setCurrentRow(0);
-  QApplication::setActiveWindow(picker);
-  for (int i = 0; i < 3; ++i)
-    QTest::keyClick(grid->view(), Qt::Key_Return);
-  Query lines(db(), "Select WuPinNum, ShuLiang from SellTemp where UID = 1");
-  ASSERT_TRUE(lines.next());
-  EXPECT_EQ(lines.value(0).toString(), "TSY001");
-  EXPECT_EQ(lines.value(1).toDouble(), 3);
-  EXPECT_FALSE(lines.next()) << "one line";
-  EXPECT_EQ(till->sellGrid()->rowCount(), 1) << "the till shows it at once";
-
-  picker->TreeView_GeZi->setCurrentItem(node(picker, 0));
-  EXPECT_EQ(grid->rowCount(), 2) << "a shelf leaves the list as it was";
-  picker->TreeView_GeZi->setCurrentItem(node(picker, -1));
-  EXPECT_EQ(grid->rowCount(), 3) << "the root lists the goods of every cubby";
-  picker->Edit_Key->setText("帽子");
-  EXPECT_EQ(grid->rowCount(), 1);
-  EXPECT_EQ(grid->currentValue("WuPinNum").toString(), "TSY003");
-  picker->Edit_Key->setText("T");
-  EXPECT_EQ(grid->rowCount(), 1) << "one letter matches most goods and searches nothing";
-
-  delete till.data();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(openWindows<TForm_SelectShangPin>().isEmpty()) << "the picker goes with its till";
-}
-
-TEST_F(GoodsPickerWindow, CostColumnsStayHiddenWithoutTheRight) {
-  CurQuanXian = QStringLiteral("_13_");
-  TForm_SelectShangPin *picker = openPicker();
-  DataGrid *grid = picker->DBGridEh_WuPin;
-  const int cost = grid->columnOfField("ChengBenJia");
-  const int stockCost = grid->columnOfField("KuCunChengBen");
-  EXPECT_FALSE(grid->isColumnVisible(cost));
-  EXPECT_FALSE(grid->isColumnVisible(stockCost));
-  picker->configColumns([](TForm_GridConfig &chooser) {
-    for (int i = 0; i < chooser.CheckListBox_Field->count(); ++i)
-      chooser.CheckListBox_Field->item(i)->setCheckState(Qt::Checked);
-    return int(QDialog::Accepted);
-  });
-  EXPECT_FALSE(grid->isColumnVisible(cost));
-  EXPECT_FALSE(grid->isColumnVisible(stockCost));
-  EXPECT_TRUE(grid->isColumnVisible(grid->columnOfField("DanJia")));
 }
 
 // ------------------------------------------------------------ movement records

@@ -1,6 +1,7 @@
 // Members at the till, as a cashier meets them: the member lookup (F6), a
 // card issued at the till, topped up, spent as stored value and its points
 // redeemed, all through the real windows.
+#include "app/CommandBoardFill.h"
 #include "tests/members/MemberWindowFixture.h"
 #include "ui/common/GridView.h"
 #include "ui/members/Form_ChongZhi.h"
@@ -22,6 +23,8 @@ class MemberTill : public MemberWindowFixture {
 protected:
   void SetUp() override {
     MemberWindowFixture::SetUp();
+    // The till opens the member dialogs through the board.
+    FillCommandBoard();
     QueryOnChange = false;
     UseKeXian = false;
     PrintOnSell = false;

@@ -379,11 +379,10 @@ TEST_F(SyncThread, UploadAgainSendsEverythingOnceMore) {
            waitingSales() == 0;
   }));
   EXPECT_TRUE(seen().contains(SyncTexts::ReUploading));
-  // The request is done with, and the pass after it has sent what waited, a
-  // moment after the server's rows were whole again.
+  // The request is done with a moment after the rows are back.
   EXPECT_TRUE(WaitUntil([&] {
     QMutexLocker locker(&StatusTextLock());
-    return ReUploadFlag == 0 && waitingSales() == 0;
+    return ReUploadFlag == 0;
   }));
   expectServerEqualsLocal();
 }

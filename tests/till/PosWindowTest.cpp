@@ -1,6 +1,7 @@
 // The till window, its checkout dialog and its held-sales list, driven by
 // keys and clicks on a real database with scripted answers. Modal dialogs
 // are worked from inside their own loop.
+#include "app/CommandBoardFill.h"
 #include "common/Util.h"
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
@@ -15,8 +16,8 @@
 #include "tests/support/TestShop.h"
 #include "till/HeldSales.h"
 #include "till/SaveSell.h"
-#include "ui/common/Form_PosConfig.h"
 #include "ui/common/GridView.h"
+#include "ui/system/Form_PosConfig.h"
 #include "ui/till/Form_GuaZhangList.h"
 #include "ui/till/Form_JieZhang.h"
 #include "ui/till/Form_Pos.h"
@@ -82,6 +83,8 @@ protected:
 
   void SetUp() override {
     LoggedInWindowTest::SetUp();
+    // The return, the handover and the settings open other subsystems' windows.
+    FillCommandBoard();
     QueryOnChange = false;
     ShowKuCun0 = false;
     UseKeXian = false;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QQueue>
 #include <QSet>
 #include <QTreeWidget>
@@ -107,4 +108,14 @@ void LoadTree(Db &db, const QString &parentId, const QString &table, QTreeWidget
   }
   if (tree)
     tree->expandAll();
+}
+
+void SelectNodeOnRightClick(QTreeWidget *tree, QObject *watched, QEvent *event) {
+  if (!tree || watched != tree->viewport() || event->type() != QEvent::MouseButtonPress)
+    return;
+  const auto *mouse = static_cast<QMouseEvent *>(event);
+  if (mouse->button() != Qt::RightButton)
+    return;
+  if (QTreeWidgetItem *node = tree->itemAt(mouse->position().toPoint()))
+    tree->setCurrentItem(node);
 }

@@ -12,6 +12,8 @@
 #include <functional>
 
 class Db;
+class QEvent;
+class QObject;
 class QIcon;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -50,3 +52,7 @@ QIcon TreeNodeIcon();
 // number, or a database error.
 void LoadTree(Db &db, const QString &parentId, const QString &table, QTreeWidgetItem *parentNode,
               QTreeWidget *tree);
+
+// In an event filter on the tree's viewport: a right click makes the node
+// under the mouse the current one, as a left click does.
+void SelectNodeOnRightClick(QTreeWidget *tree, QObject *watched, QEvent *event);

@@ -7,7 +7,7 @@
 #include "ui/common/CommandError.h"
 #include "ui/common/NumberInput.h"
 #include "ui/common/RefusalPrompt.h"
-#include "ui/cubbies/BaseDataBox.h"
+#include "ui/goods/BaseDataBox.h"
 
 #include <QComboBox>
 #include <QDebug>

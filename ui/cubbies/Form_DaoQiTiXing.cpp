@@ -9,14 +9,13 @@
 #include "data/Prompts.h"
 #include "data/Settings.h"
 #include "members/OwnerMailJobs.h"
-#include "members/SmsRecipients.h"
+#include "ui/common/CommandBoard.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
 #include "ui/common/RightsControls.h"
 #include "ui/cubbies/Form_KeHuEdit.h"
 #include "ui/cubbies/Form_XuZu.h"
-#include "ui/members/Form_SendMsg.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -325,5 +324,16 @@ void TForm_DaoQiTiXing::ToolButton_DuanXinClick() {
   for (const DataGrid *grid : {DBGridEh_ZuLinDaoQi, DBGridEh_TiXing})
     for (int row = 0; row < grid->rowCount(); ++row)
       owners << grid->model().value(row, QStringLiteral("KeHuID")).toLongLong();
-  TForm_SendMsg::Execute(SmsList_GeZhu, kDaoQiDefaultMsg, OwnerIdList(owners), this);
+  Board().textOwners(kDaoQiDefaultMsg, OwnerIdList(owners), this);
+}
+
+void OpenExpiryReminder(QWidget *mainWindow) {
+  try {
+    auto *reminder = new TForm_DaoQiTiXing(mainWindow);
+    reminder->show();
+    reminder->raise();
+    reminder->activateWindow();
+  } catch (const DbError &e) {
+    ShowCommandError(e, "expiry reminder:");
+  }
 }

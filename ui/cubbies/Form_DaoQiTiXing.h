@@ -9,7 +9,7 @@
 // window centred on the screen and kept above the others, which frees itself
 // when closed.
 //
-//   (new TForm_DaoQiTiXing(mainWindow))->show();
+//   OpenExpiryReminder(mainWindow);
 
 #include "data/Statement.h"
 
@@ -69,3 +69,7 @@ private:
   QLabel *Label_TiXing;
   DataGrid *DBGridEh_TiXing;
 };
+
+// "到期提醒": a new reminder, shown in front (a window that cannot read its
+// lists says why).
+void OpenExpiryReminder(QWidget *mainWindow);

@@ -6,8 +6,8 @@
 #include "data/Prompts.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/RefusalPrompt.h"
-#include "ui/cubbies/BaseDataBox.h"
 #include "ui/cubbies/Form_BaseInfo.h"
+#include "ui/goods/BaseDataBox.h"
 
 #include <QComboBox>
 #include <QDebug>

@@ -13,10 +13,10 @@
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
 #include "ui/common/RightsControls.h"
+#include "ui/common/Tree.h"
 #include "ui/common/WindowLookup.h"
 #include "ui/cubbies/OwnerTree.h"
 #include "ui/cubbies/ViewGoodsList.h"
-#include "ui/members/MemberDialogParts.h"
 
 #include <QAction>
 #include <QDebug>

@@ -10,10 +10,11 @@
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
+#include "ui/common/ListWindowParts.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
-#include "ui/settlement/ListWindowParts.h"
 #include "ui/workbooks/GridExcelExport.h"
+#include "ui/reports/ReportWebPage.h"
 
 #include <QAction>
 #include <QActionGroup>

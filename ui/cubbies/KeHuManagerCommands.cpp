@@ -12,7 +12,7 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "members/SmsRecipients.h"
+#include "ui/common/CommandBoard.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridRoutines.h"
@@ -27,9 +27,6 @@
 #include "ui/cubbies/OwnerTree.h"
 #include "ui/cubbies/ViewGoodsList.h"
 #include "ui/goods/Form_DaZhe.h"
-#include "ui/members/Form_P2PEmail.h"
-#include "ui/members/Form_SendMsg.h"
-#include "ui/settlement/Form_XiaoShouKuan.h"
 
 #include <QDebug>
 #include <QFile>
@@ -389,7 +386,9 @@ void TForm_KeHuManager::ToolButton_JieSuanClick() {
     ShowTiShi(kQingXuanGeZhu);
     return;
   }
-  RunCommand("owner view: settlement:", [&] { TForm_XiaoShouKuan::Open(shown_, window()); });
+  RunCommand("owner view: settlement:", [&] {
+    Board().openSettlement({shown_.id, shown_.name, shown_.pwd}, window());
+  });
 }
 
 void TForm_KeHuManager::N_QingHuanZuJinClick() {
@@ -404,9 +403,9 @@ void TForm_KeHuManager::N_QingHuanZuJinClick() {
     ToolButton_RefreshClick();
 }
 
-void TForm_KeHuManager::ToolButton_SendMsgClick() { TForm_SendMsg::Execute(SmsList_GeZhu, {}, {}, this); }
+void TForm_KeHuManager::ToolButton_SendMsgClick() { Board().textOwners({}, {}, this); }
 
-void TForm_KeHuManager::N_SendMailClick() { TForm_P2PEmail::Execute(shown_.name, shownEMail_, this); }
+void TForm_KeHuManager::N_SendMailClick() { Board().mailOwner(shown_.name, shownEMail_, this); }
 
 void TForm_KeHuManager::N_QQClick() { OpenQQChat(LabeledEdit_QQ->text().trimmed()); }
 

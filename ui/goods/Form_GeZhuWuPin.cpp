@@ -11,10 +11,10 @@
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
+#include "ui/common/ListWindowParts.h"
 #include "ui/common/RightsControls.h"
 #include "ui/goods/Form_EditWuPinCount.h"
 #include "ui/goods/GoodsListCommands.h"
-#include "ui/settlement/ListWindowParts.h"
 
 #include <QAction>
 #include <QDebug>

@@ -11,10 +11,10 @@
 #include "goods/GoodsDiscounts.h"
 #include "goods/GoodsNumbering.h"
 #include "ui/common/Camera.h"
+#include "ui/common/CommandBoard.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/RefusalPrompt.h"
-#include "ui/cubbies/BaseDataBox.h"
-#include "ui/cubbies/Form_BaseInfo.h"
+#include "ui/goods/BaseDataBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -279,7 +279,7 @@ void TForm_WuPinEdit::LabeledEdit_BianHaoDblClick() {
 }
 
 void TForm_WuPinEdit::SpeedButton_LeiBieClick() {
-  TForm_BaseInfo::Execute(int(BaseDataTable::LeiBie), this);
+  Board().openBaseData(int(BaseDataTable::LeiBie), this);
   FillBaseDataBox(ComboBox_LeiBie, BaseDataTable::LeiBie, -1);
 }
 

@@ -1,17 +1,13 @@
 #include "ui/goods/PickGoodsOwner.h"
 
 #include "data/Db.h"
-#include "data/MyDataModule.h"
-#include "data/Prompts.h"
+#include "ui/common/CommandBoard.h"
 #include "ui/common/CommandError.h"
-#include "ui/cubbies/PickOwner.h"
-
-#include <QDebug>
 
 std::optional<WuPinOwner> PickGoodsOwner(QWidget *parent) {
-  std::optional<PickedOwner> picked;
+  std::optional<BoardOwner> picked;
   try {
-    picked = PickOwner(MyDataModule->db(), parent);
+    picked = Board().pickOwner(parent);
   } catch (const DbError &e) {
     ShowCommandError(e, "picking an owner:");
   }

@@ -6,9 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QRadioButton>
-#include <QTreeWidget>
 
 namespace {
 
@@ -62,13 +60,3 @@ void ShowSex(const SexButtons &buttons, const QString &sex) {
 }
 
 QString SexOf(const SexButtons &buttons) { return buttons.nv->isChecked() ? kWoman : kMan; }
-
-void SelectNodeOnRightClick(QTreeWidget *tree, QObject *watched, QEvent *event) {
-  if (!tree || watched != tree->viewport() || event->type() != QEvent::MouseButtonPress)
-    return;
-  const auto *mouse = static_cast<QMouseEvent *>(event);
-  if (mouse->button() != Qt::RightButton)
-    return;
-  if (QTreeWidgetItem *node = tree->itemAt(mouse->position().toPoint()))
-    tree->setCurrentItem(node);
-}

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces the member dialogs share: named fields and buttons, the read-only
-// member fields, the sex buttons, and the category trees' right click.
+// member fields and the sex buttons.
 
 #include "members/MemberRefusal.h"
 #include "ui/common/NamedButton.h"
@@ -9,15 +9,12 @@
 
 #include <initializer_list>
 
-class QEvent;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QObject;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
 class QWidget;
 
 // The widget with its design name, for the tests and the layouts.
@@ -52,7 +49,3 @@ struct SexButtons {
 SexButtons NewSexButtons(QWidget *parent, bool enabled);
 void ShowSex(const SexButtons &buttons, const QString &sex);
 QString SexOf(const SexButtons &buttons);
-
-// In an event filter on the tree's viewport: a right click makes the node
-// under the mouse the current one, as a left click does.
-void SelectNodeOnRightClick(QTreeWidget *tree, QObject *watched, QEvent *event);

@@ -11,10 +11,11 @@
 #include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
+#include "ui/common/ListWindowParts.h"
 #include "ui/common/RefusalPrompt.h"
 #include "ui/common/TimeRangeBox.h"
-#include "ui/settlement/ListWindowParts.h"
 #include "ui/workbooks/GridExcelExport.h"
+#include "ui/reports/ReportWebPage.h"
 
 #include <QAction>
 #include <QDebug>

@@ -10,8 +10,8 @@
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
+#include "ui/common/ListWindowParts.h"
 #include "ui/common/TimeRangeBox.h"
-#include "ui/settlement/ListWindowParts.h"
 
 #include <QAction>
 #include <QDebug>

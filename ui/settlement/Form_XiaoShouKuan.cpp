@@ -22,7 +22,8 @@
 #include "ui/common/NumberInput.h"
 #include "ui/common/RefusalPrompt.h"
 #include "ui/common/RightsControls.h"
-#include "ui/settlement/ListWindowParts.h"
+#include "ui/workbooks/GridExcelExport.h"
+#include "ui/reports/ReportWebPage.h"
 #include "ui/settlement/SettlementWindowParts.h"
 #include "ui/workbooks/GridExcelExport.h"
 

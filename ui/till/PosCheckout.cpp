@@ -10,10 +10,8 @@
 #include "till/HeldSales.h"
 #include "till/SaleReceipt.h"
 #include "till/SaveSell.h"
+#include "ui/common/CommandBoard.h"
 #include "ui/common/Form_Ceng.h"
-#include "ui/common/Form_PosConfig.h"
-#include "ui/settlement/Form_JiaoBan.h"
-#include "ui/settlement/Form_SellRecord.h"
 #include "ui/till/Form_GuaZhangList.h"
 #include "ui/till/Form_JieZhang.h"
 #include "ui/till/PosSearchList.h"
@@ -149,14 +147,14 @@ void TForm_Pos::BitBtn_QuXiaoClick() {
 
 void TForm_Pos::BitBtn_QianXiangClick() { OpenQianXiang(); }
 
-void TForm_Pos::BitBtn_JiaoBanClick() { TForm_JiaoBan::Execute(this); }
+void TForm_Pos::BitBtn_JiaoBanClick() { Board().handOverShift(this); }
 
-void TForm_Pos::BitBtn_TuiHuoClick() { TForm_SellRecord::Execute(this); }
+void TForm_Pos::BitBtn_TuiHuoClick() { Board().openSalesRecords(this); }
 
 void TForm_Pos::BitBtn_LiKaiClick() { LockScreen(this); }
 
 void TForm_Pos::BitBtn_SheZhiClick() {
-  if (!TForm_PosConfig::Execute(this))
+  if (!Board().openTillSettings(this))
     return;
   try {
     LoadGlobalConfig();

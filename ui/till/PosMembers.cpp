@@ -7,11 +7,7 @@
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "ui/members/Form_ChongZhi.h"
-#include "ui/members/Form_FaXinKa.h"
-#include "ui/members/Form_FenLei.h"
-#include "ui/members/Form_HuiYuanInfo.h"
-#include "ui/members/Form_JiFenDuiHuan.h"
+#include "ui/common/CommandBoard.h"
 #include "ui/till/PosSellGrid.h"
 
 #include <QLineEdit>
@@ -22,7 +18,17 @@ const QString kNoNewCardRight = QStringLiteral("您没有发新卡的权限，�
 const QString kNoTopUpRight = QStringLiteral("您没有给会员充值的权限，请联系管理员分配！");
 const QString kNoRedeemRight = QStringLiteral("您没有积分兑换的权限，请联系管理员分配！");
 
-double numberOf(const QString &text) { return text.trimmed().toDouble(); }
+// The card as the sale holds it, with the terms of its level.
+SaleMember saleMemberOf(const BoardMember &card) {
+  SaleMember member;
+  member.card = card.card;
+  member.displayName = card.name;
+  member.level = card.level;
+  member.balance = card.balance;
+  member.points = card.points;
+  ApplyMemberTerms(member, HuiYuanYouHui, card.jiaGeField, card.discount);
+  return member;
+}
 
 } // namespace
 
@@ -68,24 +74,15 @@ void TForm_Pos::reloadSaleMemberBalance() {
 void TForm_Pos::BitBtn_ShuaKaClick() {
   DBGridEh_Sell->closeColumn();
   hideSearchList();
-  TForm_HuiYuanInfo dialog(sale_.member.card, this);
-  switch (dialog.exec()) {
-  case TForm_HuiYuanInfo::UseMember: {
-    const HuiYuanInfoMember &found = dialog.member();
-    SaleMember member;
-    member.card = found.card;
-    member.displayName = found.name;
-    member.level = found.level;
-    member.balance = numberOf(found.balance);
-    member.points = numberOf(found.points);
-    ApplyMemberTerms(member, HuiYuanYouHui, found.jiaGeField, numberOf(found.discount));
-    setSaleMember(member);
+  const MemberLookup lookup = Board().lookUpMember(sale_.member.card, this);
+  switch (lookup.choice) {
+  case MemberLookup::Use:
+    setSaleMember(saleMemberOf(lookup.member));
     break;
-  }
-  case TForm_HuiYuanInfo::RemoveMember:
+  case MemberLookup::Remove:
     removeSaleMember();
     break;
-  default:
+  case MemberLookup::Keep:
     break;
   }
   // Lines already rung up keep their prices; the card is stamped on them.
@@ -97,24 +94,16 @@ void TForm_Pos::BitBtn_FaXinKaClick() {
     ShowTiShi(kNoNewCardRight);
     return;
   }
-  TNodeInfo category;
-  QString categoryName;
+  std::optional<BoardMember> issued;
   try {
-    if (!PickHuiYuanFenLei(db(), this, category, &categoryName))
-      return;
+    issued = Board().issueMemberCard(this);
   } catch (const std::exception &error) {
     showFailure(error);
     return;
   }
-  TForm_FaXinKa dialog({.fenLeiId = category.ID.toLongLong(), .fromTill = true}, this);
-  if (dialog.exec() != QDialog::Accepted)
+  if (!issued)
     return;
-  SaleMember member;
-  member.card = dialog.kaHaoEdit()->text().trimmed();
-  member.displayName = dialog.nameEdit()->text().trimmed();
-  member.level = categoryName;
-  ApplyMemberTerms(member, HuiYuanYouHui, category.JiaGeField, numberOf(category.ZheKou));
-  setSaleMember(member);
+  setSaleMember(saleMemberOf(*issued));
   RefreshSellList();
 }
 
@@ -123,9 +112,8 @@ void TForm_Pos::BitBtn_ChongZhiClick() {
     ShowTiShi(kNoTopUpRight);
     return;
   }
-  TForm_ChongZhi dialog({}, this);
-  dialog.exec();
-  reloadSaleMemberBalance();
+  if (Board().topUpMember(this))
+    reloadSaleMemberBalance();
 }
 
 void TForm_Pos::BitBtn_JiFenClick() {
@@ -133,7 +121,6 @@ void TForm_Pos::BitBtn_JiFenClick() {
     ShowTiShi(kNoRedeemRight);
     return;
   }
-  TForm_JiFenDuiHuan dialog(this);
-  dialog.exec();
-  reloadSaleMemberBalance();
+  if (Board().redeemPoints(this))
+    reloadSaleMemberBalance();
 }

@@ -1,0 +1,104 @@
+#include "ui/system/Form_RiZhi.h"
+
+#include "common/GridFormat.h"
+#include "common/OperationLog.h"
+#include "data/Db.h"
+#include "data/MyDataModule.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/GridLayout.h"
+#include "ui/common/GridView.h"
+
+#include <QAction>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kGridSection = QStringLiteral("Form_RiZhi_DBGridEh_TuiHuo");
+constexpr int kCountColumn = 0;
+
+} // namespace
+
+TForm_RiZhi::TForm_RiZhi(QWidget *parent) : TForm_ChildFormTemplate(parent) {
+  setObjectName(QStringLiteral("Form_RiZhi"));
+  setWindowTitle(QStringLiteral("操作日志"));
+
+  ToolBar = new QToolBar(this);
+  ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  QAction *refresh = ToolBar->addAction(QStringLiteral("刷新"), this, &TForm_RiZhi::ToolButton_RefreshClick);
+  refresh->setObjectName(QStringLiteral("ToolButton_Refresh"));
+  QAction *quit = ToolBar->addAction(QStringLiteral("退出"), this, &QWidget::close);
+  quit->setObjectName(QStringLiteral("ToolButton_Quit"));
+
+  DBGridEh_TuiHuo = new DataGrid(this);
+  DBGridEh_TuiHuo->setObjectName(QStringLiteral("DBGridEh_TuiHuo"));
+  // The count is of the whole log, not of the lines read: a text the window
+  // writes (readLines).
+  DBGridEh_TuiHuo->setColumns({
+      {.field = "MiaoShu", .title = QStringLiteral("操作描述"), .footer = GridFooterKind::Text, .width = 520},
+      {.field = "CreateDt",
+       .title = QStringLiteral("操作时间"),
+       .kind = GridColumnKind::DateTime,
+       .width = 150},
+  });
+  DBGridEh_TuiHuo->setSortOnTitleClick(false);
+  connect(DBGridEh_TuiHuo->view()->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (value == DBGridEh_TuiHuo->view()->verticalScrollBar()->maximum() && hasMoreLines())
+      readMoreLines();
+  });
+
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(ToolBar);
+  layout->addWidget(DBGridEh_TuiHuo, 1);
+}
+
+TForm_RiZhi::~TForm_RiZhi() { SaveGridLayout(*DBGridEh_TuiHuo, kGridSection); }
+
+void TForm_RiZhi::showEvent(QShowEvent *event) {
+  TForm_ChildFormTemplate::showEvent(event);
+  if (shown_)
+    return;
+  shown_ = true;
+  readLines(kRiZhiPageRows);
+  LoadGridLayout(*DBGridEh_TuiHuo, kGridSection);
+}
+
+bool TForm_RiZhi::hasMoreLines() const { return DBGridEh_TuiHuo->model().loadedRowCount() < total_; }
+
+void TForm_RiZhi::readLines(int rows, bool count) {
+  const Statement page = RiZhiPageStatement(rows);
+  try {
+    Db &db = MyDataModule->db();
+    DBGridEh_TuiHuo->setQuery(db, page.sql, page.bindings);
+    const int read = DBGridEh_TuiHuo->model().loadedRowCount();
+    if (read < rows)
+      total_ = read;
+    else if (count || total_ < read)
+      total_ = RiZhiCount(db);
+  } catch (const std::exception &error) {
+    ShowCommandError(error, "reading the operation log:");
+  }
+  DBGridEh_TuiHuo->model().setColumnFooterText(
+      kCountColumn, FormatByDisplayFormat(double(total_), QStringLiteral("累计：#条")));
+}
+
+void TForm_RiZhi::ToolButton_RefreshClick() { readLines(kRiZhiPageRows); }
+
+void TForm_RiZhi::readMoreLines() {
+  // The lines shown are read again with as many more, so scrolling far down
+  // reads each line only a few times; where the operator is stays where it
+  // was.
+  QScrollBar *bar = DBGridEh_TuiHuo->view()->verticalScrollBar();
+  const int row = DBGridEh_TuiHuo->currentRow();
+  const int scrolled = bar->value();
+  const int read = DBGridEh_TuiHuo->model().loadedRowCount();
+  // The count of the opening or the last refresh holds: reading on does
+  // not count the whole log again.
+  readLines(read + std::max(read, kRiZhiPageRows), false);
+  DBGridEh_TuiHuo->setCurrentRow(row);
+  bar->setValue(scrolled);
+}

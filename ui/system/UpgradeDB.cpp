@@ -1,0 +1,32 @@
+#include "ui/system/UpgradeDB.h"
+
+#include "common/PinYin.h"
+#include "common/Restart.h"
+#include "data/MyDataModule.h"
+#include "ui/system/Form_ShowInfo.h"
+
+#include <QDebug>
+
+UpgradeHooks ProgramUpgradeHooks() {
+  UpgradeHooks hooks;
+  hooks.pinyin = [](const QString &name) { return GetPYStr(name); };
+  hooks.showProgress = [](const QString &text, int ms) {
+    if (!Form_ShowInfo)
+      Form_ShowInfo = new TForm_ShowInfo;
+    Form_ShowInfo->ShowInfoText(text, ms);
+  };
+  hooks.closeProgress = [] {
+    if (Form_ShowInfo)
+      Form_ShowInfo->close();
+  };
+  hooks.restart = [] { RestartProgram(); };
+  return hooks;
+}
+
+void UpgradeDB(int mode) {
+  if (!MyDataModule) {
+    qWarning() << "upgrade without a data module";
+    return;
+  }
+  RunUpgradeDB(*MyDataModule, mode, ProgramUpgradeHooks());
+}
