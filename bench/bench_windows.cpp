@@ -1,6 +1,7 @@
-// The windows a manager opens, on the five-year shop (bench/FiveYearShop.h),
-// timed from the command to the window's first paint (offscreen), against
-// the window's own statements replayed through the SQLCipher C API:
+// The windows a manager opens, on the five-year shop (bench/FiveYearShop.h;
+// "--years 1" or "--years 20" for the one- or twenty-year shop), timed from
+// the command to the window's first paint (offscreen), against the window's
+// own statements replayed through the SQLCipher C API:
 //   start to a painted login window: the program's start-up in a process of
 //     its own (this program started again with --start-to-login), against
 //     opening the database and its start-up statements;
@@ -8,9 +9,10 @@
 //     which looks up the birthdays and expired leases of the day;
 //   every list and manager window through the main window's commands, the
 //     owner pickers of "格主结算" and "格主物品", and the settlement and goods
-//     windows of the largest owner (50,000 sale lines, 5,000 goods);
-//   choosing a cubby in the cubby view and an owner in the owner view, up to
-//     the paint of what they show;
+//     windows of the largest owner (10,000 sale lines and 1,000 goods a
+//     year);
+//   choosing a cubby in the cubby view and an owner in the owner view (the
+//     largest one), up to the paint of what they show;
 //   each statistic of the sales management window over a month, a year and
 //     all time, from its button to the paint of its grids, and the pie.
 // The statements are those the program ran on its connection while the
@@ -36,11 +38,11 @@
 #include "ui/common/Form_Login.h"
 #include "ui/common/TimeRangeBox.h"
 #include "ui/common/TrayIcon.h"
-#include "ui/exchange/LabelPreview.h"
-#include "ui/exchange/ReportPreview.h"
 #include "ui/cubbies/Form_GeZiView.h"
 #include "ui/cubbies/Form_KeHuManager.h"
 #include "ui/cubbies/OwnerTree.h"
+#include "ui/exchange/LabelPreview.h"
+#include "ui/exchange/ReportPreview.h"
 #include "ui/goods/Form_GeZhuWuPin.h"
 #include "ui/settlement/Form_SellManager.h"
 #include "ui/settlement/Form_XiaoShouKuan.h"
@@ -650,17 +652,15 @@ int main(int argc, char **argv) {
     return startToLogin(argc, argv);
 
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  const int years = YearsArgument(argc, argv);
   QApplication app(argc, argv);
-  const QString shop = CachedFiveYearShop();
-  std::printf(
-      "The five-year shop: %d owners, %d cubbies, %d goods, %d sale rows, %d leases, %d members, %d "
-      "top-ups, %d bookings, %d shifts with %d items, %d returns, %d log lines; load at the start %s\n\n",
-      kOwners, kCubbies, kGoods, kSellRows, kLeases, kMembers, kTopUps, kBookings, kShifts, kShiftItems,
-      kReturns, kLogLines, qPrintable(MachineLoad()));
+  const QString shop = CachedYearsShop(years);
+  std::printf("%s; load at the start %s\n\n", qPrintable(DescribeShop(SizeOfYears(years))),
+              qPrintable(MachineLoad()));
   printCase(runStartUp(shop));
 
   ShopSession session;
-  if (!session.open(shop, kFiveYearsNow, QString()))
+  if (!session.open(shop, kShopNow, QString()))
     return 1;
   {
     Query admin(MyDataModule->db(), "SELECT UID, QuanXian FROM Users WHERE ID = 1");
