@@ -113,8 +113,8 @@ void loadWindow() {
 void BM_LoadInventoryStatistics(benchmark::State &state) {
   int iteration = 0;
   for (auto _ : state)
-    state.SetIterationTime(timeAlternating(
-        iteration++, loadFigure, [] { loadFloor(shopDb().handle()); }, loadWindow));
+    state.SetIterationTime(
+        timeAlternating(iteration++, loadFigure, [] { loadFloor(shopDb().handle()); }, loadWindow));
   report(state, loadFigure);
 }
 
