@@ -13,6 +13,10 @@
 //     year);
 //   choosing a cubby in the cubby view and an owner in the owner view (the
 //     largest one), up to the paint of what they show;
+//   the till's search list for a typed part of a goods name, from the end
+//     of the typing pause to the list's paint: a word no goods has (the
+//     search reads to the end of the goods) and a part of the names of a
+//     hundred-odd goods;
 //   each statistic of the sales management window over a month, a year and
 //     all time, from its button to the paint of its grids, and the pie.
 // The statements are those the program ran on its connection while the
@@ -48,6 +52,7 @@
 #include "ui/settlement/Form_XiaoShouKuan.h"
 #include "ui/settlement/SellChartPages.h"
 #include "ui/settlement/SellStatisticsPage.h"
+#include "ui/till/PosSearchList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,6 +60,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -645,6 +651,39 @@ WindowCase ownerChoice(TForm_KeHuManager *view) {
   return c;
 }
 
+// ---- the till's search list
+
+// The till's search list over a stand-in for the till: its scan box and the
+// sale grid it rises over.
+struct TillSearch {
+  QWidget till;
+  QLineEdit *scanBox = new QLineEdit(&till);
+  QWidget *sellGrid = new QWidget(&till);
+  PosSearchList *list = new PosSearchList(&till);
+  TillSearch() {
+    till.resize(1280, 800);
+    sellGrid->setGeometry(0, 0, 1280, 600);
+    scanBox->setGeometry(10, 610, 400, 30);
+    list->attach(scanBox, sellGrid, [](const std::exception &e) { throw std::runtime_error(e.what()); });
+    till.show();
+  }
+};
+
+WindowCase tillSearch(TillSearch &search, const char *what, const QString &typed) {
+  WindowCase c{std::string("till search list: ") + what, kWindowLimitMs, 10,
+               [&search, typed] {
+                 search.list->dismiss();
+                 search.scanBox->setText(typed);
+                 search.list->textTyped(typed);
+                 if (!search.list->searchNow())
+                   throw std::runtime_error("the search list did not show");
+               },
+               [&search] { return static_cast<QWidget *>(search.list); }};
+  c.close = [&search] { search.list->dismiss(); };
+  c.keepOpen = true;
+  return c;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -705,6 +744,11 @@ int main(int argc, char **argv) {
   run(ownerChoice(openView<TForm_KeHuManager>("ToolButton_KeHu")));
   mainWindow->mdiArea()->closeAllSubWindows();
   QCoreApplication::processEvents();
+  {
+    TillSearch search;
+    run(tillSearch(search, "\"牙\" (no goods)", QStringLiteral("牙")));
+    run(tillSearch(search, "\"商品1234\" (part of names)", QStringLiteral("商品1234")));
+  }
 
   commandOf("ToolButton_Sell")->trigger();
   QCoreApplication::processEvents();
