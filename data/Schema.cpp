@@ -1,6 +1,9 @@
 #include "data/Schema.h"
 
 #include "data/Db.h"
+#include "data/GoodsGrams.h"
+#include "data/PlannerStatistics.h"
+#include "data/RiZhiCount.h"
 #include "data/RightsTree.h"
 #include "data/SellSums.h"
 #include "data/UpgradeTables.h"
@@ -784,10 +787,16 @@ void CreateSchemaIndexes(Db &db, bool skipUnfit) {
         throw;
     }
   }
-  // The statistics' sums of the sale lines come with the indexes: wherever
-  // those are made, a file gets them too.
+  // The tables kept by triggers come with the indexes (the statistics' sums
+  // of the sale lines, the goods search's pieces of text, the count of the
+  // log's lines): wherever those are made, a file gets them too; and so do
+  // the planner's statistics of the tables that have grown since they were
+  // counted.
   try {
     EnsureSellSums(db);
+    EnsureGoodsGrams(db);
+    EnsureRiZhiCount(db);
+    UpdatePlannerStatistics(db);
   } catch (const DbError &) {
     if (!skipUnfit)
       throw;

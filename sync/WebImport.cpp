@@ -7,6 +7,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/PlannerStatistics.h"
 #include "data/SyncFlag.h"
 #include "exchange/Labels.h"
 #include "goods/GoodsEdit.h"
@@ -313,6 +314,7 @@ WebImportDone ImportWebGoods(Db &db, RemoteServer &server, const QString &shop, 
     }
     transaction.commit();
   }
+  UpdatePlannerStatisticsAfterImport(db);
   done.imported = int(taken.size());
   done.removed = removeOnServer(db, server, shop, kWuPinTab, taken);
   return done;
@@ -344,6 +346,7 @@ WebImportDone ImportWebMovements(Db &db, RemoteServer &server, const QString &sh
     }
     transaction.commit();
   }
+  UpdatePlannerStatisticsAfterImport(db);
   done.imported = int(taken.size());
   done.removed = removeOnServer(db, server, shop, kShangHuoCheHuoTab, taken);
   return done;

@@ -64,11 +64,12 @@ TEST_F(ModuleFixture, FreshFolderGetsEncryptedDatabaseWithSchema) {
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
   };
-  // The program's 36 tables and the three sums of the sale lines.
+  // The program's 36 tables, the three sums of the sale lines, the goods
+  // search's three and the log's count.
   const QString withKey = run("vadrok");
-  EXPECT_TRUE(withKey.contains("table|39")) << withKey.toStdString();
+  EXPECT_TRUE(withKey.contains("table|43")) << withKey.toStdString();
   EXPECT_TRUE(withKey.contains("view|4")) << withKey.toStdString();
-  EXPECT_FALSE(run("wrong").contains("table|39"));
+  EXPECT_FALSE(run("wrong").contains("table|43"));
 }
 
 TEST_F(ModuleFixture, WrongKeyInIniReportsConnectionFailure) {

@@ -1,0 +1,97 @@
+#include "data/PlannerStatistics.h"
+
+#include "data/Db.h"
+
+#include <QDebug>
+#include <QHash>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The tables with indexes: the planner has a choice only where a table has
+// an index. Their names come from the database, and are quoted as names.
+QStringList indexedTables(Db &db) {
+  QStringList tables;
+  Query query(db, "Select distinct tbl_name from sqlite_master where type = 'index' "
+                  "and tbl_name not like 'sqlite!_%' escape '!' order by tbl_name");
+  while (query.next())
+    tables << query.value(0).toString();
+  return tables;
+}
+
+QString quotedName(const QString &name) {
+  return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
+}
+
+bool hasStatisticsTable(Db &db) {
+  Query query(db, "Select 1 from sqlite_master where type = 'table' and name = 'sqlite_stat1'");
+  return query.next();
+}
+
+// table (lower case) -> the rows it had when last counted.
+QHash<QString, qint64> countedRows(Db &db) {
+  QHash<QString, qint64> counted;
+  if (!hasStatisticsTable(db))
+    return counted;
+  Query query(db, "Select tbl, stat from sqlite_stat1");
+  while (query.next()) {
+    const qint64 rows = query.value(1).toString().section(' ', 0, 0).toLongLong();
+    qint64 &known = counted[query.value(0).toString().toLower()];
+    known = std::max(known, rows);
+  }
+  return counted;
+}
+
+// The largest row ID: the rows a table holds, or more after deletions. A
+// table without row IDs counts as none.
+qint64 rowsOf(Db &db, const QString &table) {
+  try {
+    Query query(db, "Select max(rowid) from " + quotedName(table));
+    return query.next() ? query.value(0).toLongLong() : 0;
+  } catch (const DbError &) {
+    return 0;
+  }
+}
+
+} // namespace
+
+QStringList TablesDueForStatistics(Db &db) {
+  const QHash<QString, qint64> counted = countedRows(db);
+  std::vector<std::pair<qint64, QString>> due;
+  for (const QString &table : indexedTables(db)) {
+    const qint64 rows = rowsOf(db, table);
+    if (rows < kStatisticsMinRows)
+      continue;
+    const qint64 known = counted.value(table.toLower(), 0);
+    if (known == 0 || rows > 2 * known)
+      due.emplace_back(rows, table);
+  }
+  std::sort(due.begin(), due.end());
+  QStringList tables;
+  for (const auto &[rows, table] : due)
+    tables << table;
+  return tables;
+}
+
+QStringList UpdatePlannerStatistics(Db &db) {
+  const QStringList due = TablesDueForStatistics(db);
+  for (const QString &table : due) {
+    Transaction one(db);
+    db.exec("ANALYZE " + quotedName(table));
+    one.commit();
+  }
+  return due;
+}
+
+void UpdatePlannerStatisticsAfterImport(Db &db) noexcept {
+  try {
+    UpdatePlannerStatistics(db);
+  } catch (const std::exception &e) {
+    qWarning() << "planner statistics not updated:" << e.what();
+  } catch (...) {
+    qWarning() << "planner statistics not updated";
+  }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The query planner's statistics (sqlite_stat1, written by ANALYZE): how
+// many rows each table holds and how many rows share a value of each index.
+// With them SQLite picks the index that finds few rows among several that
+// could serve a statement (the members of a birthday rather than the active
+// members); without them it guesses, and a shop with years of data pays for
+// a wrong guess at every opening.
+//
+// ANALYZE reads every index of a table whole, and holds the write lock while
+// it does, so it runs only when it is due: for a table of at least
+// kStatisticsMinRows rows that has none yet, or that has grown to more than
+// twice the rows it had when last counted. A small database (a new shop, the
+// tests' fixtures) keeps none, and its plans are those SQLite guesses; a
+// shop's tables are counted again each time they double, a few times in
+// their life. Rows are counted by the largest row ID, which never shrinks:
+// deleting rows never makes statistics due.
+//
+// Made when the schema's indexes are made (CreateSchemaIndexes: every
+// opening at the program's version, the end of an upgrade) and after the
+// imports that add many rows at once.
+
+#include <QStringList>
+
+class Db;
+
+inline constexpr qint64 kStatisticsMinRows = 1000;
+
+// The tables whose statistics are due, smallest first.
+QStringList TablesDueForStatistics(Db &db);
+
+// Runs ANALYZE on each table whose statistics are due, each in a
+// transaction of its own (or a savepoint of the one open); returns them.
+QStringList UpdatePlannerStatistics(Db &db);
+
+// The same after an import has committed its rows: never throws, since the
+// import stands whatever happens here; a failure only goes to the log.
+void UpdatePlannerStatisticsAfterImport(Db &db) noexcept;
