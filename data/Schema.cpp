@@ -609,7 +609,9 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_KeHuID_JieZhiDt ON JieSuanXSK(KeHuID, JieZhiDt)",
     "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_CreateDt ON JieSuanXSK(CreateDt)",
     "CREATE INDEX IF NOT EXISTS IX_WuPin_KeHuID_WuPinNum ON WuPin(KeHuID, WuPinNum)",
-    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_KeHuID_WuPinNum ON ShangHuoCheHuo(KeHuID, WuPinNum)",
+    // The stock moved in per goods item reads the quantities from the index.
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_KeHuID_WuPinNum_ShuLiang "
+    "ON ShangHuoCheHuo(KeHuID, WuPinNum, ShuLiang)",
     "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_KeHuID_WuPinNum ON PanDianRecord(KeHuID, WuPinNum)",
     // Returns and the record lists of shifts and bookkeeping (the till's
     // sales records go by sale time above): the return records by return
@@ -728,6 +730,9 @@ const char *const kRetiredIndexes[] = {
     // sums per settlement flag.
     "IX_Sell_JieSuan_KeHu",
     "IX_Sell_JieSuan_WuPin",
+    // An owner's stock movements per goods item, now read with their
+    // quantities from the index that replaced it.
+    "IX_ShangHuoCheHuo_KeHuID_WuPinNum",
 };
 
 QSet<QString> indexNames(Db &db) {
