@@ -56,6 +56,33 @@ qint64 rowsOf(Db &db, const QString &table) {
   }
 }
 
+// The statistics of the table's indexes on a column of few values are taken
+// out; the rows the table had stay, so it is not due again.
+void leaveOutFewValueIndexes(Db &db, const QString &table) {
+  Query rows(db, "Select idx, stat from sqlite_stat1 where tbl = :Table and idx is not null");
+  rows.bind(":Table", table);
+  QStringList fewValues;
+  qint64 tableRows = 0;
+  while (rows.next()) {
+    const QStringList figures = rows.value(1).toString().split(' ');
+    const qint64 count = figures.value(0).toLongLong(), perValue = figures.value(1).toLongLong();
+    tableRows = std::max(tableRows, count);
+    if (perValue > 0 && count / perValue < kStatisticsMinValues)
+      fewValues << rows.value(0).toString();
+  }
+  rows.reset();
+  Query remove(db, "Delete from sqlite_stat1 where tbl = :Table and idx = :Index");
+  for (const QString &index : fewValues)
+    remove.bind(":Table", table).bind(":Index", index).exec();
+  Query left(db, "Select count(*) from sqlite_stat1 where tbl = :Table");
+  left.bind(":Table", table).next();
+  if (left.value(0).toInt() == 0 && tableRows > 0)
+    Query(db, "Insert into sqlite_stat1 (tbl, idx, stat) values (:Table, null, :Rows)")
+        .bind(":Table", table)
+        .bind(":Rows", QString::number(tableRows))
+        .exec();
+}
+
 } // namespace
 
 QStringList TablesDueForStatistics(Db &db) {
@@ -81,8 +108,13 @@ QStringList UpdatePlannerStatistics(Db &db) {
   for (const QString &table : due) {
     Transaction one(db);
     db.exec("ANALYZE " + quotedName(table));
+    leaveOutFewValueIndexes(db, table);
     one.commit();
   }
+  // The connection plans with what is left (ANALYZE of the schema table
+  // loads the statistics again).
+  if (!due.isEmpty())
+    db.exec("ANALYZE sqlite_master");
   return due;
 }
 

@@ -6,6 +6,14 @@
 // members); without them it guesses, and a shop with years of data pays for
 // a wrong guess at every opening.
 //
+// An index whose first column has few values (a state, a flag, a category,
+// a year) is searched for one of them, mostly the rare one (the active
+// leases, the rows not yet uploaded, this year): the average number of rows
+// per value, which is all SQLite 3.15 keeps, tells the planner the opposite
+// and would turn it from the plans the program's statements are built and
+// tested for. Such an index keeps no statistics of its own, and the planner
+// takes its search as selective, as it does without any.
+//
 // ANALYZE reads every index of a table whole, and holds the write lock while
 // it does, so it runs only when it is due: for a table of at least
 // kStatisticsMinRows rows that has none yet, or that has grown to more than
@@ -24,6 +32,8 @@
 class Db;
 
 inline constexpr qint64 kStatisticsMinRows = 1000;
+// An index whose first column has fewer values keeps no statistics.
+inline constexpr qint64 kStatisticsMinValues = 100;
 
 // The tables whose statistics are due, smallest first.
 QStringList TablesDueForStatistics(Db &db);

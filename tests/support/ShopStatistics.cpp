@@ -4,29 +4,24 @@
 
 namespace {
 
-// table, index, statistics: sqlite_stat1 of the twenty-year shop.
+// table, index, statistics: sqlite_stat1 of the twenty-year shop, as the
+// program writes it (data/PlannerStatistics.h: none for an index on a
+// column of few values).
 const struct {
   const char *table, *index, *stat;
 } kStatistics[] = {
     {"ChongZhiRecord", "IX_ChongZhiRecord_CID", "240000 4"},
     {"ChongZhiRecord", "IX_ChongZhiRecord_CreateDt", "240000 2"},
-    {"ChongZhiRecord", "IX_ChongZhiRecord_Flag", "240000 240000"},
-    {"GeZi", "IX_GeZi_Flag", "12000 12000"},
     {"GeZi", "IX_GeZi_HuoJiaID_State", "12000 75 46 1"},
     {"GeZi", "IX_GeZi_Num", "12000 1"},
     {"HuiYuan", "IX_HuiYuan_CID", "80000 1"},
     {"HuiYuan", "IX_HuiYuan_HBirthdayMD", "80000 218"},
-    {"HuiYuan", "IX_HuiYuan_PID", "80000 20000"},
-    {"HuiYuan", "IX_HuiYuan_State_Flag", "80000 40000 40000"},
-    {"JiaoBan", "IX_JiaoBan_HostID_State", "12001 12001 6001"},
     {"JiaoBan", "IX_JiaoBan_JiaoBanDt", "12001 1"},
     {"JiaoBan", "IX_JiaoBan_JiaoBanNum", "12001 1"},
     {"JiaoBanDetail", "IX_JiaoBanDetail_JiaoBanNum", "120000 10 5 1"},
     {"JieSuanXSK", "IX_JieSuanXSK_CreateDt", "887597 3714"},
-    {"JieSuanXSK", "IX_JieSuanXSK_Flag", "887597 887597"},
     {"JieSuanXSK", "IX_JieSuanXSK_KeHuID_JieZhiDt", "887597 111 1"},
     {"JieSuanXSK", "IX_JieSuanXSK_Pwd", "887597 111"},
-    {"KeHu", "IX_KeHu_Flag", "8000 8000"},
     {"KeHu", "IX_KeHu_Name", "8000 1"},
     {"KeHu", "IX_KeHu_Pwd", "8000 1"},
     {"PanDianRecord", "IX_PanDianRecord_GeZi", "20000 4"},
@@ -35,7 +30,6 @@ const struct {
     {"PanDianRecord", "IX_PanDianRecord_PiHao", "20000 4"},
     {"PanDianRecord", "IX_PanDianRecord_WuPinNum", "20000 1"},
     {"RiZhi", "IX_RiZhi_CreateDt", "4000000 1"},
-    {"Sell", "IX_Sell_Flag", "4000000 4000000"},
     {"Sell", "IX_Sell_GeZi_SellDt", "4000000 500 2"},
     {"Sell", "IX_Sell_HuiYuanKaHao", "4000000 59"},
     {"Sell", "IX_Sell_KeHuID_JieSuan_SellDt", "4000000 500 339 2"},
@@ -46,14 +40,10 @@ const struct {
     {"Sell", "IX_Sell_SellDt_Sums", "4000000 3 2 2 2 2 2"},
     {"Sell", "IX_Sell_SellNum", "4000000 3"},
     {"Sell", "IX_Sell_WuPinNum", "4000000 11"},
-    {"Sell", "IX_Sell_Year_Items", "4000000 200000 2 2 2 2 2"},
-    {"SellItemSums", "IX_SellItemSums_JieSuan", "416166 208083 1 1 1 1 1 1 1 1"},
     {"SellItemSums", "IX_SellItemSums_KeHuID", "416166 53 2 1 1 1 1 1 1"},
     {"SellItemSums", "IX_SellItemSums_WuPin", "416166 2 2 2 2 2 2 2"},
-    {"SellMonthSums", "IX_SellMonthSums_JieSuan", "899820 449910 77 15 2 2 2 2"},
     {"SellMonthSums", "IX_SellMonthSums_Month", "899820 3750 2 1 1 1 1 1 1 1"},
     {"SellSellerSums", "IX_SellSellerSums_Month", "1440 6 1 1 1 1 1 1"},
-    {"ShangHuoCheHuo", "IX_ShangHuoCheHuo_Flag", "680000 680000"},
     {"ShangHuoCheHuo", "IX_ShangHuoCheHuo_KeHuID_WuPinNum_ShuLiang", "680000 85 2 2"},
     {"ShangHuoCheHuo", "IX_ShangHuoCheHuo_OperateDt", "680000 2"},
     {"ShangHuoCheHuo", "IX_ShangHuoCheHuo_Pwd", "680000 85"},
@@ -63,23 +53,15 @@ const struct {
     {"TuiHuo", "IX_TuiHuo_WuPinNum", "20000 2"},
     {"WuPin", "IX_WuPin_CreateDt", "400000 2"},
     {"WuPin", "IX_WuPin_DanJia", "400000 81"},
-    {"WuPin", "IX_WuPin_Flag", "400000 400000"},
     {"WuPin", "IX_WuPin_GeZi", "400000 50"},
     {"WuPin", "IX_WuPin_KeHuID_WuPinNum", "400000 50 1"},
-    {"WuPin", "IX_WuPin_LeiBieID", "400000 16667"},
-    {"WuPin", "IX_WuPin_LeiBie_ShuLiang", "400000 16667 417"},
     {"WuPin", "IX_WuPin_Pwd", "400000 50"},
-    {"WuPin", "IX_WuPin_ShuLiang", "400000 10000"},
     {"WuPin", "IX_WuPin_WuPinNum", "400000 1"},
     {"ZhangWu", "IX_ZhangWu_FaShengDt", "1824000 2"},
-    {"ZhangWu", "IX_ZhangWu_Flag", "1824000 1824000"},
-    {"ZhangWu", "IX_ZhangWu_Name", "1824000 304000"},
     {"ZuLin", "IX_ZuLin_BeginDt", "168000 26"},
-    {"ZuLin", "IX_ZuLin_Flag", "168000 168000"},
     {"ZuLin", "IX_ZuLin_GeZi_State", "168000 21 12"},
     {"ZuLin", "IX_ZuLin_KeHuID_State", "168000 21 12"},
     {"ZuLin", "IX_ZuLin_Pwd", "168000 21"},
-    {"ZuLin", "IX_ZuLin_State_EndDt", "168000 84000 26"},
 };
 
 } // namespace
