@@ -256,7 +256,10 @@ QList<int> DataGrid::selectedRows() const {
   return rows;
 }
 
-void DataGrid::selectAllRows() { view_->selectAll(); }
+void DataGrid::selectAllRows() {
+  model_->readAll();
+  view_->selectAll();
+}
 
 void DataGrid::clearSelection() { view_->clearSelection(); }
 
