@@ -29,6 +29,11 @@
 //
 // Each figure is printed with its first run, its median, the replay's median
 // and their ratio, with the machine's load.
+//
+//   bench_windows [--years 1|5|20] [--only TEXT] [--statements FILE]
+// --only runs the cases whose name holds the text (and the start-up only
+// when it does); --statements writes each case's statements, as they ran,
+// to the file.
 #include "app/CommandIcons.h"
 #include "app/Form_Main.h"
 #include "app/ProgramSteps.h"
@@ -322,7 +327,27 @@ void runWindowCase(WindowCase &c, FirstPaint &watch) {
       [&] { return openOnce(c, watch, false); });
 }
 
+// The cases to run (those whose name holds it), and where their statements
+// go: set from the command line.
+QString onlyCases;
+std::unique_ptr<QFile> statementsOut;
+
+bool wanted(const std::string &name) {
+  return onlyCases.isEmpty() || QString::fromStdString(name).contains(onlyCases);
+}
+
+void writeStatements(const WindowCase &c) {
+  if (!statementsOut)
+    return;
+  QByteArray text = "-- " + QByteArray::fromStdString(c.name) + "\n";
+  for (const QString &statement : c.statements)
+    text += statement.toUtf8() + ";\n";
+  statementsOut->write(text + "\n");
+  statementsOut->flush();
+}
+
 void printCase(const WindowCase &c) {
+  writeStatements(c);
   const double work = median(c.figure.work) * 1e3, floor = median(c.figure.floor) * 1e3;
   std::printf("%-44s first %8.1f ms, median %8.1f ms; its SQL %7.1f ms (%4lld statements) = %6.1fx; "
               "target under %g ms: %s\n",
@@ -692,11 +717,21 @@ int main(int argc, char **argv) {
 
   qputenv("QT_QPA_PLATFORM", "offscreen");
   const int years = YearsArgument(argc, argv);
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (qstrcmp(argv[i], "--only") == 0)
+      onlyCases = QString::fromLocal8Bit(argv[i + 1]);
+    if (qstrcmp(argv[i], "--statements") == 0) {
+      statementsOut = std::make_unique<QFile>(QString::fromLocal8Bit(argv[i + 1]));
+      if (!statementsOut->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 2;
+    }
+  }
   QApplication app(argc, argv);
   const QString shop = CachedYearsShop(years);
   std::printf("%s; load at the start %s\n\n", qPrintable(DescribeShop(SizeOfYears(years))),
               qPrintable(MachineLoad()));
-  printCase(runStartUp(shop));
+  if (wanted("start to a painted login window"))
+    printCase(runStartUp(shop));
 
   ShopSession session;
   if (!session.open(shop, kShopNow, QString()))
@@ -717,6 +752,8 @@ int main(int argc, char **argv) {
   FirstPaint watch;
   TrayIcon tray;
   auto run = [&](WindowCase c) {
+    if (!wanted(c.name))
+      return;
     try {
       runWindowCase(c, watch);
       printCase(c);
