@@ -692,6 +692,9 @@ TEST_F(GridTest, AListReadAPageAtATimeActsOnEveryRow) {
   grid->selectAllRows();
   EXPECT_EQ(grid->selectedRows().size(), 23);
   grid = paged();
+  QTest::keyClick(grid->view(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(grid->selectedRows().size(), 23) << "Ctrl+A too";
+  grid = paged();
   grid->model().setRowFilter({{.field = "ShuLiang", .value = 2}});
   EXPECT_EQ(grid->rowCount(), 7);
   EXPECT_EQ(grid->footerText(grid->columnOfField("WuPin")), "总计：7笔");

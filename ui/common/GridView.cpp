@@ -256,10 +256,13 @@ QList<int> DataGrid::selectedRows() const {
   return rows;
 }
 
-void DataGrid::selectAllRows() {
-  model_->readAll();
-  view_->selectAll();
+void GridTableView::selectAll() {
+  if (auto *rows = qobject_cast<GridModel *>(model()))
+    rows->readAll();
+  QTableView::selectAll();
 }
+
+void DataGrid::selectAllRows() { view_->selectAll(); }
 
 void DataGrid::clearSelection() { view_->clearSelection(); }
 
