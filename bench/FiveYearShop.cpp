@@ -1,5 +1,7 @@
 #include "bench/FiveYearShop.h"
 
+#include "data/GoodsGrams.h"
+#include "data/RiZhiCount.h"
 #include "data/Schema.h"
 #include "data/SellSums.h"
 
@@ -854,9 +856,12 @@ void FillShop(Db &db, const ShopShape &shape) {
   Plan plan(shape);
 
   Transaction transaction(db);
-  // Loaded without indexes, sums and their triggers, which are made from
-  // the loaded rows at the end: far quicker than keeping them row by row.
+  // Loaded without indexes, the tables kept by triggers and their
+  // triggers, which are made from the loaded rows at the end: far quicker
+  // than keeping them row by row.
   DropSellSums(db);
+  DropGoodsGrams(db);
+  DropRiZhiCount(db);
   QStringList indexes;
   {
     Query named(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL");

@@ -34,16 +34,23 @@ void EnsureRiZhiCount(Db &db) {
   // Another program may have made it while this one waited for the lock.
   if (kept(db))
     return;
+  DropRiZhiCount(db);
   const QMap<QString, QString> objects = definitions();
-  for (auto it = objects.begin(); it != objects.end(); ++it)
-    if (it.key() != kRiZhiCountTable)
-      db.exec("DROP TRIGGER IF EXISTS " + it.key());
-  db.exec("DROP TABLE IF EXISTS " + kRiZhiCountTable);
   db.exec(objects.value(kRiZhiCountTable));
   db.exec("INSERT INTO RiZhiCount (Lines) SELECT count(*) FROM RiZhi");
   for (auto it = objects.begin(); it != objects.end(); ++it)
     if (it.key() != kRiZhiCountTable)
       db.exec(it.value());
+  transaction.commit();
+}
+
+void DropRiZhiCount(Db &db) {
+  Transaction transaction(db);
+  const QMap<QString, QString> objects = definitions();
+  for (auto it = objects.begin(); it != objects.end(); ++it)
+    if (it.key() != kRiZhiCountTable)
+      db.exec("DROP TRIGGER IF EXISTS " + it.key());
+  db.exec("DROP TABLE IF EXISTS " + kRiZhiCountTable);
   transaction.commit();
 }
 

@@ -21,3 +21,7 @@ void EnsureRiZhiCount(Db &db);
 
 // The lines of the log as the table keeps them.
 qint64 KeptRiZhiCount(Db &db);
+
+// Drops the table and triggers: a bulk load of log lines is faster without
+// them, and EnsureRiZhiCount afterwards counts the lines.
+void DropRiZhiCount(Db &db);
