@@ -84,15 +84,18 @@ QString GoodsKeywordCondition() {
 
 bool IsGoodsSearchKeyword(const QString &keyword) { return GbkWidth(keyword) >= 2; }
 
-Statement GoodsSearchStatement(Db &db, const QString &keyword, bool showOutOfStock) {
+Statement GoodsSearchStatement(Db &db, const QString &keyword, bool showOutOfStock,
+                               const QString &extraColumns) {
+  const QString columns = extraColumns.isEmpty() ? QStringLiteral("WuPin.*") : "WuPin.*, " + extraColumns;
   // In stock: in the order of the stock index, which the reading in order
   // follows without sorting.
   const QString inStock = showOutOfStock ? QString() : QStringLiteral(" and WuPin.ShuLiang > 0");
   const QString order = showOutOfStock ? QStringLiteral(" order by WuPin.ID")
                                        : QStringLiteral(" order by WuPin.ShuLiang, WuPin.ID");
-  const QString inOrder = showOutOfStock
-                              ? QStringLiteral("Select * from WuPin where 1")
-                              : QStringLiteral("Select * from WuPin indexed by IX_WuPin_ShuLiang where 1");
+  const QString inOrder =
+      "Select " + columns +
+      (showOutOfStock ? QStringLiteral(" from WuPin where 1")
+                      : QStringLiteral(" from WuPin indexed by IX_WuPin_ShuLiang where 1"));
   Statement statement{QString(), {{QStringLiteral(":Key"), ContainsPattern(keyword)}}};
   const std::optional<std::vector<Piece>> pieces = piecesOf(db, keyword);
   if (!pieces) {
@@ -112,8 +115,9 @@ Statement GoodsSearchStatement(Db &db, const QString &keyword, bool showOutOfSto
   if (ordered)
     statement.sql = inOrder + checks + " and " + GoodsKeywordCondition() + inStock + order;
   else
-    statement.sql = QStringLiteral("Select WuPin.* from WuPinGram as Start cross join WuPin on WuPin.ID = "
-                                   "Start.WuPinID where Start.Gram = :Gram0") +
-                    checks + " and " + GoodsKeywordCondition() + inStock + order;
+    statement.sql =
+        "Select " + columns +
+        " from WuPinGram as Start cross join WuPin on WuPin.ID = Start.WuPinID where Start.Gram = :Gram0" +
+        checks + " and " + GoodsKeywordCondition() + inStock + order;
   return statement;
 }

@@ -25,7 +25,10 @@ bool IsGoodsSearchKeyword(const QString &keyword);
 // that matches are many, reads the goods in their order and stops with the
 // list's rows. A keyword without pieces (one letter or digit) reads the goods
 // in their order until it has the rows asked for.
-Statement GoodsSearchStatement(Db &db, const QString &keyword, bool showOutOfStock);
+// extraColumns are selected after the goods' own ("ChengBenJia * ShuLiang
+// as KuCunChengBen").
+Statement GoodsSearchStatement(Db &db, const QString &keyword, bool showOutOfStock,
+                               const QString &extraColumns = {});
 
 // The condition of that search on WuPin, bound to ":Key"
 // (ContainsPattern(keyword)): the check of every goods row the search reads.
