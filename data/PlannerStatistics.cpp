@@ -12,11 +12,15 @@
 namespace {
 
 // The tables with indexes: the planner has a choice only where a table has
-// an index. Their names come from the database, and are quoted as names.
+// an index. A table without row IDs is left out: it is its key's index, and
+// the one way to it. Their names come from the database, and are quoted as
+// names.
 QStringList indexedTables(Db &db) {
   QStringList tables;
   Query query(db, "Select distinct tbl_name from sqlite_master where type = 'index' "
-                  "and tbl_name not like 'sqlite!_%' escape '!' order by tbl_name");
+                  "and tbl_name not like 'sqlite!_%' escape '!' and tbl_name not in "
+                  "(Select name from sqlite_master where type = 'table' and sql like '%WITHOUT ROWID') "
+                  "order by tbl_name");
   while (query.next())
     tables << query.value(0).toString();
   return tables;
@@ -104,7 +108,15 @@ QStringList TablesDueForStatistics(Db &db) {
 }
 
 QStringList UpdatePlannerStatistics(Db &db) {
-  const QStringList due = TablesDueForStatistics(db);
+  QStringList due = TablesDueForStatistics(db);
+  if (due.isEmpty())
+    return due;
+  // A table without statistics beside one with them looks to the planner as
+  // large as a table can be: every small one is counted too, once.
+  const QHash<QString, qint64> counted = countedRows(db);
+  for (const QString &table : indexedTables(db))
+    if (!counted.contains(table.toLower()) && !due.contains(table))
+      due << table;
   for (const QString &table : due) {
     Transaction one(db);
     db.exec("ANALYZE " + quotedName(table));
@@ -113,8 +125,7 @@ QStringList UpdatePlannerStatistics(Db &db) {
   }
   // The connection plans with what is left (ANALYZE of the schema table
   // loads the statistics again).
-  if (!due.isEmpty())
-    db.exec("ANALYZE sqlite_master");
+  db.exec("ANALYZE sqlite_master");
   return due;
 }
 

@@ -20,8 +20,11 @@
 // twice the rows it had when last counted. A small database (a new shop, the
 // tests' fixtures) keeps none, and its plans are those SQLite guesses; a
 // shop's tables are counted again each time they double, a few times in
-// their life. Rows are counted by the largest row ID, which never shrinks:
-// deleting rows never makes statistics due.
+// their life. When one table is due, every table that has none yet is
+// counted with it, however small: beside tables with statistics, one
+// without looks to the planner as large as a table can be. Rows are counted
+// by the largest row ID, which never shrinks: deleting rows never makes
+// statistics due.
 //
 // Made when the schema's indexes are made (CreateSchemaIndexes: every
 // opening at the program's version, the end of an upgrade) and after the

@@ -47,11 +47,16 @@ TEST(PlannerStatistics, AreMadeForGrownTablesAndAgainWhenTheyDouble) {
 
   addMembers(*db, int(kStatisticsMinRows) - 1, 1500);
   EXPECT_EQ(TablesDueForStatistics(*db), QStringList({"HuiYuan"}));
-  EXPECT_EQ(UpdatePlannerStatistics(*db), QStringList({"HuiYuan"}));
+  const QStringList made = UpdatePlannerStatistics(*db);
+  ASSERT_FALSE(made.isEmpty());
+  EXPECT_EQ(made.first(), "HuiYuan");
+  EXPECT_TRUE(made.contains("HuiYuanFenLei") && made.contains("Sell")) << "every table without statistics";
+  EXPECT_FALSE(made.contains("WuPinGram")) << "a table without row IDs is its one index";
   // The card and the birthday index: the state and category indexes, on a
-  // column of two values and of one, are left to the planner's guess.
-  EXPECT_EQ(statistics(*db),
-            QStringList({"HuiYuan|IX_HuiYuan_CID|1500 1", "HuiYuan|IX_HuiYuan_HBirthdayMD|1500 8"}));
+  // column of two values and of one, are left to the planner's guess; the
+  // member categories' one row is counted, empty tables are not.
+  EXPECT_EQ(statistics(*db), QStringList({"HuiYuan|IX_HuiYuan_CID|1500 1",
+                                          "HuiYuan|IX_HuiYuan_HBirthdayMD|1500 8", "HuiYuanFenLei||1"}));
   // Used at once by the connection that made them: a member by the month
   // and day of his birthday, not by his state.
   const QString plan = QueryPlan(*db, "SELECT * FROM HuiYuan WHERE State = 0 AND " +
@@ -78,8 +83,8 @@ TEST(PlannerStatistics, ATableWhoseIndexesAllHaveFewValuesKeepsItsRows) {
     insert.bind(":Name", i % 2 ? QStringLiteral("租金") : QStringLiteral("会员充值")).exec();
   batch.commit();
   // Its date index holds only NULLs: every index has one or two values.
-  EXPECT_EQ(UpdatePlannerStatistics(*db), QStringList({"ZhangWu"}));
-  EXPECT_EQ(statistics(*db), QStringList({"ZhangWu||1200"}));
+  EXPECT_EQ(UpdatePlannerStatistics(*db).value(0), "ZhangWu");
+  EXPECT_TRUE(statistics(*db).contains("ZhangWu||1200")) << statistics(*db).join(", ").toStdString();
   EXPECT_TRUE(TablesDueForStatistics(*db).isEmpty()) << "counted, so not due at every opening";
 }
 
