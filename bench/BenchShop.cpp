@@ -1,6 +1,7 @@
 #include "bench/BenchShop.h"
 
 #include "bench/BenchSupport.h"
+#include "bench/FiveYearShop.h"
 #include "data/Db.h"
 #include "data/DbFiles.h"
 #include "data/Schema.h"
@@ -20,6 +21,14 @@ namespace {
 
 // Bumped whenever the way the shop is filled, or the file format, changes.
 const QString kCacheName = QStringLiteral("shop-100k-goods-1m-sales-30k-shift-items-v3.mdb");
+
+constexpr int kShopGoods = 100000;
+constexpr int kShopSellRows = 1000000;
+constexpr int kShopShifts = 3000; // five years of one or two shifts a day
+constexpr int kShopItemsPerShift = 10;
+
+// The years of the shop of bench/FiveYearShop.h chosen, 0 for this one.
+int chosenYears = 0;
 
 void fillGoods(sqlite3 *raw, std::mt19937 &random) {
   RawStatement goods(raw, "INSERT INTO WuPin (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, DanJia, ShuLiang, "
@@ -120,7 +129,21 @@ void fillShop(Db &db) {
 
 QString ShopGoodsNum(int i) { return QStringLiteral("TSY-%1").arg(i, 6, 10, QChar('0')); }
 
+void ChooseShop(int &argc, char **argv) {
+  for (int i = 1; i < argc; ++i)
+    if (QByteArray(argv[i]).startsWith("--years"))
+      chosenYears = YearsArgument(argc, argv);
+}
+
+int ShopGoods() { return chosenYears ? SizeOfYears(chosenYears).goods : kShopGoods; }
+int ShopSellRows() { return chosenYears ? SizeOfYears(chosenYears).sellRows : kShopSellRows; }
+int ShopShiftItems() {
+  return chosenYears ? SizeOfYears(chosenYears).shiftItems : kShopShifts * kShopItemsPerShift;
+}
+
 QString CachedShop() {
+  if (chosenYears)
+    return CachedYearsShop(chosenYears);
   return CachedDatabase(kCacheName, kShopKey, complete, fillShop,
                         "100,000 goods, 1,000,000 sale rows, 30,000 shift items");
 }

@@ -3,17 +3,23 @@
 // built once and kept in build-bench/bench-data/ (each run works on copies
 // of it): 100,000 goods of 400 owners, 1,000,000 sale rows, five years of
 // closed shifts of this host with their items (30,000), and an open shift.
+// A benchmark given "--years N" works on the shop of so many years of
+// bench/FiveYearShop.h instead, whose goods are numbered alike.
 
 #include <QByteArray>
 #include <QString>
 
 class Db;
 
-inline constexpr int kShopGoods = 100000;
-inline constexpr int kShopSellRows = 1000000;
-inline constexpr int kShopShifts = 3000; // five years of one or two shifts a day
-inline constexpr int kShopItemsPerShift = 10;
 inline const QByteArray kShopKey = "vadrok";
+
+// Chooses the shop of YearsArgument(argc, argv) when the arguments have
+// "--years"; false when they name no valid number of years.
+void ChooseShop(int &argc, char **argv);
+// The goods, sale rows and shift items of the chosen shop.
+int ShopGoods();
+int ShopSellRows();
+int ShopShiftItems();
 
 // The goods number of the i-th goods item: "TSY-" and six digits, ten
 // characters, as a scanner types them.

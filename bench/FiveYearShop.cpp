@@ -1,15 +1,19 @@
 #include "bench/FiveYearShop.h"
 
+#include "data/GoodsGrams.h"
+#include "data/RiZhiCount.h"
 #include "data/Schema.h"
 #include "data/SellSums.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -17,13 +21,10 @@
 namespace bench {
 namespace {
 
-// Bumped whenever the way the shop is filled changes.
-const QString kCacheName = QStringLiteral("five-year-shop-2000-owners-3000-cubbies-1m-sales-1m-log-v3.mdb");
+// Bumped whenever the way the shops are filled changes.
+QString cacheName(int years) { return QStringLiteral("shop-of-%1-years-v4.mdb").arg(years); }
 
-constexpr int kShelves = 40;
 constexpr int kCubbiesPerBigOwner = 8;
-constexpr int kSales = kBookings - kLeases - kTopUps; // every sale, lease and top-up is booked
-constexpr int kMovements = 170000;                    // stock-ins, restocks and withdrawals
 constexpr qint64 kDay = 86400;
 
 const char *const kCategories[] = {"服装", "饰品", "玩具", "文具", "手工",   "化妆品", "包袋",   "家居",
@@ -93,17 +94,26 @@ struct Item {
 // Everything the tables refer to across each other.
 struct Plan {
   explicit Plan(const ShopShape &of)
-      : shape(of), start(localSecs(QDateTime(of.salesStart.date(), QTime(0, 0)))),
-        end(localSecs(of.salesEnd)), now(localSecs(kFiveYearsNow)),
+      : shape(of), size(of.size), start(localSecs(QDateTime(of.salesStart.date(), QTime(0, 0)))),
+        end(localSecs(of.salesEnd)), now(localSecs(kShopNow)),
         lastCutOff(localSecs(QDateTime(of.lastSettledMonth.addMonths(1).addDays(-1), QTime(23, 59)))),
-        owners(kOwners + 1) {
+        owners(size_t(size.owners) + 1) {
     for (const QString &seller : of.sellers)
       sellers.push_back(utf8(seller));
     for (const QString &method : of.methods)
       methods.push_back(utf8(method));
   }
 
+  // Days of the five-year shop's calendar, in proportion to this one's.
+  qint64 days(qint64 fiveYearDays) const { return fiveYearDays * size.years / 5 * kDay; }
+  int shelves() const { return 8 * size.years; }
+  // Stock-ins, restocks and withdrawals.
+  int movements() const { return 34000 * size.years; }
+  // Every sale, lease and top-up is booked.
+  int sales() const { return size.bookings - size.leases - size.topUps; }
+
   const ShopShape &shape;
+  const ShopSize &size;
   qint64 start, end, now, lastCutOff;
   std::vector<Owner> owners;
   std::vector<Tenancy> tenancies;
@@ -117,46 +127,50 @@ struct Plan {
 // Line counts: the big owners 50,000 each, the rest spread over the others
 // as the sizes of a real shop's tenants go, a few lines to several thousand.
 void planSizes(Plan &plan, Random &random) {
-  std::vector<double> weights(kOwners + 1, 0);
+  const int ownerCount = plan.size.owners;
+  std::vector<double> weights(size_t(ownerCount) + 1, 0);
   double total = 0;
-  for (int o = kBigOwners + 1; o <= kOwners; ++o)
+  for (int o = kBigOwners + 1; o <= ownerCount; ++o)
     total += weights[o] = std::exp(random.normal(1.3));
-  const int rest = kSellRows - kBigOwners * kBigOwnerLines;
+  const int rest = plan.size.sellRows - kBigOwners * plan.size.bigOwnerLines;
   int given = 0;
-  for (int o = 1; o <= kOwners; ++o) {
-    plan.owners[o].lines = o <= kBigOwners ? kBigOwnerLines : int(weights[o] / total * rest);
+  for (int o = 1; o <= ownerCount; ++o) {
+    plan.owners[o].lines = o <= kBigOwners ? plan.size.bigOwnerLines : int(weights[o] / total * rest);
     given += o <= kBigOwners ? 0 : plan.owners[o].lines;
   }
-  for (int o = kBigOwners + 1; given < rest; o = o == kOwners ? kBigOwners + 1 : o + 1, ++given)
+  for (int o = kBigOwners + 1; given < rest; o = o == ownerCount ? kBigOwners + 1 : o + 1, ++given)
     ++plan.owners[o].lines;
 }
 
-// The big owners hold eight cubbies each for the five years. Every other
+// The big owners hold eight cubbies each for all the years. Every other
 // cubby that has been let has one tenant; the first 35 of them move out and
 // another owner moves in, a few others leave and the cubby stands empty.
-// The last thousand cubbies have never been let.
+// The last third of the cubbies have never been let.
 void planTenancies(Plan &plan, Random &random) {
   const qint64 openEnd = plan.now + 365 * kDay; // still there
   for (int o = 1; o <= kBigOwners; ++o)
     for (int k = 0; k < kCubbiesPerBigOwner; ++k)
       plan.tenancies.push_back({o, (o - 1) * kCubbiesPerBigOwner + k + 1, plan.start, openEnd});
   const int firstCubby = kBigOwners * kCubbiesPerBigOwner + 1;
-  const int successors = kOwners - (kLetCubbies - firstCubby + 1) - kBigOwners;
-  for (int c = firstCubby; c <= kLetCubbies; ++c) {
+  const int ownerCount = plan.size.owners, letCubbies = plan.size.letCubbies;
+  const int successors = ownerCount - (letCubbies - firstCubby + 1) - kBigOwners;
+  for (int c = firstCubby; c <= letCubbies; ++c) {
     const int o = c - firstCubby + kBigOwners + 1;
-    const qint64 from = plan.start + (random.chance(0.75) ? random.below(45) : random.below(1280)) * kDay;
+    const qint64 from = plan.start + (random.chance(0.75) ? random.below(45) * kDay
+                                                          : random.below(plan.days(1280) / kDay) * kDay);
     const bool followed = c < firstCubby + successors;
     qint64 to = openEnd;
     if (followed)
-      to = random.between(std::max(from + 180 * kDay, plan.start + 365 * kDay), plan.start + 1460 * kDay);
+      to = random.between(std::max(from + plan.days(180), plan.start + plan.days(365)),
+                          plan.start + plan.days(1460));
     else if (random.chance(0.12))
-      to = random.between(from + 180 * kDay, plan.end);
+      to = random.between(from + plan.days(180), plan.end);
     plan.tenancies.push_back({o, c, from, to});
     if (followed)
       plan.tenancies.push_back(
-          {kOwners - successors + (c - firstCubby) + 1, c, to + random.between(1, 20) * kDay, openEnd});
+          {ownerCount - successors + (c - firstCubby) + 1, c, to + random.between(1, 20) * kDay, openEnd});
   }
-  // Leases in proportion to the time each stay covers, 42,000 in all; a
+  // Leases in proportion to the time each stay covers, 42,000 in five years; a
   // stay still running ends its last lease between tomorrow and three
   // months from now.
   double total = 0;
@@ -167,10 +181,10 @@ void planTenancies(Plan &plan, Random &random) {
   }
   int given = 0;
   for (Tenancy &t : plan.tenancies)
-    given += t.leases = std::max(1, int(double(t.to - t.from) / total * kLeases));
-  for (size_t i = 0; given < kLeases; i = (i + 1) % plan.tenancies.size(), ++given)
+    given += t.leases = std::max(1, int(double(t.to - t.from) / total * plan.size.leases));
+  for (size_t i = 0; given < plan.size.leases; i = (i + 1) % plan.tenancies.size(), ++given)
     ++plan.tenancies[i].leases;
-  for (size_t i = 0; given > kLeases; i = (i + 1) % plan.tenancies.size())
+  for (size_t i = 0; given > plan.size.leases; i = (i + 1) % plan.tenancies.size())
     if (plan.tenancies[i].leases > 1) {
       --plan.tenancies[i].leases;
       --given;
@@ -186,22 +200,23 @@ void planTenancies(Plan &plan, Random &random) {
 void fillCubbiesAndOwners(sqlite3 *raw, Plan &plan, Random &random) {
   for (const char *model : {"小格", "中格", "大格"})
     RawStatement(raw, "INSERT INTO XingHao (Text) VALUES (:Text)").text(":Text", model).run();
+  const int cubbies = plan.size.cubbies, perShelf = cubbies / plan.shelves();
   RawStatement shelf(raw, "INSERT INTO HuoJia (Text, GeZiCount) VALUES (:Text, :Count)");
-  for (int s = 1; s <= kShelves; ++s)
-    shelf.text(":Text", utf8(QStringLiteral("%1号货架").arg(s))).integer(":Count", kCubbies / kShelves).run();
+  for (int s = 1; s <= plan.shelves(); ++s)
+    shelf.text(":Text", utf8(QStringLiteral("%1号货架").arg(s))).integer(":Count", perShelf).run();
 
-  std::vector<bool> rented(kCubbies + 1, false);
+  std::vector<bool> rented(size_t(cubbies) + 1, false);
   for (const Tenancy &t : plan.tenancies)
     rented[t.cubby] = rented[t.cubby] || t.to > plan.now;
   RawStatement cubby(raw, "INSERT INTO GeZi (UID, Num, HuoJiaID, HangNum, LieNum, XingHaoID, State, ZuJin, "
                           "CreateDt, BeiZhu) VALUES (1, :Num, :HuoJiaID, :Hang, :Lie, :XingHaoID, :State, "
                           ":ZuJin, :CreateDt, '')");
-  plan.cubbyNums.resize(kCubbies + 1);
-  for (int c = 1; c <= kCubbies; ++c) {
-    const int onShelf = (c - 1) % (kCubbies / kShelves);
+  plan.cubbyNums.resize(size_t(cubbies) + 1);
+  for (int c = 1; c <= cubbies; ++c) {
+    const int onShelf = (c - 1) % perShelf;
     plan.cubbyNums[c] = utf8(cubbyNum(c));
     cubby.text(":Num", plan.cubbyNums[c])
-        .integer(":HuoJiaID", (c - 1) / (kCubbies / kShelves) + 1)
+        .integer(":HuoJiaID", (c - 1) / perShelf + 1)
         .text(":Hang", QByteArray::number(onShelf / 10 + 1))
         .text(":Lie", QByteArray::number(onShelf % 10 + 1))
         .integer(":XingHaoID", c % 3 + 1)
@@ -213,9 +228,9 @@ void fillCubbiesAndOwners(sqlite3 *raw, Plan &plan, Random &random) {
 
   RawStatement owner(raw, "INSERT INTO KeHu (Name, Pwd, Sex, Phone, CreateDt, ICOIndex, Flag, QianKuan) "
                           "VALUES (:Name, :Pwd, :Sex, :Phone, :CreateDt, 66, 0, :QianKuan)");
-  plan.ownerNames.resize(kOwners + 1);
-  plan.ownerKeys.resize(kOwners + 1);
-  for (int o = 1; o <= kOwners; ++o) {
+  plan.ownerNames.resize(size_t(plan.size.owners) + 1);
+  plan.ownerKeys.resize(size_t(plan.size.owners) + 1);
+  for (int o = 1; o <= plan.size.owners; ++o) {
     plan.ownerNames[o] = utf8(ownerName(o));
     plan.ownerKeys[o] = utf8(ownerKey(o));
     plan.owners[o].rate = 5 + int(random.below(3)) * 5;
@@ -269,24 +284,25 @@ void fillGoods(sqlite3 *raw, Plan &plan, Random &random) {
   for (const char *name : kCategories)
     category.text(":Text", name).run();
 
-  // Goods in proportion to an owner's sales: the big owners 5,000 each,
-  // every owner at least three.
-  const int bigGoods = 5000, rest = kGoods - kBigOwners * bigGoods;
+  // Goods in proportion to an owner's sales: the big owners 1,000 a year
+  // each, every owner at least three.
+  const int ownerCount = plan.size.owners, goodsCount = plan.size.goods;
+  const int bigGoods = plan.size.bigOwnerGoods, rest = goodsCount - kBigOwners * bigGoods;
   double weight = 0;
-  for (int o = kBigOwners + 1; o <= kOwners; ++o)
+  for (int o = kBigOwners + 1; o <= ownerCount; ++o)
     weight += plan.owners[o].lines + 30;
   int given = 0;
-  for (int o = 1; o <= kOwners; ++o) {
+  for (int o = 1; o <= ownerCount; ++o) {
     Owner &owner = plan.owners[o];
     owner.items = o <= kBigOwners ? bigGoods : std::max(3, int((owner.lines + 30) / weight * rest));
     given += owner.items;
   }
-  for (int o = kOwners; given > kGoods; o = o == kBigOwners + 1 ? kOwners : o - 1)
+  for (int o = ownerCount; given > goodsCount; o = o == kBigOwners + 1 ? ownerCount : o - 1)
     if (plan.owners[o].items > 3) {
       --plan.owners[o].items;
       --given;
     }
-  for (int o = kBigOwners + 1; given < kGoods; o = o == kOwners ? kBigOwners + 1 : o + 1, ++given)
+  for (int o = kBigOwners + 1; given < goodsCount; o = o == ownerCount ? kBigOwners + 1 : o + 1, ++given)
     ++plan.owners[o].items;
 
   RawStatement goods(
@@ -297,7 +313,7 @@ void fillGoods(sqlite3 *raw, Plan &plan, Random &random) {
       ":Pwd, 'admin', :DanJia, :CreateDt, :ShuLiang, '', 0, :ChengBenJia, :DanJia1, :DanJia2, :DanJia3, "
       ":DanJia4, 1, 'SGSP', 0, :CreateDt)");
   int next = 0;
-  for (int o = 1; o <= kOwners; ++o) {
+  for (int o = 1; o <= ownerCount; ++o) {
     Owner &owner = plan.owners[o];
     owner.firstItem = next;
     const qint64 span = std::max<qint64>(kDay, (owner.to - owner.from) * 6 / 10);
@@ -353,10 +369,11 @@ void fillStockMovements(sqlite3 *raw, const Plan &plan, Random &random) {
         .real(":ChengBenJia", round1(item.price * 0.6))
         .run();
   };
-  for (int i = 0; i < kGoods; ++i)
+  const int goodsCount = plan.size.goods;
+  for (int i = 0; i < goodsCount; ++i)
     moved(i, plan.items[size_t(i)].created, double(10 + random.below(40)));
-  for (int k = kGoods; k < kMovements; ++k) {
-    const int i = int(random.below(kGoods));
+  for (int k = goodsCount; k < plan.movements(); ++k) {
+    const int i = int(random.below(goodsCount));
     const Item &item = plan.items[size_t(i)];
     const Owner &owner = plan.owners[size_t(item.owner)];
     const qint64 at = item.created + random.below(std::max<qint64>(kDay, owner.to - item.created));
@@ -367,7 +384,7 @@ void fillStockMovements(sqlite3 *raw, const Plan &plan, Random &random) {
                             "GeZi, ShuLiang, PanDianShuLiang, YingKui, CreateDt) VALUES (:PiHao, 'admin', "
                             ":WuPinID, :WuPin, :WuPinNum, :KeHuID, :KeHu, :GeZi, 21, :Counted, :YingKui, "
                             ":CreateDt)");
-  for (int i = 0; i < kGoods; i += 20) {
+  for (int i = 0; i < goodsCount; i += 20) {
     const Item &item = plan.items[size_t(i)];
     const qint64 at =
         item.created + random.below(std::max<qint64>(kDay, plan.owners[item.owner].to - item.created));
@@ -399,7 +416,7 @@ void fillMembers(sqlite3 *raw, Plan &plan, Random &random, RawStatement &book) {
   for (const auto &c : categories)
     category.text(":Name", c.name).text(":JiaGeField", c.priceColumn).real(":ZheKou", c.zheKou).run();
 
-  // Members join evenly over the five years. Their birthdays are stored as
+  // Members join evenly over the years. Their birthdays are stored as
   // the program stores a date ("yyyy-MM-dd 00:00:00"), as a date alone, as
   // older versions left them, or not at all.
   RawStatement member(
@@ -410,8 +427,9 @@ void fillMembers(sqlite3 *raw, Plan &plan, Random &random, RawStatement &book) {
   const QByteArray password = utf8(EmptyPasswordHash());
   const QByteArray yes = utf8(QStringLiteral("是")), no = utf8(QStringLiteral("否"));
   const QByteArray solar = utf8(QStringLiteral("阳历")), lunar = utf8(QStringLiteral("阴历"));
-  for (int m = 1; m <= kMembers; ++m) {
-    const qint64 since = plan.start + (plan.end - plan.start) * (m - 1) / kMembers;
+  const int memberCount = plan.size.members;
+  for (int m = 1; m <= memberCount; ++m) {
+    const qint64 since = plan.start + (plan.end - plan.start) * (m - 1) / memberCount;
     plan.memberSince.push_back(since);
     const QDate birthday = QDate(int(random.between(1960, 2005)), 1, 1).addDays(random.below(365));
     const double form = random.uniform();
@@ -442,8 +460,8 @@ void fillMembers(sqlite3 *raw, Plan &plan, Random &random, RawStatement &book) {
                           "'LocalHost', 1)");
   const QByteArray named = utf8(QStringLiteral("会员充值")), income = utf8(QStringLiteral("收入"));
   const double amounts[] = {100, 200, 300, 500, 1000};
-  for (int k = 0; k < kTopUps; ++k) {
-    const qint64 at = plan.start + (plan.end - plan.start) * k / kTopUps + random.below(3600);
+  for (int k = 0; k < plan.size.topUps; ++k) {
+    const qint64 at = plan.start + (plan.end - plan.start) * k / plan.size.topUps + random.below(3600);
     const qint64 joined =
         std::upper_bound(plan.memberSince.begin(), plan.memberSince.end(), at) - plan.memberSince.begin();
     const int m = int(random.below(std::max<qint64>(1, joined))) + 1;
@@ -477,8 +495,8 @@ struct Line {
 // in time order.
 std::vector<Line> planLines(const Plan &plan, Random &random) {
   std::vector<Line> lines;
-  lines.reserve(kSellRows);
-  for (int o = 1; o <= kOwners; ++o) {
+  lines.reserve(size_t(plan.size.sellRows));
+  for (int o = 1; o <= plan.size.owners; ++o) {
     const Owner &owner = plan.owners[size_t(o)];
     const qint64 days = std::max<qint64>(1, (std::min(owner.to, plan.end) - owner.from) / kDay);
     for (int k = 0; k < owner.lines; ++k)
@@ -490,15 +508,17 @@ std::vector<Line> planLines(const Plan &plan, Random &random) {
   return lines;
 }
 
-// Where each sale begins: kSales starts among the lines, the first at 0.
-std::vector<bool> planSales(Random &random) {
-  std::vector<int> positions(kSellRows - 1);
+// Where each sale begins: plan.sales() starts among the lines, the first at
+// 0.
+std::vector<bool> planSales(const Plan &plan, Random &random) {
+  const int rows = plan.size.sellRows, sales = plan.sales();
+  std::vector<int> positions(size_t(rows) - 1);
   std::iota(positions.begin(), positions.end(), 1);
-  for (int k = 0; k < kSales - 1; ++k)
-    std::swap(positions[size_t(k)], positions[size_t(k + random.below(kSellRows - 1 - k))]);
-  std::vector<bool> starts(kSellRows, false);
+  for (int k = 0; k < sales - 1; ++k)
+    std::swap(positions[size_t(k)], positions[size_t(k + random.below(rows - 1 - k))]);
+  std::vector<bool> starts(size_t(rows), false);
   starts[0] = true;
-  for (int k = 0; k < kSales - 1; ++k)
+  for (int k = 0; k < sales - 1; ++k)
     starts[size_t(positions[size_t(k)])] = true;
   return starts;
 }
@@ -510,10 +530,11 @@ int monthOf(qint64 secs, qint64 start) {
 
 void fillSales(sqlite3 *raw, Plan &plan, Random &random, RawStatement &book) {
   const std::vector<Line> lines = planLines(plan, random);
-  const std::vector<bool> starts = planSales(random);
-  std::vector<bool> returned(kSellRows, false);
-  for (int k = 0; k < kReturns;) {
-    const size_t i = size_t(random.below(kSellRows));
+  const std::vector<bool> starts = planSales(plan, random);
+  const int ownerCount = plan.size.owners;
+  std::vector<bool> returned(size_t(plan.size.sellRows), false);
+  for (int k = 0; k < plan.size.returns;) {
+    const size_t i = size_t(random.below(plan.size.sellRows));
     if (!returned[i] && lines[i].at + 7 * kDay < plan.now) {
       returned[i] = true;
       ++k;
@@ -535,8 +556,8 @@ void fillSales(sqlite3 *raw, Plan &plan, Random &random, RawStatement &book) {
   const QByteArray reason = utf8(QStringLiteral("质量问题"));
   const int months = monthOf(plan.end, plan.start) + 1;
   // Per owner and month: what the month's settlement pays and its last line.
-  std::vector<double> monthSums(size_t((kOwners + 1) * months), 0);
-  std::vector<qint64> monthLast(size_t((kOwners + 1) * months), 0);
+  std::vector<double> monthSums(size_t((ownerCount + 1) * months), 0);
+  std::vector<qint64> monthLast(size_t((ownerCount + 1) * months), 0);
 
   qint64 sellNum = 0, saleAt = 0;
   QByteArray card, method, seller;
@@ -633,7 +654,7 @@ void fillSales(sqlite3 *raw, Plan &plan, Random &random, RawStatement &book) {
     const qint64 cutOff = month.addMonths(1).addDays(-1).toJulianDay() * kDay + 23 * 3600 + 59 * 60;
     if (cutOff > plan.lastCutOff)
       break;
-    for (int o = 1; o <= kOwners; ++o) {
+    for (int o = 1; o <= ownerCount; ++o) {
       const size_t slot = size_t(o * months + m);
       if (monthLast[slot] == 0)
         continue;
@@ -653,7 +674,7 @@ void fillSales(sqlite3 *raw, Plan &plan, Random &random, RawStatement &book) {
 
 // ------------------------------------------------------------ shifts
 
-// Closed shifts of this host over the five years with the items their
+// Closed shifts of this host over the years with the items their
 // bookings left, then the open shift the benchmarks book on.
 void fillShifts(sqlite3 *raw, const Plan &plan) {
   RawStatement shift(raw,
@@ -667,9 +688,9 @@ void fillShifts(sqlite3 *raw, const Plan &plan) {
                              QStringLiteral("租金"),           QStringLiteral("租金欠款"),
                              QStringLiteral("结算销售款"),     QStringLiteral("会员充值"),
                              QStringLiteral("买水[10:05:00]"), QStringLiteral("交班提走")};
-  const int perShift = kShiftItems / kShifts;
-  const qint64 step = (plan.end - plan.start) / kShifts;
-  for (int s = 0; s < kShifts; ++s) {
+  const int shifts = plan.size.shifts, perShift = plan.size.shiftItems / shifts;
+  const qint64 step = (plan.end - plan.start) / shifts;
+  for (int s = 0; s < shifts; ++s) {
     const qint64 login = plan.start - 3600 + s * step, handover = login + step - 600;
     const QByteArray number = timeText(login).replace("-", "").replace(" ", "").replace(":", "");
     shift.text(":JiaoBanNum", number)
@@ -699,17 +720,18 @@ void fillShifts(sqlite3 *raw, const Plan &plan) {
 // ------------------------------------------------------------ the operation log
 
 // The lines the program's work leaves in the log, spread evenly over the
-// five years (a busy shop's deletions, settlements, returns, lease changes
+// years (a busy shop's deletions, settlements, returns, lease changes
 // and discounts), in the order they were written.
 void fillLog(sqlite3 *raw, const Plan &plan) {
   Random random(20250103);
   RawStatement line(raw, "INSERT INTO RiZhi (MiaoShu, CreateDt, Flag) VALUES (:MiaoShu, :CreateDt, 0)");
   const qint64 span = plan.end - plan.start;
-  for (int i = 0; i < kLogLines; ++i) {
-    const int owner = int(random.between(1, kOwners));
-    const int item = int(random.below(kGoods));
+  const int lineCount = plan.size.logLines;
+  for (int i = 0; i < lineCount; ++i) {
+    const int owner = int(random.between(1, plan.size.owners));
+    const int item = int(random.below(plan.size.goods));
     const QByteArray &seller = plan.sellers[size_t(i) % plan.sellers.size()];
-    const QByteArray at = timeText(plan.start + span * i / kLogLines);
+    const QByteArray at = timeText(plan.start + span * i / lineCount);
     QByteArray text;
     switch (i % 5) {
     case 0:
@@ -727,38 +749,106 @@ void fillLog(sqlite3 *raw, const Plan &plan) {
       break;
     case 3:
       text = utf8(QStringLiteral("修改格子租赁信息，格子号：")) +
-             plan.cubbyNums[size_t(random.between(1, kLetCubbies))];
+             plan.cubbyNums[size_t(random.between(1, plan.size.letCubbies))];
       break;
     default:
       text = utf8(QStringLiteral("商品批量打折，格子号：")) +
-             plan.cubbyNums[size_t(random.between(1, kLetCubbies))] + utf8(QStringLiteral("， 折扣：9"));
+             plan.cubbyNums[size_t(random.between(1, plan.size.letCubbies))] +
+             utf8(QStringLiteral("， 折扣：9"));
       break;
     }
     line.text(":MiaoShu", text).text(":CreateDt", at).run();
   }
 }
 
-bool complete(Db &db) {
-  return countOf(db, "KeHu") == kOwners && countOf(db, "GeZi") == kCubbies &&
-         countOf(db, "WuPin") == kGoods && countOf(db, "Sell") == kSellRows &&
-         countOf(db, "ZuLin") == kLeases && countOf(db, "HuiYuan") == kMembers &&
-         countOf(db, "ChongZhiRecord") == kTopUps && countOf(db, "ZhangWu") == kBookings &&
-         countOf(db, "JiaoBanDetail") == kShiftItems && countOf(db, "TuiHuo") == kReturns &&
-         countOf(db, "RiZhi") == kLogLines;
+bool complete(Db &db, const ShopSize &size) {
+  return countOf(db, "KeHu") == size.owners && countOf(db, "GeZi") == size.cubbies &&
+         countOf(db, "WuPin") == size.goods && countOf(db, "Sell") == size.sellRows &&
+         countOf(db, "ZuLin") == size.leases && countOf(db, "HuiYuan") == size.members &&
+         countOf(db, "ChongZhiRecord") == size.topUps && countOf(db, "ZhangWu") == size.bookings &&
+         countOf(db, "JiaoBanDetail") == size.shiftItems && countOf(db, "TuiHuo") == size.returns &&
+         countOf(db, "RiZhi") == size.logLines;
 }
+
+QString thousands(qint64 n) { return QLocale(QLocale::English).toString(n); }
 
 } // namespace
 
-const ShopShape &FiveYears() {
-  static const ShopShape shape{.salesStart = QDateTime(QDate(2020, 1, 1), QTime(9, 0)),
-                               .salesEnd = QDateTime(QDate(2024, 12, 31), QTime(21, 0)),
-                               .lastSettledMonth = QDate(2024, 11, 1),
-                               .sellers = {QStringLiteral("小王"), QStringLiteral("小李"),
-                                           QStringLiteral("小张"), QStringLiteral("小赵"),
-                                           QStringLiteral("管理员"), QStringLiteral("无人导购")},
-                               .methods = {QStringLiteral("现金"), QStringLiteral("现金"),
-                                           QStringLiteral("银行卡"), QStringLiteral("信用卡")}};
-  return shape;
+ShopSize SizeOfYears(int years) {
+  const int y = std::max(1, years);
+  // The five-year shop's counts, a fifth of each a year.
+  return {.years = y,
+          .owners = 400 * y,
+          .cubbies = 600 * y,
+          .letCubbies = 400 * y,
+          .goods = 20000 * y,
+          .sellRows = 200000 * y,
+          .leases = 8400 * y,
+          .members = 4000 * y,
+          .topUps = 12000 * y,
+          .bookings = 91200 * y,
+          .shifts = 600 * y,
+          .shiftItems = 6000 * y,
+          .returns = 1000 * y,
+          .logLines = 200000 * y,
+          .bigOwnerLines = 10000 * y,
+          .bigOwnerGoods = 1000 * y};
+}
+
+ShopShape ShopOfYears(int years) {
+  const ShopSize size = SizeOfYears(years);
+  return {.size = size,
+          .salesStart = QDateTime(QDate(2025 - size.years, 1, 1), QTime(9, 0)),
+          .salesEnd = QDateTime(QDate(2024, 12, 31), QTime(21, 0)),
+          .lastSettledMonth = QDate(2024, 11, 1),
+          .sellers = {QStringLiteral("小王"), QStringLiteral("小李"), QStringLiteral("小张"),
+                      QStringLiteral("小赵"), QStringLiteral("管理员"), QStringLiteral("无人导购")},
+          .methods = {QStringLiteral("现金"), QStringLiteral("现金"), QStringLiteral("银行卡"),
+                      QStringLiteral("信用卡")}};
+}
+
+QString DescribeShop(const ShopSize &s) {
+  const QString name = s.years == 1    ? QStringLiteral("the one-year shop")
+                       : s.years == 5  ? QStringLiteral("the five-year shop")
+                       : s.years == 20 ? QStringLiteral("the twenty-year shop")
+                                       : QStringLiteral("the shop of %1 years").arg(s.years);
+  return name +
+         QStringLiteral(": %1 owners, %2 cubbies, %3 goods, %4 sale rows, %5 leases, %6 members, "
+                        "%7 top-ups, %8 bookings, %9 shifts with %10 items, %11 returns, %12 log lines")
+             .arg(thousands(s.owners), thousands(s.cubbies), thousands(s.goods), thousands(s.sellRows),
+                  thousands(s.leases), thousands(s.members), thousands(s.topUps), thousands(s.bookings),
+                  thousands(s.shifts))
+             .arg(thousands(s.shiftItems), thousands(s.returns), thousands(s.logLines));
+}
+
+int YearsArgument(int &argc, char **argv) {
+  int years = 5;
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray argument(argv[i]);
+    QByteArray value;
+    int taken = 0;
+    if (argument == "--years" && i + 1 < argc) {
+      value = argv[i + 1];
+      taken = 2;
+    } else if (argument.startsWith("--years=")) {
+      value = argument.mid(8);
+      taken = 1;
+    } else {
+      continue;
+    }
+    bool ok = false;
+    years = value.toInt(&ok);
+    if (!ok || years < 1 || years > 40) {
+      std::fprintf(stderr, "--years takes a number of years from 1 to 40 (1, 5 or 20), not \"%s\"\n",
+                   value.constData());
+      std::exit(2);
+    }
+    for (int j = i; j + taken < argc; ++j)
+      argv[j] = argv[j + taken];
+    argc -= taken;
+    --i;
+  }
+  return years;
 }
 
 void FillShop(Db &db, const ShopShape &shape) {
@@ -766,9 +856,12 @@ void FillShop(Db &db, const ShopShape &shape) {
   Plan plan(shape);
 
   Transaction transaction(db);
-  // Loaded without indexes, sums and their triggers, which are made from
-  // the loaded rows at the end: far quicker than keeping them row by row.
+  // Loaded without indexes, the tables kept by triggers and their
+  // triggers, which are made from the loaded rows at the end: far quicker
+  // than keeping them row by row.
   DropSellSums(db);
+  DropGoodsGrams(db);
+  DropRiZhiCount(db);
   QStringList indexes;
   {
     Query named(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
@@ -791,16 +884,16 @@ void FillShop(Db &db, const ShopShape &shape) {
   fillSales(raw, plan, random, book);
   fillShifts(raw, plan);
   fillLog(raw, plan);
-  Query(db, "UPDATE WuPinNum SET MaxNum = :MaxNum").bind(":MaxNum", kGoods).exec();
+  Query(db, "UPDATE WuPinNum SET MaxNum = :MaxNum").bind(":MaxNum", shape.size.goods).exec();
   CreateSchemaIndexes(db);
   transaction.commit();
 }
 
-QString CachedFiveYearShop() {
+QString CachedYearsShop(int years) {
+  const ShopShape shape = ShopOfYears(years);
   const QString path = CachedDatabase(
-      kCacheName, "vadrok", complete, [](Db &db) { FillShop(db, FiveYears()); },
-      "five years of a shop: 2,000 owners, 3,000 cubbies, 100,000 goods, 1,000,000 sale rows, "
-      "42,000 leases, 20,000 members, 456,000 bookings, 1,000,000 log lines");
+      cacheName(shape.size.years), "vadrok", [&](Db &db) { return complete(db, shape.size); },
+      [&](Db &db) { FillShop(db, shape); }, qPrintable(DescribeShop(shape.size)));
   // A shop cached by an earlier build gets this build's indexes and sums
   // once, here, so that no copy of it makes them again: the program would
   // do it on its first start, and the benchmark would time that one-time

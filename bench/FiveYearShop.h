@@ -1,12 +1,14 @@
 #pragma once
-// The shop the sales, settlement and window benchmarks work on: five years
-// of a cubby shop as its tables hold them, built once and kept in
-// build-bench/bench-data/ (each run works on a copy).
+// The shop the sales, settlement, till and window benchmarks work on: a
+// cubby shop of one, five or twenty years as its tables hold them, built
+// once per size and kept in build/bench-data/ (each run works on a copy).
+// Every count grows with the years; the five-year shop holds
 //
-//   2,000 cubbies on 40 shelves and 2,000 owners of very different sizes:
-//     five own eight cubbies each and sell 50,000 lines apiece, the others
-//     one cubby and from a few lines to several thousand; owners come and
-//     go, so some cubbies had two tenants and some stand empty;
+//   3,000 cubbies on 40 shelves and 2,000 owners of very different sizes:
+//     five own eight cubbies each and sell 50,000 lines apiece (5,000 goods
+//     each), the others one cubby and from a few lines to several thousand;
+//     owners come and go, so some cubbies had two tenants and some stand
+//     empty; a third of the cubbies have never been let;
 //   42,000 leases, renewed while an owner stays, the last one of each
 //     staying owner still running (some run out in the days after now);
 //   100,000 goods in 24 categories, each stocked in when it came, restocked
@@ -20,7 +22,13 @@
 //     with 30,000 items, 5,000 returns, and this host's open shift;
 //   1,000,000 lines of the operation log over the five years.
 //
-// The same shape gives the same database, row for row.
+// The one-year shop has a fifth of each (400 owners, 20,000 goods, 200,000
+// sale lines), the twenty-year shop four times as much (8,000 owners, 12,000
+// cubbies, 400,000 goods, 4,000,000 sale lines and log lines, 80,000
+// members); the five largest owners always hold eight cubbies, and their
+// goods and lines grow with the years too. Every shop's last sale is on 31
+// December 2024 and its "now" 2 January 2025. The same size gives the same
+// database, row for row.
 #include "bench/BenchSupport.h"
 #include "data/Clock.h"
 #include "data/GlobalVar.h"
@@ -34,23 +42,21 @@
 
 namespace bench {
 
-constexpr int kOwners = 2000;
-// Cubbies 1 to kLetCubbies have had tenants; the others have never been let.
-constexpr int kCubbies = 3000;
-constexpr int kLetCubbies = 2000;
-constexpr int kGoods = 100000;
-constexpr int kSellRows = 1000000;
-constexpr int kLeases = 42000;
-constexpr int kMembers = 20000;
-constexpr int kTopUps = 60000;
-constexpr int kBookings = 456000;
-constexpr int kShifts = 3000;
-constexpr int kShiftItems = 30000;
-constexpr int kReturns = 5000;
-constexpr int kLogLines = 1000000;
-// The owners with 50,000 sale lines each: owners 1 to kBigOwners.
+// The counts of a shop of so many years.
+struct ShopSize {
+  int years;
+  int owners, cubbies, letCubbies; // cubbies 1 to letCubbies have had tenants
+  int goods, sellRows, leases, members, topUps, bookings, shifts, shiftItems, returns, logLines;
+  int bigOwnerLines, bigOwnerGoods; // of each of owners 1 to kBigOwners
+};
+
+// The shops the benchmarks are made for.
+inline constexpr int kShopYears[] = {1, 5, 20};
+// The largest owners: owners 1 to kBigOwners, eight cubbies each.
 constexpr int kBigOwners = 5;
-constexpr int kBigOwnerLines = 50000;
+
+// Every count in proportion to the years (at least one).
+ShopSize SizeOfYears(int years);
 
 inline QString goodsNum(int i) { return QStringLiteral("tsy-%1").arg(i, 6, 10, QChar('0')); }
 inline QString ownerName(int owner) { return QStringLiteral("格主%1").arg(owner); }
@@ -61,6 +67,7 @@ inline QString cubbyNum(int cubby) { return QStringLiteral("A%1").arg(cubby, 4, 
 inline QString memberCard(int member) { return QStringLiteral("HY%1").arg(member, 6, 10, QChar('0')); }
 
 struct ShopShape {
+  ShopSize size;
   QDateTime salesStart; // the shop opens
   QDateTime salesEnd;   // the last sale
   QDate lastSettledMonth;
@@ -68,16 +75,24 @@ struct ShopShape {
   QStringList methods = {QStringLiteral("现金")}; // of sales without a card
 };
 
-// The five years the benchmarks share: 2020 to 2024, settled up to
-// November 2024, "now" on 2 January 2025.
-const ShopShape &FiveYears();
-inline const QDateTime kFiveYearsNow(QDate(2025, 1, 2), QTime(10, 0));
+// The years the benchmarks share, up to 2024, settled up to November 2024,
+// "now" on 2 January 2025: 2020 to 2024 for five years.
+ShopShape ShopOfYears(int years);
+inline const QDateTime kShopNow(QDate(2025, 1, 2), QTime(10, 0));
 
 // Fills an empty database made by CreateSchema.
 void FillShop(Db &db, const ShopShape &shape);
 
-// The cached shop of FiveYears(), built when missing or incomplete.
-QString CachedFiveYearShop();
+// The cached shop of ShopOfYears(years), built when missing or incomplete.
+QString CachedYearsShop(int years = 5);
+
+// The shop a benchmark's "--years N" chooses (1, 5 or 20; 5 without it),
+// taken out of the arguments so that Google Benchmark does not see it.
+// Anything else after --years is said and ends the program.
+int YearsArgument(int &argc, char **argv);
+// "the five-year shop: 2,000 owners, 3,000 cubbies, ..." for the figures'
+// heading.
+QString DescribeShop(const ShopSize &size);
 
 // The program's data module on a copy of a cached shop, with the program's
 // indexes, the clock at now and "bench" logged in with the rights; all of it

@@ -156,7 +156,7 @@ int main(int argc, char **argv) {
     std::printf(
         "\n%d members into %d goods and %d sale rows: median %.0f ms, %.0f rows/s (target at least %.0f: "
         "%s); %.2fx the raw floor (%.0f ms, without the workbook)\n",
-        kMembers, kShopGoods, kShopSellRows, workSeconds * 1e3, rows, kTargetRowsPerSecond,
+        kMembers, ShopGoods(), ShopSellRows(), workSeconds * 1e3, rows, kTargetRowsPerSecond,
         rows >= kTargetRowsPerSecond ? "met" : "MISSED", workSeconds / floorSeconds, floorSeconds * 1e3);
   }
   benchmark::Shutdown();

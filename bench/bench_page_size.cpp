@@ -40,7 +40,7 @@ void BM_FullScanOfSell(benchmark::State &state) {
     state.SetIterationTime(timeAlternating(
         turn++, scanFigure, [] { scanSell(files->oneKilobyte); },
         [] {
-          if (scanSell(files->fourKilobytes) != kShopSellRows)
+          if (scanSell(files->fourKilobytes) != ShopSellRows())
             throw std::runtime_error("the scan missed rows");
         }));
   state.counters["one_kb_ms"] = median(scanFigure.floor) * 1e3;
@@ -67,7 +67,7 @@ int main(int argc, char **argv) {
 
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\nA full scan of %d sale rows, 4 KB pages (a database the program creates) against 1 KB:\n",
-              kShopSellRows);
+              ShopSellRows());
   printSpeedUp("full scan of Sell, 4 KB pages", scanFigure, "1 KB pages", kTarget);
   benchmark::Shutdown();
   files = nullptr;

@@ -1,6 +1,7 @@
-// The till's scan box on a shop of 100,000 goods, driven through the real
-// window on the offscreen platform, with the search list on (it searches
-// while the operator types):
+// The till's scan box on a shop of 100,000 goods ("--years N": the shop of so
+// many years of FiveYearShop.h), driven through the real window on the
+// offscreen platform, with the search list on (it searches while the
+// operator types):
 //   scan:   a barcode scanner types a 10-character goods number, one key
 //           every 5 ms, then Enter. Timed is the till's own work from the
 //           first key to the line in the sale grid: the handling of every
@@ -161,6 +162,7 @@ void setUpTill() {
 } // namespace
 
 int main(int argc, char **argv) {
+  ChooseShop(argc, argv);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir home;
@@ -190,7 +192,7 @@ int main(int argc, char **argv) {
     if (i % 10 == 0)
       till->ClearSellTemp();
     // Goods not yet on the sale, so each scan adds a line.
-    const int goods = int(random() % (kShopGoods / kScans / 3)) * kScans * 3 + i * 3;
+    const int goods = int(random() % (ShopGoods() / kScans / 3)) * kScans * 3 + i * 3;
     Busy byKeys, byEnter;
     const int before = lineCount(till);
     QueryOnChange = false;
@@ -225,7 +227,8 @@ int main(int argc, char **argv) {
   till->searchList()->QueryWuPinList(ya);
   const int listed = till->searchList()->grid()->rowCount();
 
-  std::printf("\nThe till's scan box on %d goods, through the window (offscreen):\n", kShopGoods);
+  std::printf("\nThe till's scan box on %d goods, through the window (offscreen; load %s):\n", ShopGoods(),
+              qPrintable(MachineLoad()));
   printFigure("10 keys at 5 ms, then Enter: to the line", scans, kScanTarget, kScanLimitMs, "one Enter");
   std::printf("%-46s median %8.3f ms\n", "  the same with the search list switched off",
               median(searchOff) * 1e3);

@@ -77,7 +77,7 @@ void BM_RecomputeMemberPrice(benchmark::State &state) {
                          zheKou);
         },
         [&] {
-          if (RecomputeMemberPrice(shop->db, 2, typed) != kShopGoods)
+          if (RecomputeMemberPrice(shop->db, 2, typed) != ShopGoods())
             state.SkipWithError("not every goods item was recomputed");
         });
     plainRoundFigure.work.push_back(work);
@@ -106,7 +106,7 @@ int main(int argc, char **argv) {
   MoneyFormat = "0.#";
 
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("\n%d goods in an encrypted database, against the raw C API:\n", kShopGoods);
+  std::printf("\n%d goods in an encrypted database, against the raw C API:\n", ShopGoods());
   printFigure("recompute a level, vs the same SQL", sameSqlFigure, kRecomputeTarget, 0);
   printFigure("  the same, vs SQLite's own round()", plainRoundFigure, kRecomputeTarget, 0);
   benchmark::Shutdown();

@@ -62,7 +62,8 @@ using namespace bench;
 constexpr double kMonthLimitMs = 100;
 constexpr double kYearLimitMs = 300;
 constexpr double kTarget = 2.0;
-const QDateTime kNow = kFiveYearsNow;
+const QDateTime kNow = kShopNow;
+ShopSize shopSize = SizeOfYears(5);
 
 // A month in the middle of the last year, and that year, as the pickers
 // give them (the end at 23:00 of its last day).
@@ -270,7 +271,7 @@ void addCases() {
   static std::mt19937 random(11);
   static int owner = 1;
   auto ownersJune = [] {
-    owner = int(random() % kOwners) + 1;
+    owner = int(random() % shopSize.owners) + 1;
     return std::vector{TrendStatement({.year = 2024, .month = 6, .keHuId = owner})};
   };
   cases.push_back({"trend of one owner's month",
@@ -376,13 +377,15 @@ void compareWithTheLines() {
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  const int years = YearsArgument(argc, argv);
   QApplication app(argc, argv);
+  shopSize = SizeOfYears(years);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
 
   ShopSession session;
-  if (!session.open(CachedFiveYearShop(), kNow, QStringLiteral("_13_14_22_23_24_25_26_75_76_")))
+  if (!session.open(CachedYearsShop(years), kNow, QStringLiteral("_13_14_22_23_24_25_26_75_76_")))
     return 1;
 
   auto *form = new TForm_SellManager;
@@ -399,10 +402,8 @@ int main(int argc, char **argv) {
         ->Iterations(c.iterations);
   benchmark::RunSpecifiedBenchmarks();
 
-  std::printf(
-      "\n%d owners, %d goods and %d sale rows over five years in an encrypted database, against the raw "
-      "C API (load %s):\n",
-      kOwners, kGoods, kSellRows, qPrintable(MachineLoad()));
+  std::printf("\n%s, in an encrypted database, against the raw C API (load %s):\n",
+              qPrintable(DescribeShop(shopSize)), qPrintable(MachineLoad()));
   for (const Case &c : cases) {
     if (c.heldToRatio) {
       printFigure(c.name.c_str(), c.figure, kTarget, c.limitMs);

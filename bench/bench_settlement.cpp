@@ -47,7 +47,7 @@ using namespace bench;
 constexpr double kOpenLimitMs = 300;
 constexpr double kOpenTarget = 2.0;
 constexpr double kSaveTarget = 2.0;
-const QDateTime kNow = kFiveYearsNow;
+const QDateTime kNow = kShopNow;
 const QDateTime kCutOff(QDate(2025, 1, 1), QTime(23, 59));
 
 double runStatement(sqlite3 *db, const Statement &statement) {
@@ -241,19 +241,20 @@ BENCHMARK(BM_SaveSettlement)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  const int years = YearsArgument(argc, argv);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
 
   ShopSession session;
-  if (!session.open(CachedFiveYearShop(), kNow, QStringLiteral("_19_75_76_")))
+  if (!session.open(CachedYearsShop(years), kNow, QStringLiteral("_19_75_76_")))
     return 1;
   owners = ownersWithSales();
 
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("\n%d owners, %d goods and %d sale rows in an encrypted database, against the raw C API:\n",
-              kOwners, kGoods, kSellRows);
+  std::printf("\n%s, in an encrypted database, against the raw C API (load %s):\n",
+              qPrintable(DescribeShop(SizeOfYears(years))), qPrintable(MachineLoad()));
   printFigure("open the settlement window on an owner", openFigure, kOpenTarget, kOpenLimitMs);
   printFigure("save a settlement (结算)", saveFigure, kSaveTarget, 0);
   benchmark::Shutdown();

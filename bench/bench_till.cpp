@@ -1,5 +1,5 @@
 // The till's two roads a cashier waits on, on a shop with five years of data
-// (BenchShop.h):
+// (BenchShop.h; "--years N" for the shop of so many years of FiveYearShop.h):
 //   scan:  a goods number scanned to a sale line (look it up, raise its line
 //          or add one), AddWuPinToSell;
 //   save:  a five-line cash sale stored with its stock, booking and shift
@@ -119,7 +119,7 @@ void BM_ScanToLine(benchmark::State &state) {
   for (auto _ : state) {
     // Every other scan is the same goods again: a new line, then a raise.
     if (scans % 2 == 0)
-      num = ShopGoodsNum(int(random() % kShopGoods)).toUpper();
+      num = ShopGoodsNum(int(random() % ShopGoods())).toUpper();
     if (scans % 20 == 0) {
       clearLines(shop->db, kWorkUid);
       clearLines(shop->db, kFloorUid);
@@ -212,7 +212,7 @@ void saveFloor(sqlite3 *db) {
 SellDue ringUp(Db &db, TillSale &sale, std::mt19937 &random) {
   sale.sellNum = GetNextSellNum(db);
   for (int line = 0; line < kLinesPerSale; ++line)
-    AddWuPinToSell(db, ShopGoodsNum(int(random() % kShopGoods)), sale);
+    AddWuPinToSell(db, ShopGoodsNum(int(random() % ShopGoods())), sale);
   return PrepareCheckout(db, sale);
 }
 
@@ -267,6 +267,7 @@ BENCHMARK(BM_SaveSaleAmongShiftItems)->Unit(benchmark::kMicrosecond)->UseManualT
 } // namespace
 
 int main(int argc, char **argv) {
+  ChooseShop(argc, argv);
   QCoreApplication app(argc, argv);
   if (!startBenchmarks(argc, argv))
     return 1;
@@ -284,11 +285,11 @@ int main(int argc, char **argv) {
   ZiDongSheLing = false;
 
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("\n%d goods, %d sale rows and %d shift items in an encrypted database:\n", kShopGoods,
-              kShopSellRows, kShopShifts * kShopItemsPerShift);
+  std::printf("\n%d goods, %d sale rows and %d shift items in an encrypted database (load %s):\n",
+              ShopGoods(), ShopSellRows(), ShopShiftItems(), qPrintable(MachineLoad()));
   printFigure("scan to line (AddWuPinToSell)", scanFigure, kScanTarget, kScanLimitMs);
   printFigure("save a five-line cash sale", saveFigure, kSaveTarget, 0);
-  printFigure("save among 30,000 shift items", shiftItemFigure, kShiftItemsTarget, 0,
+  printFigure("save among the shop's shift items", shiftItemFigure, kShiftItemsTarget, 0,
               "the save without shift items");
   benchmark::Shutdown();
   shop = nullptr;

@@ -185,7 +185,7 @@ void BenchUpload(const RemoteSettings &server, Admin &admin, Figure &figure) {
 void BenchIdle(Figure &figure) {
   QTemporaryDir dir;
   const QString file = dir.path() + "/TSYData.mdb";
-  if (!QFile::copy(CachedFiveYearShop(), file))
+  if (!QFile::copy(CachedYearsShop(), file))
     throw std::runtime_error("no copy of the five-year shop");
   const UploadOptions all;
   const QList<UploadTable> tables = PolledTables(all);
@@ -241,7 +241,7 @@ constexpr qint64 kTillUid = 1;
 SellDue RingUp(Db &db, TillSale &sale, std::mt19937 &random) {
   sale.sellNum = GetNextSellNum(db);
   for (int line = 0; line < kLinesPerSale; ++line)
-    AddWuPinToSell(db, ShopGoodsNum(int(random() % kShopGoods)), sale);
+    AddWuPinToSell(db, ShopGoodsNum(int(random() % ShopGoods())), sale);
   return PrepareCheckout(db, sale);
 }
 

@@ -222,7 +222,7 @@ private:
 void UploadFiveYearShop(const RemoteSettings &server, const QString &shop) {
   QTemporaryDir dir;
   const QString file = dir.path() + "/TSYData.mdb";
-  if (!QFile::copy(CachedFiveYearShop(), file))
+  if (!QFile::copy(CachedYearsShop(), file))
     throw std::runtime_error("no copy of the five-year shop");
   {
     Db db;
@@ -280,7 +280,8 @@ void CopyOwners(PgConnection &admin, const QString &from, const QString &to, con
 std::vector<int> OwnersOfShop(int shop) {
   std::vector<int> owners;
   for (int j = 0; j < kOwnersPerShop; ++j)
-    owners.push_back(kBigOwners + 1 + ((shop * kOwnersPerShop + j) * 389) % (kOwners - kBigOwners));
+    owners.push_back(kBigOwners + 1 +
+                     ((shop * kOwnersPerShop + j) * 389) % (SizeOfYears(5).owners - kBigOwners));
   if (shop < kBigOwners)
     owners[0] = shop + 1;
   return owners;

@@ -1,6 +1,7 @@
-// The windows a manager opens, on the five-year shop (bench/FiveYearShop.h),
-// timed from the command to the window's first paint (offscreen), against
-// the window's own statements replayed through the SQLCipher C API:
+// The windows a manager opens, on the five-year shop (bench/FiveYearShop.h;
+// "--years 1" or "--years 20" for the one- or twenty-year shop), timed from
+// the command to the window's first paint (offscreen), against the window's
+// own statements replayed through the SQLCipher C API:
 //   start to a painted login window: the program's start-up in a process of
 //     its own (this program started again with --start-to-login), against
 //     opening the database and its start-up statements;
@@ -8,9 +9,14 @@
 //     which looks up the birthdays and expired leases of the day;
 //   every list and manager window through the main window's commands, the
 //     owner pickers of "格主结算" and "格主物品", and the settlement and goods
-//     windows of the largest owner (50,000 sale lines, 5,000 goods);
-//   choosing a cubby in the cubby view and an owner in the owner view, up to
-//     the paint of what they show;
+//     windows of the largest owner (10,000 sale lines and 1,000 goods a
+//     year);
+//   choosing a cubby in the cubby view and an owner in the owner view (the
+//     largest one), up to the paint of what they show;
+//   the till's search list for a typed part of a goods name, from the end
+//     of the typing pause to the list's paint: a word no goods has (the
+//     search reads to the end of the goods) and a part of the names of a
+//     hundred-odd goods;
 //   each statistic of the sales management window over a month, a year and
 //     all time, from its button to the paint of its grids, and the pie.
 // The statements are those the program ran on its connection while the
@@ -23,6 +29,11 @@
 //
 // Each figure is printed with its first run, its median, the replay's median
 // and their ratio, with the machine's load.
+//
+//   bench_windows [--years 1|5|20] [--only TEXT] [--statements FILE]
+// --only runs the cases whose name holds the text (and the start-up only
+// when it does); --statements writes each case's statements, as they ran,
+// to the file.
 #include "app/CommandIcons.h"
 #include "app/Form_Main.h"
 #include "app/ProgramSteps.h"
@@ -38,8 +49,6 @@
 #include "ui/cubbies/Form_GeZiView.h"
 #include "ui/cubbies/Form_KeHuManager.h"
 #include "ui/cubbies/OwnerTree.h"
-#include "ui/reports/LabelPreview.h"
-#include "ui/reports/ReportPreview.h"
 #include "ui/goods/Form_GeZhuWuPin.h"
 #include "ui/reports/LabelPreview.h"
 #include "ui/reports/ReportPreview.h"
@@ -48,6 +57,7 @@
 #include "ui/settlement/SellChartPages.h"
 #include "ui/settlement/SellStatisticsPage.h"
 #include "ui/system/TrayIcon.h"
+#include "ui/till/PosSearchList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,6 +65,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -316,7 +327,27 @@ void runWindowCase(WindowCase &c, FirstPaint &watch) {
       [&] { return openOnce(c, watch, false); });
 }
 
+// The cases to run (those whose name holds it), and where their statements
+// go: set from the command line.
+QString onlyCases;
+std::unique_ptr<QFile> statementsOut;
+
+bool wanted(const std::string &name) {
+  return onlyCases.isEmpty() || QString::fromStdString(name).contains(onlyCases);
+}
+
+void writeStatements(const WindowCase &c) {
+  if (!statementsOut)
+    return;
+  QByteArray text = "-- " + QByteArray::fromStdString(c.name) + "\n";
+  for (const QString &statement : c.statements)
+    text += statement.toUtf8() + ";\n";
+  statementsOut->write(text + "\n");
+  statementsOut->flush();
+}
+
 void printCase(const WindowCase &c) {
+  writeStatements(c);
   const double work = median(c.figure.work) * 1e3, floor = median(c.figure.floor) * 1e3;
   std::printf("%-44s first %8.1f ms, median %8.1f ms; its SQL %7.1f ms (%4lld statements) = %6.1fx; "
               "target under %g ms: %s\n",
@@ -645,6 +676,39 @@ WindowCase ownerChoice(TForm_KeHuManager *view) {
   return c;
 }
 
+// ---- the till's search list
+
+// The till's search list over a stand-in for the till: its scan box and the
+// sale grid it rises over.
+struct TillSearch {
+  QWidget till;
+  QLineEdit *scanBox = new QLineEdit(&till);
+  QWidget *sellGrid = new QWidget(&till);
+  PosSearchList *list = new PosSearchList(&till);
+  TillSearch() {
+    till.resize(1280, 800);
+    sellGrid->setGeometry(0, 0, 1280, 600);
+    scanBox->setGeometry(10, 610, 400, 30);
+    list->attach(scanBox, sellGrid, [](const std::exception &e) { throw std::runtime_error(e.what()); });
+    till.show();
+  }
+};
+
+WindowCase tillSearch(TillSearch &search, const char *what, const QString &typed) {
+  WindowCase c{std::string("till search list: ") + what, kWindowLimitMs, 10,
+               [&search, typed] {
+                 search.list->dismiss();
+                 search.scanBox->setText(typed);
+                 search.list->textTyped(typed);
+                 if (!search.list->searchNow())
+                   throw std::runtime_error("the search list did not show");
+               },
+               [&search] { return static_cast<QWidget *>(search.list); }};
+  c.close = [&search] { search.list->dismiss(); };
+  c.keepOpen = true;
+  return c;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -652,17 +716,25 @@ int main(int argc, char **argv) {
     return startToLogin(argc, argv);
 
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  const int years = YearsArgument(argc, argv);
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (qstrcmp(argv[i], "--only") == 0)
+      onlyCases = QString::fromLocal8Bit(argv[i + 1]);
+    if (qstrcmp(argv[i], "--statements") == 0) {
+      statementsOut = std::make_unique<QFile>(QString::fromLocal8Bit(argv[i + 1]));
+      if (!statementsOut->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 2;
+    }
+  }
   QApplication app(argc, argv);
-  const QString shop = CachedFiveYearShop();
-  std::printf(
-      "The five-year shop: %d owners, %d cubbies, %d goods, %d sale rows, %d leases, %d members, %d "
-      "top-ups, %d bookings, %d shifts with %d items, %d returns, %d log lines; load at the start %s\n\n",
-      kOwners, kCubbies, kGoods, kSellRows, kLeases, kMembers, kTopUps, kBookings, kShifts, kShiftItems,
-      kReturns, kLogLines, qPrintable(MachineLoad()));
-  printCase(runStartUp(shop));
+  const QString shop = CachedYearsShop(years);
+  std::printf("%s; load at the start %s\n\n", qPrintable(DescribeShop(SizeOfYears(years))),
+              qPrintable(MachineLoad()));
+  if (wanted("start to a painted login window"))
+    printCase(runStartUp(shop));
 
   ShopSession session;
-  if (!session.open(shop, kFiveYearsNow, QString()))
+  if (!session.open(shop, kShopNow, QString()))
     return 1;
   {
     Query admin(MyDataModule->db(), "SELECT UID, QuanXian FROM Users WHERE ID = 1");
@@ -680,6 +752,8 @@ int main(int argc, char **argv) {
   FirstPaint watch;
   TrayIcon tray;
   auto run = [&](WindowCase c) {
+    if (!wanted(c.name))
+      return;
     try {
       runWindowCase(c, watch);
       printCase(c);
@@ -707,6 +781,11 @@ int main(int argc, char **argv) {
   run(ownerChoice(openView<TForm_KeHuManager>("ToolButton_KeHu")));
   mainWindow->mdiArea()->closeAllSubWindows();
   QCoreApplication::processEvents();
+  {
+    TillSearch search;
+    run(tillSearch(search, "\"牙\" (no goods)", QStringLiteral("牙")));
+    run(tillSearch(search, "\"商品1234\" (part of names)", QStringLiteral("商品1234")));
+  }
 
   commandOf("ToolButton_Sell")->trigger();
   QCoreApplication::processEvents();

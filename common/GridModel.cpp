@@ -4,6 +4,8 @@
 #include "data/DateText.h"
 #include "data/Db.h"
 
+#include <QDebug>
+
 #include <algorithm>
 #include <cmath>
 
@@ -169,12 +171,134 @@ bool GridModel::setQuery(Db &db, const QString &sql, const QList<Binding> &bindi
   db_ = &db;
   statement_ = {sql, bindings};
   rowLimit_ = rowLimit;
+  pageRows_ = 0;
+  unread_ = false;
   return more;
 }
 
 void GridModel::reload() {
-  if (db_)
+  if (!db_)
+    return;
+  if (pageRows_ > 0)
+    readPaged(*db_, Statement(statement_), pageRows_, std::max(pageRows_, storedRows_));
+  else
     setQuery(*db_, statement_.sql, statement_.bindings, rowLimit_);
+}
+
+// ---------------------------------------------------------------- a page at a time
+
+void GridModel::setPagedQuery(Db &db, const QString &sql, const QList<Binding> &bindings, int pageRows) {
+  readPaged(db, {sql, bindings}, std::max(pageRows, 1), std::max(pageRows, 1));
+}
+
+void GridModel::readPaged(Db &db, const Statement &statement, int pageRows, int firstRows) {
+  Query query(db, statement.sql);
+  for (const Binding &binding : statement.bindings)
+    query.bind(binding.first, binding.second);
+  // A sort or a filter orders or picks among every row.
+  const bool whole = !sortField_.isEmpty() || !filter_.isEmpty();
+  if (!whole)
+    readTotals(db, statement, query.columnNames());
+  const bool more = load(query, whole || totalRows_ <= firstRows ? -1 : firstRows);
+  db_ = &db;
+  statement_ = statement;
+  rowLimit_ = -1;
+  pageRows_ = pageRows;
+  unread_ = more;
+  invalidateSums();
+}
+
+// The count of every row, and the sums the footers show, over the statement
+// run as a part of another: its rows are read by the database alone.
+void GridModel::readTotals(Db &db, const Statement &statement, const QStringList &fields) {
+  QStringList terms{QStringLiteral("count(*)")};
+  std::vector<int> summed;
+  for (int c = 0; c < columns_.size(); ++c) {
+    if (columns_[c].footer != GridFooterKind::Sum)
+      continue;
+    const auto field = std::find_if(fields.begin(), fields.end(), [&](const QString &f) {
+      return f.compare(columns_[c].field, Qt::CaseInsensitive) == 0;
+    });
+    if (field == fields.end())
+      continue;
+    terms << "total(\"" + QString(*field).replace('"', QStringLiteral("\"\"")) + "\")";
+    summed.push_back(c);
+  }
+  Query totals(db, "SELECT " + terms.join(", ") + " FROM (" + statement.sql + ")");
+  for (const Binding &binding : statement.bindings)
+    totals.bind(binding.first, binding.second);
+  totals.next();
+  totalRows_ = totals.value(0).toLongLong();
+  totalSums_.assign(columns_.size(), 0);
+  for (size_t i = 0; i < summed.size(); ++i)
+    totalSums_[size_t(summed[i])] = totals.value(int(i) + 1).toDouble();
+}
+
+bool GridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && unread_; }
+
+// Both come from the grid or from a command, which a database that cannot
+// be read must not stop: the rows not read stay unread, and the footers
+// those of every row.
+void GridModel::fetchMore(const QModelIndex &parent) {
+  if (!canFetchMore(parent))
+    return;
+  try {
+    readMore(pageRows_);
+  } catch (const std::exception &error) {
+    qWarning() << "list rows not read:" << error.what();
+  }
+}
+
+void GridModel::readAll() {
+  if (!unread_)
+    return;
+  try {
+    readMore(-1);
+  } catch (const std::exception &error) {
+    qWarning() << "list rows not read:" << error.what();
+  }
+}
+
+void GridModel::readMore(int rows) {
+  // The statement again, past the rows read: the rows come in the order
+  // they came before. The new rows are decoded into the storage beyond
+  // those shown and shown only once all are in, so a failing read leaves
+  // the list as it was.
+  Query query(*db_, statement_.sql);
+  for (const Binding &binding : statement_.bindings)
+    query.bind(binding.first, binding.second);
+  const size_t width = fields_.size();
+  const size_t firstCell = cells_.cellCount();
+  int skipped = 0, read = 0;
+  bool more = false;
+  try {
+    while (query.next()) {
+      if (skipped < storedRows_) {
+        ++skipped;
+        continue;
+      }
+      if (rows >= 0 && read == rows) {
+        more = true;
+        break;
+      }
+      for (size_t f = 0; f < width; ++f)
+        cells_.append(query, int(f));
+      ++read;
+    }
+  } catch (...) {
+    cells_.erase(firstCell, cells_.cellCount() - firstCell);
+    throw;
+  }
+  unread_ = more;
+  if (read > 0) {
+    const int first = int(order_.size());
+    beginInsertRows(QModelIndex(), first, first + read - 1);
+    for (int r = 0; r < read; ++r)
+      order_.push_back(storedRows_ + r);
+    storedRows_ += read;
+    endInsertRows();
+  }
+  invalidateSums();
 }
 
 bool GridModel::load(Query &query, int rowLimit) {
@@ -213,6 +337,8 @@ bool GridModel::load(Query &query, int rowLimit) {
 
 void GridModel::close() {
   beginResetModel();
+  pageRows_ = 0;
+  unread_ = false;
   // A closed list gives its memory back.
   cells_ = GridRows();
   spare_ = GridRows();
@@ -346,6 +472,7 @@ void GridModel::sort(int column, Qt::SortOrder order) {
     sortOrder_ = order;
     return;
   }
+  readAll();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
   std::vector<int> storedBefore;
@@ -407,6 +534,7 @@ void GridModel::setRowFilter(const QList<GridRowCondition> &conditions) {
     filter_ = conditions;
     return;
   }
+  readAll();
   beginResetModel();
   filter_ = conditions;
   rebuildOrder();
@@ -447,6 +575,8 @@ void GridModel::invalidateSums() {
 double GridModel::columnSum(int column) const {
   if (column < 0 || column >= int(columnField_.size()))
     return 0;
+  if (unread_ && size_t(column) < totalSums_.size())
+    return totalSums_[size_t(column)];
   if (sums_[column])
     return *sums_[column];
   const int field = columnField_[column];
@@ -467,7 +597,7 @@ QString GridModel::footerText(int column) const {
   case GridFooterKind::Sum:
     return FormatByDisplayFormat(columnSum(column), format);
   case GridFooterKind::Count:
-    return FormatByDisplayFormat(double(order_.size()), format);
+    return FormatByDisplayFormat(double(unread_ ? totalRows_ : qint64(order_.size())), format);
   case GridFooterKind::Text:
     return c.footerFormat;
   default:

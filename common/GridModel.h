@@ -70,6 +70,24 @@ public:
   bool load(Query &query, int rowLimit = -1);
   // Empties the list and forgets the statement.
   void close();
+
+  // ---- a page at a time
+  // Runs the statement and reads only its first pageRows rows; the others
+  // are read a page at a time as the grid asks for them (fetchMore: it was
+  // scrolled to the end of what it shows), and all of them before a sort or
+  // a row filter and for whoever walks every row (readAll: find, select all,
+  // export, print). While rows are unread, the footers' counts and sums are
+  // those of every row of the statement, summed by the database. A list of
+  // thousands of rows shows its first page as quickly as a short list; a
+  // sort or a filter set before the first load reads every row at once. A
+  // reload reads as many rows as were read, and at least a page.
+  void setPagedQuery(Db &db, const QString &sql, const QList<Binding> &bindings, int pageRows);
+  bool hasUnreadRows() const { return unread_; }
+  // Reads the rows not read yet, below those read; nothing when none are.
+  // A database error goes to the log and leaves them unread.
+  void readAll();
+  bool canFetchMore(const QModelIndex &parent) const override;
+  void fetchMore(const QModelIndex &parent) override;
   // Filled by a query, with or without rows.
   bool isOpen() const { return open_; }
 
@@ -137,6 +155,11 @@ protected:
   GridColumn &columnRef(int column) { return columns_[column]; }
 
 private:
+  void readPaged(Db &db, const Statement &statement, int pageRows, int firstRows);
+  // Reads up to rows more rows of the statement (all with -1), below those
+  // read.
+  void readMore(int rows);
+  void readTotals(Db &db, const Statement &statement, const QStringList &fields);
   void takeFields(const QStringList &fields);
   void resolveColumns();
   void rebuildOrder();
@@ -161,6 +184,12 @@ private:
   Db *db_ = nullptr;
   Statement statement_; // the statement run last, for reload()
   int rowLimit_ = -1;
+  int pageRows_ = 0; // a page of a statement read a page at a time, 0 for one read whole
+  bool unread_ = false;
+  // Of every row of a statement read a page at a time, while some are
+  // unread: how many there are, and the sum of each column that shows one.
+  qint64 totalRows_ = 0;
+  std::vector<double> totalSums_; // per column
 
   QString sortField_;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

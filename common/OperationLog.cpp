@@ -1,6 +1,7 @@
 #include "common/OperationLog.h"
 
 #include "data/Db.h"
+#include "data/RiZhiCount.h"
 
 Statement RiZhiPageStatement(int rows) {
   // The index holds the row ID after the time, so both orders come from it
@@ -9,8 +10,4 @@ Statement RiZhiPageStatement(int rows) {
           {{QStringLiteral(":Rows"), rows}}};
 }
 
-qint64 RiZhiCount(Db &db) {
-  Query count(db, "Select count(*) from RiZhi");
-  count.next();
-  return count.value(0).toLongLong();
-}
+qint64 RiZhiCount(Db &db) { return KeptRiZhiCount(db); }

@@ -16,5 +16,6 @@ inline constexpr int kRiZhiPageRows = 500;
 // same second, the later written first).
 Statement RiZhiPageStatement(int rows);
 
-// How many lines the log holds: the figure of the window's footer.
+// How many lines the log holds: the figure of the window's footer, as the
+// database keeps it (data/RiZhiCount.h), not counted at each opening.
 qint64 RiZhiCount(Db &db);

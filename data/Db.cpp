@@ -6,6 +6,10 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+
+#include <unistd.h>
+
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
@@ -49,6 +53,28 @@ int firstEncryptedRead(sqlite3 *db) {
       return rc;
   }
   return rc;
+}
+
+// The pages of the open database file, in bytes.
+qint64 databaseBytes(sqlite3 *db) {
+  qint64 bytes = 0;
+  sqlite3_stmt *stmt = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW)
+    bytes = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  stmt = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW)
+    bytes *= sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return bytes;
+}
+
+// The machine's memory, in bytes; 0 when it cannot be told.
+qint64 machineMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
 }
 
 // The size the write-ahead log is cut back to once it has been copied into
@@ -125,7 +151,7 @@ void Db::openWith(const QString &path, const QByteArray &key, int flags) {
                       path + ": the database key is wrong or the file is not a database");
       raise(rc, path);
     }
-    exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKb));
+    exec(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKbFor(databaseBytes(db_), machineMemory())));
     exec(QStringLiteral("PRAGMA journal_size_limit = %1").arg(kJournalSizeLimit));
     if (!(flags & SQLITE_OPEN_READONLY)) {
       exec("PRAGMA journal_mode=WAL");
@@ -136,6 +162,11 @@ void Db::openWith(const QString &path, const QByteArray &key, int flags) {
     close();
     throw;
   }
+}
+
+int Db::cacheKbFor(qint64 databaseBytes, qint64 machineBytes) {
+  const qint64 bound = std::clamp<qint64>(machineBytes / 16 / 1024, kCacheKb, kMaxCacheKb);
+  return int(std::clamp<qint64>(databaseBytes / 8 / 1024, kCacheKb, bound));
 }
 
 int Db::pageSize() const {

@@ -77,10 +77,14 @@ public:
   int pageSize() const;
 
   static constexpr int kBusyTimeoutMs = 5000;
-  // The pages a connection keeps decrypted, in KB: a shop's goods fit, so
-  // the till's search list and the lists read them from memory after the
-  // first time. Taken only as pages are read.
+  // The pages a connection keeps decrypted, in KB, taken only as pages are
+  // read: an eighth of the database, so that the pages of what a shop's
+  // windows read often (its goods, the indexes of its recent sales) are
+  // decrypted once, but at least kCacheKb, and at most kMaxCacheKb or a
+  // sixteenth of the machine's memory.
   static constexpr int kCacheKb = 32768;
+  static constexpr int kMaxCacheKb = 196608;
+  static int cacheKbFor(qint64 databaseBytes, qint64 machineBytes);
 
 private:
   friend class Query;

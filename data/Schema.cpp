@@ -1,6 +1,9 @@
 #include "data/Schema.h"
 
 #include "data/Db.h"
+#include "data/GoodsGrams.h"
+#include "data/PlannerStatistics.h"
+#include "data/RiZhiCount.h"
 #include "data/RightsTree.h"
 #include "data/SellSums.h"
 #include "data/UpgradeTables.h"
@@ -614,7 +617,9 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_KeHuID_JieZhiDt ON JieSuanXSK(KeHuID, JieZhiDt)",
     "CREATE INDEX IF NOT EXISTS IX_JieSuanXSK_CreateDt ON JieSuanXSK(CreateDt)",
     "CREATE INDEX IF NOT EXISTS IX_WuPin_KeHuID_WuPinNum ON WuPin(KeHuID, WuPinNum)",
-    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_KeHuID_WuPinNum ON ShangHuoCheHuo(KeHuID, WuPinNum)",
+    // The stock moved in per goods item reads the quantities from the index.
+    "CREATE INDEX IF NOT EXISTS IX_ShangHuoCheHuo_KeHuID_WuPinNum_ShuLiang "
+    "ON ShangHuoCheHuo(KeHuID, WuPinNum, ShuLiang)",
     "CREATE INDEX IF NOT EXISTS IX_PanDianRecord_KeHuID_WuPinNum ON PanDianRecord(KeHuID, WuPinNum)",
     // Returns and the record lists of shifts and bookkeeping (the till's
     // sales records go by sale time above): the return records by return
@@ -735,6 +740,9 @@ const char *const kRetiredIndexes[] = {
     // sums per settlement flag.
     "IX_Sell_JieSuan_KeHu",
     "IX_Sell_JieSuan_WuPin",
+    // An owner's stock movements per goods item, now read with their
+    // quantities from the index that replaced it.
+    "IX_ShangHuoCheHuo_KeHuID_WuPinNum",
 };
 
 QSet<QString> indexNames(Db &db) {
@@ -794,10 +802,16 @@ void CreateSchemaIndexes(Db &db, bool skipUnfit) {
         throw;
     }
   }
-  // The statistics' sums of the sale lines come with the indexes: wherever
-  // those are made, a file gets them too.
+  // The tables kept by triggers come with the indexes (the statistics' sums
+  // of the sale lines, the goods search's pieces of text, the count of the
+  // log's lines): wherever those are made, a file gets them too; and so do
+  // the planner's statistics of the tables that have grown since they were
+  // counted.
   try {
     EnsureSellSums(db);
+    EnsureGoodsGrams(db);
+    EnsureRiZhiCount(db);
+    UpdatePlannerStatistics(db);
   } catch (const DbError &) {
     if (!skipUnfit)
       throw;

@@ -20,8 +20,11 @@ void CreateSchema(Db &db);
 // get them too; so do the tables that joined the schema after files of this
 // version were first made (the web import's record). With skipUnfit, an index whose table
 // lacks the column (a leftover table of an old installation) is left out
-// instead of failing the whole work. The sums of the sale lines come with
-// them (EnsureSellSums, data/SellSums.h).
+// instead of failing the whole work. The tables kept by triggers come with
+// them (the sums of the sale lines, data/SellSums.h; the goods search's
+// pieces of text, data/GoodsGrams.h; the count of the log's lines,
+// data/RiZhiCount.h), and so do the planner's statistics of the tables that
+// have grown (data/PlannerStatistics.h).
 void CreateSchemaIndexes(Db &db, bool skipUnfit = false);
 
 // The month and day of a member's birthday as one number (May 10 is 510),

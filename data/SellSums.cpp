@@ -1,6 +1,7 @@
 #include "data/SellSums.h"
 
 #include "data/Db.h"
+#include "data/UpgradeTables.h"
 
 #include <QMap>
 
@@ -154,20 +155,6 @@ QMap<QString, QString> definitions() {
   return objects;
 }
 
-bool upToDate(Db &db, const QMap<QString, QString> &wanted) {
-  Query query(db, "SELECT name, sql FROM sqlite_master WHERE type IN ('table', 'index', 'trigger')");
-  QMap<QString, QString> found;
-  while (query.next()) {
-    const QString name = query.value(0).toString();
-    if (wanted.contains(name))
-      found.insert(name, query.value(1).toString().simplified());
-  }
-  for (auto it = wanted.begin(); it != wanted.end(); ++it)
-    if (found.value(it.key()) != it.value().simplified())
-      return false;
-  return true;
-}
-
 void fill(Db &db, const SumsTable &table) {
   db.exec("INSERT INTO " + table.name + " (" + keyNames(table) +
           ", ShuLiang, JinE, ShuLiangCount, JinECount, Lines) SELECT " + keyValues(table, "Sell") +
@@ -179,11 +166,11 @@ void fill(Db &db, const SumsTable &table) {
 
 void EnsureSellSums(Db &db) {
   const QMap<QString, QString> wanted = definitions();
-  if (upToDate(db, wanted))
+  if (SchemaObjectsAsDefined(db, wanted))
     return;
   Transaction transaction(db);
   // Another program may have made them while this one waited for the lock.
-  if (upToDate(db, wanted))
+  if (SchemaObjectsAsDefined(db, wanted))
     return;
   DropSellSums(db);
   for (const SumsTable &table : kTables) {

@@ -101,6 +101,20 @@ void copyRows(Db &db, const QString &from, const QString &to, const QStringList 
 
 } // namespace
 
+bool SchemaObjectsAsDefined(Db &db, const QMap<QString, QString> &definitions) {
+  Query query(db, "SELECT name, sql FROM sqlite_master WHERE type IN ('table', 'index', 'trigger')");
+  QMap<QString, QString> found;
+  while (query.next()) {
+    const QString name = query.value(0).toString();
+    if (definitions.contains(name))
+      found.insert(name, query.value(1).toString().simplified());
+  }
+  for (auto it = definitions.begin(); it != definitions.end(); ++it)
+    if (found.value(it.key()) != it.value().simplified())
+      return false;
+  return true;
+}
+
 bool TableExists(Db &db, const QString &table) {
   Query query(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = :Name COLLATE NOCASE");
   return query.bind(":Name", table).next();

@@ -17,6 +17,12 @@ class Db;
 
 bool TableExists(Db &db, const QString &table);
 
+// Whether the database holds every table, index and trigger of the map
+// (name -> its CREATE statement) as the map defines it, spaces aside: the
+// tables the program keeps through triggers are made again when one of
+// their objects is missing or was defined otherwise.
+bool SchemaObjectsAsDefined(Db &db, const QMap<QString, QString> &definitions);
+
 // The column names of a table, in order.
 QStringList TableColumnNames(Db &db, const QString &table);
 

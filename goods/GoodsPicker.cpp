@@ -1,7 +1,6 @@
 #include "goods/GoodsPicker.h"
 
 #include "data/Db.h"
-#include "data/LikePattern.h"
 #include "goods/GoodsSearch.h"
 
 #include <QHash>
@@ -38,7 +37,6 @@ Statement GoodsWithCubbyStatement() {
           {{QStringLiteral(":GeZi"), QStringLiteral("")}}};
 }
 
-Statement PickerSearchStatement(const QString &keyword) {
-  return {kPickerSelect + QStringLiteral("where ") + GoodsKeywordCondition(),
-          {{QStringLiteral(":Key"), ContainsPattern(keyword)}}};
+Statement PickerSearchStatement(Db &db, const QString &keyword) {
+  return GoodsSearchStatement(db, keyword, true, QStringLiteral("ChengBenJia * ShuLiang as KuCunChengBen"));
 }

@@ -28,5 +28,6 @@ Statement CubbyGoodsStatement(const QString &cubby);
 // Every goods item that has a cubby, rented or not.
 Statement GoodsWithCubbyStatement();
 // Goods whose number, name, pinyin initials, cubby, owner or category
-// contains the keyword, whatever their stock.
-Statement PickerSearchStatement(const QString &keyword);
+// contains the keyword, whatever their stock, by ID; found as the till's
+// search finds them (GoodsSearchStatement).
+Statement PickerSearchStatement(Db &db, const QString &keyword);

@@ -4,6 +4,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/PlannerStatistics.h"
 #include "data/SyncFlag.h"
 #include "goods/BatchStock.h"
 #include "goods/GoodsNumbering.h"
@@ -437,6 +438,7 @@ int ImportStagedNewGoods(Db &db, const ImportOwner &owner, const QString &uid, b
   Query done(db, "DELETE FROM WuPinTemp WHERE UID = :UID");
   done.bind(":UID", uid).exec();
   transaction.commit();
+  UpdatePlannerStatisticsAfterImport(db);
   return int(staged.size());
 }
 
@@ -459,5 +461,6 @@ int ImportStagedMovements(Db &db, const ImportOwner &owner, const QString &uid, 
   Query done(db, "DELETE FROM ShangHuoCheHuoTemp WHERE UID = :UID AND Operate = :Operate");
   done.bind(":UID", uid).bind(":Operate", operate).exec();
   transaction.commit();
+  UpdatePlannerStatisticsAfterImport(db);
   return applied;
 }

@@ -63,9 +63,11 @@ QList<SmsRecipientGroup> ReadSmsShengRiHuiYuan(Db &db, const QDate &today) {
 
 QList<BirthdayMember> ReadBirthdayMembers(Db &db, const QDate &day) {
   const BirthdayMatcher birthday(day);
+  // Nearly every member is active: "+State" keeps the planner from finding
+  // the members through the index on State instead of their birthday.
   Query rows(db, "Select ID, Name, Mobile, PID, HBirthday, RiLi From HuiYuan Where " +
                      BirthdayMatcher::candidatesCondition() +
-                     " And TiXing = :TiXing And State = 0 Order By Name, ID");
+                     " And TiXing = :TiXing And +State = 0 Order By Name, ID");
   birthday.bindCandidates(rows);
   rows.bind(":TiXing", QStringLiteral("是"));
   QList<BirthdayMember> members;

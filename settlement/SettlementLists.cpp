@@ -9,18 +9,16 @@ namespace {
 // Before any sale: the lower bound of a first settlement's content.
 const QString kBeforeAnySale = QStringLiteral("1899-12-30 00:00:00");
 
-// The owner's per-item figures beside the sales: stock, stock moved in,
-// stock-take difference. Joined on the goods number.
+// The stock moved in and the stock-take difference of one of the owner's
+// goods items (the row "item"), found through the indexes on the owner and
+// the goods number.
 const char *const kItemFigures = R"(
-  stock AS (
-    Select WuPinNum, Sum(ShuLiang) AS KuCun from WuPin
-    where KeHuID = :KeHuID group by WuPinNum),
-  moves AS (
-    Select WuPinNum, Sum(ShuLiang) AS JinHuoCount from ShangHuoCheHuo
-    where KeHuID = :KeHuID group by WuPinNum),
-  counts AS (
-    Select WuPinNum, Sum(YingKui) AS YingKui from PanDianRecord
-    where KeHuID = :KeHuID group by WuPinNum))";
+           IFNULL((Select Sum(ShuLiang) from ShangHuoCheHuo where KeHuID = :KeHuID
+                   and WuPinNum = %1.WuPinNum), 0) AS JinHuoCount,
+           IFNULL((Select Sum(YingKui) from PanDianRecord where KeHuID = :KeHuID
+                   and WuPinNum = %1.WuPinNum), 0) AS YingKui)";
+
+QString itemFigures(const char *item) { return QString::fromLatin1(kItemFigures).arg(QLatin1String(item)); }
 
 } // namespace
 
@@ -56,50 +54,42 @@ Statement PeriodSalesStatement(qint64 keHuId, const QDateTime &cutOff) {
 }
 
 Statement PeriodStatisticsStatement(qint64 keHuId, const QDateTime &cutOff) {
+  // The period's items are a few hundred of the owner's thousands: each
+  // one's figures are found through the indexes on the owner and the goods
+  // number, not summed for all his goods first.
   const QString sql = QStringLiteral(R"(
-    WITH period AS (
-      Select WuPin, WuPinNum, Sum(ShuLiang) AS WeiJieSuanCount, Sum(JinE) AS WeiJieSuanJinE from Sell
-      where KeHuID = :KeHuID and JieSuan = 0 and SellDt <= :JieZhiDt group by WuPin, WuPinNum),
-    settled AS (
-      Select WuPinNum, Sum(ShuLiang) AS YiJieSuanCount from SellItemSums
-      where KeHuID = :KeHuID and JieSuan <> 0 group by WuPinNum),%1
     Select period.WuPin AS WuPin, period.WuPinNum AS WuPinNum,
            IFNULL(period.WeiJieSuanJinE, 0) AS WeiJieSuanJinE,
            IFNULL(period.WeiJieSuanCount, 0) AS WeiJieSuanCount,
-           IFNULL(settled.YiJieSuanCount, 0) AS YiJieSuanCount, IFNULL(stock.KuCun, 0) AS KuCun,
-           IFNULL(moves.JinHuoCount, 0) AS JinHuoCount, IFNULL(counts.YingKui, 0) AS YingKui
-    from period
-    left join settled on settled.WuPinNum = period.WuPinNum
-    left join stock on stock.WuPinNum = period.WuPinNum
-    left join moves on moves.WuPinNum = period.WuPinNum
-    left join counts on counts.WuPinNum = period.WuPinNum
+           IFNULL((Select Sum(ShuLiang) from SellItemSums where KeHuID = :KeHuID
+                   and WuPinNum = period.WuPinNum and JieSuan <> 0), 0) AS YiJieSuanCount,
+           IFNULL((Select Sum(ShuLiang) from WuPin where KeHuID = :KeHuID
+                   and WuPinNum = period.WuPinNum), 0) AS KuCun,%1
+    from (Select WuPin, WuPinNum, Sum(ShuLiang) AS WeiJieSuanCount, Sum(JinE) AS WeiJieSuanJinE from Sell
+          where KeHuID = :KeHuID and JieSuan = 0 and SellDt <= :JieZhiDt group by WuPin, WuPinNum) AS period
     order by WeiJieSuanJinE desc)")
-                          .arg(QLatin1String(kItemFigures));
+                          .arg(itemFigures("period"));
   return {sql, {{":KeHuID", keHuId}, {":JieZhiDt", ToStorageText(cutOff)}}};
 }
 
 Statement AllTimeStatement(qint64 keHuId) {
   const QString sql = QStringLiteral(R"(
-    WITH sold AS (
+    Select WuPin.WuPin AS WuPin, WuPin.WuPinNum AS WuPinNum, WuPin.DanJia AS DanJia, WuPin.KeHuID AS KeHuID,
+           IFNULL(WuPin.ShuLiang, 0) AS KuCun,
+           IFNULL(sold.XiaoShouCount, 0) AS XiaoShouCount, IFNULL(sold.XiaoShouJinE, 0) AS XiaoShouJinE,
+           IFNULL(sold.YJXiaoShouCount, 0) AS YJXiaoShouCount, IFNULL(sold.YJXiaoShouJinE, 0) AS YJXiaoShouJinE,
+           IFNULL(sold.WJXiaoShouCount, 0) AS WJXiaoShouCount, IFNULL(sold.WJXiaoShouJinE, 0) AS WJXiaoShouJinE,%1
+    from WuPin
+    left join (
       Select WuPinNum, Sum(ShuLiang) AS XiaoShouCount, Sum(JinE) AS XiaoShouJinE,
              Sum(CASE WHEN JieSuan = 1 THEN ShuLiang END) AS YJXiaoShouCount,
              Sum(CASE WHEN JieSuan = 1 THEN JinE END) AS YJXiaoShouJinE,
              Sum(CASE WHEN JieSuan = 0 THEN ShuLiang END) AS WJXiaoShouCount,
              Sum(CASE WHEN JieSuan = 0 THEN JinE END) AS WJXiaoShouJinE
-      from SellItemSums where KeHuID = :KeHuID group by WuPinNum),%1
-    Select WuPin.WuPin AS WuPin, WuPin.WuPinNum AS WuPinNum, WuPin.DanJia AS DanJia, WuPin.KeHuID AS KeHuID,
-           IFNULL(WuPin.ShuLiang, 0) AS KuCun,
-           IFNULL(sold.XiaoShouCount, 0) AS XiaoShouCount, IFNULL(sold.XiaoShouJinE, 0) AS XiaoShouJinE,
-           IFNULL(sold.YJXiaoShouCount, 0) AS YJXiaoShouCount, IFNULL(sold.YJXiaoShouJinE, 0) AS YJXiaoShouJinE,
-           IFNULL(sold.WJXiaoShouCount, 0) AS WJXiaoShouCount, IFNULL(sold.WJXiaoShouJinE, 0) AS WJXiaoShouJinE,
-           IFNULL(moves.JinHuoCount, 0) AS JinHuoCount, IFNULL(counts.YingKui, 0) AS YingKui
-    from WuPin
-    left join sold on sold.WuPinNum = WuPin.WuPinNum
-    left join moves on moves.WuPinNum = WuPin.WuPinNum
-    left join counts on counts.WuPinNum = WuPin.WuPinNum
+      from SellItemSums where KeHuID = :KeHuID group by WuPinNum) AS sold on sold.WuPinNum = WuPin.WuPinNum
     where WuPin.KeHuID = :KeHuID
     order by WuPin.WuPinNum)")
-                          .arg(QLatin1String(kItemFigures));
+                          .arg(itemFigures("WuPin"));
   return {sql, {{":KeHuID", keHuId}}};
 }
 

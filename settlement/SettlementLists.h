@@ -5,7 +5,11 @@
 // through an index on the owner (Sell, WuPin, ShangHuoCheHuo, PanDianRecord,
 // JieSuanXSK) or on the settlement time. What an owner sold in all his years
 // is read from his sums per goods item (SellItemSums, data/SellSums.h), not
-// from his lines: an owner may have tens of thousands of them.
+// from his lines: an owner may have tens of thousands of them. The figures
+// of each goods item shown (its stock, stock moved in, stock-take
+// difference, what was settled of it) are found for that item through the
+// indexes on the owner and the goods number, never summed for all of an
+// owner's goods to show a few hundred.
 
 #include "common/TimeRange.h"
 #include "data/Statement.h"

@@ -7,6 +7,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/PlannerStatistics.h"
 #include "data/SyncFlag.h"
 #include "goods/GoodsEdit.h"
 #include "goods/GoodsNumbering.h"
@@ -315,6 +316,7 @@ WebImportDone ImportWebGoods(Db &db, RemoteServer &server, const QString &shop, 
     }
     transaction.commit();
   }
+  UpdatePlannerStatisticsAfterImport(db);
   done.imported = int(taken.size());
   done.removed = removeOnServer(db, server, shop, kWuPinTab, taken);
   return done;
@@ -346,6 +348,7 @@ WebImportDone ImportWebMovements(Db &db, RemoteServer &server, const QString &sh
     }
     transaction.commit();
   }
+  UpdatePlannerStatisticsAfterImport(db);
   done.imported = int(taken.size());
   done.removed = removeOnServer(db, server, shop, kShangHuoCheHuoTab, taken);
   return done;

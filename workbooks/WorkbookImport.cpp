@@ -1,6 +1,7 @@
 #include "workbooks/WorkbookImport.h"
 
 #include "data/Db.h"
+#include "data/PlannerStatistics.h"
 #include "workbooks/XlsxReader.h"
 
 #include <algorithm>
@@ -120,6 +121,7 @@ WorkbookImportResult RunWorkbookImport(Db &db, const QString &path, const Workbo
     if (!committed)
       return {-1, 0, errorText};
   }
+  UpdatePlannerStatisticsAfterImport(db);
   result.result = result.failedRows + 1;
   return result;
 }

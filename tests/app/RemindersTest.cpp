@@ -9,6 +9,7 @@
 #include "members/SmsRecipients.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/ShopStatistics.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,21 @@ TEST_F(RemindersTest, BirthdaysInEveryStoredFormAreFoundThroughTheirIndex) {
   EXPECT_EQ(CountBirthdaysToday(db(), today), expected);
   ReadSmsShengRiHuiYuan(db(), today);
   EXPECT_TRUE(NoneReadsALargeTableWhole(db(), recorder.statements()));
+
+  // The members of the day's birthdays, never every active member: as a
+  // new shop plans it, and as a shop of 80,000 members does.
+  const QStringList birthdays = recorder.statements().filter("From HuiYuan Where");
+  ASSERT_FALSE(birthdays.isEmpty());
+  for (const bool shopStatistics : {false, true}) {
+    if (shopStatistics)
+      GiveTwentyYearShopStatistics(db());
+    for (const QString &statement : birthdays) {
+      const QString plan = QueryPlan(db(), statement).join("; ");
+      EXPECT_TRUE(plan.startsWith("SEARCH TABLE HuiYuan USING INDEX IX_HuiYuan_HBirthdayMD (<expr>=?)"))
+          << (shopStatistics ? "with" : "without") << " statistics: " << plan.toStdString();
+    }
+  }
+  EXPECT_EQ(CountBirthdaysToday(db(), today), expected);
 }
 
 TEST_F(RemindersTest, ExpiredMeansActiveAndEndedByNow) {

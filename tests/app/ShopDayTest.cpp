@@ -29,7 +29,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -82,11 +82,12 @@ protected:
     return nullptr;
   }
 
-  static bool chooseItem(QListWidget *list, const QString &caption) {
-    const auto found = list->findItems(caption, Qt::MatchExactly);
+  static bool chooseItem(QListView *list, const QString &caption) {
+    const QModelIndexList found =
+        list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, caption, 1, Qt::MatchExactly);
     if (found.isEmpty())
       return false;
-    list->setCurrentItem(found.first());
+    list->setCurrentIndex(found.first());
     return true;
   }
 

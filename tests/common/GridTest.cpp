@@ -634,6 +634,72 @@ TEST_F(GridTest, RowColoursMarkWarningsAndGifts) {
       EXPECT_EQ(grid->model().index(row, column).data(Qt::BackgroundRole), expected[row]) << row;
 }
 
+// ---------------------------------------------------------------- a page at a time
+
+// A long list read a page at a time shows its first rows, and yet its
+// footers, sorting, finding, selecting all and reloading are those of every
+// row, as if all were read.
+TEST_F(GridTest, AListReadAPageAtATimeActsOnEveryRow) {
+  std::vector<Sale> sales;
+  for (int i = 0; i < 23; ++i)
+    sales.push_back({i == 20 ? "最后的苹果" : "梨", 1.5 + i, i % 3});
+  addSales(sales);
+  const QStringList all = [&] {
+    auto whole = saleGrid();
+    whole->setQuery(*db, SalesSql);
+    return shownColumn(*whole, "JinE");
+  }();
+
+  auto paged = [&] {
+    auto grid = saleGrid();
+    grid->model().setPagedQuery(*db, SalesSql, {}, 10);
+    EXPECT_EQ(grid->rowCount(), 10);
+    EXPECT_TRUE(grid->model().hasUnreadRows());
+    return grid;
+  };
+  auto grid = paged();
+  // The footers count and sum every row.
+  EXPECT_EQ(grid->footerText(grid->columnOfField("WuPin")), "总计：23笔");
+  EXPECT_EQ(grid->footerText(grid->columnOfField("JinE")), "￥287.5");
+  EXPECT_EQ(grid->footerText(grid->columnOfField("ShuLiang")), "22件");
+  // Scrolled to the end: the next page, below, the rows shown staying.
+  grid->setCurrentRow(3);
+  ASSERT_TRUE(grid->model().canFetchMore({}));
+  grid->model().fetchMore({});
+  EXPECT_EQ(grid->rowCount(), 20);
+  EXPECT_EQ(grid->currentRow(), 3);
+  EXPECT_EQ(shownColumn(*grid, "JinE"), all.mid(0, 20));
+  grid->model().fetchMore({});
+  EXPECT_FALSE(grid->model().hasUnreadRows());
+  EXPECT_EQ(shownColumn(*grid, "JinE"), all);
+  EXPECT_EQ(grid->footerText(grid->columnOfField("JinE")), "￥287.5");
+
+  // A reload reads as many as were read; a short list is read whole.
+  grid->reload();
+  EXPECT_EQ(grid->rowCount(), 23);
+  auto small = saleGrid();
+  small->model().setPagedQuery(*db, "SELECT * FROM Sell WHERE ID <= 5", {}, 10);
+  EXPECT_FALSE(small->model().hasUnreadRows());
+
+  // A sort takes every row; so do find, select all and a row filter.
+  grid = paged();
+  grid->model().sort(grid->columnOfField("JinE"), Qt::DescendingOrder);
+  EXPECT_EQ(grid->rowCount(), 23);
+  EXPECT_EQ(grid->model().displayText(0, grid->columnOfField("JinE")), "￥23.5");
+  grid = paged();
+  EXPECT_EQ(FindGridRow(*grid, {.text = "最后的苹果"}, -1), 20);
+  grid = paged();
+  grid->selectAllRows();
+  EXPECT_EQ(grid->selectedRows().size(), 23);
+  grid = paged();
+  QTest::keyClick(grid->view(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(grid->selectedRows().size(), 23) << "Ctrl+A too";
+  grid = paged();
+  grid->model().setRowFilter({{.field = "ShuLiang", .value = 2}});
+  EXPECT_EQ(grid->rowCount(), 7);
+  EXPECT_EQ(grid->footerText(grid->columnOfField("WuPin")), "总计：7笔");
+}
+
 // ---------------------------------------------------------------- find
 
 TEST_F(GridTest, FindLooksAtTheShownTexts) {

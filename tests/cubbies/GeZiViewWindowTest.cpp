@@ -24,7 +24,8 @@
 #include "ui/cubbies/ViewGoodsList.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QIcon>
+#include <QListView>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSplitter>
@@ -89,8 +90,9 @@ protected:
 
   QStringList listed() const {
     QStringList nums;
-    for (int i = 0; i < view->ListView_GeZi->count(); ++i)
-      nums << view->ListView_GeZi->item(i)->text();
+    const QAbstractItemModel *cubbies = view->ListView_GeZi->model();
+    for (int i = 0; i < cubbies->rowCount(); ++i)
+      nums << cubbies->index(i, 0).data().toString();
     return nums;
   }
 
@@ -142,14 +144,17 @@ TEST_F(GeZiViewWindow, ShelvesListCubbiesWithTheirStateAndTheRentalHint) {
   // A click on the list puts it there again.
   SetMainStatusText({});
   QTest::mouseClick(view->ListView_GeZi->viewport(), Qt::LeftButton, {},
-                    view->ListView_GeZi->visualItemRect(view->ListView_GeZi->item(4)).center());
+                    view->ListView_GeZi->visualRect(view->ListView_GeZi->model()->index(4, 0)).center());
   EXPECT_EQ(MainStatusText(), hint);
 
   chooseShelf("B区");
   EXPECT_EQ(listed(), QStringList({"B1", "B2"}));
   EXPECT_EQ(view->rentalHint(), "格子总数：2   累积出租：0   出租率为：0%");
   // The icons of the three states differ; state 2 is not rented.
-  const QIcon free = view->ListView_GeZi->item(0)->icon(), marked = view->ListView_GeZi->item(1)->icon();
+  auto iconOf = [&](int row) {
+    return view->ListView_GeZi->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+  };
+  const QIcon free = iconOf(0), marked = iconOf(1);
   EXPECT_NE(free.cacheKey(), marked.cacheKey());
 
   // A shelf without cubbies leaves the hint as it was.

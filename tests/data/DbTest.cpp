@@ -153,6 +153,25 @@ TEST_F(DbTest, SecondConnectionReadsWhileFirstWrites) {
   t.commit();
 }
 
+// The page cache grows with the database, within what the machine can
+// spare.
+TEST(DbCache, AnEighthOfTheDatabaseWithinTheMachinesBound) {
+  constexpr qint64 MB = 1024 * 1024, GB = 1024 * MB;
+  const struct {
+    qint64 database, machine;
+    int kb;
+  } cases[] = {
+      {1 * MB, 8 * GB, Db::kCacheKb},            // a new shop
+      {880 * MB, 8 * GB, int(110 * MB / 1024)},  // five years
+      {3700 * MB, 8 * GB, Db::kMaxCacheKb},      // twenty years
+      {3700 * MB, 2 * GB, int(128 * MB / 1024)}, // on a small machine
+      {3700 * MB, 256 * MB, Db::kCacheKb},       // never below the least
+      {3700 * MB, 0, Db::kCacheKb},              // memory unknown
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(Db::cacheKbFor(c.database, c.machine), c.kb) << c.database / MB << " MB on " << c.machine / MB;
+}
+
 TEST_F(DbTest, ConnectionUsesWalFullSyncAndProgramFunctions) {
   auto scalar = [this](const char *sql) {
     Query q(db, sql);
@@ -162,7 +181,7 @@ TEST_F(DbTest, ConnectionUsesWalFullSyncAndProgramFunctions) {
   EXPECT_EQ(scalar("PRAGMA journal_mode"), "wal");
   EXPECT_EQ(scalar("PRAGMA synchronous"), "2"); // FULL
   EXPECT_EQ(scalar("PRAGMA busy_timeout"), QString::number(Db::kBusyTimeoutMs));
-  EXPECT_EQ(scalar("PRAGMA cache_size"), QString::number(-Db::kCacheKb));
+  EXPECT_EQ(scalar("PRAGMA cache_size"), QString::number(-Db::kCacheKb)) << "a small database";
   EXPECT_EQ(scalar("SELECT iif(1, 'yes', 'no') || iif(0, 'yes', 'no') || iif(NULL, 'yes', 'no')"), "yesnono");
   EXPECT_EQ(scalar("SELECT iif(0, 0, -1)"), "-1");
   // Prices set from prices round as the program rounds money, under the

@@ -3,6 +3,8 @@
 // seed rows; and the rights tree the seed comes from.
 #include "data/Schema.h"
 #include "data/Db.h"
+#include "data/GoodsGrams.h"
+#include "data/RiZhiCount.h"
 #include "data/RightsTree.h"
 #include "data/SellSums.h"
 #include "tests/support/TestHome.h"
@@ -146,8 +148,9 @@ TEST_F(SchemaTest, HoldsExactlyTheProgramsTablesAndViews) {
     tables << copy.table;
   tables.sort();
   ASSERT_EQ(tables.size(), 37);
-  // Beside them, the sums of the sale lines that their triggers keep.
-  QStringList held = tables + SellSumsTableNames();
+  // Beside them, the tables that triggers keep: the sums of the sale lines,
+  // the goods search's pieces of text and the count of the log's lines.
+  QStringList held = tables + SellSumsTableNames() + GoodsGramsTableNames() + QStringList{kRiZhiCountTable};
   held.sort();
   EXPECT_EQ(objectNames(*db, "table"), held);
 

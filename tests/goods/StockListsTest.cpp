@@ -138,9 +138,11 @@ TEST_F(GoodsPickerTest, ListsOfACubbyOfEveryCubbyAndByKeyword) {
   EXPECT_EQ(column(CubbyGoodsStatement("A01"), "WuPinNum"), (QStringList{"TSY001", "TSY002"}));
   EXPECT_EQ(column(CubbyGoodsStatement("A01"), "KuCunChengBen").first(), "6");
   EXPECT_EQ(column(GoodsWithCubbyStatement(), "WuPinNum"), (QStringList{"TSY001", "TSY002", "TSY003"}));
-  EXPECT_EQ(column(PickerSearchStatement("红色"), "WuPinNum"), (QStringList{"TSY001", "TSY004"}));
-  EXPECT_EQ(column(PickerSearchStatement("手套"), "WuPinNum"), QStringList{"TSY002"}) << "out of stock too";
-  EXPECT_EQ(column(PickerSearchStatement("%"), "WuPinNum"), QStringList{}) << "typed % is a percent sign";
+  EXPECT_EQ(column(PickerSearchStatement(*db, "红色"), "WuPinNum"), (QStringList{"TSY001", "TSY004"}));
+  EXPECT_EQ(column(PickerSearchStatement(*db, "手套"), "WuPinNum"), QStringList{"TSY002"})
+      << "out of stock too";
+  EXPECT_EQ(column(PickerSearchStatement(*db, "%"), "WuPinNum"), QStringList{})
+      << "typed % is a percent sign";
 }
 
 // ------------------------------------------------------------------ movement records

@@ -174,13 +174,19 @@ protected:
 
   // Every row of every table.
   QStringList wholeDatabase() {
-    QStringList tables;
-    Query names(db(), "Select name From sqlite_master Where type = 'table' Order By name");
-    while (names.next())
+    // A table without row IDs comes in the order of its key.
+    QStringList tables, withoutRowIds;
+    Query names(
+        db(), "Select name, sql like '%WITHOUT ROWID' From sqlite_master Where type = 'table' Order By name");
+    while (names.next()) {
       tables << names.value(0).toString();
+      if (names.value(1).toBool())
+        withoutRowIds << names.value(0).toString();
+    }
     QStringList rows;
     for (const QString &table : tables) {
-      Query query(db(), "Select * From \"" + table + "\" Order By rowid");
+      Query query(db(), "Select * From \"" + table + "\"" +
+                            (withoutRowIds.contains(table) ? QString() : QStringLiteral(" Order By rowid")));
       while (query.next()) {
         QStringList cells;
         for (int i = 0; i < query.columnCount(); ++i)

@@ -15,6 +15,7 @@
 #include "settlement/UndoSettlement.h"
 #include "tests/settlement/SettlementShop.h"
 #include "tests/support/QueryPlans.h"
+#include "tests/support/ShopStatistics.h"
 #include "tests/support/TestHome.h"
 #include "till/Shift.h"
 
@@ -574,6 +575,41 @@ TEST_F(OwnerSettlement, StatementsReadThroughAnIndex) {
   StatementRecorder recorder(*db);
   UndoSettlement(*db, SaveSettlement(*db, query(zhang, cutOff)).id);
   EXPECT_TRUE(NoneReadsALargeTableWhole(*db, recorder.statements()));
+}
+
+// The window shows a few hundred of a large owner's thousands of goods: the
+// figures of each are found for it, through the indexes on the owner and
+// the goods number, in a new shop's plan and in a twenty-year shop's; none
+// is summed for all his goods into a table the engine must index first.
+// The all-time list shows every goods item of his: it sums what he sold of
+// each once, from his sums.
+TEST_F(OwnerSettlement, EachItemsFiguresAreFoundForItAlone) {
+  for (const bool shopStatistics : {false, true}) {
+    SCOPED_TRACE(shopStatistics ? "with a shop's statistics" : "without statistics");
+    if (shopStatistics)
+      GiveTwentyYearShopStatistics(*db);
+    const QString period = QueryPlan(*db, PeriodStatisticsStatement(zhang, cutOff).sql).join("; ");
+    const QString allTime = QueryPlan(*db, AllTimeStatement(zhang).sql).join("; ");
+    EXPECT_FALSE(period.contains("AUTOMATIC")) << period.toStdString();
+    for (const QString &plan : {period, allTime}) {
+      for (const char *search :
+           {"SEARCH TABLE ShangHuoCheHuo USING COVERING INDEX IX_ShangHuoCheHuo_KeHuID_WuPinNum_ShuLiang "
+            "(KeHuID=? AND WuPinNum=?)",
+            "SEARCH TABLE PanDianRecord USING INDEX IX_PanDianRecord_KeHuID_WuPinNum (KeHuID=? AND "
+            "WuPinNum=?)"})
+        EXPECT_TRUE(plan.contains(search)) << search << " in " << plan.toStdString();
+    }
+    for (const char *search :
+         {"SEARCH TABLE Sell USING INDEX IX_Sell_KeHuID_JieSuan_SellDt (KeHuID=? AND JieSuan=? AND SellDt<?)",
+          "SEARCH TABLE SellItemSums USING COVERING INDEX IX_SellItemSums_KeHuID (KeHuID=? AND WuPinNum=?)",
+          "SEARCH TABLE WuPin USING INDEX IX_WuPin_KeHuID_WuPinNum (KeHuID=? AND WuPinNum=?)"})
+      EXPECT_TRUE(period.contains(search)) << search << " in " << period.toStdString();
+    EXPECT_TRUE(
+        allTime.startsWith("SEARCH TABLE SellItemSums USING COVERING INDEX IX_SellItemSums_KeHuID "
+                           "(KeHuID=?); SEARCH TABLE WuPin USING INDEX IX_WuPin_KeHuID_WuPinNum (KeHuID=?)"))
+        << allTime.toStdString();
+    EXPECT_FALSE(allTime.contains("TEMP B-TREE FOR ORDER BY")) << "read in the order of the goods numbers";
+  }
 }
 
 } // namespace

@@ -312,7 +312,7 @@ TEST_F(SaleSums, TheSettlementWindowOfAnOwnerReadsNeitherHisSettledLinesNorHisYe
   }
   for (const Statement &statement : {PeriodStatisticsStatement(3, cutOff), AllTimeStatement(3)}) {
     const QString plan = StatementPlan(db(), {statement.sql, statement.bindings}).join("; ");
-    EXPECT_TRUE(plan.contains("SellItemSums USING COVERING INDEX IX_SellItemSums_KeHuID (KeHuID=?)"))
+    EXPECT_TRUE(plan.contains("SellItemSums USING COVERING INDEX IX_SellItemSums_KeHuID (KeHuID=?"))
         << plan.toStdString();
     EXPECT_FALSE(plan.contains("IX_Sell_KeHuID_SellDt")) << plan.toStdString();
   }

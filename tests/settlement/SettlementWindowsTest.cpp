@@ -77,7 +77,11 @@ TEST_F(SettlementWindows, OpensOnTheOwnersPeriodAndSettles) {
   EXPECT_EQ(window->pages()->currentIndex(), 0);
   EXPECT_EQ(window->linesGrid()->rowCount(), 2);
   EXPECT_EQ(window->statisticsGrid()->rowCount(), 2);
+  EXPECT_FALSE(window->allTimeGrid()->isOpen()) << "all his goods are read when their page is shown";
+  window->pages()->setCurrentIndex(TForm_XiaoShouKuan::JinXiaoCunPage);
+  EXPECT_TRUE(window->allTimeGrid()->isOpen());
   EXPECT_EQ(window->allTimeGrid()->rowCount(), 0) << "no goods entered for him";
+  window->pages()->setCurrentIndex(TForm_XiaoShouKuan::TongJiPage);
   EXPECT_EQ(window->rateEdit()->text(), "5");
   EXPECT_EQ(window->commissionEdit()->text(), "50");
   EXPECT_EQ(window->debtEdit()->text(), "30");

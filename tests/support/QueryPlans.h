@@ -13,9 +13,11 @@
 //   EXPECT_TRUE(ReadsNoLargeTableWhole(db, "Select * from Sell where SellNum = :SellNum"));
 //   EXPECT_EQ(FullScans(db, recorder.statements(), {"Sell", "WuPin"}), QStringList());
 //
-// The plan does not depend on the values of the parameters; nor on the rows,
-// since the program never runs ANALYZE. A small test database therefore gets
-// the plan of a shop's.
+// The plan does not depend on the values of the parameters; nor on the rows
+// of a small test database, which keeps no planner statistics (the program
+// makes them only for tables of thousands of rows, data/PlannerStatistics.h).
+// A test database therefore gets the plan of a shop without statistics; with
+// GiveTwentyYearShopStatistics (ShopStatistics.h) it gets a grown shop's.
 
 #include <QString>
 #include <QStringList>

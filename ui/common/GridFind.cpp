@@ -32,6 +32,8 @@ bool matches(const QString &shown, const GridFindOptions &options) {
 int FindGridRow(const DataGrid &grid, const GridFindOptions &options, int from) {
   if (options.text.isEmpty())
     return -1;
+  // A row not read yet may be the one.
+  grid.model().readAll();
   QList<int> columns;
   if (options.column >= 0)
     columns << options.column;

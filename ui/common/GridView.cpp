@@ -263,6 +263,12 @@ QList<int> DataGrid::chosenRows() const {
   return {currentRow()};
 }
 
+void GridTableView::selectAll() {
+  if (auto *rows = qobject_cast<GridModel *>(model()))
+    rows->readAll();
+  QTableView::selectAll();
+}
+
 void DataGrid::selectAllRows() { view_->selectAll(); }
 
 void DataGrid::clearSelection() { view_->clearSelection(); }

@@ -32,6 +32,9 @@ public:
   using QTableView::QTableView;
   // A cell editor is open.
   bool isEditingCell() const { return state() == QAbstractItemView::EditingState; }
+  // Ctrl+A and "select all" take every row, also those of a list read a
+  // page at a time that are not read yet.
+  void selectAll() override;
 };
 
 class DataGrid : public QFrame {

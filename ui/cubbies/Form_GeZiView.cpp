@@ -23,6 +23,7 @@
 #include "ui/cubbies/Form_XuZu.h"
 #include "ui/cubbies/Form_ZuGeZi.h"
 #include "ui/cubbies/GeZiDetailsBox.h"
+#include "ui/cubbies/GeZiListModel.h"
 #include "ui/cubbies/OwnerCardBox.h"
 #include "ui/cubbies/PickOwner.h"
 #include "ui/cubbies/ViewGoodsList.h"
@@ -33,9 +34,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
-#include <QPainter>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
@@ -50,9 +50,6 @@ namespace {
 
 Db &db() { return MyDataModule->db(); }
 
-// What a cubby item of the list carries besides its caption.
-enum GeZiItemRole { GeZiIdRole = Qt::UserRole, GeZiStateRole, GeZiColumnsRole };
-
 // The stored sizes and their defaults.
 const QString kInfoHeightKey = QStringLiteral("PageControl_GeZiInfo_Height");
 const QString kInfoIndexKey = QStringLiteral("PageControl_GeZiInfo_Index");
@@ -65,35 +62,6 @@ constexpr int kKeHuPanelWidthDefault = 454;
 
 constexpr int kBigIcon = 32;
 constexpr int kSmallIcon = 16;
-
-// A cubby drawn as a box: green when free, red when rented, grey for the
-// third state.
-QPixmap cubbyPixmap(int size, const QColor &fill) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const qreal edge = size / 16.0;
-  const QRectF box(edge, edge * 2, size - 2 * edge, size - 3 * edge);
-  painter.setPen(QPen(fill.darker(160), edge));
-  painter.setBrush(fill);
-  painter.drawRoundedRect(box, edge * 2, edge * 2);
-  painter.setBrush(fill.lighter(150));
-  painter.drawRect(box.adjusted(edge * 3, edge * 3, -edge * 3, -box.height() / 2));
-  return pixmap;
-}
-
-// The state's icon, large and small in one, made once for the program.
-QIcon stateIcon(int state) {
-  const int index = state == kGeZiRented || state == kGeZiMarked ? state : kGeZiFree;
-  return NodeIcon(QStringLiteral("cubby-state/") + QString::number(index), [index] {
-    static const QColor fills[] = {QColor(80, 180, 80), QColor(220, 70, 60), QColor(150, 150, 150)};
-    QIcon icon;
-    icon.addPixmap(cubbyPixmap(kBigIcon, fills[index]));
-    icon.addPixmap(cubbyPixmap(kSmallIcon, fills[index]));
-    return icon;
-  });
-}
 
 QAction *namedAction(QObject *parent, const char *name, const QString &caption) {
   auto *action = new QAction(caption, parent);
@@ -116,8 +84,13 @@ TForm_GeZiView::TForm_GeZiView(QWidget *parent) : TForm_ChildFormTemplate(parent
   auto *shelfPages = new QTabWidget;
   shelfPages->addTab(TreeView_GeZi, QStringLiteral("分货架查看"));
 
-  ListView_GeZi = new QListWidget;
+  ListView_GeZi = new QListView;
   ListView_GeZi->setObjectName(QStringLiteral("ListView_GeZi"));
+  geZiList = new GeZiListModel(this);
+  ListView_GeZi->setModel(geZiList);
+  // Every cubby's item has the first one's size: thousands of cubbies are
+  // laid out without measuring each.
+  ListView_GeZi->setUniformItemSizes(true);
   ListView_GeZi->setSelectionMode(QAbstractItemView::SingleSelection);
   ListView_GeZi->setResizeMode(QListView::Adjust);
   ListView_GeZi->setMovement(QListView::Static);
@@ -151,9 +124,10 @@ TForm_GeZiView::TForm_GeZiView(QWidget *parent) : TForm_ChildFormTemplate(parent
   setBigIcons(true);
 
   connect(TreeView_GeZi, &QTreeWidget::currentItemChanged, this, [this] { FillGeZiList(); });
-  connect(ListView_GeZi, &QListWidget::itemSelectionChanged, this, &TForm_GeZiView::ShowSelectedGeZi);
-  connect(ListView_GeZi, &QListWidget::pressed, this, &TForm_GeZiView::putHintOnStatusBar);
-  connect(ListView_GeZi, &QListWidget::itemDoubleClicked, this, [this] {
+  connect(ListView_GeZi->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TForm_GeZiView::ShowSelectedGeZi);
+  connect(ListView_GeZi, &QListView::pressed, this, &TForm_GeZiView::putHintOnStatusBar);
+  connect(ListView_GeZi, &QListView::doubleClicked, this, [this] {
     if (HasQuanXian(Right::EditCubby))
       EditGeZiClick();
   });
@@ -397,20 +371,8 @@ void TForm_GeZiView::FillGeZiList() {
   if (!RunCommand("reading the cubbies:", [&] { list = ReadGeZiList(db(), selectedShelf()); }))
     return;
   {
-    const QSignalBlocker quiet(ListView_GeZi);
-    ListView_GeZi->setUpdatesEnabled(false);
-    ListView_GeZi->clear();
-    const QIcon icons[] = {stateIcon(kGeZiFree), stateIcon(kGeZiRented), stateIcon(kGeZiMarked)};
-    for (const GeZiListRow &row : list.rows) {
-      auto *item = new QListWidgetItem(
-          icons[row.state == kGeZiRented || row.state == kGeZiMarked ? row.state : 0], row.num);
-      item->setData(GeZiIdRole, row.id);
-      item->setData(GeZiStateRole, row.state);
-      item->setData(GeZiColumnsRole,
-                    QStringList{row.huoJia, row.hangNum, row.lieNum, row.xingHao, row.zuJin, row.beiZhu});
-      ListView_GeZi->addItem(item);
-    }
-    ListView_GeZi->setUpdatesEnabled(true);
+    const QSignalBlocker quiet(ListView_GeZi->selectionModel());
+    geZiList->setRows(list.rows);
   }
   clearShown();
 
@@ -448,27 +410,29 @@ void TForm_GeZiView::RefreshView() {
     selectGeZi(geZi);
 }
 
+int TForm_GeZiView::selectedRow() const {
+  const QModelIndexList chosen = ListView_GeZi->selectionModel()->selectedIndexes();
+  return chosen.isEmpty() ? -1 : chosen.first().row();
+}
+
 qint64 TForm_GeZiView::selectedGeZiId() const {
-  const QList<QListWidgetItem *> chosen = ListView_GeZi->selectedItems();
-  return chosen.isEmpty() ? 0 : chosen.first()->data(GeZiIdRole).toLongLong();
+  const int row = selectedRow();
+  return row < 0 ? 0 : geZiList->row(row).id;
 }
 
 QString TForm_GeZiView::selectedGeZiNum() const {
-  const QList<QListWidgetItem *> chosen = ListView_GeZi->selectedItems();
-  return chosen.isEmpty() ? QString() : chosen.first()->text();
+  const int row = selectedRow();
+  return row < 0 ? QString() : geZiList->row(row).num;
 }
 
 bool TForm_GeZiView::selectGeZi(qint64 geZiId) {
-  for (int i = 0; i < ListView_GeZi->count(); ++i) {
-    QListWidgetItem *item = ListView_GeZi->item(i);
-    if (item->data(GeZiIdRole).toLongLong() == geZiId) {
-      ListView_GeZi->setCurrentItem(item);
-      item->setSelected(true);
-      ListView_GeZi->scrollToItem(item);
-      return true;
-    }
-  }
-  return false;
+  const int row = geZiList->rowOfId(geZiId);
+  if (row < 0)
+    return false;
+  const QModelIndex index = geZiList->index(row);
+  ListView_GeZi->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  ListView_GeZi->scrollTo(index);
+  return true;
 }
 
 void TForm_GeZiView::clearShown() {
@@ -482,15 +446,15 @@ void TForm_GeZiView::clearShown() {
 
 void TForm_GeZiView::ShowSelectedGeZi() {
   clearShown();
-  const QList<QListWidgetItem *> chosen = ListView_GeZi->selectedItems();
-  if (chosen.isEmpty())
+  const int row = selectedRow();
+  if (row < 0)
     return;
-  const QListWidgetItem *item = chosen.first();
+  const GeZiListRow cubby = geZiList->row(row);
   RunCommand("showing a cubby:", [&] {
-    if (const auto details = ReadGeZiDetails(db(), item->data(GeZiIdRole).toLongLong()))
+    if (const auto details = ReadGeZiDetails(db(), cubby.id))
       Panel_GeZiInfo->showDetails(*details);
-    if (item->data(GeZiStateRole).toInt() == kGeZiRented)
-      showLease(item->text());
+    if (cubby.state == kGeZiRented)
+      showLease(cubby.num);
   });
 }
 

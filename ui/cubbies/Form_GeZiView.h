@@ -11,8 +11,9 @@
 // A list window: one instance in the main window's MDI area
 // (ShowChildForm<TForm_GeZiView>). WM_DATACHANGED reloads the goods list;
 // marked as a change of cubbies or leases, the whole view.
-// The list is filled in one statement and one pass with shared icons, and
-// only when the shelf changes or after a command, never on a resize.
+// The list is read in one statement, shown through a model of the rows read
+// (GeZiListModel: no item made or measured per cubby), and read only when
+// the shelf changes or after a command, never on a resize.
 
 #include "cubbies/CubbyView.h"
 #include "cubbies/OwnerRoutines.h"
@@ -21,11 +22,11 @@
 #include <optional>
 
 class GeZiDetailsBox;
+class GeZiListModel;
 class LaidOutWatch;
 class OwnerCardBox;
 class QAction;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
 class QMenu;
 class QSplitter;
 class QTabWidget;
@@ -83,7 +84,8 @@ public:
 
   QToolBar *ToolBar_GeZi = nullptr;
   QTreeWidget *TreeView_GeZi = nullptr;
-  QListWidget *ListView_GeZi = nullptr;
+  QListView *ListView_GeZi = nullptr;
+  GeZiListModel *geZiList = nullptr;
   QTabWidget *PageControl_GeZiInfo = nullptr;
   ViewGoodsList *goodsList = nullptr;
   GeZiDetailsBox *Panel_GeZiInfo = nullptr;
@@ -129,6 +131,8 @@ private:
   GeZhu shownOwner() const;
   void showCubbyAgain();
   void putHintOnStatusBar();
+  // The row of the selected cubby, or -1.
+  int selectedRow() const;
 
   QSplitter *Splitter_Main = nullptr;
   QSplitter *Splitter_Info = nullptr;

@@ -49,6 +49,11 @@ const QString kChooseOwnerFirst = QStringLiteral("请先选择格主！");
 const QString kChooseGoodsToMove = QStringLiteral("请选择要更换格子的物品！");
 const QString kExportDone = QStringLiteral("导出完成！");
 
+// The rows of a cubby's or an owner's goods read at first, and then each
+// time the list is scrolled to the end of them: a large owner has
+// thousands.
+constexpr int kGoodsPageRows = 500;
+
 // The figures of a goods row are drawn in red.
 GridColumn redColumn(const char *field, const char *title, GridColumnKind kind,
                      GridFooterKind footer = GridFooterKind::None) {
@@ -279,10 +284,9 @@ void ViewGoodsList::SetContext(const WuPinOwner &owner, const QString &geZi) {
 
 // ------------------------------------------------------------ the list
 
-void ViewGoodsList::showStatement(const Statement &statement, bool searchCap) {
+void ViewGoodsList::showFound(const Statement &statement) {
   try {
-    ShowListRows(db(), statement, *DBGridEh_WuPin, *Label_More,
-                 searchCap ? ListRows::SearchCap : ListRows::All);
+    ShowListRows(db(), statement, *DBGridEh_WuPin, *Label_More);
   } catch (const DbError &error) {
     qWarning() << "goods list:" << error.what();
   }
@@ -291,7 +295,12 @@ void ViewGoodsList::showStatement(const Statement &statement, bool searchCap) {
 void ViewGoodsList::showContextList() {
   if (!context_)
     return;
-  showStatement(*context_, false);
+  try {
+    DBGridEh_WuPin->model().setPagedQuery(db(), context_->sql, context_->bindings, kGoodsPageRows);
+    Label_More->hide();
+  } catch (const DbError &error) {
+    qWarning() << "goods list:" << error.what();
+  }
   showingContext_ = true;
   foundKeyword_.clear();
 }
@@ -356,7 +365,7 @@ void ViewGoodsList::QuickFind(const QString &text) {
     return;
   showingContext_ = false;
   foundKeyword_ = keyword;
-  showStatement(QuickFindGoodsStatement(owner_.pwd, keyword), true);
+  showFound(QuickFindGoodsStatement(owner_.pwd, keyword));
 }
 
 // ------------------------------------------------------------ the commands
@@ -371,8 +380,10 @@ void ViewGoodsList::AddGoods() {
   TForm_WuPinEdit::Add(owner_, geZi_, this);
   if (!DBGridEh_WuPin->model().hasStatement())
     return;
+  // The new item comes last: the rows before it are read too.
   try {
     DBGridEh_WuPin->reload();
+    DBGridEh_WuPin->model().readAll();
   } catch (const DbError &error) {
     qWarning() << "goods list:" << error.what();
     return;
@@ -498,6 +509,7 @@ QString ViewGoodsList::exportTitle() const {
 void ViewGoodsList::ExportToExcel() { ExportGridToExcel(exportTitle(), *DBGridEh_WuPin); }
 
 bool ViewGoodsList::loadReport() {
+  DBGridEh_WuPin->model().readAll();
   Report &report = frxReport_BaoBiao();
   report.load(reportTemplate());
   report.setText(QStringLiteral("Memo21"), QStringLiteral("统计时间：") + ToDisplayDate(Now().date()));

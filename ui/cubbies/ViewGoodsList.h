@@ -123,8 +123,8 @@ private:
   QString reportDataSet() const;
   QString selectAllCaption() const;
   void resetSelectAll();
-  // Fills the grid with the statement (a quick find: its first rows only).
-  void showStatement(const Statement &statement, bool searchCap);
+  // Fills the grid with a quick find's first rows.
+  void showFound(const Statement &statement);
   void showContextList();
   bool loadReport();
   QString exportTitle() const;

@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr int kOwnerGoodsPageRows = 500;
+
 Db &db() { return MyDataModule->db(); }
 
 const QString kMeiYouWuPin = QStringLiteral("没有物品，请先添加物品！");
@@ -149,9 +151,11 @@ void TForm_GeZhuWuPin::showEvent(QShowEvent *event) {
   applyRights();
   if (const QScreen *screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
+  // A large owner has thousands of goods: they are read a page at a time
+  // as the list is scrolled.
   const Statement list = OwnerGoodsStatement(owner_.id);
   try {
-    DBGridEh_WuPin->setQuery(db(), list.sql, list.bindings);
+    DBGridEh_WuPin->model().setPagedQuery(db(), list.sql, list.bindings, kOwnerGoodsPageRows);
   } catch (const DbError &error) {
     qWarning() << "owner's goods:" << error.what();
   }

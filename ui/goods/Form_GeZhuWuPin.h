@@ -1,10 +1,10 @@
 #pragma once
 // "<owner>库存信息": every goods item of one owner with the cost value and
-// the retail value of its stock. From it the operator prints labels for the
-// chosen goods, deletes them, cuts their retail price, and opens the
-// stock-in or withdrawal window for the current one. It opens beside the
-// other windows, stays on top, and frees itself when closed; WM_DATACHANGED
-// (sent by the stock window it opened) reloads the list.
+// the retail value of its stock, read a page at a time as the list is
+// scrolled (a large owner has thousands), its footers those of them all. From it the operator prints labels
+// for the chosen goods, deletes them, cuts their retail price, and opens the stock-in or withdrawal window
+// for the current one. It opens beside the other windows, stays on top, and frees itself when closed;
+// WM_DATACHANGED (sent by the stock window it opened) reloads the list.
 
 #include "goods/GoodsEdit.h"
 #include "goods/StockChange.h"

@@ -160,7 +160,7 @@ void TForm_SelectShangPin::chooseNode(QTreeWidgetItem *node) {
 
 void TForm_SelectShangPin::searchKeyword(const QString &keyword) {
   if (IsGoodsSearchKeyword(keyword.trimmed()))
-    openGoods(PickerSearchStatement(keyword.trimmed()), ListRows::SearchCap);
+    openGoods(PickerSearchStatement(MyDataModule->db(), keyword.trimmed()), ListRows::SearchCap);
 }
 
 void TForm_SelectShangPin::openGoods(const Statement &statement, ListRows rows) {

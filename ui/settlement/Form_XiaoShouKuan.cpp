@@ -155,6 +155,12 @@ void TForm_XiaoShouKuan::buildLayout() {
   PageControl->addTab(buildLinesPage(), QStringLiteral("本次结算明细"));
   PageControl->addTab(buildAllTimePage(), QStringLiteral("全部进销存统计"));
   PageControl->addTab(buildHistoryPage(), QStringLiteral("历史结算记录"));
+  // All of an owner's goods (thousands for a large one) are read when their
+  // page is first shown, not with every settlement window.
+  connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) {
+    if (page == JinXiaoCunPage && !DBGridEh_JinXiaoCun->isOpen())
+      LoadAllJinXiaoCun();
+  });
 
   auto *outer = new QVBoxLayout(this);
   outer->addWidget(Label_LastDt);
@@ -344,7 +350,7 @@ void TForm_XiaoShouKuan::FormShow() {
   resize(GetConfigInt(kWidthKey, 1020), GetConfigInt(kHeightKey, 737));
   if (const QScreen *screen = this->screen())
     move(screen->availableGeometry().center() - rect().center());
-  PageControl->setCurrentIndex(0);
+  PageControl->setCurrentIndex(TongJiPage);
   for (DataGrid *grid : {DBGridEh_MingXi, DBGridEh_TongJi, DBGridEh_JinXiaoCun})
     LoadGridLayout(*grid, layoutSection(grid));
   HideCostColumns(*DBGridEh_MingXi);
@@ -359,7 +365,6 @@ void TForm_XiaoShouKuan::FormShow() {
       LabeledEdit_TiCheng->setText(QStringLiteral("0"));
   }
   BitBtn_QueryClick();
-  LoadAllJinXiaoCun();
   LoadJieSuanHistory();
 }
 

@@ -39,6 +39,8 @@ public:
   void setCutOff(const QDateTime &cutOff);
 
   QLabel *lastSettlementLabel() const { return Label_LastDt; }
+  // The pages, in this order.
+  enum Page { TongJiPage, MingXiPage, JinXiaoCunPage, LiShiPage };
   QTabWidget *pages() const { return PageControl; }
   DataGrid *statisticsGrid() const { return DBGridEh_TongJi; }
   DataGrid *linesGrid() const { return DBGridEh_MingXi; }

@@ -120,7 +120,8 @@ void PosSearchList::showMatches() {
 }
 
 void PosSearchList::QueryWuPinList(const QString &keyword) {
-  ShowListRows(MyDataModule->db(), GoodsSearchStatement(keyword, ShowKuCun0), *DBGridEh_WuPin, *Label_More);
+  Db &db = MyDataModule->db();
+  ShowListRows(db, GoodsSearchStatement(db, keyword, ShowKuCun0), *DBGridEh_WuPin, *Label_More);
 }
 
 bool PosSearchList::hasMore() const { return !Label_More->isHidden(); }

@@ -39,6 +39,7 @@ QString WithExcelSuffix(const QString &file) {
 }
 
 void ExportGridToExcel(const QString &proposedName, DataGrid &grid) {
+  grid.model().readAll();
   if (!grid.isOpen() || grid.rowCount() == 0) {
     ShowTiShi(QStringLiteral("列表没有数据！"));
     return;

@@ -1,0 +1,155 @@
+#include "data/GoodsGrams.h"
+
+#include "data/Db.h"
+#include "data/UpgradeTables.h"
+
+#include <QMap>
+
+namespace {
+
+// The six columns the goods search looks in.
+const char *const kSearchedColumns[] = {"WuPinNum", "WuPin", "PinYin", "GeZi", "KeHu", "LeiBie"};
+
+// The texts of the goods, one row (ID, T) per column: of one row (row
+// "NEW." or "OLD.", from "") or of every goods item (row "", from
+// " FROM WuPin").
+QString textsOf(const QString &row, const QString &from) {
+  QStringList arms;
+  for (const char *column : kSearchedColumns)
+    arms << QStringLiteral("SELECT %1ID AS ID, %1%2 AS T%3").arg(row, QLatin1String(column), from);
+  return arms.join(QStringLiteral(" UNION ALL "));
+}
+
+// The pieces of those texts as (Gram, WuPinID), each once: every pair of
+// characters in lower case (lower() and LIKE fold ASCII letters alone),
+// every character beyond ASCII, and the long-text piece of a text that
+// goes on beyond the positions.
+QString gramsOf(const QString &texts) {
+  return QStringLiteral("SELECT lower(substr(T, N, 2)) AS Gram, ID AS WuPinID FROM (%1) JOIN WuPinGramPos ON "
+                        "N < length(T) "
+                        "UNION SELECT substr(T, N, 1), ID FROM (%1) JOIN WuPinGramPos ON N <= length(T) "
+                        "WHERE unicode(substr(T, N, 1)) > 127 "
+                        "UNION SELECT char(1), ID FROM (%1) WHERE length(T) > %2")
+      .arg(texts)
+      .arg(kGramTextLimit);
+}
+
+QString rowGrams(const char *row) { return gramsOf(textsOf(QLatin1String(row), QString())); }
+
+QString addRow(const char *row) {
+  const QString grams = rowGrams(row);
+  return "INSERT OR IGNORE INTO WuPinGramCount (Gram, Goods) SELECT Gram, 0 FROM (" + grams + "); " +
+         "UPDATE WuPinGramCount SET Goods = Goods + 1 WHERE Gram IN (SELECT Gram FROM (" + grams + ")); " +
+         "INSERT OR IGNORE INTO WuPinGram (Gram, WuPinID) SELECT Gram, WuPinID FROM (" + grams + "); ";
+}
+
+QString removeRow(const char *row) {
+  const QString grams = rowGrams(row);
+  return QStringLiteral("DELETE FROM WuPinGram WHERE WuPinID = %1ID AND Gram IN (SELECT Gram FROM (%2)); "
+                        "UPDATE WuPinGramCount SET Goods = Goods - 1 WHERE Gram IN (SELECT Gram FROM (%2)); "
+                        "DELETE FROM WuPinGramCount WHERE Goods <= 0 AND Gram IN (SELECT Gram FROM (%2)); ")
+      .arg(QLatin1String(row), grams);
+}
+
+const QString kGramTable =
+    QStringLiteral("CREATE TABLE WuPinGram (Gram TEXT NOT NULL, WuPinID INTEGER NOT NULL, "
+                   "PRIMARY KEY (Gram, WuPinID)) WITHOUT ROWID");
+const QString kCountTable = QStringLiteral(
+    "CREATE TABLE WuPinGramCount (Gram TEXT NOT NULL PRIMARY KEY, Goods INTEGER NOT NULL) WITHOUT ROWID");
+const QString kPosTable = QStringLiteral("CREATE TABLE WuPinGramPos (N INTEGER PRIMARY KEY)");
+
+// name -> CREATE statement of the triggers. An update cuts the item again
+// only when one of the six columns changed.
+QMap<QString, QString> triggers() {
+  QStringList watched, changed;
+  for (const char *column : kSearchedColumns) {
+    watched << QLatin1String(column);
+    changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(QLatin1String(column));
+  }
+  return {
+      {"WuPinGram_Insert",
+       "CREATE TRIGGER WuPinGram_Insert AFTER INSERT ON WuPin BEGIN " + addRow("NEW.") + "END"},
+      {"WuPinGram_Delete",
+       "CREATE TRIGGER WuPinGram_Delete AFTER DELETE ON WuPin BEGIN " + removeRow("OLD.") + "END"},
+      {"WuPinGram_Update", "CREATE TRIGGER WuPinGram_Update AFTER UPDATE OF " + watched.join(", ") +
+                               " ON WuPin WHEN " + changed.join(" OR ") + " BEGIN " + removeRow("OLD.") +
+                               addRow("NEW.") + "END"},
+  };
+}
+
+// name -> CREATE statement of every object, as sqlite_master keeps them.
+QMap<QString, QString> definitions() {
+  QMap<QString, QString> objects = triggers();
+  objects.insert(kWuPinGram, kGramTable);
+  objects.insert(kWuPinGramCount, kCountTable);
+  objects.insert(kWuPinGramPos, kPosTable);
+  return objects;
+}
+
+bool upToDate(Db &db) {
+  if (!SchemaObjectsAsDefined(db, definitions()))
+    return false;
+  Query positions(db, "SELECT count(*) FROM WuPinGramPos");
+  return positions.next() && positions.value(0).toInt() == kGramTextLimit;
+}
+
+// Every goods item cut, in the order of the index, which is the quickest
+// way to fill it.
+void fill(Db &db) {
+  Query(db, "WITH RECURSIVE p(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM p WHERE N < :Limit) "
+            "INSERT INTO WuPinGramPos (N) SELECT N FROM p")
+      .bind(":Limit", kGramTextLimit)
+      .exec();
+  db.exec("INSERT INTO WuPinGram (Gram, WuPinID) " +
+          gramsOf(textsOf(QString(), QStringLiteral(" FROM WuPin"))) + " ORDER BY 1, 2");
+  db.exec("INSERT INTO WuPinGramCount (Gram, Goods) SELECT Gram, count(*) FROM WuPinGram GROUP BY Gram");
+}
+
+} // namespace
+
+void EnsureGoodsGrams(Db &db) {
+  if (upToDate(db))
+    return;
+  Transaction transaction(db);
+  // Another program may have made them while this one waited for the lock.
+  if (upToDate(db))
+    return;
+  DropGoodsGrams(db);
+  db.exec(kPosTable);
+  db.exec(kGramTable);
+  db.exec(kCountTable);
+  // Filled before the triggers watch.
+  fill(db);
+  for (const QString &trigger : triggers())
+    db.exec(trigger);
+  transaction.commit();
+}
+
+void DropGoodsGrams(Db &db) {
+  Transaction transaction(db);
+  for (const QString &trigger : triggers().keys())
+    db.exec("DROP TRIGGER IF EXISTS " + trigger);
+  for (const QString &table : GoodsGramsTableNames())
+    db.exec("DROP TABLE IF EXISTS " + table);
+  transaction.commit();
+}
+
+QStringList TypedTextGrams(const QString &typed) {
+  const QList<uint> characters = typed.toUcs4();
+  auto lowered = [](uint c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+  QStringList grams;
+  if (characters.size() == 1) {
+    if (characters[0] > 127)
+      grams << QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), 1);
+    return grams;
+  }
+  for (qsizetype i = 0; i + 1 < characters.size(); ++i) {
+    const char32_t pair[] = {char32_t(lowered(characters[i])), char32_t(lowered(characters[i + 1]))};
+    const QString gram = QString::fromUcs4(pair, 2);
+    if (!grams.contains(gram))
+      grams << gram;
+  }
+  return grams;
+}
+
+QStringList GoodsGramsTableNames() { return {kWuPinGram, kWuPinGramCount, kWuPinGramPos}; }

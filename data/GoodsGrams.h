@@ -1,0 +1,58 @@
+#pragma once
+// The index the goods search finds a part of a text by. A search for typed
+// text looks in six columns of every goods item (number, name, pinyin
+// initials, cubby, owner, category), anywhere in them: no index on the
+// columns can find text in their middle, and a shop with years of goods
+// would be read whole at every search. So every goods item's texts are cut
+// into the pieces any typed text contains:
+//
+//   WuPinGram       (Gram, WuPinID): every two characters that follow each
+//                   other in one of the six columns (letters in lower case,
+//                   as LIKE compares them), and every character beyond ASCII
+//                   alone (one Chinese character is worth a search); each
+//                   piece once per goods item;
+//   WuPinGramCount  (Gram, Goods): how many goods items have each piece, so
+//                   the search starts from the rarest piece of its text;
+//   WuPinGramPos    the character positions 1 to kGramTextLimit the pieces
+//                   are cut at.
+//
+// A text longer than kGramTextLimit characters is cut up to there, and its
+// goods item gets the piece kLongTextGram besides: while any item has it,
+// the search reads the goods whole, as it did before the index.
+//
+// Triggers on WuPin keep the pieces in the same transaction as every write
+// of those columns (a goods item added, edited, moved, deleted, imported,
+// renamed with its owner or cubby; another program on the same file); a
+// write of the stock or the prices costs nothing more. EnsureGoodsGrams makes
+// them where they are missing or differ from this program's and cuts the
+// goods there are, once.
+
+#include <QString>
+#include <QStringList>
+
+class Db;
+
+inline const QString kWuPinGram = QStringLiteral("WuPinGram");
+inline const QString kWuPinGramCount = QStringLiteral("WuPinGramCount");
+inline const QString kWuPinGramPos = QStringLiteral("WuPinGramPos");
+inline constexpr int kGramTextLimit = 1024;
+inline const QString kLongTextGram = QStringLiteral("\x01");
+
+// Makes the tables, their triggers and the positions when any of them is
+// missing or differs, and cuts every goods item; one transaction. A
+// database that has them is only read. A shop with years of goods takes a
+// while, once.
+void EnsureGoodsGrams(Db &db);
+
+// Drops the tables and triggers: a bulk load of goods is faster without
+// them, and EnsureGoodsGrams afterwards cuts the loaded goods.
+void DropGoodsGrams(Db &db);
+
+// The pieces every text that contains the typed text has, in the order they
+// come: its pairs of characters (letters in lower case), or the character
+// itself when it is one character beyond ASCII. Empty for a text the index
+// cannot find (empty, or one ASCII character).
+QStringList TypedTextGrams(const QString &typed);
+
+// The names of the tables, for the lists of what the schema holds.
+QStringList GoodsGramsTableNames();
