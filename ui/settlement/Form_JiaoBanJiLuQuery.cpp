@@ -4,17 +4,16 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "data/Settings.h"
 #include "till/ShiftRecords.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ListWindowParts.h"
+#include "ui/common/RememberedSizes.h"
 #include "ui/common/TimeRangeBox.h"
 
 #include <QAction>
-#include <QDebug>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -68,15 +67,6 @@ QList<GridColumn> itemColumns() {
           {.field = "CValue", .title = QStringLiteral("值"), .kind = GridColumnKind::Number, .width = 100}};
 }
 
-int storedSize(const QString &key, int defaultValue) {
-  try {
-    return GetConfigInt(MyDataModule->db(), key, defaultValue);
-  } catch (const std::exception &e) {
-    qWarning() << "reading" << key << e.what();
-    return defaultValue;
-  }
-}
-
 } // namespace
 
 TForm_JiaoBanJiLuQuery::TForm_JiaoBanJiLuQuery(QWidget *parent) : TForm_ChildFormTemplate(parent) {
@@ -88,10 +78,7 @@ TForm_JiaoBanJiLuQuery::TForm_JiaoBanJiLuQuery(QWidget *parent) : TForm_ChildFor
 TForm_JiaoBanJiLuQuery::~TForm_JiaoBanJiLuQuery() {
   SaveGridLayout(*DBGridEh_JiaoBanJiLu, kShiftSection);
   SaveGridLayout(*DBGridEh_JiaoBanDetail, kItemSection);
-  if (!shown_ || !MyDataModule)
-    return;
-  SetConfigInt(MyDataModule->db(), kPanelWidthKey, PageControl_JiaoBan->width());
-  SetConfigInt(MyDataModule->db(), kShiftHeightKey, DBGridEh_JiaoBanJiLu->height());
+  sizes_->store();
 }
 
 void TForm_JiaoBanJiLuQuery::buildLayout() {
@@ -129,6 +116,14 @@ void TForm_JiaoBanJiLuQuery::buildLayout() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(ToolBar);
   layout->addWidget(leftRight_, 1);
+
+  sizes_ = new RememberedSizes(this);
+  sizes_->panel(kPanelWidthKey, kDefaultPanelWidth, PageControl_JiaoBan, Qt::Horizontal, [this](int width) {
+    leftRight_->setSizes({width, qMax(1, leftRight_->width() - width)});
+  });
+  sizes_->panel(kShiftHeightKey, kDefaultShiftHeight, DBGridEh_JiaoBanJiLu, Qt::Vertical, [this](int height) {
+    topBottom_->setSizes({height, qMax(1, topBottom_->height() - height)});
+  });
 }
 
 QAction *TForm_JiaoBanJiLuQuery::command(const QString &name) const {
@@ -140,10 +135,6 @@ void TForm_JiaoBanJiLuQuery::showEvent(QShowEvent *event) {
   if (shown_)
     return;
   shown_ = true;
-  const int width = storedSize(kPanelWidthKey, kDefaultPanelWidth);
-  leftRight_->setSizes({width, qMax(1, leftRight_->width() - width)});
-  const int height = storedSize(kShiftHeightKey, kDefaultShiftHeight);
-  topBottom_->setSizes({height, qMax(1, topBottom_->height() - height)});
   LoadGridLayout(*DBGridEh_JiaoBanJiLu, kShiftSection);
   LoadGridLayout(*DBGridEh_JiaoBanDetail, kItemSection);
   BitBtn_QueryByDtClick();

@@ -8,6 +8,7 @@
 class DataGrid;
 class QAction;
 class QPushButton;
+class RememberedSizes;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
@@ -38,6 +39,7 @@ private:
   void buildLayout();
 
   bool shown_ = false;
+  RememberedSizes *sizes_ = nullptr;
   QToolBar *ToolBar;
   QTabWidget *PageControl_JiaoBan;
   TimeRangeBox *GroupBox_Time;

@@ -18,11 +18,10 @@
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
-#include "ui/common/LaidOutWatch.h"
 #include "ui/common/NumberInput.h"
 #include "ui/common/RefusalPrompt.h"
+#include "ui/common/RememberedSizes.h"
 #include "ui/common/RightsControls.h"
-#include "ui/workbooks/GridExcelExport.h"
 #include "ui/reports/ReportWebPage.h"
 #include "ui/settlement/SettlementWindowParts.h"
 #include "ui/workbooks/GridExcelExport.h"
@@ -118,6 +117,8 @@ TForm_XiaoShouKuan *TForm_XiaoShouKuan::Open(const GeZhu &owner, QWidget *parent
 }
 
 void TForm_XiaoShouKuan::buildLayout() {
+  sizes_ = new RememberedSizes(this);
+  sizes_->windowSize(kWidthKey, 1020, kHeightKey, 737);
   Label_LastDt = new QLabel(this);
   Label_LastDt->setObjectName(QStringLiteral("Label_LastDt"));
   Label_LastDt->setAlignment(Qt::AlignCenter);
@@ -256,7 +257,9 @@ QWidget *TForm_XiaoShouKuan::buildHistoryPage() {
   Splitter_LiShi->addWidget(DBGridEh_JieSuanNeiRong);
   // The records keep their stored height; the contents take the rest.
   Splitter_LiShi->setStretchFactor(1, 1);
-  historyLaidOut_ = new LaidOutWatch(Splitter_LiShi);
+  sizes_->panel(kHistoryHeightKey, 160, DBGridEh_LiShiJieSuanJiLu, Qt::Vertical, [this](int height) {
+    Splitter_LiShi->setSizes({height, height});
+  });
   auto *layout = new QVBoxLayout(page);
   layout->addWidget(Splitter_LiShi);
   return page;
@@ -347,7 +350,7 @@ void TForm_XiaoShouKuan::showEvent(QShowEvent *event) {
 }
 
 void TForm_XiaoShouKuan::FormShow() {
-  resize(GetConfigInt(kWidthKey, 1020), GetConfigInt(kHeightKey, 737));
+  // The remembered size is the window's by now: centre it.
   if (const QScreen *screen = this->screen())
     move(screen->availableGeometry().center() - rect().center());
   PageControl->setCurrentIndex(TongJiPage);
@@ -356,8 +359,6 @@ void TForm_XiaoShouKuan::FormShow() {
   HideCostColumns(*DBGridEh_MingXi);
   if (!HasQuanXian(Right::ConfigColumns))
     HideCommand(N_GridConfig);
-  const int historyHeight = GetConfigInt(kHistoryHeightKey, 160);
-  Splitter_LiShi->setSizes({historyHeight, historyHeight});
   {
     const QSignalBlocker quiet(LabeledEdit_TiCheng);
     LabeledEdit_TiCheng->setText(GetConfigStr(kRateKey, QStringLiteral("5")));
@@ -374,13 +375,10 @@ void TForm_XiaoShouKuan::FormDestroy() {
   try {
     if (const auto rate = typedRate())
       SetConfigStr(kRateKey, FormatMoney(*rate));
-    SetConfigInt(kHeightKey, height());
-    SetConfigInt(kWidthKey, width());
-    if (historyLaidOut_->laidOut())
-      SetConfigInt(kHistoryHeightKey, DBGridEh_LiShiJieSuanJiLu->height());
   } catch (const std::exception &) {
     // The settings are a convenience; closing must not fail on them.
   }
+  sizes_->store();
   for (DataGrid *grid : {DBGridEh_MingXi, DBGridEh_TongJi, DBGridEh_JinXiaoCun})
     SaveGridLayout(*grid, layoutSection(grid));
 }
