@@ -14,6 +14,7 @@
 #include "settlement/SettlementPrintouts.h"
 #include "settlement/SettlementReports.h"
 #include "ui/common/CommandError.h"
+#include "ui/common/DatePickers.h"
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
@@ -127,11 +128,10 @@ void TForm_XiaoShouKuan::buildLayout() {
   Label_LastDt->setPalette(red);
   DateTimePicker_EndDate = new QDateEdit(this);
   DateTimePicker_EndDate->setObjectName(QStringLiteral("DateTimePicker_EndDate"));
-  DateTimePicker_EndDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  DateTimePicker_EndDate->setCalendarPopup(true);
+  SetUpPicker(DateTimePicker_EndDate, PickerShows::PaddedDay);
   DateTimePicker_EndTime = new QTimeEdit(this);
   DateTimePicker_EndTime->setObjectName(QStringLiteral("DateTimePicker_EndTime"));
-  DateTimePicker_EndTime->setDisplayFormat(QStringLiteral("H:mm:ss"));
+  SetUpPicker(DateTimePicker_EndTime, PickerShows::TimeOfDay);
   BitBtn_SetEndDt = NamedButton(this, QStringLiteral("BitBtn_SetEndDt"), QStringLiteral("截止当前"));
   BitBtn_Query = NamedButton(this, QStringLiteral("BitBtn_Query"), QStringLiteral("查询"));
   BitBtn_PosPrint =

@@ -6,6 +6,7 @@
 #include "data/Prompts.h"
 #include "settlement/Bookkeeping.h"
 #include "ui/common/CommandError.h"
+#include "ui/common/DatePickers.h"
 #include "ui/common/NumberInput.h"
 #include "ui/common/RefusalPrompt.h"
 
@@ -48,8 +49,7 @@ void TForm_ZhangWuEdit::buildLayout() {
   InstallNumberKeys(Edit_JinE, QStringLiteral("0123456789."), kZhangWuNotANumber, TiShi_IconNone);
   DateTimePicker_FaSheng = new QDateTimeEdit(this);
   DateTimePicker_FaSheng->setObjectName(QStringLiteral("DateTimePicker_FaSheng"));
-  DateTimePicker_FaSheng->setDisplayFormat(QStringLiteral("yyyy-M-d H:mm:ss"));
-  DateTimePicker_FaSheng->setCalendarPopup(true);
+  SetUpPicker(DateTimePicker_FaSheng, PickerShows::Moment);
   Memo_BeiZhu = new QPlainTextEdit(this);
   Memo_BeiZhu->setObjectName(QStringLiteral("Memo_BeiZhu"));
   Memo_BeiZhu->setTabChangesFocus(true);
