@@ -7,14 +7,12 @@
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
 #include "ui/common/CommandError.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ListWindowParts.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
-#include "ui/workbooks/GridExcelExport.h"
 #include "ui/reports/ReportWebPage.h"
+#include "ui/workbooks/GridExcelExport.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -24,11 +22,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -63,9 +59,8 @@ QList<GridColumn> zuLinColumns() {
 
 } // namespace
 
-TForm_ZuJinTongJi::TForm_ZuJinTongJi(QWidget *parent) : TForm_ChildFormTemplate(parent) {
-  setObjectName(QStringLiteral("Form_ZuJinTongJi"));
-  setWindowTitle(QStringLiteral("租赁查询"));
+TForm_ZuJinTongJi::TForm_ZuJinTongJi(QWidget *parent)
+    : TRecordListWindow(QStringLiteral("Form_ZuJinTongJi"), QStringLiteral("租赁查询"), parent) {
   buildLayout();
   try {
     fillGeZiBox();
@@ -75,10 +70,6 @@ TForm_ZuJinTongJi::TForm_ZuJinTongJi(QWidget *parent) : TForm_ChildFormTemplate(
   BitBtn_QueryClick();
 }
 
-TForm_ZuJinTongJi::~TForm_ZuJinTongJi() { SaveGridLayout(*DBGridEh_ZuLin, layoutSection()); }
-
-QString TForm_ZuJinTongJi::layoutSection() const { return objectName() + "_" + DBGridEh_ZuLin->objectName(); }
-
 void TForm_ZuJinTongJi::buildLayout() {
   ToolBar = MakeListToolBar(this, {{"ToolButton_Print", "打印", [this] { ToolButton_PrintClick(); }},
                                    {"ToolButton_Delete", "删除", [this] { ToolButton_DeleteClick(); }},
@@ -86,19 +77,8 @@ void TForm_ZuJinTongJi::buildLayout() {
                                    {"ToolButton_View", "查看", [] {}}});
   buildViewMenu();
 
-  DBGridEh_ZuLin = new DataGrid(this);
-  DBGridEh_ZuLin->setObjectName(QStringLiteral("DBGridEh_ZuLin"));
-  DBGridEh_ZuLin->setColumns(zuLinColumns());
-
-  auto *split = new QSplitter(Qt::Horizontal, this);
-  split->addWidget(buildQueryPanel());
-  split->addWidget(DBGridEh_ZuLin);
-  split->setStretchFactor(1, 1);
-  split->setSizes({260, 700});
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ToolBar);
-  layout->addWidget(split, 1);
+  DBGridEh_ZuLin = addGrid(QStringLiteral("DBGridEh_ZuLin"), zuLinColumns());
+  placeList(buildQueryPanel(), DBGridEh_ZuLin);
 }
 
 QWidget *TForm_ZuJinTongJi::buildQueryPanel() {
@@ -160,8 +140,6 @@ void TForm_ZuJinTongJi::buildGridMenu() {
   });
 }
 
-QAction *TForm_ZuJinTongJi::command(const QString &name) const { return ToolBar->findChild<QAction *>(name); }
-
 void TForm_ZuJinTongJi::fillGeZiBox() {
   ComboBox_GeZi->clear();
   ComboBox_GeZi->addItem(kQuanBuGeZi, 0);
@@ -170,15 +148,10 @@ void TForm_ZuJinTongJi::fillGeZiBox() {
   ComboBox_GeZi->setCurrentIndex(0);
 }
 
-void TForm_ZuJinTongJi::showEvent(QShowEvent *event) {
-  TForm_ChildFormTemplate::showEvent(event);
-  if (shown_)
-    return;
-  shown_ = true;
+void TForm_ZuJinTongJi::firstShown() {
   HideWithoutRight(command(QStringLiteral("ToolButton_Print")), Right::Print);
   HideWithoutRight(command(QStringLiteral("ToolButton_Delete")), Right::DeleteLeaseRecords);
   buildGridMenu();
-  LoadGridLayout(*DBGridEh_ZuLin, layoutSection());
 }
 
 void TForm_ZuJinTongJi::setView(LeaseView view) {
@@ -200,12 +173,7 @@ void TForm_ZuJinTongJi::BitBtn_QueryClick() {
   if (item >= 0)
     ComboBox_GeZi->setCurrentIndex(item);
   const QString geZiNum = item == 0 ? QString() : typed;
-  const Statement statement = LeaseQueryStatement(GroupBox_Time->range(), geZiNum);
-  try {
-    DBGridEh_ZuLin->setQuery(db(), statement.sql, statement.bindings);
-  } catch (const DbError &error) {
-    ShowCommandError(error, "querying the leases:");
-  }
+  listRecords(*DBGridEh_ZuLin, LeaseQueryStatement(GroupBox_Time->range(), geZiNum), "querying the leases:");
 }
 
 void TForm_ZuJinTongJi::ToolButton_RefreshClick() {
@@ -213,11 +181,7 @@ void TForm_ZuJinTongJi::ToolButton_RefreshClick() {
     BitBtn_QueryClick();
     return;
   }
-  try {
-    RefreshQueryKeepPos(*DBGridEh_ZuLin);
-  } catch (const DbError &error) {
-    ShowCommandError(error, "refreshing the leases:");
-  }
+  refreshRecords(*DBGridEh_ZuLin, "refreshing the leases:");
 }
 
 void TForm_ZuJinTongJi::ToolButton_DeleteClick() {
