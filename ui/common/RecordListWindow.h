@@ -55,12 +55,12 @@ protected:
   // loaded.
   virtual void firstShown() {}
   void showEvent(QShowEvent *event) override;
+  // Where the grid's column layout is kept: the window's and the grid's names.
+  QString layoutSection(const DataGrid &grid) const;
 
   QToolBar *ToolBar = nullptr;
 
 private:
-  QString layoutSection(const DataGrid &grid) const;
-
   QList<DataGrid *> grids_;
   bool shown_ = false;
 };

@@ -65,9 +65,8 @@ void moveOnWithEnter(QLineEdit *field) {
 
 } // namespace
 
-TForm_WuPinPanDian::TForm_WuPinPanDian(QWidget *parent) : TForm_ChildFormTemplate(parent) {
-  setObjectName(QStringLiteral("Form_WuPinPanDian"));
-  setWindowTitle(QStringLiteral("物品盘点"));
+TForm_WuPinPanDian::TForm_WuPinPanDian(QWidget *parent)
+    : TRecordListWindow(QStringLiteral("Form_WuPinPanDian"), QStringLiteral("物品盘点"), parent) {
   ReceiveDataChanged(this);
 
   PageControl_Left = new QTabWidget;
@@ -102,13 +101,8 @@ TForm_WuPinPanDian::TForm_WuPinPanDian(QWidget *parent) : TForm_ChildFormTemplat
 }
 
 TForm_WuPinPanDian::~TForm_WuPinPanDian() {
-  SaveGridLayout(*DBGridEh_WuPin, layoutSection());
   if (MyDataModule && shown_)
     SetConfigInt(kPanelWidthKey, splitter->sizes().value(0, kPanelWidth));
-}
-
-QString TForm_WuPinPanDian::layoutSection() const {
-  return objectName() + "_" + DBGridEh_WuPin->objectName();
 }
 
 QWidget *TForm_WuPinPanDian::buildToolBar() {
@@ -212,8 +206,6 @@ QWidget *TForm_WuPinPanDian::buildCreatedGroup() {
 }
 
 void TForm_WuPinPanDian::buildGrid() {
-  DBGridEh_WuPin = new DataGrid;
-  DBGridEh_WuPin->setObjectName(QStringLiteral("DBGridEh_WuPin"));
   QList<GridColumn> columns = {
       {.field = "WuPin",
        .title = QStringLiteral("商品名称"),
@@ -245,7 +237,7 @@ void TForm_WuPinPanDian::buildGrid() {
        .width = 140},
       {.field = "BeiZhu", .title = QStringLiteral("备注"), .width = 150},
   });
-  DBGridEh_WuPin->setColumns(columns);
+  DBGridEh_WuPin = addGrid(QStringLiteral("DBGridEh_WuPin"), columns);
   // Goods out of stock need attention.
   DBGridEh_WuPin->model().setRowColorRule([](const GridModel &model, int row) {
     return model.value(row, QStringLiteral("ShuLiang")).toDouble() < 1 ? WarnColor() : QColor();
@@ -294,14 +286,10 @@ void TForm_WuPinPanDian::fillPie() {
   ShowCategoryPie(*DBChart_WuPin, CategoryPieSlices(CategoryStockTotals(db())));
 }
 
-void TForm_WuPinPanDian::showEvent(QShowEvent *event) {
-  TForm_ChildFormTemplate::showEvent(event);
-  if (shown_)
-    return;
+void TForm_WuPinPanDian::firstShown() {
   shown_ = true;
   const int left = GetConfigInt(kPanelWidthKey, kPanelWidth);
   splitter->setSizes({left, qMax(1, splitter->width() - left)});
-  LoadGridLayout(*DBGridEh_WuPin, layoutSection());
   timeRange->resetTimes();
   SetMemberPriceColumns(*DBGridEh_WuPin);
   HideCostColumns(*DBGridEh_WuPin);
@@ -311,7 +299,7 @@ void TForm_WuPinPanDian::showEvent(QShowEvent *event) {
 
 void TForm_WuPinPanDian::customEvent(QEvent *event) {
   if (!AsWindowMessage(event, WM_DATACHANGED)) {
-    TForm_ChildFormTemplate::customEvent(event);
+    TRecordListWindow::customEvent(event);
     return;
   }
   if (!DBGridEh_WuPin->model().hasStatement())
@@ -421,7 +409,7 @@ void TForm_WuPinPanDian::N_ExportHtmlClick() {
 }
 
 void TForm_WuPinPanDian::N_ConfigColumnsClick() {
-  ConfigGridColumns(layoutSection(), *DBGridEh_WuPin);
+  ConfigGridColumns(layoutSection(*DBGridEh_WuPin), *DBGridEh_WuPin);
   HideCostColumns(*DBGridEh_WuPin);
 }
 
