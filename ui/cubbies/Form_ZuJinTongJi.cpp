@@ -15,7 +15,6 @@
 #include "ui/workbooks/GridExcelExport.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -29,6 +28,9 @@
 namespace {
 
 Db &db() { return MyDataModule->db(); }
+
+// The item of "查看" that shows the view.
+int viewItem(LeaseView view) { return view == LeaseView::Ended ? 0 : view == LeaseView::Running ? 1 : 2; }
 
 QList<GridColumn> zuLinColumns() {
   return {
@@ -100,25 +102,13 @@ QWidget *TForm_ZuJinTongJi::buildQueryPanel() {
 }
 
 void TForm_ZuJinTongJi::buildViewMenu() {
-  PopupMenu_View = new QMenu(this);
+  PopupMenu_View = ViewChoiceMenu(this,
+                                  {{"已经到期", [this] { setView(LeaseView::Ended); }},
+                                   {"未到期", [this] { setView(LeaseView::Running); }},
+                                   {"全部租赁记录", [this] { setView(LeaseView::All); }}},
+                                  viewItem(view_));
   PopupMenu_View->setObjectName(QStringLiteral("PopupMenu_View"));
-  auto *group = new QActionGroup(PopupMenu_View);
-  const struct {
-    const char *caption;
-    LeaseView view;
-  } views[] = {
-      {"已经到期", LeaseView::Ended}, {"未到期", LeaseView::Running}, {"全部租赁记录", LeaseView::All}};
-  for (const auto &v : views) {
-    QAction *item = PopupMenu_View->addAction(QString::fromUtf8(v.caption));
-    item->setCheckable(true);
-    item->setChecked(v.view == view_);
-    group->addAction(item);
-    connect(item, &QAction::triggered, this, [this, view = v.view] { setView(view); });
-  }
-  QAction *look = command(QStringLiteral("ToolButton_View"));
-  look->setMenu(PopupMenu_View);
-  if (auto *button = qobject_cast<QToolButton *>(ToolBar->widgetForAction(look)))
-    button->setPopupMode(QToolButton::InstantPopup);
+  SetToolBarMenu(ToolBar, command(QStringLiteral("ToolButton_View")), PopupMenu_View);
 }
 
 void TForm_ZuJinTongJi::buildGridMenu() {
@@ -133,11 +123,7 @@ void TForm_ZuJinTongJi::buildGridMenu() {
   html->setObjectName(QStringLiteral("N_ExportHtml"));
   connect(html, &QAction::triggered, this, &TForm_ZuJinTongJi::N_ExportHtmlClick);
 
-  QWidget *view = DBGridEh_ZuLin->view();
-  view->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-    PopupMenu_Grid->exec(DBGridEh_ZuLin->view()->viewport()->mapToGlobal(at));
-  });
+  PopUpOnGrid(*DBGridEh_ZuLin, PopupMenu_Grid);
 }
 
 void TForm_ZuJinTongJi::fillGeZiBox() {
@@ -157,8 +143,7 @@ void TForm_ZuJinTongJi::firstShown() {
 void TForm_ZuJinTongJi::setView(LeaseView view) {
   view_ = view;
   DBGridEh_ZuLin->model().setRowFilter(LeaseViewFilter(view));
-  const int checked = view == LeaseView::Ended ? 0 : view == LeaseView::Running ? 1 : 2;
-  PopupMenu_View->actions().at(checked)->setChecked(true);
+  PopupMenu_View->actions().at(viewItem(view))->setChecked(true);
 }
 
 QString TForm_ZuJinTongJi::title() const { return LeaseQueryTitle(GroupBox_Time->range(), view_); }

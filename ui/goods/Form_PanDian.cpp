@@ -13,6 +13,7 @@
 #include "till/SaleLines.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridEditing.h"
+#include "ui/common/ListWindowParts.h"
 #include "ui/goods/StockTakeWindowParts.h"
 #include "ui/goods/WindowParts.h"
 
@@ -132,11 +133,7 @@ void TForm_PanDian::buildPopupMenu() {
   PopupMenu_WuPin->addSeparator();
   connect(add("退出", nullptr), &QAction::triggered, this, &TForm_PanDian::reject);
 
-  QWidget *view = DBGridEh_WuPin->view();
-  view->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-    PopupMenu_WuPin->exec(DBGridEh_WuPin->view()->viewport()->mapToGlobal(at));
-  });
+  PopUpOnGrid(*DBGridEh_WuPin, PopupMenu_WuPin);
 }
 
 void TForm_PanDian::fillTrees() {

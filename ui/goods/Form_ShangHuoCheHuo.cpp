@@ -8,13 +8,13 @@
 #include "reports/ReportBaoBiao.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
+#include "ui/common/ListWindowParts.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
 #include "ui/goods/Form_DaYinTiaoMa.h"
 #include "ui/goods/WindowParts.h"
 #include "ui/workbooks/GridExcelExport.h"
 
-#include <QActionGroup>
 #include <QComboBox>
 #include <QDebug>
 #include <QGridLayout>
@@ -74,20 +74,11 @@ QWidget *TForm_ShangHuoCheHuo::buildToolBar() {
 
   QToolButton *look = TextToolButton(bar, QStringLiteral("ToolButton_View"), QStringLiteral("查看"));
   look->setPopupMode(QToolButton::InstantPopup);
-  auto *menu = new QMenu(look);
-  auto *group = new QActionGroup(menu);
-  const struct {
-    const char *caption;
-    MovementView view;
-  } views[] = {{"上货", MovementView::ShangHuo}, {"撤货", MovementView::CheHuo}, {"全部", MovementView::All}};
-  for (const auto &v : views) {
-    QAction *item = menu->addAction(QString::fromUtf8(v.caption));
-    item->setCheckable(true);
-    item->setChecked(v.view == MovementView::All);
-    group->addAction(item);
-    connect(item, &QAction::triggered, this, [this, view = v.view] { setView(view); });
-  }
-  look->setMenu(menu);
+  look->setMenu(ViewChoiceMenu(look,
+                               {{"上货", [this] { setView(MovementView::ShangHuo); }},
+                                {"撤货", [this] { setView(MovementView::CheHuo); }},
+                                {"全部", [this] { setView(MovementView::All); }}},
+                               2));
 
   for (QToolButton *button : {refresh, ToolButton_Print, look})
     row->addWidget(button);
@@ -213,11 +204,7 @@ void TForm_ShangHuoCheHuo::buildRecordMenu() {
   QAction *html = PopupMenu_Records->addAction(QStringLiteral("导出成网页"));
   connect(html, &QAction::triggered, this, &TForm_ShangHuoCheHuo::N_ExportHtmlClick);
 
-  QWidget *view = DBGridEh_ShangHuoCheHuo->view();
-  view->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-    PopupMenu_Records->exec(DBGridEh_ShangHuoCheHuo->view()->viewport()->mapToGlobal(at));
-  });
+  PopUpOnGrid(*DBGridEh_ShangHuoCheHuo, PopupMenu_Records);
 }
 
 void TForm_ShangHuoCheHuo::fillChoices() {

@@ -15,6 +15,7 @@
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
+#include "ui/common/ListWindowParts.h"
 #include "ui/common/NumberInput.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
@@ -24,7 +25,6 @@
 #include "ui/goods/WindowParts.h"
 #include "ui/workbooks/GridExcelExport.h"
 
-#include <QActionGroup>
 #include <QChartView>
 #include <QComboBox>
 #include <QDebug>
@@ -116,16 +116,8 @@ QWidget *TForm_WuPinPanDian::buildToolBar() {
 
   QToolButton *look = TextToolButton(bar, QStringLiteral("ToolButton_View"), QStringLiteral("查看"));
   look->setPopupMode(QToolButton::InstantPopup);
-  auto *menu = new QMenu(look);
-  auto *group = new QActionGroup(menu);
-  for (bool restock : {false, true}) {
-    QAction *item = menu->addAction(restock ? QStringLiteral("需要补货的物品") : QStringLiteral("全部物品"));
-    item->setCheckable(true);
-    item->setChecked(!restock);
-    group->addAction(item);
-    connect(item, &QAction::triggered, this, [this, restock] { setRestockView(restock); });
-  }
-  look->setMenu(menu);
+  look->setMenu(ViewChoiceMenu(look, {{"全部物品", [this] { setRestockView(false); }},
+                                      {"需要补货的物品", [this] { setRestockView(true); }}}));
 
   QToolButton *quit = TextToolButton(bar, QStringLiteral("ToolButton_Quit"), QStringLiteral("退出"));
   connect(quit, &QToolButton::clicked, this, &QWidget::close);
@@ -265,11 +257,7 @@ void TForm_WuPinPanDian::buildPopupMenu() {
   connect(N_ConfigColumns, &QAction::triggered, this, &TForm_WuPinPanDian::N_ConfigColumnsClick);
   HideWithoutRight(N_ConfigColumns, Right::ConfigColumns);
 
-  QWidget *view = DBGridEh_WuPin->view();
-  view->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-    PopupMenu_WuPin->exec(DBGridEh_WuPin->view()->viewport()->mapToGlobal(at));
-  });
+  PopUpOnGrid(*DBGridEh_WuPin, PopupMenu_WuPin);
 }
 
 void TForm_WuPinPanDian::fillCategories() {

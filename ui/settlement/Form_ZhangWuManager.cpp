@@ -15,7 +15,6 @@
 #include "ui/settlement/Form_ZhangWuEdit.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -65,10 +64,11 @@ void TForm_ZhangWuManager::buildLayout() {
   separator->setObjectName(QStringLiteral("ToolButton_ViewSeparator"));
   auto *view = new QAction(QStringLiteral("查看"), ToolBar);
   view->setObjectName(QStringLiteral("ToolButton_View"));
-  view->setMenu(buildViewMenu());
   ToolBar->insertAction(quit, view);
-  if (auto *button = qobject_cast<QToolButton *>(ToolBar->widgetForAction(view)))
-    button->setPopupMode(QToolButton::InstantPopup);
+  SetToolBarMenu(ToolBar, view,
+                 ViewChoiceMenu(this, {{"全部", [this] { ShowLeiBie(QString()); }, "N_All"},
+                                       {"收入", [this] { ShowLeiBie(kShouRu); }, "N_ShouRu"},
+                                       {"支出", [this] { ShowLeiBie(kZhiChu); }, "N_ZhiChu"}}));
 
   GroupBox_Time = new TimeRangeBox({.bounds = TimeRangeBounds::Strict}, this);
   Edit_Key = new QLineEdit(this);
@@ -87,25 +87,6 @@ void TForm_ZhangWuManager::buildLayout() {
   });
 
   placeList(pages, DBGridEh_ZhangWu);
-}
-
-QMenu *TForm_ZhangWuManager::buildViewMenu() {
-  auto *menu = new QMenu(this);
-  auto *group = new QActionGroup(menu);
-  const struct {
-    const char *name;
-    const char *caption;
-    QString leiBie;
-  } items[] = {{"N_All", "全部", QString()}, {"N_ShouRu", "收入", kShouRu}, {"N_ZhiChu", "支出", kZhiChu}};
-  for (const auto &item : items) {
-    QAction *action = menu->addAction(QString::fromUtf8(item.caption));
-    action->setObjectName(QString::fromLatin1(item.name));
-    action->setCheckable(true);
-    group->addAction(action);
-    connect(action, &QAction::triggered, this, [this, leiBie = item.leiBie] { ShowLeiBie(leiBie); });
-  }
-  group->actions().constFirst()->setChecked(true);
-  return menu;
 }
 
 void TForm_ZhangWuManager::applyRights() {

@@ -9,7 +9,6 @@
 
 class DataGrid;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class TimeRangeBox;
 
@@ -35,7 +34,6 @@ public slots:
 
 private:
   void buildLayout();
-  QMenu *buildViewMenu();
   void applyRights();
   void firstShown() override;
   void refresh();
