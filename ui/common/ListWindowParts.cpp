@@ -49,9 +49,8 @@ QMenu *ViewChoiceMenu(QWidget *parent, const std::vector<ViewChoice> &choices, i
   auto *menu = new QMenu(parent);
   auto *group = new QActionGroup(menu);
   for (const ViewChoice &choice : choices) {
-    QAction *item = menu->addAction(QString::fromUtf8(choice.caption));
-    if (choice.name)
-      item->setObjectName(QString::fromLatin1(choice.name));
+    QAction *item = menu->addAction(choice.caption);
+    item->setObjectName(choice.name);
     item->setCheckable(true);
     group->addAction(item);
     QObject::connect(item, &QAction::triggered, menu, choice.chosen);

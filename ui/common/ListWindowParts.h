@@ -37,9 +37,9 @@ QTabWidget *MakeQueryPage(QWidget *window, const QString &title, TimeRangeBox *r
 
 // An item of "查看"'s menu: the view it shows.
 struct ViewChoice {
-  const char *caption;
+  QString caption;
   std::function<void()> chosen;
-  const char *name = nullptr; // the item's object name, when it has one
+  QString name = {}; // the item's object name, when it has one
 };
 
 // The menu of "查看": one item checked at a time, the one at checked at

@@ -1,10 +1,13 @@
 #pragma once
 // Base of the record list windows ("充值记录", "退货记录", "账务管理",
-// "交班记录查询", "导购销售统计", "租赁查询"): a text tool bar with "退出" at
-// its end above a query panel on the left and the records on the right. The
-// grids' column layouts are loaded when the window is first shown and kept
-// when it closes; a query or a refresh that fails is shown to the operator.
-// Each window brings its caption, columns, query and commands:
+// "交班记录查询", "导购销售统计", "租赁查询", "上货撤货记录", "盘点记录查询",
+// "物品盘点", "操作日志"): a text tool bar with "退出" at its end above a
+// query panel on the left and the records on the right. The grids' column
+// layouts are loaded when the window is first shown and kept when it closes;
+// a query or a refresh that fails is shown to the operator. A window whose
+// area differs (buttons for a tool bar, the records on pages) lays it out
+// itself and takes the rest. Each window brings its caption, columns, query
+// and commands:
 //
 //   TForm_TuiHuoList::TForm_TuiHuoList(QWidget *parent)
 //       : TRecordListWindow(QStringLiteral("Form_TuiHuoList"), QStringLiteral("退货记录"), parent) {
