@@ -15,6 +15,7 @@
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
+#include "ui/common/ListWindowParts.h"
 #include "ui/common/NumberInput.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
@@ -24,7 +25,6 @@
 #include "ui/goods/WindowParts.h"
 #include "ui/workbooks/GridExcelExport.h"
 
-#include <QActionGroup>
 #include <QChartView>
 #include <QComboBox>
 #include <QDebug>
@@ -65,9 +65,8 @@ void moveOnWithEnter(QLineEdit *field) {
 
 } // namespace
 
-TForm_WuPinPanDian::TForm_WuPinPanDian(QWidget *parent) : TForm_ChildFormTemplate(parent) {
-  setObjectName(QStringLiteral("Form_WuPinPanDian"));
-  setWindowTitle(QStringLiteral("物品盘点"));
+TForm_WuPinPanDian::TForm_WuPinPanDian(QWidget *parent)
+    : TRecordListWindow(QStringLiteral("Form_WuPinPanDian"), QStringLiteral("物品盘点"), parent) {
   ReceiveDataChanged(this);
 
   PageControl_Left = new QTabWidget;
@@ -102,13 +101,8 @@ TForm_WuPinPanDian::TForm_WuPinPanDian(QWidget *parent) : TForm_ChildFormTemplat
 }
 
 TForm_WuPinPanDian::~TForm_WuPinPanDian() {
-  SaveGridLayout(*DBGridEh_WuPin, layoutSection());
   if (MyDataModule && shown_)
     SetConfigInt(kPanelWidthKey, splitter->sizes().value(0, kPanelWidth));
-}
-
-QString TForm_WuPinPanDian::layoutSection() const {
-  return objectName() + "_" + DBGridEh_WuPin->objectName();
 }
 
 QWidget *TForm_WuPinPanDian::buildToolBar() {
@@ -122,16 +116,8 @@ QWidget *TForm_WuPinPanDian::buildToolBar() {
 
   QToolButton *look = TextToolButton(bar, QStringLiteral("ToolButton_View"), QStringLiteral("查看"));
   look->setPopupMode(QToolButton::InstantPopup);
-  auto *menu = new QMenu(look);
-  auto *group = new QActionGroup(menu);
-  for (bool restock : {false, true}) {
-    QAction *item = menu->addAction(restock ? QStringLiteral("需要补货的物品") : QStringLiteral("全部物品"));
-    item->setCheckable(true);
-    item->setChecked(!restock);
-    group->addAction(item);
-    connect(item, &QAction::triggered, this, [this, restock] { setRestockView(restock); });
-  }
-  look->setMenu(menu);
+  look->setMenu(ViewChoiceMenu(look, {{"全部物品", [this] { setRestockView(false); }},
+                                      {"需要补货的物品", [this] { setRestockView(true); }}}));
 
   QToolButton *quit = TextToolButton(bar, QStringLiteral("ToolButton_Quit"), QStringLiteral("退出"));
   connect(quit, &QToolButton::clicked, this, &QWidget::close);
@@ -212,8 +198,6 @@ QWidget *TForm_WuPinPanDian::buildCreatedGroup() {
 }
 
 void TForm_WuPinPanDian::buildGrid() {
-  DBGridEh_WuPin = new DataGrid;
-  DBGridEh_WuPin->setObjectName(QStringLiteral("DBGridEh_WuPin"));
   QList<GridColumn> columns = {
       {.field = "WuPin",
        .title = QStringLiteral("商品名称"),
@@ -245,7 +229,7 @@ void TForm_WuPinPanDian::buildGrid() {
        .width = 140},
       {.field = "BeiZhu", .title = QStringLiteral("备注"), .width = 150},
   });
-  DBGridEh_WuPin->setColumns(columns);
+  DBGridEh_WuPin = addGrid(QStringLiteral("DBGridEh_WuPin"), columns);
   // Goods out of stock need attention.
   DBGridEh_WuPin->model().setRowColorRule([](const GridModel &model, int row) {
     return model.value(row, QStringLiteral("ShuLiang")).toDouble() < 1 ? WarnColor() : QColor();
@@ -273,11 +257,7 @@ void TForm_WuPinPanDian::buildPopupMenu() {
   connect(N_ConfigColumns, &QAction::triggered, this, &TForm_WuPinPanDian::N_ConfigColumnsClick);
   HideWithoutRight(N_ConfigColumns, Right::ConfigColumns);
 
-  QWidget *view = DBGridEh_WuPin->view();
-  view->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-    PopupMenu_WuPin->exec(DBGridEh_WuPin->view()->viewport()->mapToGlobal(at));
-  });
+  PopUpOnGrid(*DBGridEh_WuPin, PopupMenu_WuPin);
 }
 
 void TForm_WuPinPanDian::fillCategories() {
@@ -294,14 +274,10 @@ void TForm_WuPinPanDian::fillPie() {
   ShowCategoryPie(*DBChart_WuPin, CategoryPieSlices(CategoryStockTotals(db())));
 }
 
-void TForm_WuPinPanDian::showEvent(QShowEvent *event) {
-  TForm_ChildFormTemplate::showEvent(event);
-  if (shown_)
-    return;
+void TForm_WuPinPanDian::firstShown() {
   shown_ = true;
   const int left = GetConfigInt(kPanelWidthKey, kPanelWidth);
   splitter->setSizes({left, qMax(1, splitter->width() - left)});
-  LoadGridLayout(*DBGridEh_WuPin, layoutSection());
   timeRange->resetTimes();
   SetMemberPriceColumns(*DBGridEh_WuPin);
   HideCostColumns(*DBGridEh_WuPin);
@@ -311,7 +287,7 @@ void TForm_WuPinPanDian::showEvent(QShowEvent *event) {
 
 void TForm_WuPinPanDian::customEvent(QEvent *event) {
   if (!AsWindowMessage(event, WM_DATACHANGED)) {
-    TForm_ChildFormTemplate::customEvent(event);
+    TRecordListWindow::customEvent(event);
     return;
   }
   if (!DBGridEh_WuPin->model().hasStatement())
@@ -421,7 +397,7 @@ void TForm_WuPinPanDian::N_ExportHtmlClick() {
 }
 
 void TForm_WuPinPanDian::N_ConfigColumnsClick() {
-  ConfigGridColumns(layoutSection(), *DBGridEh_WuPin);
+  ConfigGridColumns(layoutSection(*DBGridEh_WuPin), *DBGridEh_WuPin);
   HideCostColumns(*DBGridEh_WuPin);
 }
 
