@@ -30,6 +30,7 @@
 #include "ui/goods/Form_DaZhe.h"
 
 #include <QActionGroup>
+#include <QDebug>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -304,13 +305,17 @@ void TForm_GeZiView::applyStoredSizes() {
 void TForm_GeZiView::storeSizes() {
   if (!shown_ || !MyDataModule)
     return;
-  // SetConfigInt reports its own failures; the others must not escape a
-  // destructor.
-  SetConfigInt(db(), kInfoHeightKey, PageControl_GeZiInfo->height());
-  SetConfigInt(db(), kInfoIndexKey, PageControl_GeZiInfo->currentIndex());
-  if (infoLaidOut_->laidOut()) {
-    SetConfigInt(db(), kGeZiPanelWidthKey, Panel_GeZiInfo->width());
-    SetConfigInt(db(), kKeHuPanelWidthKey, Panel_KeHuInfo->width());
+  // No error may escape a destructor; the sizes are no work of the
+  // operator's, and a failure to keep them is logged.
+  try {
+    SetConfigInt(db(), kInfoHeightKey, PageControl_GeZiInfo->height());
+    SetConfigInt(db(), kInfoIndexKey, PageControl_GeZiInfo->currentIndex());
+    if (infoLaidOut_->laidOut()) {
+      SetConfigInt(db(), kGeZiPanelWidthKey, Panel_GeZiInfo->width());
+      SetConfigInt(db(), kKeHuPanelWidthKey, Panel_KeHuInfo->width());
+    }
+  } catch (const std::exception &e) {
+    qWarning() << "cubby view: panel sizes:" << e.what();
   }
   RunCommand("storing the icon size:", [this] { SetConfigBool(db(), kBigIconsKey, bigIcons_); });
 }

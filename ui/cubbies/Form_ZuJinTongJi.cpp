@@ -13,8 +13,8 @@
 #include "ui/common/ListWindowParts.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
-#include "ui/workbooks/GridExcelExport.h"
 #include "ui/reports/ReportWebPage.h"
+#include "ui/workbooks/GridExcelExport.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -252,7 +252,7 @@ void TForm_ZuJinTongJi::ToolButton_PrintClick() {
     return;
   }
   loadReport();
-  PrintBaoBiao(this);
+  RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_ZuJinTongJi::N_ExportHtmlClick() {

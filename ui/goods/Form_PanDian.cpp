@@ -78,7 +78,7 @@ TForm_PanDian::TForm_PanDian(QWidget *parent) : TForm_DialogTemplate(parent) {
   try {
     fillTrees();
   } catch (const DbError &error) {
-    qWarning() << "stock-take: trees:" << error.what();
+    ShowCommandError(error, "stock-take: trees:");
   }
   piHao_ = StockTakePiHao(Now());
   Edit_PiHao->setText(piHao_);
@@ -222,7 +222,7 @@ void TForm_PanDian::reopenGrid() {
     const Statement worksheet = WorksheetStatement(CurUserID);
     DBGridEh_WuPin->setQuery(db(), worksheet.sql, worksheet.bindings);
   } catch (const DbError &error) {
-    qWarning() << "stock-take: worksheet:" << error.what();
+    ShowCommandError(error, "stock-take: worksheet:");
   }
 }
 
@@ -247,7 +247,7 @@ void TForm_PanDian::loadOwner(qint64 keHuId) {
   try {
     LoadOwnerWorksheet(db(), CurUserID, keHuId);
   } catch (const DbError &error) {
-    qWarning() << "stock-take: loading an owner:" << error.what();
+    ShowCommandError(error, "stock-take: loading an owner:");
   }
   reopenGrid();
 }
@@ -258,7 +258,7 @@ void TForm_PanDian::loadCubby(const QString &geZi) {
   try {
     LoadCubbyWorksheet(db(), CurUserID, geZi);
   } catch (const DbError &error) {
-    qWarning() << "stock-take: loading a cubby:" << error.what();
+    ShowCommandError(error, "stock-take: loading a cubby:");
   }
   reopenGrid();
 }
@@ -335,7 +335,7 @@ void TForm_PanDian::Button_JiSuanClick() {
   try {
     ComputeYingKui(db(), CurUserID);
   } catch (const DbError &error) {
-    qWarning() << "stock-take: computing:" << error.what();
+    ShowCommandError(error, "stock-take: computing:");
   }
   reopenGrid();
 }
@@ -347,7 +347,7 @@ void TForm_PanDian::N_ZhiLingClick() {
   try {
     ZeroWorksheetCounts(db(), CurUserID);
   } catch (const DbError &error) {
-    qWarning() << "stock-take: zeroing:" << error.what();
+    ShowCommandError(error, "stock-take: zeroing:");
   }
   reopenGrid();
 }

@@ -164,7 +164,7 @@ void TForm_PiLiangShangHuo::showEvent(QShowEvent *event) {
   try {
     fillOwnerTree();
   } catch (const DbError &error) {
-    qWarning() << "batch stock: owner list:" << error.what();
+    ShowCommandError(error, "batch stock: owner list:");
   }
   focusScanField();
 }
@@ -189,7 +189,7 @@ void TForm_PiLiangShangHuo::reopenGrid() {
     const Statement staged = StagedRowsStatement();
     DBGridEh_ShangHuoCheHuo->setQuery(db(), staged.sql, staged.bindings);
   } catch (const DbError &error) {
-    qWarning() << "batch stock: staged rows:" << error.what();
+    ShowCommandError(error, "batch stock: staged rows:");
   }
 }
 
@@ -204,7 +204,7 @@ void TForm_PiLiangShangHuo::AddGeZhuWuPin(qint64 keHuId) {
   try {
     StageOwnerGoods(db(), keHuId, direction_);
   } catch (const DbError &error) {
-    qWarning() << "batch stock: staging an owner:" << error.what();
+    ShowCommandError(error, "batch stock: staging an owner:");
   }
   reopenGrid();
 }
@@ -281,7 +281,7 @@ void TForm_PiLiangShangHuo::Button_TongJiClick() {
   try {
     TidyStaging(db());
   } catch (const DbError &error) {
-    qWarning() << "batch stock: tidying:" << error.what();
+    ShowCommandError(error, "batch stock: tidying:");
   }
   reopenGrid();
 }
@@ -291,7 +291,7 @@ void TForm_PiLiangShangHuo::Button_ChongXinClick() {
   try {
     ClearStaging(db());
   } catch (const DbError &error) {
-    qWarning() << "batch stock: starting again:" << error.what();
+    ShowCommandError(error, "batch stock: starting again:");
   }
   reopenGrid();
 }
@@ -302,7 +302,7 @@ void TForm_PiLiangShangHuo::PrintBatchList() {
   try {
     lines = BatchListLines(db(), direction_);
   } catch (const DbError &error) {
-    qWarning() << "batch stock: the list:" << error.what();
+    ShowCommandError(error, "batch stock: the list:");
     return;
   }
   PrintXiaoPiao(lines);
@@ -317,7 +317,7 @@ void TForm_PiLiangShangHuo::Button_DaYinTiaoMaClick() {
       PrintTiaoMa(db(), false);
     }
   } catch (const DbError &error) {
-    qWarning() << "batch stock: labels:" << error.what();
+    ShowCommandError(error, "batch stock: labels:");
   }
   labelsPrinted_ = true;
 }
@@ -352,7 +352,7 @@ void TForm_PiLiangShangHuo::reject() {
       return;
     ClearStaging(db());
   } catch (const DbError &error) {
-    qWarning() << "batch stock: leaving:" << error.what();
+    ShowCommandError(error, "batch stock: leaving:");
   }
   TForm_DialogTemplate::reject();
 }

@@ -158,6 +158,6 @@ void TForm_ChongZhiRecord::ToolButton_ClearClick() {
     ClearChongZhiRecords(MyDataModule->db(), ids);
     grid.reload();
   } catch (const DbError &e) {
-    qWarning() << "clearing the top-up records:" << e.what();
+    ShowCommandError(e, "clearing the top-up records:");
   }
 }

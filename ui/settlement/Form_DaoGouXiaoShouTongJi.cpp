@@ -14,8 +14,8 @@
 #include "ui/common/ListWindowParts.h"
 #include "ui/common/RefusalPrompt.h"
 #include "ui/common/TimeRangeBox.h"
-#include "ui/workbooks/GridExcelExport.h"
 #include "ui/reports/ReportWebPage.h"
+#include "ui/workbooks/GridExcelExport.h"
 
 #include <QAction>
 #include <QDebug>
@@ -154,7 +154,7 @@ bool TForm_DaoGouXiaoShouTongJi::fillReport() {
 
 void TForm_DaoGouXiaoShouTongJi::ToolButton_PrintClick() {
   if (fillReport())
-    PrintBaoBiao(this);
+    RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_DaoGouXiaoShouTongJi::ToolButton_ToExcelClick() {

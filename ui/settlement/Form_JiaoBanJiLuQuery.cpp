@@ -90,8 +90,13 @@ TForm_JiaoBanJiLuQuery::~TForm_JiaoBanJiLuQuery() {
   SaveGridLayout(*DBGridEh_JiaoBanDetail, kItemSection);
   if (!shown_ || !MyDataModule)
     return;
-  SetConfigInt(MyDataModule->db(), kPanelWidthKey, PageControl_JiaoBan->width());
-  SetConfigInt(MyDataModule->db(), kShiftHeightKey, DBGridEh_JiaoBanJiLu->height());
+  // The sizes are no work of the operator's: a failure is logged.
+  try {
+    SetConfigInt(MyDataModule->db(), kPanelWidthKey, PageControl_JiaoBan->width());
+    SetConfigInt(MyDataModule->db(), kShiftHeightKey, DBGridEh_JiaoBanJiLu->height());
+  } catch (const std::exception &e) {
+    qWarning() << "shift records: panel sizes:" << e.what();
+  }
 }
 
 void TForm_JiaoBanJiLuQuery::buildLayout() {

@@ -22,7 +22,6 @@
 #include "ui/common/NumberInput.h"
 #include "ui/common/RefusalPrompt.h"
 #include "ui/common/RightsControls.h"
-#include "ui/workbooks/GridExcelExport.h"
 #include "ui/reports/ReportWebPage.h"
 #include "ui/settlement/SettlementWindowParts.h"
 #include "ui/workbooks/GridExcelExport.h"
@@ -525,12 +524,12 @@ bool TForm_XiaoShouKuan::fillReport(SettlementReportKind kind, const QString &em
 
 void TForm_XiaoShouKuan::BitBtn_JSPrintClick() {
   if (fillReport(SettlementReportKind::Statistics, kNothingToPrint))
-    PrintBaoBiao(this);
+    RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_XiaoShouKuan::N_PrintJieSuanDetailClick() {
   if (fillReport(SettlementReportKind::Lines, kNothingToPrint))
-    PrintBaoBiao(this);
+    RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_XiaoShouKuan::N_ToWebClick() {

@@ -19,9 +19,8 @@
 #include "ui/common/ListWindowParts.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
-#include "ui/workbooks/GridExcelExport.h"
-#include "ui/reports/ReportWebPage.h"
 #include "ui/members/Form_FaXinKa.h"
+#include "ui/reports/ReportWebPage.h"
 #include "ui/settlement/ReturnStart.h"
 #include "ui/settlement/SalesChoiceBoxes.h"
 #include "ui/workbooks/GridExcelExport.h"
@@ -334,7 +333,7 @@ bool SellListPage::fillReport(bool sayWhenEmpty) {
 
 void SellListPage::ToolButton_PrintClick() {
   if (fillReport(true))
-    PrintBaoBiao(window());
+    RunCommand("printing the report:", [this] { PrintBaoBiao(window()); });
 }
 
 void SellListPage::N_ToWebClick() {
@@ -376,7 +375,7 @@ void SellListPage::N_HuiYuanInfoClick() {
   try {
     member = FindHuiYuanByCard(MyDataModule->db(), card);
   } catch (const DbError &e) {
-    qWarning() << "looking up a member:" << e.what();
+    ShowCommandError(e, "looking up a member:");
     return;
   }
   if (!member) {
