@@ -6,6 +6,8 @@
 #include "app/Form_Main.h"
 #include "app/NavigationBar.h"
 #include "data/MyDataModule.h"
+#include "data/Settings.h"
+#include "ui/common/CommandError.h"
 #include "ui/system/Skins.h"
 
 #include <QAction>
@@ -316,5 +318,5 @@ void TForm_Main::OnSkinClick(QAction *item) {
   item->setChecked(true);
   const int tag = item->data().toInt();
   ApplySkin(tag);
-  SetConfigInt("Skins", tag);
+  RunCommand("storing the skin:", [tag] { SetConfigInt(MyDataModule->db(), "Skins", tag); });
 }

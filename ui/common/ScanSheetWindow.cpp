@@ -11,7 +11,6 @@
 #include "ui/common/GridLayout.h"
 #include "ui/common/RefusalPrompt.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -80,7 +79,7 @@ void TScanSheetWindow::reopenSheet() {
     const Statement statement = sheetStatement();
     sheet_->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
   } catch (const DbError &error) {
-    qWarning() << objectName() << "listing the sheet:" << error.what();
+    ShowCommandError(error, "listing the scan sheet:");
   }
 }
 

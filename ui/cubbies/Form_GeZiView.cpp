@@ -30,6 +30,7 @@
 #include "ui/goods/Form_DaZhe.h"
 
 #include <QActionGroup>
+#include <QDebug>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -317,9 +318,13 @@ void TForm_GeZiView::storeSizes() {
   sizes_->store();
   if (!shown_ || !MyDataModule)
     return;
-  // SetConfigInt reports its own failures; the others must not escape a
-  // destructor.
-  SetConfigInt(db(), kInfoIndexKey, PageControl_GeZiInfo->currentIndex());
+  // No error may escape a destructor; the page shown is no work of the
+  // operator's, and a failure to keep it is logged.
+  try {
+    SetConfigInt(db(), kInfoIndexKey, PageControl_GeZiInfo->currentIndex());
+  } catch (const std::exception &e) {
+    qWarning() << "cubby view: page shown:" << e.what();
+  }
   RunCommand("storing the icon size:", [this] { SetConfigBool(db(), kBigIconsKey, bigIcons_); });
 }
 

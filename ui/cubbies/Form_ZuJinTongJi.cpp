@@ -200,7 +200,7 @@ void TForm_ZuJinTongJi::ToolButton_PrintClick() {
     return;
   }
   loadReport();
-  PrintBaoBiao(this);
+  RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_ZuJinTongJi::N_ExportHtmlClick() {

@@ -73,7 +73,7 @@ TForm_PanDian::TForm_PanDian(QWidget *parent) : TScanSheetWindow(parent) {
   try {
     fillTrees();
   } catch (const DbError &error) {
-    qWarning() << "stock-take: trees:" << error.what();
+    ShowCommandError(error, "stock-take: trees:");
   }
   piHao_ = StockTakePiHao(Now());
   Edit_PiHao->setText(piHao_);
@@ -194,7 +194,7 @@ void TForm_PanDian::loadOwner(qint64 keHuId) {
   try {
     LoadOwnerWorksheet(db(), CurUserID, keHuId);
   } catch (const DbError &error) {
-    qWarning() << "stock-take: loading an owner:" << error.what();
+    ShowCommandError(error, "stock-take: loading an owner:");
   }
   reopenSheet();
 }
@@ -205,7 +205,7 @@ void TForm_PanDian::loadCubby(const QString &geZi) {
   try {
     LoadCubbyWorksheet(db(), CurUserID, geZi);
   } catch (const DbError &error) {
-    qWarning() << "stock-take: loading a cubby:" << error.what();
+    ShowCommandError(error, "stock-take: loading a cubby:");
   }
   reopenSheet();
 }
@@ -245,7 +245,7 @@ void TForm_PanDian::Button_JiSuanClick() {
   try {
     ComputeYingKui(db(), CurUserID);
   } catch (const DbError &error) {
-    qWarning() << "stock-take: computing:" << error.what();
+    ShowCommandError(error, "stock-take: computing:");
   }
   reopenSheet();
 }
@@ -257,7 +257,7 @@ void TForm_PanDian::N_ZhiLingClick() {
   try {
     ZeroWorksheetCounts(db(), CurUserID);
   } catch (const DbError &error) {
-    qWarning() << "stock-take: zeroing:" << error.what();
+    ShowCommandError(error, "stock-take: zeroing:");
   }
   reopenSheet();
 }

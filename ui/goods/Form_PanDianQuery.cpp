@@ -4,6 +4,7 @@
 #include "data/MyDataModule.h"
 #include "goods/GoodsSearch.h"
 #include "goods/StockTakeRecords.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/GridView.h"
 #include "ui/goods/SearchRows.h"
 #include "ui/goods/StockTakeWindowParts.h"
@@ -33,7 +34,7 @@ void openGrid(DataGrid &grid, QLabel &more, const Statement &statement, ListRows
   try {
     ShowListRows(db(), statement, grid, more, rows);
   } catch (const DbError &error) {
-    qWarning() << "stock-take records:" << error.what();
+    ShowCommandError(error, "stock-take records:");
   }
 }
 
@@ -62,7 +63,7 @@ TForm_PanDianQuery::TForm_PanDianQuery(QWidget *parent)
   try {
     fillBatches();
   } catch (const DbError &error) {
-    qWarning() << "stock-take records: batches:" << error.what();
+    ShowCommandError(error, "stock-take records: batches:");
   }
 }
 

@@ -131,7 +131,7 @@ void TForm_PiLiangShangHuo::firstShown() {
   try {
     fillOwnerTree();
   } catch (const DbError &error) {
-    qWarning() << "batch stock: owner list:" << error.what();
+    ShowCommandError(error, "batch stock: owner list:");
   }
 }
 
@@ -156,7 +156,7 @@ void TForm_PiLiangShangHuo::AddGeZhuWuPin(qint64 keHuId) {
   try {
     StageOwnerGoods(db(), keHuId, direction_);
   } catch (const DbError &error) {
-    qWarning() << "batch stock: staging an owner:" << error.what();
+    ShowCommandError(error, "batch stock: staging an owner:");
   }
   reopenSheet();
 }
@@ -196,7 +196,7 @@ void TForm_PiLiangShangHuo::Button_TongJiClick() {
   try {
     TidyStaging(db());
   } catch (const DbError &error) {
-    qWarning() << "batch stock: tidying:" << error.what();
+    ShowCommandError(error, "batch stock: tidying:");
   }
   reopenSheet();
 }
@@ -206,7 +206,7 @@ void TForm_PiLiangShangHuo::Button_ChongXinClick() {
   try {
     ClearStaging(db());
   } catch (const DbError &error) {
-    qWarning() << "batch stock: starting again:" << error.what();
+    ShowCommandError(error, "batch stock: starting again:");
   }
   reopenSheet();
 }
@@ -217,7 +217,7 @@ void TForm_PiLiangShangHuo::PrintBatchList() {
   try {
     lines = BatchListLines(db(), direction_);
   } catch (const DbError &error) {
-    qWarning() << "batch stock: the list:" << error.what();
+    ShowCommandError(error, "batch stock: the list:");
     return;
   }
   PrintXiaoPiao(lines);
@@ -232,7 +232,7 @@ void TForm_PiLiangShangHuo::Button_DaYinTiaoMaClick() {
       PrintTiaoMa(db(), false);
     }
   } catch (const DbError &error) {
-    qWarning() << "batch stock: labels:" << error.what();
+    ShowCommandError(error, "batch stock: labels:");
   }
   labelsPrinted_ = true;
 }
@@ -267,7 +267,7 @@ void TForm_PiLiangShangHuo::reject() {
       return;
     ClearStaging(db());
   } catch (const DbError &error) {
-    qWarning() << "batch stock: leaving:" << error.what();
+    ShowCommandError(error, "batch stock: leaving:");
   }
   TForm_DialogTemplate::reject();
 }

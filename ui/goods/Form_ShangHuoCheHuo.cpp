@@ -6,6 +6,7 @@
 #include "reports/LabelPrinter.h"
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ListWindowParts.h"
@@ -57,7 +58,7 @@ TForm_ShangHuoCheHuo::TForm_ShangHuoCheHuo(QWidget *parent)
   try {
     fillChoices();
   } catch (const DbError &error) {
-    qWarning() << "stock movement records: choice lists:" << error.what();
+    ShowCommandError(error, "stock movement records: choice lists:");
   }
   runPeriodQuery();
 }
@@ -242,7 +243,7 @@ void TForm_ShangHuoCheHuo::openGrid(DataGrid &grid, const Statement &statement) 
   try {
     grid.setQuery(db(), statement.sql, statement.bindings);
   } catch (const DbError &error) {
-    qWarning() << "stock movement records:" << error.what();
+    ShowCommandError(error, "stock movement records:");
   }
 }
 
@@ -267,7 +268,7 @@ void TForm_ShangHuoCheHuo::refreshRecords() {
   try {
     RefreshQueryKeepPos(*DBGridEh_ShangHuoCheHuo);
   } catch (const DbError &error) {
-    qWarning() << "stock movement records:" << error.what();
+    ShowCommandError(error, "stock movement records:");
   }
 }
 
@@ -293,7 +294,7 @@ void TForm_ShangHuoCheHuo::ToolButton_PrintClick() {
     return;
   }
   loadReport();
-  PrintBaoBiao(this);
+  RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_ShangHuoCheHuo::N_ExportHtmlClick() {
@@ -307,7 +308,7 @@ void TForm_ShangHuoCheHuo::N_ExportHtmlClick() {
                                     QStringLiteral("html (*.htm)"));
   if (file.isEmpty())
     return;
-  if (ExportBaoBiao(file, true))
+  if (RunCommand("exporting the report:", [&] { ExportBaoBiao(file, true); }))
     ShowTiShi(QStringLiteral("导出完成！"));
 }
 
@@ -341,7 +342,7 @@ void TForm_ShangHuoCheHuo::N_PrintTiaoMaClick() {
   try {
     PrintTiaoMa(db(), false);
   } catch (const DbError &error) {
-    qWarning() << "stock movement records: printing labels:" << error.what();
+    ShowCommandError(error, "stock movement records: printing labels:");
   }
 }
 

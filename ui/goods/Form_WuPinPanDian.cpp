@@ -11,6 +11,7 @@
 #include "goods/InventoryStatistics.h"
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
@@ -96,7 +97,7 @@ TForm_WuPinPanDian::TForm_WuPinPanDian(QWidget *parent)
     fillCategories();
     fillPie();
   } catch (const DbError &error) {
-    qWarning() << "inventory statistics:" << error.what();
+    ShowCommandError(error, "inventory statistics:");
   }
 }
 
@@ -295,7 +296,7 @@ void TForm_WuPinPanDian::customEvent(QEvent *event) {
   try {
     RefreshQueryKeepPos(*DBGridEh_WuPin);
   } catch (const DbError &error) {
-    qWarning() << "inventory statistics: refreshing:" << error.what();
+    ShowCommandError(error, "inventory statistics: refreshing:");
   }
 }
 
@@ -303,7 +304,7 @@ void TForm_WuPinPanDian::openList(const Statement &statement, ListRows rows) {
   try {
     ShowListRows(db(), statement, *DBGridEh_WuPin, *Label_More, rows);
   } catch (const DbError &error) {
-    qWarning() << "inventory statistics:" << error.what();
+    ShowCommandError(error, "inventory statistics:");
   }
 }
 
@@ -350,7 +351,7 @@ void TForm_WuPinPanDian::ToolButton_RefreshClick() {
     try {
       fillCategories();
     } catch (const DbError &error) {
-      qWarning() << "inventory statistics: categories:" << error.what();
+      ShowCommandError(error, "inventory statistics: categories:");
     }
   }
   if (!onCategories || chosen.isEmpty())
@@ -378,7 +379,7 @@ void TForm_WuPinPanDian::ToolButton_PrintClick() {
   if (DBGridEh_WuPin->rowCount() == 0)
     return;
   loadReport();
-  PrintBaoBiao(this);
+  RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_WuPinPanDian::N_ExportHtmlClick() {
@@ -392,7 +393,7 @@ void TForm_WuPinPanDian::N_ExportHtmlClick() {
   if (file.isEmpty())
     return;
   loadReport();
-  if (ExportBaoBiao(file, true))
+  if (RunCommand("exporting the report:", [&] { ExportBaoBiao(file, true); }))
     ShowTiShi(QStringLiteral("导出完成！"));
 }
 
@@ -416,6 +417,6 @@ void TForm_WuPinPanDian::showGoods(int row) {
   try {
     RefreshQueryKeepPos(*DBGridEh_WuPin);
   } catch (const DbError &error) {
-    qWarning() << "inventory statistics: refreshing:" << error.what();
+    ShowCommandError(error, "inventory statistics: refreshing:");
   }
 }

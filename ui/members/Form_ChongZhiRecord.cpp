@@ -98,6 +98,6 @@ void TForm_ChongZhiRecord::ToolButton_ClearClick() {
     ClearChongZhiRecords(MyDataModule->db(), ListedIds(grid));
     grid.reload();
   } catch (const DbError &e) {
-    qWarning() << "clearing the top-up records:" << e.what();
+    ShowCommandError(e, "clearing the top-up records:");
   }
 }

@@ -4,6 +4,7 @@
 #include "cubbies/OwnerTreeRows.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/RememberedSizes.h"
 #include "ui/common/Tree.h"
 
@@ -143,7 +144,7 @@ void TForm_QQList::FillQQTree(QTreeWidget *tree) {
     addOwners(expired, groups.expired, true);
     addOwners(inDebt, groups.inDebt, true);
   } catch (const std::exception &e) {
-    qWarning() << "QQ list:" << e.what();
+    ShowCommandError(e, "QQ list:");
   }
   tree->addTopLevelItem(top);
   top->setExpanded(true);

@@ -123,7 +123,7 @@ bool TForm_DaoGouXiaoShouTongJi::fillReport() {
 
 void TForm_DaoGouXiaoShouTongJi::ToolButton_PrintClick() {
   if (fillReport())
-    PrintBaoBiao(this);
+    RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_DaoGouXiaoShouTongJi::ToolButton_ToExcelClick() {

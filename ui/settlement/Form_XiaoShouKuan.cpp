@@ -523,12 +523,12 @@ bool TForm_XiaoShouKuan::fillReport(SettlementReportKind kind, const QString &em
 
 void TForm_XiaoShouKuan::BitBtn_JSPrintClick() {
   if (fillReport(SettlementReportKind::Statistics, kNothingToPrint))
-    PrintBaoBiao(this);
+    RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_XiaoShouKuan::N_PrintJieSuanDetailClick() {
   if (fillReport(SettlementReportKind::Lines, kNothingToPrint))
-    PrintBaoBiao(this);
+    RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_XiaoShouKuan::N_ToWebClick() {

@@ -324,7 +324,7 @@ bool SellListPage::fillReport(bool sayWhenEmpty) {
 
 void SellListPage::ToolButton_PrintClick() {
   if (fillReport(true))
-    PrintBaoBiao(window());
+    RunCommand("printing the report:", [this] { PrintBaoBiao(window()); });
 }
 
 void SellListPage::N_ToWebClick() {
@@ -366,7 +366,7 @@ void SellListPage::N_HuiYuanInfoClick() {
   try {
     member = FindHuiYuanByCard(MyDataModule->db(), card);
   } catch (const DbError &e) {
-    qWarning() << "looking up a member:" << e.what();
+    ShowCommandError(e, "looking up a member:");
     return;
   }
   if (!member) {
