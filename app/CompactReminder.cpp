@@ -6,6 +6,7 @@
 #include "data/Maintenance.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/SettingKeys.h"
 #include "data/Settings.h"
 
 #include <QDebug>
@@ -30,7 +31,8 @@ bool CompactReminderDue(const QString &lastCompaction, const QDateTime &now) {
 void CheckCompactReminder(TMyDataModule &module) {
   try {
     const QDateTime now = Now();
-    const QString last = GetConfigStr(module.db(), "CampactAccessDt", ToDisplayDate(now.date()));
+    const QString last =
+        GetConfigStr(module.db(), SettingKey::CompactAccessDt.name, ToDisplayDate(now.date()));
     if (!CompactReminderDue(last, now))
       return;
     if (AskTiShi(QStringLiteral("请定期压缩修复数据库，点击是开始压缩修复数据库。"), TiShi_ButtonsYesNo,

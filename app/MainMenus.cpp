@@ -6,6 +6,7 @@
 #include "app/Form_Main.h"
 #include "app/NavigationBar.h"
 #include "data/MyDataModule.h"
+#include "data/SettingKeys.h"
 #include "ui/system/Skins.h"
 
 #include <QAction>
@@ -316,5 +317,5 @@ void TForm_Main::OnSkinClick(QAction *item) {
   item->setChecked(true);
   const int tag = item->data().toInt();
   ApplySkin(tag);
-  SetConfigInt("Skins", tag);
+  SetConfigInt(SettingKey::Skins.name, tag);
 }

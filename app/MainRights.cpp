@@ -5,6 +5,7 @@
 #include "data/GlobalVar.h"
 #include "data/Maintenance.h"
 #include "data/MyDataModule.h"
+#include "data/ShopSettings.h"
 #include "ui/common/RightsControls.h"
 
 #include <QAction>
@@ -101,7 +102,7 @@ void TForm_Main::ApplyRights() {
 
   // Member prices have no meaning while members get their category's
   // discount instead.
-  if (HuiYuanYouHui == 1)
+  if (CurrentSettings()->HuiYuanYouHui == 1)
     hideCommands({"N_JiaGeSheZhi"});
 
   // Running an SQL file can change anything; it goes with the maintenance right.

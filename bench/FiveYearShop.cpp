@@ -1,4 +1,5 @@
 #include "bench/FiveYearShop.h"
+#include "data/ShopSettings.h"
 
 #include "data/GoodsGrams.h"
 #include "data/RiZhiCount.h"
@@ -921,7 +922,7 @@ bool ShopSession::open(const QString &cachedShop, const QDateTime &now, const QS
   CurUserID = QStringLiteral("1");
   CurUserName = QStringLiteral("bench");
   CurQuanXian = rights;
-  MoneyFormat = QStringLiteral("0.#");
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
+#include "data/ShopSettings.h"
 #include "goods/InventoryStatistics.h"
 #include "ui/common/GridView.h"
 #include "ui/goods/Form_WuPinPanDian.h"
@@ -144,7 +145,7 @@ int main(int argc, char **argv) {
   CurUserID = QStringLiteral("1");
   CurUserName = QStringLiteral("bench");
   CurQuanXian = QStringLiteral("_13_14_75_76_");
-  MoneyFormat = QStringLiteral("0.#");
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
 
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%d goods in %d categories in an encrypted database, against the raw C API:\n", kGoods,

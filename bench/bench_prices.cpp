@@ -15,6 +15,7 @@
 #include "bench/BenchSupport.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "goods/GoodsDiscounts.h"
 #include "goods/MemberPriceLevels.h"
 
@@ -103,7 +104,7 @@ int main(int argc, char **argv) {
   OpenShopCopy(work->dir.path(), work->db);
   shop = work.get();
   CurUserName = "bench";
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
 
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%d goods in an encrypted database, against the raw C API:\n", ShopGoods());

@@ -18,6 +18,7 @@
 #include "bench/BenchSupport.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
 #include "till/SaleLines.h"
 #include "till/SaleNumbers.h"
@@ -279,10 +280,12 @@ int main(int argc, char **argv) {
   shop = shops.get();
   CurUserID = QString::number(kWorkUid);
   CurUserName = "bench";
-  CurHostID = "LocalHost";
-  MoneyFormat = "0.#";
-  HuiYuanYouHui = 0;
-  ZiDongSheLing = false;
+  ChangeSettings([&](ShopSettings &s) {
+    s.CurHostID = "LocalHost";
+    s.MoneyFormat = "0.#";
+    s.HuiYuanYouHui = 0;
+    s.ZiDongSheLing = false;
+  });
 
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%d goods, %d sale rows and %d shift items in an encrypted database (load %s):\n",

@@ -22,6 +22,7 @@
 #include "common/SyncState.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "members/JobConnection.h"
 #include "sync/RemoteServer.h"
 #include "sync/SyncData.h"
@@ -256,7 +257,10 @@ void BenchTill(const RemoteSettings &server, Figure &figure) {
     QMutexLocker locker(&StatusTextLock());
     DianPuBianHao = kShop;
     DianPuQueryPwd = kQueryPwd;
-    SyncHuiYuanOn = SyncChongZhiJiLuOn = SyncJieSuanXSKOn = SyncShangHuoCheHuoOn = SyncZhangWuOn = true;
+    ChangeSettings([&](ShopSettings &s) {
+      s.SyncHuiYuanOn = s.SyncChongZhiJiLuOn = s.SyncJieSuanXSKOn = s.SyncShangHuoCheHuoOn = s.SyncZhangWuOn =
+          true;
+    });
   }
   SyncThreadSettings settings;
   settings.remote = server;
@@ -267,8 +271,10 @@ void BenchTill(const RemoteSettings &server, Figure &figure) {
 
   CurUserID = QString::number(kTillUid);
   CurUserName = "bench";
-  CurHostID = "LocalHost";
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) {
+    s.CurHostID = "LocalHost";
+    s.MoneyFormat = "0.#";
+  });
   std::mt19937 random(17);
   TillSale sale;
   sale.seller = "bench";

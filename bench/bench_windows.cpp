@@ -43,6 +43,7 @@
 #include "bench/FiveYearShop.h"
 #include "common/Login.h"
 #include "data/DbFiles.h"
+#include "data/ShopSettings.h"
 #include "devices/CupsSpooler.h"
 #include "ui/common/Form_Login.h"
 #include "ui/common/TimeRangeBox.h"
@@ -743,7 +744,7 @@ int main(int argc, char **argv) {
     CurQuanXian = admin.value(1).toString();
   }
   CurUserName = CurUserUID;
-  CurHostID = QStringLiteral("LocalHost");
+  ChangeSettings([&](ShopSettings &s) { s.CurHostID = QStringLiteral("LocalHost"); });
   LoadGlobalConfig();
   CompleteStartUpLogin(*MyDataModule);
   keepSettings();

@@ -7,8 +7,10 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/SerialPorts.h"
+#include "data/SettingKeys.h"
 #include "data/Settings.h"
 #include "data/ShiftLookup.h"
+#include "data/ShopSettings.h"
 
 #include <QDebug>
 #include <QSettings>
@@ -86,20 +88,25 @@ QString ShiftNotHandedOverMessage(const QString &userName) {
 void CompleteStartUpLogin(TMyDataModule &module) {
   UserIniName = UserLayoutIniName(CurUserID.toInt());
   LoginTime = Now().toString(QString::fromLatin1(kDbDateTimeFormat));
-  if (SaveLastUID) {
-    module.ini().setValue("Config/LastUID", CurUserUID);
+  if (CurrentSettings()->SaveLastUID) {
+    module.ini().setValue(SettingKey::IniLastUID.name, CurUserUID);
     module.ini().sync();
   }
   module.ApplyRuntimeConfig();
-  if (UseKeXian)
-    TestKeXianPort(KeXianPort);
+  if (CurrentSettings()->UseKeXian)
+    TestKeXianPort(CurrentSettings()->KeXianPort);
 }
 
-QString LastLoginName(TMyDataModule &module) { return module.ini().value("Config/LastUID").toString(); }
+QString LastLoginName(TMyDataModule &module) {
+  return module.ini().value(SettingKey::IniLastUID.name).toString();
+}
 
 bool HasLoggedInBefore(TMyDataModule &module) {
   try {
-    return ParseConfigBool("HasLogin", module.ini().value("Config/HasLogin", "0").toString());
+    return ParseConfigBool("HasLogin", module.ini()
+                                           .value(SettingKey::IniHasLogin.name,
+                                                  ConfigBoolText(SettingKey::IniHasLogin.defaultValue))
+                                           .toString());
   } catch (const std::exception &) {
     return false; // an unreadable value leaves the hint up, which is harmless
   }

@@ -10,6 +10,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/RightsTree.h"
+#include "data/SettingKeys.h"
 #include "data/Settings.h"
 
 #include <QCursor>
@@ -34,7 +35,7 @@ bool confirmed(const QString &question, int icon) {
 QString proposedBackupPath(TMyDataModule &module, const QString &defaultName) {
   QString folder = AppPath;
   try {
-    const QString last = GetConfigStr(module.db(), "BackDBPath", QString());
+    const QString last = GetConfigStr(module.db(), SettingKey::BackDBPath.name, QString());
     if (!last.isEmpty() && QFileInfo(last).absoluteDir().exists())
       folder = QFileInfo(last).absolutePath();
   } catch (const std::exception &e) {
@@ -124,7 +125,7 @@ void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade) {
 
   QString lastBackup;
   try {
-    lastBackup = GetConfigStr(module.db(), "BackDBPath", QString());
+    lastBackup = GetConfigStr(module.db(), SettingKey::BackDBPath.name, QString());
   } catch (const std::exception &e) {
     qWarning() << "restore: last backup:" << e.what();
   }

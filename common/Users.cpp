@@ -7,6 +7,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "data/SettingKeys.h"
 
 #include <QHash>
 #include <QSet>
@@ -201,6 +202,6 @@ void ChangeOwnPassword(TMyDataModule &module, const PasswordChange &change) {
   transaction.commit();
 
   CurUserPwdHash = newHash;
-  module.ini().setValue("Config/HasLogin", true);
+  module.ini().setValue(SettingKey::IniHasLogin.name, true);
   module.ini().sync();
 }

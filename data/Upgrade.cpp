@@ -9,6 +9,7 @@
 #include "data/Prompts.h"
 #include "data/RightsFile.h"
 #include "data/Schema.h"
+#include "data/SettingKeys.h"
 #include "data/Settings.h"
 #include "data/UpgradeSteps.h"
 #include "data/VersionCheck.h"
@@ -250,8 +251,8 @@ void RunUpgradeDB(TMyDataModule &module, int mode, const UpgradeHooks &hooks) {
     module.closeLocalDB();
     Db &upgraded = module.db();
     if (mode == 0) {
-      SetConfigStr(upgraded, QStringLiteral("HasClearTestData"), QStringLiteral("true"));
-      module.ini().setValue("Config/HasLogin", true);
+      SetConfigStr(upgraded, SettingKey::HasClearTestData.name, QStringLiteral("true"));
+      module.ini().setValue(SettingKey::IniHasLogin.name, true);
       module.ini().sync();
     }
     removeSafetyCopy(safetyCopy);

@@ -1,6 +1,7 @@
 #include "reports/LabelPrinter.h"
 
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "reports/Barcode.h"
 #include "reports/FittedText.h"
 #include "reports/PrintFont.h"
@@ -122,7 +123,7 @@ bool PrintLabels(QPrinter &printer, const LabelTemplate &labelTemplate, const QL
 void SetLabelOutput(LabelOutput output) { installedLabelOutput() = std::move(output); }
 
 void SetUpLabelPrinter(QPrinter &printer, const LabelTemplate &labelTemplate) {
-  const QPrinterInfo named = QPrinterInfo::printerInfo(TiaoMaPrinterName);
+  const QPrinterInfo named = QPrinterInfo::printerInfo(CurrentSettings()->TiaoMaPrinterName);
   printer.setPrinterName(named.isNull() ? QPrinterInfo::defaultPrinter().printerName() : named.printerName());
   SetLabelPage(printer, labelTemplate);
 }

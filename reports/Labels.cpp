@@ -6,6 +6,7 @@
 #include "data/GlobalVar.h"
 #include "data/Languages.h"
 #include "data/MoneyFormat.h"
+#include "data/ShopSettings.h"
 
 #include <algorithm>
 #include <limits>
@@ -41,7 +42,7 @@ void AddTiaoMa(Db &db, const TiaoMaGoods &goods, double quantity) {
 void AddTiaoMaN(Db &db, const TiaoMaGoods &goods, int count) {
   const LabelRow label{LabelTopLine(goods.name, goods.cubby),
                        LabelBottomLine(goods.number, LabelPriceText(db, goods.price)), goods.number};
-  InsertTiaoMa(db, label, PrintLeiXing != 0 ? 1 : count);
+  InsertTiaoMa(db, label, CurrentSettings()->PrintLeiXing != 0 ? 1 : count);
 }
 
 void InsertTiaoMa(Db &db, const LabelRow &label, int count) {

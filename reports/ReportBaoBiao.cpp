@@ -1,7 +1,7 @@
 #include "reports/ReportBaoBiao.h"
 
-#include "data/GlobalVar.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "reports/Report.h"
 #include "reports/ReportPresenter.h"
 
@@ -27,7 +27,7 @@ void PrintBaoBiao(QWidget *parent) {
   Report &report = frxReport_BaoBiao();
   if (reportLoadFailure(report))
     return;
-  report.preview(parent, BaoBiaoPrinterName);
+  report.preview(parent, CurrentSettings()->BaoBiaoPrinterName);
 }
 
 bool ExportBaoBiao(const QString &fileName, bool asHtml) {

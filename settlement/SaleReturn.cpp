@@ -7,6 +7,7 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
 #include "goods/Pricing.h"
 #include "members/Cards.h"
@@ -62,7 +63,7 @@ void reduceOrDeleteLine(Db &db, const TuiHuoLine &line, double shuLiang, double 
 // them; a stopped card keeps its points.
 void takeBackPoints(Db &db, const QString &card, double tuiHuan) {
   Query(db, "Update HuiYuan Set " + kResyncFlag + ", JiFen = JiFen - :JiFen where State = 0 and CID = :CID")
-      .bind(":JiFen", RoundMoney(tuiHuan * JiFenRate))
+      .bind(":JiFen", RoundMoney(tuiHuan * CurrentSettings()->JiFenRate))
       .bind(":CID", card)
       .exec();
 }

@@ -12,6 +12,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "ui/till/Form_Pos.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ int main(int argc, char **argv) {
 
   CurUserID = QString::fromLocal8Bit(argv[2]);
   CurUserName = "operator" + CurUserID;
-  CurHostID = QStringLiteral("LocalHost");
+  ChangeSettings([&](ShopSettings &s) { s.CurHostID = QStringLiteral("LocalHost"); });
   TForm_Pos *till = TForm_Pos::Open();
   PrintedPrompts::print(till ? "till opened" : "till refused");
   if (till && argc > 3 && qstrcmp(argv[3], "hold") == 0) {

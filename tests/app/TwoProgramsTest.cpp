@@ -10,6 +10,7 @@
 #include "data/InstanceLock.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "data/ShopSettings.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "till/SaveSell.h"
@@ -43,7 +44,7 @@ protected:
     CurUserID = QStringLiteral("1");
     CurUserName = QStringLiteral("管理员");
     CurQuanXian = AllRightsString();
-    CurHostID = QStringLiteral("LocalHost");
+    ChangeSettings([&](ShopSettings &s) { s.CurHostID = QStringLiteral("LocalHost"); });
     Query(db(), "Insert Into Users (UID, Pwd, QuanXian) Values ('小王', '', '_')").exec();
     for (const auto &[num, price] : {std::pair{"TSY001", 19.9}, std::pair{"TSY002", 8.5}})
       Query(db(), "Insert Into WuPin (WuPin, WuPinNum, GeZi, DanJia, ShuLiang, PinYin) "

@@ -7,6 +7,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "data/ShopSettings.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "ui/common/Form_Ceng.h"
@@ -39,8 +40,9 @@ public:
     MyDataModule = module.get();
     ASSERT_TRUE(module->DataModuleCreate());
     CurUserID = CurUserName = CurUserUID = CurUserPwdHash = CurQuanXian = QString();
-    UserIniName = LoginTime = MoneyDisplayFormat = QString();
-    UseKeXian = false;
+    UserIniName = LoginTime = QString();
+    ChangeSettings([](ShopSettings &s) { s.MoneyDisplayFormat = QString(); });
+    ChangeSettings([&](ShopSettings &s) { s.UseKeXian = false; });
     SetFloatDialogOpener([this](QWidget *parent) {
       floatParents.append(parent);
       if (floatOpensShift)
@@ -239,7 +241,8 @@ TEST_F(LoginWindow, FirstLoginOnANewDatabaseOpensTheFloatDialog) {
   EXPECT_EQ(UserIniName, "CONFIG001.ini");
   EXPECT_EQ(LoginTime, "2024-03-05 09:07:01");
   EXPECT_EQ(module->ini().value("Config/LastUID").toString(), kAdmin);
-  EXPECT_EQ(MoneyDisplayFormat, QStringLiteral("￥0.#")) << "the runtime settings are applied";
+  EXPECT_EQ(CurrentSettings()->MoneyDisplayFormat, QStringLiteral("￥0.#"))
+      << "the runtime settings are applied";
   EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
@@ -416,8 +419,10 @@ TEST_F(LoginWindow, CustomerDisplayPortIsTestedWhenUsed) {
   for (const bool used : {false, true}) {
     SCOPED_TRACE(used ? "display used" : "no display");
     ScriptedPrompts boxes;
-    UseKeXian = used;
-    KeXianPort = home.file("no-such-tty");
+    ChangeSettings([&](ShopSettings &s) {
+      s.UseKeXian = used;
+      s.KeXianPort = home.file("no-such-tty");
+    });
     addShift(1, kAdmin, 0);
     TForm_Login login;
     logIn(login, kAdmin, "");

@@ -4,6 +4,7 @@
 #include "common/Rights.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "data/ShopSettings.h"
 #include "members/SmsRecipients.h"
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
@@ -61,7 +62,7 @@ protected:
     // "短信群发" opens through the board.
     FillCommandBoard();
     SetLeaseTestGlobals(kNow);
-    TiQianDays = "3";
+    ChangeSettings([&](ShopSettings &s) { s.TiQianDays = "3"; });
     shop = std::make_unique<LeaseShop>(db());
     zhang = shop->addOwner("张三", "0A1B2C3D");
     li = shop->addOwner("李四", "1B2C3D4E");

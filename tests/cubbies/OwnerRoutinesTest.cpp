@@ -4,6 +4,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 
@@ -18,8 +19,10 @@ protected:
   void SetUp() override {
     db = home.createDatabase();
     CurUserName = "收银员";
-    CurHostID = "LocalHost";
-    MoneyFormat = "0.#";
+    ChangeSettings([&](ShopSettings &s) {
+      s.CurHostID = "LocalHost";
+      s.MoneyFormat = "0.#";
+    });
     SetClockForTesting([] { return QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0)); });
   }
   void TearDown() override { SetClockForTesting(nullptr); }

@@ -6,6 +6,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestShop.h"
@@ -27,7 +28,7 @@ protected:
     db = home.createDatabase();
     AppPath = home.path();
     CurUserName = QStringLiteral("收银员");
-    CurHostID = QStringLiteral("LocalHost");
+    ChangeSettings([&](ShopSettings &s) { s.CurHostID = QStringLiteral("LocalHost"); });
     SetClockForTesting([] { return QDateTime(QDate(2024, 5, 1), QTime(10, 30)); });
   }
   void TearDown() override { SetClockForTesting(nullptr); }

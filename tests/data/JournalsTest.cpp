@@ -3,6 +3,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@ protected:
   void SetUp() override {
     db = home.createDatabase();
     CurUserName = "收银员";
-    CurHostID = "LocalHost";
-    MoneyFormat = "0.#";
+    ChangeSettings([&](ShopSettings &s) {
+      s.CurHostID = "LocalHost";
+      s.MoneyFormat = "0.#";
+    });
     SetClockForTesting([] { return QDateTime(QDate(2026, 12, 16), QTime(9, 5, 3)); });
   }
   void TearDown() override { SetClockForTesting(nullptr); }
@@ -50,7 +53,14 @@ TEST_F(JournalsTest, RiZhiStampsTheLine) {
 
 TEST_F(JournalsTest, EntrySignsTheShiftItemByKind) {
   openShift();
-  struct Case { const char *name; double amount; const QString kind; int flag; double jinE; double item; } cases[] = {
+  struct Case {
+    const char *name;
+    double amount;
+    const QString kind;
+    int flag;
+    double jinE;
+    double item;
+  } cases[] = {
       {"退货", 12.5, kZhiChu, 0, 12.5, -12.5},
       {"格子租金", -3, kShouRu, 0, -3, 3},
       {"销售款(银行卡)", 30, kShouRu, 1, 30, 30},
@@ -87,7 +97,8 @@ TEST_F(JournalsTest, WithoutOpenShiftOnlyTheEntryIsWritten) {
 TEST_F(JournalsTest, FailedBookingInsideTransactionLeavesNothing) {
   openShift();
   // The shift item cannot be written: the booking must fail as a whole.
-  db->exec("CREATE TRIGGER no_items BEFORE INSERT ON JiaoBanDetail BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  db->exec(
+      "CREATE TRIGGER no_items BEFORE INSERT ON JiaoBanDetail BEGIN SELECT RAISE(ABORT, 'disk full'); END");
   {
     Transaction sale(*db);
     db->exec("Insert Into RiZhi(MiaoShu) values('sale')");
@@ -115,7 +126,8 @@ TEST_F(JournalsTest, DatedEntryTouchesNoShift) {
   openShift();
   const QDateTime when(QDate(2010, 1, 2), QTime(3, 4, 5));
   EXPECT_NO_THROW(AddZhangWuAt(*db, "销售款", 88, when, "销售编号：7", kShouRu));
-  EXPECT_EQ(scalar("Select CreateDt || '|' || FaShengDt from ZhangWu"), "2010-01-02 03:04:05|2010-01-02 03:04:05");
+  EXPECT_EQ(scalar("Select CreateDt || '|' || FaShengDt from ZhangWu"),
+            "2010-01-02 03:04:05|2010-01-02 03:04:05");
   EXPECT_EQ(scalar("Select count(*) from JiaoBanDetail"), "0");
 }
 
@@ -148,7 +160,7 @@ TEST_F(JournalsTest, DeletionJournalChunksLongLists) {
   EXPECT_EQ(chunks[0].size(), 399);
   EXPECT_EQ(chunks[1].size(), 399);
   EXPECT_EQ(chunks[2].size(), 199);
-  EXPECT_EQ(chunks.join(',') + ",", ids);  // nothing lost, nothing doubled
+  EXPECT_EQ(chunks.join(',') + ",", ids); // nothing lost, nothing doubled
   db->exec("Delete from DeleteRecord");
 
   // No comma after character 400: one row.

@@ -5,6 +5,7 @@
 #include "goods/GoodsEdit.h"
 #include "common/Util.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "goods/GoodsNumbering.h"
 #include "goods/GoodsPictures.h"
 #include "goods/SingleStock.h"
@@ -24,7 +25,7 @@ protected:
   void SetUp() override {
     SaleFixture::SetUp();
     AppPath = home.path();
-    BianMaMode = kBianMaShopWide;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaShopWide; });
     Query(*db, "Insert Into LeiBie (Text) Values ('服饰')").exec();
     leiBie = db->lastInsertId();
     owner.name = QStringLiteral("王伟");
@@ -36,7 +37,7 @@ protected:
     owner.id = db->lastInsertId();
   }
   void TearDown() override {
-    BianMaMode = 0;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 0; });
     AppPath.clear();
     SaleFixture::TearDown();
   }
@@ -191,7 +192,7 @@ TEST_F(GoodsEdit, ChecksRefuseInTheirOrder) {
 }
 
 TEST_F(GoodsEdit, AddingStoresTheItemAndItsFirstStockIn) {
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
   WuPinInput in = typed(QStringLiteral(" 羊毛围巾 "));
   in.danJia = "25.25";
   in.pic = "../../etc/passwd";
@@ -247,7 +248,7 @@ TEST_F(GoodsEdit, OnlyADrawnNumberAdvancesTheCounter) {
   add(typed("c", "X-9"), "X-9");
   EXPECT_EQ(shopCounter(), 124) << "a drawn number that is not all digits steps on";
 
-  BianMaMode = kBianMaPerOwner;
+  ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaPerOwner; });
   const QString drawn = GetNewWuPinNum(*db, owner.name, owner.id);
   EXPECT_EQ(drawn, "WW-008");
   add(typed("d", drawn), drawn);
@@ -479,7 +480,7 @@ TEST_F(GoodsEdit, StatementsOfTheGoodsAndStockWindowsUseIndexes) {
   OwnerGeZiList(*db, owner.pwd, kNow);
   WuPinNumExists(*db, "000009");
   GetNewWuPinNum(*db, owner.name, owner.id);
-  BianMaMode = kBianMaPerOwner;
+  ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaPerOwner; });
   GetNewWuPinNum(*db, owner.name, owner.id);
   add(typed("b", "WW-008"), "WW-008");
   record->input.wuPinNum = "000058";

@@ -4,6 +4,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "data/Statement.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestShop.h"
@@ -23,9 +24,11 @@ protected:
     db = home.createDatabase();
     CurUserID = QStringLiteral("1");
     CurUserName = QStringLiteral("管理员");
-    MoneyFormat = QStringLiteral("0.#");
-    LanguageIndex = 0;
-    PrintLeiXing = 0;
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = QStringLiteral("0.#");
+      s.LanguageIndex = 0;
+      s.PrintLeiXing = 0;
+    });
     SetClockForTesting([] { return QDateTime(QDate(2024, 5, 20), QTime(10, 30, 0)); });
   }
 
@@ -33,7 +36,7 @@ protected:
     SetClockForTesting(nullptr);
     CurUserID.clear();
     CurUserName.clear();
-    MoneyFormat = QStringLiteral("0.#");
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
   }
 
   struct Goods {

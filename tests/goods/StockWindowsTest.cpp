@@ -6,6 +6,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "devices/XiaoPiaoSetup.h"
 #include "goods/BatchStock.h"
 #include "reports/LabelPrinter.h"
@@ -58,7 +59,7 @@ protected:
 
   void SetUp() override {
     LoggedInWindowTest::SetUp();
-    PrintLeiXing = 0;
+    ChangeSettings([&](ShopSettings &s) { s.PrintLeiXing = 0; });
     SetLabelOutput([this](const LabelTemplate &, const QList<LabelRow> &labels) {
       printed << labels;
       return true;
@@ -378,8 +379,10 @@ TEST_F(BatchWindow, ScansEditsPrintsAndCommitsAStockIn) {
   const QString device = home.file("lp0");
   QFile(device).open(QIODevice::WriteOnly);
   module->ini().setValue(kXiaoPiaoLPTDeviceKey, device);
-  XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
-  JinZhi = 0;
+  ChangeSettings([&](ShopSettings &s) {
+    s.XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
+    s.JinZhi = 0;
+  });
 
   open(QStringLiteral("上货"));
   EXPECT_EQ(batch->windowTitle(), "批量上货");

@@ -5,6 +5,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "members/MemberRefusal.h"
 #include "tests/members/MemberRows.h"
 #include "tests/support/TestHome.h"
@@ -29,8 +30,10 @@ protected:
     db = home.createDatabase();
     CurUserID = QStringLiteral("1");
     CurUserName = QStringLiteral("管理员");
-    CurHostID = QStringLiteral("LocalHost");
-    MoneyFormat = QStringLiteral("0.#");
+    ChangeSettings([&](ShopSettings &s) {
+      s.CurHostID = QStringLiteral("LocalHost");
+      s.MoneyFormat = QStringLiteral("0.#");
+    });
     SetClockForTesting([] { return kMemberNow; });
   }
 
@@ -38,7 +41,7 @@ protected:
     SetClockForTesting(nullptr);
     CurUserID.clear();
     CurUserName.clear();
-    MoneyFormat = QStringLiteral("0.#");
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
   }
 
   qint64 addCategory(const QString &name, qint64 pid = 1,

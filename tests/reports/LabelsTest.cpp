@@ -4,6 +4,7 @@
 #include "common/Gbk.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -55,13 +56,15 @@ protected:
   void SetUp() override {
     db = home.createDatabase();
     CurUserID = "1";
-    PrintLeiXing = 0;
-    MoneyFormat = "0.#";
-    LanguageIndex = 0;
+    ChangeSettings([&](ShopSettings &s) {
+      s.PrintLeiXing = 0;
+      s.MoneyFormat = "0.#";
+      s.LanguageIndex = 0;
+    });
   }
   void TearDown() override {
     CurUserID.clear();
-    PrintLeiXing = 0;
+    ChangeSettings([&](ShopSettings &s) { s.PrintLeiXing = 0; });
   }
 
   int count(const QString &userId = "1") {
@@ -98,7 +101,7 @@ TEST_F(LabelQueueTest, QuantityRoundsHalfUpUnlessOneLabelPerLine) {
   };
   for (const Case &c : cases) {
     Query(*db, "Delete from TiaoMaTab").exec();
-    PrintLeiXing = c.printLeiXing;
+    ChangeSettings([&](ShopSettings &s) { s.PrintLeiXing = c.printLeiXing; });
     AddTiaoMa(*db, apple, c.quantity);
     EXPECT_EQ(count(), c.labels) << "PrintLeiXing " << c.printLeiXing << ", quantity " << c.quantity;
   }

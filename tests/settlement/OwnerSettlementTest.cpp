@@ -7,6 +7,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "data/ShopSettings.h"
 #include "settlement/Bookkeeping.h"
 #include "settlement/SaveSettlement.h"
 #include "settlement/SettlementLists.h"
@@ -35,17 +36,19 @@ protected:
     shop = std::make_unique<SettlementShop>(*db);
     CurUserID = "1";
     CurUserName = QStringLiteral("管理员");
-    CurHostID = "LocalHost";
-    MoneyFormat = "0.#";
-    PiaoTitle = QStringLiteral("小格子");
-    PiaoWei.clear();
+    ChangeSettings([&](ShopSettings &s) {
+      s.CurHostID = "LocalHost";
+      s.MoneyFormat = "0.#";
+      s.PiaoTitle = QStringLiteral("小格子");
+    });
+    ChangeSettings([&](ShopSettings &s) { s.PiaoWei.clear(); });
     SetClockForTesting([this] { return now; });
     zhang = shop->addOwner(QStringLiteral("张三"), 30);
   }
   void TearDown() override {
     SetClockForTesting(nullptr);
-    PiaoTitle.clear();
-    MoneyFormat = "0.#";
+    ChangeSettings([&](ShopSettings &s) { s.PiaoTitle.clear(); });
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
   }
 
   GeZhu owner(qint64 id) { return {id, shop->ownerName(id), "P" + shop->ownerName(id)}; }
@@ -512,9 +515,9 @@ TEST_F(OwnerSettlement, StatisticsAndAllTimeFiguresPerGoodsItem) {
                          "租金欠款：0元", "实际返还：99.7元"}));
   EXPECT_EQ(lines.back(), "截止时间：2024-5-9 23:59:00");
 
-  PiaoWei = QStringLiteral("谢谢惠顾");
+  ChangeSettings([&](ShopSettings &s) { s.PiaoWei = QStringLiteral("谢谢惠顾"); });
   const QStringList list = JinXiaoCunXiaoPiaoLines(allTime, QStringLiteral("张三"), CurUserName, now);
-  PiaoWei.clear();
+  ChangeSettings([&](ShopSettings &s) { s.PiaoWei.clear(); });
   EXPECT_EQ(list.mid(0, 6),
             QStringList(
                 {"张三全部进销存数据", "================================", "销售额    数量  库存  上货  盘点",

@@ -6,6 +6,7 @@
 #include "common/LayoutFiles.h"
 #include "data/RightsTree.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "tests/settlement/ReturnShop.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/OpenedFiles.h"
@@ -63,8 +64,10 @@ protected:
   }
   void TearDown() override {
     window.reset();
-    PrintOnSell = false;
-    XiaoPiaoShuLiang = 0;
+    ChangeSettings([&](ShopSettings &s) {
+      s.PrintOnSell = false;
+      s.XiaoPiaoShuLiang = 0;
+    });
     ReturnShop::TearDown();
   }
 
@@ -90,7 +93,7 @@ protected:
     QFile create(device);
     EXPECT_TRUE(create.open(QIODevice::WriteOnly));
     module->ini().setValue("Config/XiaoPiaoLPTDevice", device);
-    XiaoPiaoPrinterName = QStringLiteral("并口小票打印机");
+    ChangeSettings([&](ShopSettings &s) { s.XiaoPiaoPrinterName = QStringLiteral("并口小票打印机"); });
     return device;
   }
   QByteArray printed(const QString &device) {
@@ -246,8 +249,10 @@ TEST_F(SalesWindows, TheReprintPrintsNothingWithReceiptsOffAndTheSaleWithThemOn)
   EXPECT_TRUE(printed(device).isEmpty());
   EXPECT_TRUE(prompts.shown().isEmpty());
 
-  PrintOnSell = true;
-  XiaoPiaoShuLiang = 2;
+  ChangeSettings([&](ShopSettings &s) {
+    s.PrintOnSell = true;
+    s.XiaoPiaoShuLiang = 2;
+  });
   list().command("N_BuDaXiaoPiao")->trigger();
   const QByteArray receipt = printed(device);
   EXPECT_EQ(receipt.count(ToGbk(QStringLiteral("NO.12"))), 2) << "XiaoPiaoShuLiang copies";
@@ -468,9 +473,9 @@ TEST_F(SalesWindows, ChartAmountsFollowTheShopsMoneyFormat) {
       {"0.#", {"A01  7.3元  73.05 %", "B02  2.7元  26.95 %"}, {7.3, 2.7}},
       {"0.##", {"A01  7.25元  73.05 %", "B02  2.68元  26.95 %"}, {7.25, 2.68}},
   };
-  const QString shopFormat = MoneyFormat;
+  const QString shopFormat = CurrentSettings()->MoneyFormat;
   for (const auto &c : cases) {
-    MoneyFormat = c.format;
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = c.format; });
     QChart chart;
     ShowPie(chart, LoadPie(db(), {.mode = TimeRangeMode::Between, .start = kStart, .end = kEnd}, 0));
     auto *pie = qobject_cast<QPieSeries *>(chart.series().value(0));
@@ -488,7 +493,7 @@ TEST_F(SalesWindows, ChartAmountsFollowTheShopsMoneyFormat) {
     for (int i = 0; i < amounts->count(); ++i)
       EXPECT_DOUBLE_EQ(amounts->at(i), c.bars[i]) << c.format << " bar " << i;
   }
-  MoneyFormat = shopFormat;
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = shopFormat; });
 }
 
 // ------------------------------------------------------------ sales per shop assistant

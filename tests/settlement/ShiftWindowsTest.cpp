@@ -7,6 +7,7 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/ShiftLookup.h"
+#include "data/ShopSettings.h"
 #include "tests/support/LoggedInWindow.h"
 #include "till/Shift.h"
 #include "ui/common/GridLayout.h"
@@ -322,14 +323,16 @@ TEST_F(ShiftWindows, HandoverPrintsItsLinesOnTheReceiptPrinter) {
   ASSERT_TRUE(device.open(QIODevice::WriteOnly));
   device.close();
   module->ini().setValue("Config/XiaoPiaoLPTDevice", device.fileName());
-  XiaoPiaoPrinterName = QStringLiteral("并口小票打印机");
-  JinZhi = 0;
+  ChangeSettings([&](ShopSettings &s) {
+    s.XiaoPiaoPrinterName = QStringLiteral("并口小票打印机");
+    s.JinZhi = 0;
+  });
 
   TForm_JiaoBan window;
   window.show();
   ASSERT_TRUE(window.printButton()->isEnabled());
   window.printButton()->click();
-  XiaoPiaoPrinterName.clear();
+  ChangeSettings([&](ShopSettings &s) { s.XiaoPiaoPrinterName.clear(); });
 
   ASSERT_TRUE(device.open(QIODevice::ReadOnly));
   const QByteArray printed = device.readAll();

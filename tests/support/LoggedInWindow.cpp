@@ -3,6 +3,7 @@
 #include "data/Clock.h"
 #include "data/GlobalVar.h"
 #include "data/RightsTree.h"
+#include "data/ShopSettings.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -18,12 +19,14 @@ void LoggedInWindowTest::SetUp() {
   CurUserID = QStringLiteral("1");
   CurUserName = operatorName;
   CurUserUID = operatorName;
-  CurHostID = QStringLiteral("LocalHost");
+  ChangeSettings([&](ShopSettings &s) { s.CurHostID = QStringLiteral("LocalHost"); });
   CurQuanXian = rights;
   UserIniName.clear();
-  MoneyFormat = QStringLiteral("0.#");
-  MoneyDisplayFormat = QStringLiteral("￥0.#");
-  HuiYuanYouHui = 0;
+  ChangeSettings([&](ShopSettings &s) {
+    s.MoneyFormat = QStringLiteral("0.#");
+    s.MoneyDisplayFormat = QStringLiteral("￥0.#");
+    s.HuiYuanYouHui = 0;
+  });
 }
 
 void LoggedInWindowTest::TearDown() {

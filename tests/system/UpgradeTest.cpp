@@ -11,6 +11,7 @@
 #include "data/RightsFile.h"
 #include "data/RightsTree.h"
 #include "data/Schema.h"
+#include "data/ShopSettings.h"
 #include "data/UpgradeSteps.h"
 #include "tests/support/OldSchema.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -111,7 +112,7 @@ protected:
     });
     CurUserUID.clear();
     CurUserName.clear();
-    MoneyFormat = "0.#";
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
   }
   void TearDown() override {
     SetClockForTesting(nullptr);
@@ -297,7 +298,8 @@ TEST_F(UpgradeTest, OldRowsAreCarriedIntoTheNewColumns) {
     EXPECT_EQ(row("SELECT QianKuan FROM KeHu"), "0");
     EXPECT_EQ(row("SELECT ChengBenJia FROM ShangHuoCheHuo"), "0");
     EXPECT_EQ(row("SELECT ZengSong, HostID, UserID FROM ChongZhiRecord"), "0|LocalHost|0");
-    EXPECT_EQ(MoneyFormat, "0.#") << "the program's format is applied at login, not by the upgrade";
+    EXPECT_EQ(CurrentSettings()->MoneyFormat, "0.#")
+        << "the program's format is applied at login, not by the upgrade";
   }
 }
 

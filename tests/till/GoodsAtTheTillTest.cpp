@@ -3,10 +3,11 @@
 // and clicks on a real database with scripted answers.
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "devices/XiaoPiaoSetup.h"
-#include "reports/LabelPrinter.h"
 #include "goods/GoodsEdit.h"
 #include "goods/GoodsNumbering.h"
+#include "reports/LabelPrinter.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
@@ -64,7 +65,7 @@ protected:
   void SetUp() override {
     LoggedInWindowTest::SetUp();
     AppPath = home.path();
-    BianMaMode = kBianMaShopWide;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaShopWide; });
     Query(db(), "Insert Into LeiBie (Text) Values ('服饰')").exec();
     Query(db(), "Insert Into LeiBie (Text) Values ('饰品')").exec();
   }
@@ -76,7 +77,7 @@ protected:
         delete top;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetLabelOutput(nullptr);
-    BianMaMode = 0;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 0; });
     AppPath.clear();
     LoggedInWindowTest::TearDown();
   }
@@ -99,10 +100,12 @@ protected:
 
   // What the till needs to sell: an open shift and its settings.
   void openShift() {
-    MoRenDaoGou = QStringLiteral("无人导购");
-    XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
-    PrintOnSell = false;
-    JiFenRate = 1;
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoRenDaoGou = QStringLiteral("无人导购");
+      s.XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
+      s.PrintOnSell = false;
+      s.JiFenRate = 1;
+    });
     TestShop(db()).openShift();
   }
 

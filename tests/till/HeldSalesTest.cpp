@@ -1,6 +1,7 @@
 // Holding a sale, the held list and taking a sale up again, alone or merged
 // into the sale on the till, and the numbers the sales end up with.
 #include "till/HeldSales.h"
+#include "data/ShopSettings.h"
 #include "tests/till/SaleFixture.h"
 #include "till/SaleNumbers.h"
 #include "till/SaveSell.h"
@@ -47,7 +48,7 @@ TEST_F(HeldSales, HoldAndTakeUpBringBackTheSaleAsItWas) {
   EXPECT_EQ(count("Sell_GuaQi"), 0);
   EXPECT_EQ(one("Select Num from SellNum").toLongLong(), 0);
 
-  sale.member = *LoadHuiYuanByCard(*db, "HY001", HuiYuanYouHui);
+  sale.member = *LoadHuiYuanByCard(*db, "HY001", CurrentSettings()->HuiYuanYouHui);
   scan("G1");
   scan("G1");
   scan("G2");
@@ -94,7 +95,7 @@ TEST_F(HeldSales, TakeUpWithoutMergeDropsTheCurrentLines) {
 }
 
 TEST_F(HeldSales, MergeMakesOneSaleUnderTheHeldNumber) {
-  sale.member = *LoadHuiYuanByCard(*db, "HY001", HuiYuanYouHui);
+  sale.member = *LoadHuiYuanByCard(*db, "HY001", CurrentSettings()->HuiYuanYouHui);
   scan("G1");
   const qint64 held = GuaQiSell(*db, sale);
   resetSale();
@@ -121,7 +122,7 @@ TEST_F(HeldSales, MergeMakesOneSaleUnderTheHeldNumber) {
 }
 
 TEST_F(HeldSales, AMemberNoLongerFoundIsCleared) {
-  sale.member = *LoadHuiYuanByCard(*db, "HY001", HuiYuanYouHui);
+  sale.member = *LoadHuiYuanByCard(*db, "HY001", CurrentSettings()->HuiYuanYouHui);
   scan("G1");
   const qint64 held = GuaQiSell(*db, sale);
   Query(*db, "Update HuiYuan Set State = 1 where CID = 'HY001'").exec();

@@ -7,6 +7,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "devices/DeviceBytes.h"
 #include "devices/DeviceMessages.h"
 #include "devices/XiaoPiaoSetup.h"
@@ -85,16 +86,18 @@ protected:
     LoggedInWindowTest::SetUp();
     // The return, the handover and the settings open other subsystems' windows.
     FillCommandBoard();
-    QueryOnChange = false;
-    ShowKuCun0 = false;
-    UseKeXian = false;
-    PrintOnSell = false;
-    ZiDongSheLing = false;
-    JiFenRate = 1;
-    MoRenDaoGou = QStringLiteral("无人导购");
-    XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
-    XiaoPiaoShuLiang = 1;
-    PiaoTitle = QStringLiteral("小格子");
+    ChangeSettings([&](ShopSettings &s) {
+      s.QueryOnChange = false;
+      s.ShowKuCun0 = false;
+      s.UseKeXian = false;
+      s.PrintOnSell = false;
+      s.ZiDongSheLing = false;
+      s.JiFenRate = 1;
+      s.MoRenDaoGou = QStringLiteral("无人导购");
+      s.XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
+      s.XiaoPiaoShuLiang = 1;
+      s.PiaoTitle = QStringLiteral("小格子");
+    });
     shop().openShift();
     Query(db(), "Insert Into Users (UID, Pwd, QuanXian) Values ('小王', '', '_')").exec();
     owner = shop().addOwner(QStringLiteral("张晓梅"), QStringLiteral("K3"));
@@ -105,11 +108,15 @@ protected:
 
   void TearDown() override {
     delete till.data();
-    UseKeXian = false;
-    PrintOnSell = false;
-    QueryOnChange = false;
-    KeXianPort.clear();
-    XiaoPiaoPrinterName.clear();
+    ChangeSettings([&](ShopSettings &s) {
+      s.UseKeXian = false;
+      s.PrintOnSell = false;
+      s.QueryOnChange = false;
+    });
+    ChangeSettings([&](ShopSettings &s) {
+      s.KeXianPort.clear();
+      s.XiaoPiaoPrinterName.clear();
+    });
     LoggedInWindowTest::TearDown();
   }
 
@@ -239,8 +246,10 @@ TEST_F(PosWindow, TheTotalIsTheAmountFooterAsShownAndGoesToTheCustomerDisplay) {
   int master = -1, slave = -1;
   char name[256] = {};
   ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-  KeXianPort = QString::fromLocal8Bit(name);
-  UseKeXian = true;
+  ChangeSettings([&](ShopSettings &s) {
+    s.KeXianPort = QString::fromLocal8Bit(name);
+    s.UseKeXian = true;
+  });
   open();
   scan("TSY001");
   scan("TSY002");
@@ -285,11 +294,11 @@ TEST_F(PosWindow, TheSearchListRisesWhenTypingPausesAndAddsTheChosenRow) {
     bool showOutOfStock;
     int rows;
   } cases[] = {{false, 1}, {true, 2}};
-  QueryOnChange = true;
+  ChangeSettings([&](ShopSettings &s) { s.QueryOnChange = true; });
   open();
   PosSearchList *list = till->searchList();
   for (const Case &c : cases) {
-    ShowKuCun0 = c.showOutOfStock;
+    ChangeSettings([&](ShopSettings &s) { s.ShowKuCun0 = c.showOutOfStock; });
     till->scanBox()->clear();
     QTest::keyClicks(till->scanBox(), "a0"); // the cubbies A01 and A03
     EXPECT_FALSE(list->isVisible()) << "the list waits for a pause in the typing";
@@ -302,7 +311,7 @@ TEST_F(PosWindow, TheSearchListRisesWhenTypingPausesAndAddsTheChosenRow) {
     QTest::keyClick(till->scanBox(), Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
   }
-  ShowKuCun0 = false;
+  ChangeSettings([&](ShopSettings &s) { s.ShowKuCun0 = false; });
 
   // One letter finds too much to be worth a search; one Chinese character is
   // a word of its own.
@@ -328,7 +337,7 @@ TEST_F(PosWindow, TheSearchListRisesWhenTypingPausesAndAddsTheChosenRow) {
 }
 
 TEST_F(PosWindow, AScannedNumberNeverSearchesAndAWideSearchShowsItHasMore) {
-  QueryOnChange = true;
+  ChangeSettings([&](ShopSettings &s) { s.QueryOnChange = true; });
   open();
   PosSearchList *list = till->searchList();
   // A scanner: the keys, then Enter, all before the typing pause.
@@ -536,7 +545,7 @@ TEST_F(PosWindow, GiftsNeedTheirRightAndDeleteRemovesTheCurrentLine) {
 // ------------------------------------------------------------ keys of the window
 
 TEST_F(PosWindow, EscapeStepsBackToTheScanBoxAndThenAsksToClose) {
-  QueryOnChange = true;
+  ChangeSettings([&](ShopSettings &s) { s.QueryOnChange = true; });
   open();
   scan("TSY001");
   QTest::keyClick(till->scanBox(), Qt::Key_F7);
@@ -702,7 +711,7 @@ TEST_F(PosWindow, TheSettingsButtonStoresTheTillsSettingsAndTheTillTakesThemUp) 
     dialog.BitBtn_Cancel->click();
   });
   till->button("BitBtn_SheZhi")->click();
-  EXPECT_FALSE(ZiDongSheLing);
+  EXPECT_FALSE(CurrentSettings()->ZiDongSheLing);
   EXPECT_FALSE(GetConfigBool("CheckBox_ZiDongSheLing", true));
 
   OnModal<TForm_PosConfig>([](TForm_PosConfig &dialog) {
@@ -712,8 +721,8 @@ TEST_F(PosWindow, TheSettingsButtonStoresTheTillsSettingsAndTheTillTakesThemUp) 
     dialog.BitBtn_Save->click();
   });
   till->button("BitBtn_SheZhi")->click();
-  EXPECT_TRUE(ZiDongSheLing);
-  EXPECT_FALSE(QueryOnChange) << "stored as it was shown";
+  EXPECT_TRUE(CurrentSettings()->ZiDongSheLing);
+  EXPECT_FALSE(CurrentSettings()->QueryOnChange) << "stored as it was shown";
   EXPECT_EQ(GetConfigStr("Form_PosConfig_LabeledEdit_PosTopTxt", {}), QStringLiteral("小格子收银台"));
   EXPECT_EQ(till->windowTitle(), QStringLiteral("小格子收银台"));
 }
@@ -769,7 +778,7 @@ TEST_F(PosWindow, AReceiptThatCannotPrintAfterTheSaleIsShownAndTheSaleStays) {
     bool printerThere;
     bool refused;
   } cases[] = {{true, false}, {false, true}};
-  PrintOnSell = true;
+  ChangeSettings([&](ShopSettings &s) { s.PrintOnSell = true; });
   for (const Case &c : cases) {
     const QString device = useReceiptFile();
     if (!c.printerThere)
@@ -815,7 +824,7 @@ TEST(PosCheckoutDialog, RefusesAPaymentThatDoesNotCoverTheDue) {
       {kZhiFuXianJin, "", 0, QStringLiteral("请输入客户付款金额！"), kZhiFuXianJin},
       {kZhiFuYinHangKa, "24.9", 0, QStringLiteral("付款金额小于应付金额！"), kZhiFuYinHangKa},
   };
-  MoneyFormat = QStringLiteral("0.#");
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
   for (const Case &c : cases) {
     ScriptedPrompts prompts;
     TForm_JieZhang dialog;
@@ -833,7 +842,7 @@ TEST(PosCheckoutDialog, RefusesAPaymentThatDoesNotCoverTheDue) {
 }
 
 TEST(PosCheckoutDialog, APaymentNoDrawerHoldsIsNoNumber) {
-  MoneyFormat = QStringLiteral("0.#");
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
   ScriptedPrompts prompts;
   TForm_JieZhang dialog;
   dialog.setSale(25, 0);
@@ -857,8 +866,10 @@ TEST(PosCheckoutDialog, APaymentNoDrawerHoldsIsNoNumber) {
 }
 
 TEST(PosCheckoutDialog, ThePaidBoxTakesDigitsOnlyAndTheReceiptChoiceHoldsForTheRun) {
-  MoneyFormat = QStringLiteral("0.#");
-  PrintOnSell = true;
+  ChangeSettings([&](ShopSettings &s) {
+    s.MoneyFormat = QStringLiteral("0.#");
+    s.PrintOnSell = true;
+  });
   ScriptedPrompts prompts;
   TForm_JieZhang dialog;
   dialog.setSale(57, 100);
@@ -883,7 +894,7 @@ TEST(PosCheckoutDialog, ThePaidBoxTakesDigitsOnlyAndTheReceiptChoiceHoldsForTheR
   EXPECT_EQ(dialog.payment().code, kZhiFuChuZhiKa);
   EXPECT_EQ(dialog.payment().paid, 60);
   EXPECT_EQ(dialog.payment().change, 3);
-  EXPECT_FALSE(PrintOnSell);
+  EXPECT_FALSE(CurrentSettings()->PrintOnSell);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "common/Gbk.h"
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
+#include "data/ShopSettings.h"
 #include "goods/Pricing.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/till/SaleFixture.h"
@@ -31,7 +32,7 @@ SaleMember memberWith(const QString &priceColumn, const QString &discount) {
 // ------------------------------------------------------------------ pricing
 
 TEST(SalePricing, ModesMemberAndPromotionDecideThePiece) {
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
   GoodsForSale goods;
   goods.danJia = 19.9;
   goods.danJiaN[0] = 15.5; // DanJia1, cheaper than retail
@@ -97,10 +98,10 @@ TEST(SalePricing, DiscountRoundsAtMoneyPrecision) {
   };
   for (const Case &c : {Case{"0.#", 19.9, 8.8, 17.5}, Case{"0.##", 19.9, 8.8, 17.51},
                         Case{"0.#", 7.25, 10, 7.3}, Case{"0.##", 0.1, 5, 0.05}}) {
-    MoneyFormat = c.format;
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = c.format; });
     EXPECT_DOUBLE_EQ(DiscountedPrice(c.price, c.zheKou), c.expected) << c.format << " " << c.price;
   }
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
 }
 
 using SaleMembers = SaleFixture;
@@ -337,7 +338,7 @@ TEST_F(SaleLines, TotalsAndPoints) {
   scan("G1");
   scan("G2");
   scan("G2");
-  JiFenRate = 0.5;
+  ChangeSettings([&](ShopSettings &s) { s.JiFenRate = 0.5; });
   SaleTotals totals = SumSellLines(LoadSellLines(*db), SaleMember{});
   EXPECT_DOUBLE_EQ(totals.total, 20.7);
   EXPECT_EQ(totals.lines, 2);
@@ -400,7 +401,7 @@ protected:
 };
 
 TEST_F(SaleCheckout, RoundOffOnACashSaleBooksTheTakingsAndTheCutOff) {
-  ZiDongSheLing = true;
+  ChangeSettings([&](ShopSettings &s) { s.ZiDongSheLing = true; });
   ringUp578();
   const SellDue due = PrepareCheckout(*db, sale);
   EXPECT_DOUBLE_EQ(due.total, 57);
@@ -469,9 +470,9 @@ TEST_F(SaleCheckout, EachPaymentMethodBooksItsOwnWay) {
   for (const Case &c : cases) {
     const QString card = QStringLiteral("C%1").arg(++round);
     addMember(card, category, 100, 5);
-    sale.member = *LoadHuiYuanByCard(*db, card, HuiYuanYouHui);
+    sale.member = *LoadHuiYuanByCard(*db, card, CurrentSettings()->HuiYuanYouHui);
     SetSellField(*db, SellField::HuiYuanKaHao, card);
-    ZiDongSheLing = c.roundOff;
+    ChangeSettings([&](ShopSettings &s) { s.ZiDongSheLing = c.roundOff; });
     Query(*db, "Delete from ZhangWu").exec();
 
     const SavedSell saved = checkout(c.code, c.code == kZhiFuChuZhiKa ? 0 : 60);
@@ -496,7 +497,7 @@ TEST_F(SaleCheckout, StoredValueThatDoesNotCoverTheSaleChangesNothing) {
   addMember("STOP", category, 500, 0, 1);
   addMember("TWICE", category, 500);
   addMember("TWICE", category, 500);
-  ZiDongSheLing = true;
+  ChangeSettings([&](ShopSettings &s) { s.ZiDongSheLing = true; });
   ringUp578();
 
   for (const QString card : {"LOW", "STOP", "TWICE", ""}) {
@@ -520,7 +521,7 @@ TEST_F(SaleCheckout, StoredValueThatDoesNotCoverTheSaleChangesNothing) {
   EXPECT_EQ(LoadSellLines(*db).size(), 2) << "the sale is still on the till";
 
   addMember("EXACT", category, 57);
-  sale.member = *LoadHuiYuanByCard(*db, "EXACT", HuiYuanYouHui);
+  sale.member = *LoadHuiYuanByCard(*db, "EXACT", CurrentSettings()->HuiYuanYouHui);
   checkout(kZhiFuChuZhiKa, 0);
   EXPECT_DOUBLE_EQ(chuZhi("EXACT"), 0) << "a balance equal to the due pays";
 }
@@ -538,7 +539,7 @@ TEST_F(SaleCheckout, AStoredValueOrALineThatIsNoAmountPaysNothing) {
   ringUp578();
 
   for (const QString card : {"INF", "HUGE", "TEXT"}) {
-    sale.member = *LoadHuiYuanByCard(*db, card, HuiYuanYouHui);
+    sale.member = *LoadHuiYuanByCard(*db, card, CurrentSettings()->HuiYuanYouHui);
     try {
       checkout(kZhiFuChuZhiKa, 0);
       ADD_FAILURE() << "card " << card.toStdString() << " paid";
@@ -625,9 +626,11 @@ TEST_F(SaleCheckout, DeviceTroubleAfterTheCommitLeavesTheSaleSaved) {
   auto module = std::make_unique<TMyDataModule>(home.path());
   MyDataModule = module.get();
   module->ini().setValue("Config/XiaoPiaoLPTDevice", home.file("unplugged-lp0"));
-  XiaoPiaoPrinterName = QStringLiteral("并口小票打印机");
-  PrintOnSell = true;
-  XiaoPiaoShuLiang = 2;
+  ChangeSettings([&](ShopSettings &s) {
+    s.XiaoPiaoPrinterName = QStringLiteral("并口小票打印机");
+    s.PrintOnSell = true;
+    s.XiaoPiaoShuLiang = 2;
+  });
   ScriptedPrompts prompts;
 
   ringUp578();
@@ -653,7 +656,7 @@ TEST_F(SaleCheckout, DeviceTroubleAfterTheCommitLeavesTheSaleSaved) {
 // ------------------------------------------------------------------ receipt
 
 TEST(SaleReceiptLines, ItemLinesKeepTheirColumns) {
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
   const QByteArray toothbrush = ToGbk(SellXiaoPiaoItemLines(QStringLiteral("牙刷"), "A01", 1, 12.5).value(0));
   EXPECT_EQ(toothbrush,
             QByteArray::fromHex("d1c0cba2") + QByteArray(8, ' ') + "   A01" + "    1" + "     12.5");
@@ -682,12 +685,12 @@ using SaleReceipt = SaleCheckout;
 TEST_F(SaleReceipt, StoredValueReceiptAndSummary) {
   const qint64 gold = addCategory(QStringLiteral("金卡"), "DanJia", 9);
   addMember("HY001", gold, 100, 40);
-  HuiYuanYouHui = kYouHuiZheKou;
-  sale.member = *LoadHuiYuanByCard(*db, "HY001", HuiYuanYouHui);
-  ZiDongSheLing = true;
+  ChangeSettings([&](ShopSettings &s) { s.HuiYuanYouHui = kYouHuiZheKou; });
+  sale.member = *LoadHuiYuanByCard(*db, "HY001", CurrentSettings()->HuiYuanYouHui);
+  ChangeSettings([&](ShopSettings &s) { s.ZiDongSheLing = true; });
   ringUp578(); // at 9: 40.8 + 11.3 = 52.1
   const SavedSell saved = checkout(kZhiFuChuZhiKa, 52);
-  PiaoWei = QStringLiteral("谢谢惠顾");
+  ChangeSettings([&](ShopSettings &s) { s.PiaoWei = QStringLiteral("谢谢惠顾"); });
 
   const QStringList expected = {
       QStringLiteral("小格子购物小票"),

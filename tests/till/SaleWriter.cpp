@@ -6,6 +6,7 @@
 // ("s <number>") on stdout.
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "till/SaleLines.h"
 #include "till/SaleNumbers.h"
 #include "till/SaveSell.h"
@@ -26,8 +27,10 @@ int main(int argc, char **argv) {
     db.open(QString::fromLocal8Bit(argv[1]), "vadrok", false);
     CurUserID = QString::fromLocal8Bit(argv[2]);
     CurUserName = "writer" + CurUserID;
-    MoneyFormat = "0.#";
-    ZiDongSheLing = true;
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = "0.#";
+      s.ZiDongSheLing = true;
+    });
     // A till that opens discards the lines a killed one left behind.
     ClearSellTemp(db);
 

@@ -6,6 +6,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,7 +63,7 @@ TForm_Login::TForm_Login(Mode mode, QWidget *parent)
 
   if (lockMode_)
     LabeledEdit_Name->setText(CurUserUID);
-  else if (SaveLastUID && MyDataModule)
+  else if (CurrentSettings()->SaveLastUID && MyDataModule)
     LabeledEdit_Name->setText(LastLoginName(*MyDataModule));
 }
 

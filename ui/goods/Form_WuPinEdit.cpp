@@ -8,6 +8,7 @@
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "goods/GoodsDiscounts.h"
 #include "goods/GoodsNumbering.h"
 #include "ui/common/Camera.h"
@@ -46,7 +47,7 @@ TForm_WuPinEdit::TForm_WuPinEdit(QWidget *parent) : TForm_DialogTemplate(parent)
   // 23:59.
   DateTimePicker_ZheKouEndDt->setDateTime(PromotionPickerStart());
   zeroFigures();
-  layOutForBenefitMode(HuiYuanYouHui);
+  layOutForBenefitMode(CurrentSettings()->HuiYuanYouHui);
 
   connect(BitBtn_OK, &QPushButton::clicked, this, &TForm_WuPinEdit::BitBtn_OKClick);
   connect(BitBtn_Close, &QPushButton::clicked, this, &TForm_WuPinEdit::reject);
@@ -271,7 +272,7 @@ void TForm_WuPinEdit::ClearWuPinForm() {
 
 void TForm_WuPinEdit::LabeledEdit_BianHaoDblClick() {
   try {
-    SkipWuPinNum(db(), BianMaMode, owner_.id);
+    SkipWuPinNum(db(), CurrentSettings()->BianMaMode, owner_.id);
     proposeNumber();
   } catch (const DbError &e) {
     ShowCommandError(e, "drawing a goods number:");

@@ -8,6 +8,7 @@
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "devices/ReceiptPrinter.h"
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
@@ -22,7 +23,6 @@
 #include "ui/common/NumberInput.h"
 #include "ui/common/RefusalPrompt.h"
 #include "ui/common/RightsControls.h"
-#include "ui/workbooks/GridExcelExport.h"
 #include "ui/reports/ReportWebPage.h"
 #include "ui/settlement/SettlementWindowParts.h"
 #include "ui/workbooks/GridExcelExport.h"
@@ -317,7 +317,7 @@ void TForm_XiaoShouKuan::setColumns() {
       CountedColumn("WuPin", "物品名称"),
       TextColumn("WuPinNum", "条码编号", 110),
       MoneyColumn("JinE", "销售金额"),
-      QuantityColumn("shuLiang", "销售数量", MoneyFormat + QStringLiteral("件")),
+      QuantityColumn("shuLiang", "销售数量", CurrentSettings()->MoneyFormat + QStringLiteral("件")),
   });
 }
 

@@ -8,6 +8,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "devices/PoleDisplay.h"
 #include "till/PosLists.h"
 #include "till/SaleNumbers.h"
@@ -79,13 +80,14 @@ TForm_Pos *TForm_Pos::Open(QWidget *owner) {
 TForm_Pos *TForm_Pos::Instance() { return openTill(); }
 
 TForm_Pos::TForm_Pos(TillClaim claim, QWidget *owner)
-    : QMainWindow(owner, Qt::Window | Qt::WindowStaysOnTopHint |
-                             (PosFullScreen ? Qt::FramelessWindowHint : Qt::WindowFlags())),
+    : QMainWindow(owner,
+                  Qt::Window | Qt::WindowStaysOnTopHint |
+                      (CurrentSettings()->PosFullScreen ? Qt::FramelessWindowHint : Qt::WindowFlags())),
       claim_(std::move(claim)) {
   if (!openTill())
     openTill() = this;
   setObjectName(QStringLiteral("Form_Pos"));
-  setWindowTitle(PosTopTxt);
+  setWindowTitle(CurrentSettings()->PosTopTxt);
   sale_.seller = CurUserName;
 
   buildLayout();
@@ -162,7 +164,7 @@ void TForm_Pos::RefreshSellList() {
   // the screen and the receipt can never disagree by a rounding.
   QString shown = DBGridEh_Sell->footerText(DBGridEh_Sell->columnOfField(QStringLiteral("JinE")));
   total_ = GetNumberStr(shown.remove(QLatin1Char(',')));
-  if (UseKeXian)
+  if (CurrentSettings()->UseKeXian)
     ShowKeXian(QLatin1Char('2'), total_);
 }
 
@@ -198,7 +200,8 @@ void TForm_Pos::previewNextSellNum() {
 }
 
 void TForm_Pos::LoadSellerList() {
-  QStringList names{MoRenDaoGou.isEmpty() ? QStringLiteral("无人导购") : MoRenDaoGou};
+  QStringList names{CurrentSettings()->MoRenDaoGou.isEmpty() ? QStringLiteral("无人导购")
+                                                             : CurrentSettings()->MoRenDaoGou};
   try {
     names += OperatorNames(db());
   } catch (const std::exception &error) {

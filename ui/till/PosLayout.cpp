@@ -5,6 +5,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
+#include "data/ShopSettings.h"
 #include "ui/common/Form_DialogTemplate.h"
 #include "ui/common/GridLayout.h"
 #include "ui/till/PosSearchList.h"
@@ -77,7 +78,7 @@ void TForm_Pos::buildLayout() {
   auto *outer = new QVBoxLayout(central);
   outer->setContentsMargins(4, 4, 4, 0);
 
-  Label_Top = new QLabel(PosTopTxt, central);
+  Label_Top = new QLabel(CurrentSettings()->PosTopTxt, central);
   Label_Top->setObjectName(QStringLiteral("Label_Top"));
   Label_Top->setFont(tillFont(24, true));
   Label_Top->setAlignment(Qt::AlignCenter);
