@@ -15,6 +15,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/Schema.h"
+#include "data/Session.h"
 #include "data/SettingKeys.h"
 #include "data/ShopSettings.h"
 #include "members/MailJob.h"
@@ -101,7 +102,7 @@ void TForm_Main::FormShow() {
   setWindowTitle(CurrentSettings()->MainTitle);
 
   statusPanels_[0]->setText(QStringLiteral("Tessaly经营管理系统") + QString::fromLatin1(kProgramVersion));
-  statusPanels_[1]->setText(QStringLiteral("当前用户：") + CurUserName);
+  statusPanels_[1]->setText(QStringLiteral("当前用户：") + CurrentSession().userName);
 
   QAction *show = command("ToolButton_Show");
   show->setChecked(GetConfigBool(SettingKey::ShowNavigation.name, SettingKey::ShowNavigation.defaultValue));

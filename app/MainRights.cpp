@@ -2,9 +2,9 @@
 #include "app/Form_Main.h"
 #include "app/NavigationBar.h"
 #include "common/MaintenanceCommands.h"
-#include "data/GlobalVar.h"
 #include "data/Maintenance.h"
 #include "data/MyDataModule.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "ui/common/RightsControls.h"
 
@@ -106,7 +106,7 @@ void TForm_Main::ApplyRights() {
     hideCommands({"N_JiaGeSheZhi"});
 
   // Running an SQL file can change anything; it goes with the maintenance right.
-  if (!MayRunSqlFile(CurQuanXian))
+  if (!MayRunSqlFile(CurrentSession().quanXian))
     hideCommands({"N_ExeSQL"});
 
   hideEmptyMenus();

@@ -5,6 +5,7 @@
 #include "data/RiZhiCount.h"
 #include "data/Schema.h"
 #include "data/SellSums.h"
+#include "data/Session.h"
 
 #include <QDir>
 #include <QFile>
@@ -919,9 +920,9 @@ bool ShopSession::open(const QString &cachedShop, const QDateTime &now, const QS
   if (!module_->DataModuleCreate())
     return false;
   CreateSchemaIndexes(module_->db());
-  CurUserID = QStringLiteral("1");
-  CurUserName = QStringLiteral("bench");
-  CurQuanXian = rights;
+  CurrentSession().userId = QStringLiteral("1");
+  CurrentSession().userName = QStringLiteral("bench");
+  CurrentSession().quanXian = rights;
   ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
   return true;
 }

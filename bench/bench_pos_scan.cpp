@@ -19,9 +19,9 @@
 #include "bench/BenchShop.h"
 #include "bench/BenchSupport.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "ui/common/GridView.h"
 #include "ui/till/Form_Pos.h"
@@ -147,9 +147,9 @@ double keyToList(TForm_Pos *till, const QString &text) {
 }
 
 void setUpTill() {
-  CurUserID = QStringLiteral("1");
-  CurUserName = QStringLiteral("管理员");
-  CurQuanXian = AllRightsString();
+  CurrentSession().userId = QStringLiteral("1");
+  CurrentSession().userName = QStringLiteral("管理员");
+  CurrentSession().quanXian = AllRightsString();
   ChangeSettings([&](ShopSettings &s) {
     s.CurHostID = QStringLiteral("LocalHost");
     s.MoneyFormat = QStringLiteral("0.#");

@@ -14,7 +14,7 @@
 #include "bench/BenchShop.h"
 #include "bench/BenchSupport.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "goods/GoodsDiscounts.h"
 #include "goods/MemberPriceLevels.h"
@@ -103,7 +103,7 @@ int main(int argc, char **argv) {
   auto work = std::make_unique<Shop>();
   OpenShopCopy(work->dir.path(), work->db);
   shop = work.get();
-  CurUserName = "bench";
+  CurrentSession().userName = "bench";
   ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
 
   benchmark::RunSpecifiedBenchmarks();

@@ -22,6 +22,7 @@
 #include "common/SyncState.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "members/JobConnection.h"
 #include "sync/RemoteServer.h"
@@ -269,8 +270,8 @@ void BenchTill(const RemoteSettings &server, Figure &figure) {
   settings.pollMs = 50;
   TThreadQuery thread(settings);
 
-  CurUserID = QString::number(kTillUid);
-  CurUserName = "bench";
+  CurrentSession().userId = QString::number(kTillUid);
+  CurrentSession().userName = "bench";
   ChangeSettings([&](ShopSettings &s) {
     s.CurHostID = "LocalHost";
     s.MoneyFormat = "0.#";

@@ -43,6 +43,7 @@
 #include "bench/FiveYearShop.h"
 #include "common/Login.h"
 #include "data/DbFiles.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "devices/CupsSpooler.h"
 #include "ui/common/Form_Login.h"
@@ -235,7 +236,7 @@ void keepSettings() { execRaw(rawDb(), "CREATE TEMP TABLE ConfigAtStart AS SELEC
 void putSettingsBack() {
   execRaw(rawDb(), "BEGIN IMMEDIATE; DELETE FROM main.Config; INSERT INTO main.Config SELECT * FROM "
                    "temp.ConfigAtStart; COMMIT");
-  QFile::remove(AppPath + UserIniName);
+  QFile::remove(AppPath + CurrentSession().iniName);
 }
 
 // Closes every window a run opened, and lets the event loop delete them.
@@ -740,10 +741,10 @@ int main(int argc, char **argv) {
   {
     Query admin(MyDataModule->db(), "SELECT UID, QuanXian FROM Users WHERE ID = 1");
     admin.next();
-    CurUserUID = admin.value(0).toString();
-    CurQuanXian = admin.value(1).toString();
+    CurrentSession().userUid = admin.value(0).toString();
+    CurrentSession().quanXian = admin.value(1).toString();
   }
-  CurUserName = CurUserUID;
+  CurrentSession().userName = CurrentSession().userUid;
   ChangeSettings([&](ShopSettings &s) { s.CurHostID = QStringLiteral("LocalHost"); });
   LoadGlobalConfig();
   CompleteStartUpLogin(*MyDataModule);

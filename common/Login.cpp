@@ -4,9 +4,9 @@
 #include "common/PasswordHash.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/SerialPorts.h"
+#include "data/Session.h"
 #include "data/SettingKeys.h"
 #include "data/Settings.h"
 #include "data/ShiftLookup.h"
@@ -61,11 +61,11 @@ LoginCheck CheckLogin(Db &db, const QString &name, const QString &password) {
 }
 
 void SetLoginGlobals(const LoginUser &user) {
-  CurUserID = user.id;
-  CurUserName = user.uid;
-  CurUserUID = user.uid;
-  CurUserPwdHash = user.pwdHash;
-  CurQuanXian = user.quanXian;
+  CurrentSession().userId = user.id;
+  CurrentSession().userName = user.uid;
+  CurrentSession().userUid = user.uid;
+  CurrentSession().pwdHash = user.pwdHash;
+  CurrentSession().quanXian = user.quanXian;
 }
 
 ShiftRuleResult CheckShiftRule(Db &db, const QString &userId) {
@@ -86,10 +86,10 @@ QString ShiftNotHandedOverMessage(const QString &userName) {
 }
 
 void CompleteStartUpLogin(TMyDataModule &module) {
-  UserIniName = UserLayoutIniName(CurUserID.toInt());
-  LoginTime = Now().toString(QString::fromLatin1(kDbDateTimeFormat));
+  CurrentSession().iniName = UserLayoutIniName(CurrentSession().userId.toInt());
+  CurrentSession().loginTime = Now().toString(QString::fromLatin1(kDbDateTimeFormat));
   if (CurrentSettings()->SaveLastUID) {
-    module.ini().setValue(SettingKey::IniLastUID.name, CurUserUID);
+    module.ini().setValue(SettingKey::IniLastUID.name, CurrentSession().userUid);
     module.ini().sync();
   }
   module.ApplyRuntimeConfig();

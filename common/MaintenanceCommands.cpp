@@ -10,6 +10,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
 #include "data/SettingKeys.h"
 #include "data/Settings.h"
 
@@ -74,7 +75,7 @@ bool BackupDB(TMyDataModule &module) {
   const QDateTime now = Now();
   const QString defaultName = DefaultBackupFileName(now);
   try {
-    StampBackup(module.db(), now, CurUserName, defaultName);
+    StampBackup(module.db(), now, CurrentSession().userName, defaultName);
   } catch (const std::exception &e) {
     qWarning() << "backup: stamp:" << e.what();
   }
@@ -114,7 +115,7 @@ bool N_BeiFenDataClick(TMyDataModule &module) {
 bool MayClearOrRestore(const QString &rights) { return HasRight(rights, Right::Config); }
 
 void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade) {
-  if (!MayClearOrRestore(CurQuanXian)) {
+  if (!MayClearOrRestore(CurrentSession().quanXian)) {
     ShowTiShiIcon(kNoRestoreRight, TiShi_IconError);
     return;
   }
@@ -135,7 +136,7 @@ void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade) {
 
   RestoreResult result = RestoreResult::CopyFailed;
   try {
-    result = RestoreDatabase(module, chosen, CurUserName, upgrade);
+    result = RestoreDatabase(module, chosen, CurrentSession().userName, upgrade);
   } catch (const std::exception &e) {
     qWarning() << "restore:" << e.what();
   }
@@ -155,7 +156,7 @@ void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade) {
 }
 
 void N_ClearClick(TMyDataModule &module) {
-  if (!MayClearOrRestore(CurQuanXian)) {
+  if (!MayClearOrRestore(CurrentSession().quanXian)) {
     ShowTiShiIcon(kNoClearRight, TiShi_IconError);
     return;
   }
@@ -188,7 +189,7 @@ void N_CRDBClick(TMyDataModule &module) {
 bool MayRunSqlFile(const QString &rights) { return HasRight(rights, kMaintenanceRight); }
 
 void N_ExeSQLClick(TMyDataModule &module) {
-  if (!MayRunSqlFile(CurQuanXian))
+  if (!MayRunSqlFile(CurrentSession().quanXian))
     return;
   if (!confirmed(QStringLiteral("确保执行的是官方发来的SQL文件！"), TiShi_IconError))
     return;

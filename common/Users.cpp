@@ -4,9 +4,9 @@
 #include "common/Refusal.h"
 #include "common/Util.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
 #include "data/SettingKeys.h"
 
 #include <QHash>
@@ -201,7 +201,7 @@ void ChangeOwnPassword(TMyDataModule &module, const PasswordChange &change) {
     throw Refusal(kPasswordWrong, PasswordField::OldPwd, TiShi_IconError);
   transaction.commit();
 
-  CurUserPwdHash = newHash;
+  CurrentSession().pwdHash = newHash;
   module.ini().setValue(SettingKey::IniHasLogin.name, true);
   module.ini().sync();
 }

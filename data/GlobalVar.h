@@ -1,7 +1,7 @@
 #pragma once
-// Process-wide globals: the program folder and the login globals. Windows
+// Process-wide globals: the program folder and the online account. Windows
 // read them; only their owners write them. The settings live in one snapshot
-// (data/ShopSettings.h).
+// (data/ShopSettings.h), the operator's login in the session (data/Session.h).
 
 #include <QString>
 #include <QtGlobal>
@@ -14,17 +14,6 @@ inline QString LocalConnStr; // the database file the local connection uses
 // ---- the application's title, set at start-up: the caption of the few boxes
 // that speak for the program as a whole. Never appended to window titles.
 inline QString ApplicationTitle;
-
-// ---- login globals (the login sets them)
-inline QString CurUserID; // Users.ID as text
-// The operator's Users.ID as the work tables and records store it.
-inline qint64 CurOperatorId() { return CurUserID.toLongLong(); }
-inline QString CurUserName; // login name
-inline QString CurUserUID;  // login name, as the journals write it
-inline QString CurUserPwdHash;
-inline QString CurQuanXian; // rights string
-inline QString UserIniName; // the operator's layout INI file
-inline QString LoginTime;
 
 // ---- online account (the main window and the online-account log-in set them)
 inline QString DianPuBianHao;

@@ -9,6 +9,7 @@
 #include "data/Prompts.h"
 #include "data/RightsFile.h"
 #include "data/Schema.h"
+#include "data/Session.h"
 #include "data/SettingKeys.h"
 #include "data/Settings.h"
 #include "data/UpgradeSteps.h"
@@ -257,7 +258,7 @@ void RunUpgradeDB(TMyDataModule &module, int mode, const UpgradeHooks &hooks) {
     }
     removeSafetyCopy(safetyCopy);
     AddRiZhi(upgraded, QStringLiteral("数据库已经升级成功，当前版本：") + QLatin1String(kProgramVersion) +
-                           QStringLiteral(" 操作人：") + CurUserUID);
+                           QStringLiteral(" 操作人：") + CurrentSession().userUid);
     if (mode == 0 && hooks.restart)
       hooks.restart();
   } catch (const std::exception &e) {

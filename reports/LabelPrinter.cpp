@@ -1,6 +1,6 @@
 #include "reports/LabelPrinter.h"
 
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "reports/Barcode.h"
 #include "reports/FittedText.h"
@@ -129,7 +129,7 @@ void SetUpLabelPrinter(QPrinter &printer, const LabelTemplate &labelTemplate) {
 }
 
 bool PrintTiaoMa(Db &db, bool keep) {
-  const QString userId = CurUserID;
+  const QString userId = CurrentSession().userId;
   const TiaoMaQueueRows queue = ReadTiaoMaQueue(db, userId);
   if (queue.labels.isEmpty())
     return false;

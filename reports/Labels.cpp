@@ -3,9 +3,9 @@
 #include "common/Gbk.h"
 #include "common/Util.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Languages.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 
 #include <algorithm>
@@ -54,7 +54,7 @@ void InsertTiaoMa(Db &db, const LabelRow &label, int count) {
   Transaction transaction(db);
   Query insert(db, QStringLiteral("Insert Into TiaoMaTab(UID, BTop, BBottom, BCode, Flag)"
                                   "values(:UID, :BTop, :BBottom, :BCode, :Flag)"));
-  insert.bind(":UID", CurUserID).bind(":BTop", label.top).bind(":BBottom", label.bottom);
+  insert.bind(":UID", CurrentSession().userId).bind(":BTop", label.top).bind(":BBottom", label.bottom);
   insert.bind(":BCode", label.code).bind(":Flag", 0);
   try {
     for (int i = 0; i < count; ++i)

@@ -2,7 +2,7 @@
 
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShiftLookup.h"
 #include "data/ShopSettings.h"
 #include "till/SaleNumbers.h"

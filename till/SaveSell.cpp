@@ -3,11 +3,11 @@
 #include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/Languages.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
 #include "devices/PoleDisplay.h"
@@ -176,7 +176,7 @@ SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellP
   saved.sellDt = Now();
   saved.payment = payment;
   saved.member = sale.member;
-  saved.operatorName = CurUserName;
+  saved.operatorName = CurrentSession().userName;
   const QString remark = SellNumRemark(saved.sellNum);
 
   lowerStock(db, saved.lines);

@@ -8,8 +8,8 @@
 #include "common/SyncState.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "members/MailJob.h"
 #include "members/OwnerMailJobs.h"
@@ -106,7 +106,7 @@ protected:
   }
 
   TForm_Main &open(const QString &rights) {
-    CurQuanXian = rights;
+    CurrentSession().quanXian = rights;
     window.reset();
     window = std::make_unique<TForm_Main>(tray.get());
     window->show();

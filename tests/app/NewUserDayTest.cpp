@@ -10,7 +10,7 @@
 #include "common/Login.h"
 #include "common/PasswordHash.h"
 #include "common/Restart.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "devices/DeviceBytes.h"
 #include "devices/ReceiptLines.h"
@@ -188,8 +188,8 @@ TEST_F(NewUserDay, AnOperatorIsAddedLogsInToHisRightsAndSetsHisPassword) {
     TForm_Login login;
     ASSERT_EQ(reLogin(login, kXiaoLi, ""), 1);
   }
-  EXPECT_EQ(CurUserID, xiaoLiId);
-  EXPECT_EQ(CurUserName, kXiaoLi);
+  EXPECT_EQ(CurrentSession().userId, xiaoLiId);
+  EXPECT_EQ(CurrentSession().userName, kXiaoLi);
   openMainWindow();
   EXPECT_EQ(window->statusText(1), QStringLiteral("当前用户：小李"));
   const struct {
@@ -228,8 +228,8 @@ TEST_F(NewUserDay, AnOperatorIsAddedLogsInToHisRightsAndSetsHisPassword) {
   EXPECT_TRUE(login.hintLabel()->isHidden());
   EXPECT_EQ(lastPrompt(), QStringLiteral("密码错误！"));
   EXPECT_EQ(reLogin(login, kXiaoLi, "xl0510"), 1);
-  EXPECT_EQ(CurUserID, xiaoLiId);
-  EXPECT_TRUE(VerifyPassword("xl0510", CurUserPwdHash));
+  EXPECT_EQ(CurrentSession().userId, xiaoLiId);
+  EXPECT_TRUE(VerifyPassword("xl0510", CurrentSession().pwdHash));
   Query shifts(db(), "Select Count(*) From JiaoBan Where UserID = :ID And State = 0");
   shifts.bind(":ID", xiaoLiId.toLongLong());
   ASSERT_TRUE(shifts.next());

@@ -7,6 +7,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
@@ -46,7 +47,7 @@ struct Sale {
 
 // The globals the grid reads, put back after every test.
 struct SavedGlobals {
-  QString appPath = AppPath, userIni = UserIniName, moneyFormat = CurrentSettings()->MoneyFormat,
+  QString appPath = AppPath, userIni = CurrentSession().iniName, moneyFormat = CurrentSettings()->MoneyFormat,
           moneyDisplay = CurrentSettings()->MoneyDisplayFormat;
   QString names[4] = {CurrentSettings()->DanJia1Name, CurrentSettings()->DanJia2Name,
                       CurrentSettings()->DanJia3Name, CurrentSettings()->DanJia4Name};
@@ -55,7 +56,7 @@ struct SavedGlobals {
 
   ~SavedGlobals() {
     AppPath = appPath;
-    UserIniName = userIni;
+    CurrentSession().iniName = userIni;
     ChangeSettings([&](ShopSettings &s) {
       s.MoneyFormat = moneyFormat;
       s.MoneyDisplayFormat = moneyDisplay;
@@ -86,7 +87,7 @@ protected:
   void SetUp() override {
     db = home.createDatabase();
     AppPath = home.path();
-    UserIniName = UserLayoutIniName(1);
+    CurrentSession().iniName = UserLayoutIniName(1);
     ChangeSettings([&](ShopSettings &s) {
       s.MoneyFormat = "0.#";
       s.MoneyDisplayFormat = "￥0.#";
@@ -418,7 +419,7 @@ TEST_F(GridTest, ALayoutComesBackForItsOperatorOnly) {
     bool restored;
   } cases[] = {{1, true}, {2, false}};
   for (const auto &c : cases) {
-    UserIniName = UserLayoutIniName(c.operatorId);
+    CurrentSession().iniName = UserLayoutIniName(c.operatorId);
     auto grid = saleGrid();
     const auto fresh = saleGrid();
     LoadGridLayout(*grid, section);

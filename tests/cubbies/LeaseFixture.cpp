@@ -2,8 +2,8 @@
 
 #include "cubbies/BaseData.h"
 #include "data/Clock.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "tests/support/TestShop.h"
 
@@ -104,7 +104,7 @@ QStringList LeaseShop::shiftItems() {
 }
 
 void SetLeaseTestGlobals(const QDateTime &now) {
-  CurUserName = "收银员";
+  CurrentSession().userName = "收银员";
   ChangeSettings([&](ShopSettings &s) {
     s.CurHostID = "LocalHost";
     s.MoneyFormat = "0.#";

@@ -2,8 +2,8 @@
 // database with scripted answers, as the manager uses them in the morning.
 #include "app/CommandBoardFill.h"
 #include "common/Rights.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "members/SmsRecipients.h"
 #include "reports/Report.h"
@@ -125,7 +125,7 @@ TEST_F(LeaseListWindows, ReminderListsRunOutAndExpiringLeasesInAWindowOfItsOwn) 
 }
 
 TEST_F(LeaseListWindows, ReminderHidesTheCommandsOfMissingRightsWithTheirSeparators) {
-  CurQuanXian = QStringLiteral("_18_");
+  CurrentSession().quanXian = QStringLiteral("_18_");
   TForm_DaoQiTiXing *reminder = openReminder();
   for (const char *name :
        {"ToolButton_ShouHui", "ToolButton_ShouHuiAll", "ToolButton_Email", "ToolButton_DuanXin"})
@@ -391,7 +391,7 @@ TEST_F(LeaseQueryWindow, PrintsAndExportsUnderTheTitle) {
 }
 
 TEST_F(LeaseQueryWindow, CommandsOfMissingRightsAreHidden) {
-  CurQuanXian = QStringLiteral("_9_");
+  CurrentSession().quanXian = QStringLiteral("_9_");
   TForm_ZuJinTongJi *query = open();
   EXPECT_FALSE(query->command("ToolButton_Print")->isVisible());
   EXPECT_FALSE(query->command("ToolButton_Delete")->isVisible());

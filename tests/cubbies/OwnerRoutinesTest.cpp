@@ -3,7 +3,7 @@
 #include "common/CRC32.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
@@ -18,7 +18,7 @@ class OwnerRoutinesTest : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    CurUserName = "收银员";
+    CurrentSession().userName = "收银员";
     ChangeSettings([&](ShopSettings &s) {
       s.CurHostID = "LocalHost";
       s.MoneyFormat = "0.#";

@@ -6,6 +6,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
@@ -27,7 +28,7 @@ protected:
   void SetUp() override {
     db = home.createDatabase();
     AppPath = home.path();
-    CurUserName = QStringLiteral("收银员");
+    CurrentSession().userName = QStringLiteral("收银员");
     ChangeSettings([&](ShopSettings &s) { s.CurHostID = QStringLiteral("LocalHost"); });
     SetClockForTesting([] { return QDateTime(QDate(2024, 5, 1), QTime(10, 30)); });
   }

@@ -2,7 +2,7 @@
 #include "data/Journals.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "tests/support/TestHome.h"
 
@@ -16,7 +16,7 @@ class JournalsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    CurUserName = "收银员";
+    CurrentSession().userName = "收银员";
     ChangeSettings([&](ShopSettings &s) {
       s.CurHostID = "LocalHost";
       s.MoneyFormat = "0.#";

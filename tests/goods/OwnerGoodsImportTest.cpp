@@ -3,7 +3,7 @@
 #include "goods/OwnerGoodsImport.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "goods/GoodsNumbering.h"
 #include "tests/support/QueryPlans.h"
@@ -54,7 +54,7 @@ protected:
       s.MoneyFormat = "0.#";
       s.BianMaMode = kBianMaShopWide;
     });
-    CurUserID = "1";
+    CurrentSession().userId = "1";
     SetClockForTesting([] { return QDateTime(QDate(2024, 6, 1), QTime(10, 0)); });
     exec("INSERT INTO KeHu (ID, Name, Pwd, Num) VALUES (5, '王五', 'AB12CD34', 0), (6, '赵六', 'EF56AB78', "
          "0)");

@@ -8,6 +8,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/Settings.h"
 #include "data/ShopSettings.h"
 #include "reports/LabelPrinter.h"
@@ -165,7 +166,7 @@ TEST_F(PriceWindows, TheOwnersGoodsShowWithTheirStockValuesAndWarnings) {
 }
 
 TEST_F(PriceWindows, TheOwnersGoodsWindowOffersWhatTheOperatorsRightsAllow) {
-  CurQuanXian = QStringLiteral("_");
+  CurrentSession().quanXian = QStringLiteral("_");
   TForm_GeZhuWuPin *window = openOwnersGoods();
   for (const char *name : {"ToolButton_DaYinTiaoMa", "ToolButton_ShanChu", "ToolButton_DaZhe",
                            "ToolButton_ShangHuo", "ToolButton_CheHuo"})

@@ -4,6 +4,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "data/Statement.h"
 #include "tests/support/TestHome.h"
@@ -22,8 +23,8 @@ class StockFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    CurUserID = QStringLiteral("1");
-    CurUserName = QStringLiteral("管理员");
+    CurrentSession().userId = QStringLiteral("1");
+    CurrentSession().userName = QStringLiteral("管理员");
     ChangeSettings([&](ShopSettings &s) {
       s.MoneyFormat = QStringLiteral("0.#");
       s.LanguageIndex = 0;
@@ -34,8 +35,8 @@ protected:
 
   void TearDown() override {
     SetClockForTesting(nullptr);
-    CurUserID.clear();
-    CurUserName.clear();
+    CurrentSession().userId.clear();
+    CurrentSession().userName.clear();
     ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
   }
 

@@ -5,7 +5,7 @@
 #include "common/GridFormat.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "devices/XiaoPiaoSetup.h"
 #include "goods/BatchStock.h"
@@ -331,13 +331,13 @@ TEST_F(RecordsWindow, PrintAndExportsNeedRowsAndRights) {
 
   area.closeAllSubWindows();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  CurQuanXian = QStringLiteral("_9_");
+  CurrentSession().quanXian = QStringLiteral("_9_");
   records = open();
   EXPECT_TRUE(records->ToolButton_Print->isHidden());
   EXPECT_EQ(records->PopupMenu_Records, nullptr) << "without the export right the list has no menu";
   area.closeAllSubWindows();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  CurQuanXian = QStringLiteral("_14_");
+  CurrentSession().quanXian = QStringLiteral("_14_");
   records = open();
   ASSERT_NE(records->PopupMenu_Records, nullptr);
   auto *add = records->PopupMenu_Records->findChild<QAction *>("N_AddToTiaoMaList");

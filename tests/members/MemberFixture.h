@@ -5,6 +5,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "members/MemberRefusal.h"
 #include "tests/members/MemberRows.h"
@@ -28,8 +29,8 @@ class MemberFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    CurUserID = QStringLiteral("1");
-    CurUserName = QStringLiteral("管理员");
+    CurrentSession().userId = QStringLiteral("1");
+    CurrentSession().userName = QStringLiteral("管理员");
     ChangeSettings([&](ShopSettings &s) {
       s.CurHostID = QStringLiteral("LocalHost");
       s.MoneyFormat = QStringLiteral("0.#");
@@ -39,8 +40,8 @@ protected:
 
   void TearDown() override {
     SetClockForTesting(nullptr);
-    CurUserID.clear();
-    CurUserName.clear();
+    CurrentSession().userId.clear();
+    CurrentSession().userName.clear();
     ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
   }
 

@@ -2,6 +2,7 @@
 // database with scripted answers.
 #include "common/GridFormat.h"
 #include "common/WindowMessages.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "members/MemberLists.h"
 #include "tests/members/MemberWindowFixture.h"
@@ -545,7 +546,7 @@ TEST_F(MemberWindows, ManagerExportsTheListAsAWebPageAndAWorkbook) {
 }
 
 TEST_F(MemberWindows, ManagerHidesWhatTheOperatorMayNotDo) {
-  CurQuanXian = QStringLiteral("_37_");
+  CurrentSession().quanXian = QStringLiteral("_37_");
   TForm_HuiYuanManager manager;
   for (const char *name :
        {"ToolButton_FaXinKa", "ToolButton_Edit", "ToolButton_Delete", "ToolButton_Print", "ToolButton_Excel",
@@ -580,7 +581,7 @@ TEST_F(MemberWindows, TopUpRecordsClearOnlyWhatIsListed) {
   EXPECT_EQ(one("Select TabName from DeleteRecord").toString(), "ChongZhiRecord");
   window->close();
 
-  CurQuanXian = QStringLiteral("_44_");
+  CurrentSession().quanXian = QStringLiteral("_44_");
   TForm_ChongZhiRecord withoutRight;
   EXPECT_FALSE(withoutRight.command("ToolButton_Clear")->isVisible());
 }

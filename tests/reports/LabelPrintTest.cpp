@@ -2,6 +2,7 @@
 // printed job, and which labels stay queued afterwards.
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "reports/Barcode.h"
 #include "reports/LabelPrinter.h"
@@ -231,7 +232,7 @@ protected:
   void SetUp() override {
     db = home.createDatabase();
     AppPath = home.path();
-    CurUserID = "1";
+    CurrentSession().userId = "1";
     ChangeSettings([&](ShopSettings &s) {
       s.PrintLeiXing = 0;
       s.TiaoMaMuBanIndex = 0;
@@ -249,14 +250,14 @@ protected:
   void TearDown() override {
     SetLabelOutput(nullptr);
     AppPath.clear();
-    CurUserID.clear();
+    CurrentSession().userId.clear();
     ChangeSettings([&](ShopSettings &s) { s.TiaoMaMuBanIndex = 0; });
   }
 
   void queue(const QString &userId, const QString &number, int count) {
-    CurUserID = userId;
+    CurrentSession().userId = userId;
     AddTiaoMaN(*db, {.name = "苹果", .price = "12.5", .number = number, .cubby = "A1"}, count);
-    CurUserID = "1";
+    CurrentSession().userId = "1";
   }
   int queued(const QString &userId) { return ReadTiaoMaQueue(*db, userId).labels.size(); }
 

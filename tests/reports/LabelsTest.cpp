@@ -3,7 +3,7 @@
 #include "reports/Labels.h"
 #include "common/Gbk.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "tests/support/TestHome.h"
 
@@ -55,7 +55,7 @@ class LabelQueueTest : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    CurUserID = "1";
+    CurrentSession().userId = "1";
     ChangeSettings([&](ShopSettings &s) {
       s.PrintLeiXing = 0;
       s.MoneyFormat = "0.#";
@@ -63,7 +63,7 @@ protected:
     });
   }
   void TearDown() override {
-    CurUserID.clear();
+    CurrentSession().userId.clear();
     ChangeSettings([&](ShopSettings &s) { s.PrintLeiXing = 0; });
   }
 
@@ -109,7 +109,7 @@ TEST_F(LabelQueueTest, QuantityRoundsHalfUpUnlessOneLabelPerLine) {
 
 TEST_F(LabelQueueTest, EachOperatorQueuesUnderHisOwnID) {
   AddTiaoMaN(*db, apple, 2);
-  CurUserID = "2";
+  CurrentSession().userId = "2";
   AddTiaoMaN(*db, apple, 3);
   EXPECT_EQ(count("1"), 2);
   EXPECT_EQ(count("2"), 3);

@@ -5,8 +5,8 @@
 #include "common/Refusal.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "settlement/Bookkeeping.h"
 #include "settlement/SaveSettlement.h"
@@ -34,8 +34,8 @@ protected:
   void SetUp() override {
     db = home.createDatabase();
     shop = std::make_unique<SettlementShop>(*db);
-    CurUserID = "1";
-    CurUserName = QStringLiteral("管理员");
+    CurrentSession().userId = "1";
+    CurrentSession().userName = QStringLiteral("管理员");
     ChangeSettings([&](ShopSettings &s) {
       s.CurHostID = "LocalHost";
       s.MoneyFormat = "0.#";
@@ -489,12 +489,9 @@ TEST_F(OwnerSettlement, StatisticsAndAllTimeFiguresPerGoodsItem) {
   EXPECT_EQ(first.join(' '), "001 4 5 75 2 30 3 45 10 -1");
 
   // The settlement printed on the receipt printer, byte for byte.
-  SettlementPrintout printout{QStringLiteral("张三"),
-                              NewestSettlement(*db, zhang),
-                              *query(zhang, cutOff).amounts(),
-                              cutOff,
-                              CurUserName,
-                              now};
+  SettlementPrintout printout{QStringLiteral("张三"),          NewestSettlement(*db, zhang),
+                              *query(zhang, cutOff).amounts(), cutOff,
+                              CurrentSession().userName,       now};
   const QStringList lines = SettlementXiaoPiaoLines(statistics, printout);
   const QStringList head = {
       "             结算清单           ", "--------------------------------",
@@ -516,7 +513,8 @@ TEST_F(OwnerSettlement, StatisticsAndAllTimeFiguresPerGoodsItem) {
   EXPECT_EQ(lines.back(), "截止时间：2024-5-9 23:59:00");
 
   ChangeSettings([&](ShopSettings &s) { s.PiaoWei = QStringLiteral("谢谢惠顾"); });
-  const QStringList list = JinXiaoCunXiaoPiaoLines(allTime, QStringLiteral("张三"), CurUserName, now);
+  const QStringList list =
+      JinXiaoCunXiaoPiaoLines(allTime, QStringLiteral("张三"), CurrentSession().userName, now);
   ChangeSettings([&](ShopSettings &s) { s.PiaoWei.clear(); });
   EXPECT_EQ(list.mid(0, 6),
             QStringList(

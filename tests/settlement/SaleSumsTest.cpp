@@ -14,6 +14,7 @@
 #include "data/DateText.h"
 #include "data/Schema.h"
 #include "data/SellSums.h"
+#include "data/Session.h"
 #include "settlement/SaleReturn.h"
 #include "settlement/SaveSettlement.h"
 #include "settlement/SellList.h"
@@ -353,7 +354,7 @@ protected:
   }
 
   void sell() {
-    TillSale sale{.sellNum = 0, .seller = CurUserName};
+    TillSale sale{.sellNum = 0, .seller = CurrentSession().userName};
     for (int i = 0, lines = pick(3) + 1; i < lines; ++i)
       ASSERT_NE(AddWuPinToSell(db(), QStringLiteral("N%1%2").arg(pick(3)).arg(pick(3)), sale),
                 AddLineResult::NotFound);

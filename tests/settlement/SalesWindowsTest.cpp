@@ -5,6 +5,7 @@
 #include "common/Gbk.h"
 #include "common/LayoutFiles.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
 #include "data/Settings.h"
 #include "data/ShopSettings.h"
 #include "tests/settlement/ReturnShop.h"
@@ -56,8 +57,8 @@ class SalesWindows : public ReturnShop {
 protected:
   void SetUp() override {
     ReturnShop::SetUp();
-    CurQuanXian = AllRightsString();
-    UserIniName = QStringLiteral("CONFIG001.ini");
+    CurrentSession().quanXian = AllRightsString();
+    CurrentSession().iniName = QStringLiteral("CONFIG001.ini");
     Query(db(), "Insert Into KeHu (ID, Name, Pwd) Values (3, '张晓梅', 'K3'), (4, '李娜', 'K4'), "
                 "(5, '王芳', NULL)")
         .exec();
@@ -142,7 +143,7 @@ TEST_F(SalesWindows, TheWindowShowsOnlyWhatTheRightsAllow) {
       {"_23_14_76_", {true, false, false, false}, false, false, false, true, true},
   };
   for (const Case &c : cases) {
-    CurQuanXian = QString::fromLatin1(c.rights);
+    CurrentSession().quanXian = QString::fromLatin1(c.rights);
     open();
     for (int page = 0; page < 4; ++page)
       EXPECT_EQ(window->pages()->isTabVisible(page), c.pages[page]) << c.rights << " page " << page;
@@ -158,7 +159,7 @@ TEST_F(SalesWindows, TheWindowShowsOnlyWhatTheRightsAllow) {
 
 TEST_F(SalesWindows, CostColumnsStayHiddenWithoutTheRightAlsoAfterTheChooser) {
   addSale({.sellDt = "2024-03-02 09:00:00"});
-  CurQuanXian = QStringLiteral("_23_14_76_");
+  CurrentSession().quanXian = QStringLiteral("_23_14_76_");
   open();
   queryMarch();
   ASSERT_EQ(grid().rowCount(), 1);
@@ -278,7 +279,7 @@ TEST_F(SalesWindows, MemberInformationOpensTheMembersCardDialog) {
   grid().setCurrentRow(0);
   for (const auto &[rights, editable] :
        {std::pair{AllRightsString(), true}, {QStringLiteral("_23_14_"), false}}) {
-    CurQuanXian = rights;
+    CurrentSession().quanXian = rights;
     QString shown;
     OnModal<TForm_FaXinKa>([&shown](TForm_FaXinKa &dialog) {
       shown = dialog.kaHaoEdit()->text() + "/" + dialog.nameEdit()->text();

@@ -4,8 +4,8 @@
 #include "common/Restart.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "data/Session.h"
 #include "data/ShiftLookup.h"
 #include "data/ShopSettings.h"
 #include "tests/support/LoggedInWindow.h"
@@ -48,7 +48,7 @@ protected:
 
   void TearDown() override {
     SetRestartActionForTesting(nullptr);
-    UserIniName.clear();
+    CurrentSession().iniName.clear();
     LoggedInWindowTest::TearDown();
   }
 
@@ -523,7 +523,7 @@ TEST_F(ShiftWindows, OpenedWindowsFreeThemselvesAndOwnedOnesDoNot) {
 }
 
 TEST_F(ShiftWindows, HandoverListsKeepTheirLayoutPerOperator) {
-  UserIniName = UserLayoutIniName(1);
+  CurrentSession().iniName = UserLayoutIniName(1);
   {
     TForm_JiaoBan window;
     window.cashGrid()->setColumnWidth(0, 333);

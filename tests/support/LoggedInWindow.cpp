@@ -1,8 +1,8 @@
 #include "tests/support/LoggedInWindow.h"
 
 #include "data/Clock.h"
-#include "data/GlobalVar.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 
 #include <QCoreApplication>
@@ -16,12 +16,12 @@ void LoggedInWindowTest::SetUp() {
   module = std::make_unique<TMyDataModule>(ResolveAppPath());
   MyDataModule = module.get();
   ASSERT_TRUE(module->DataModuleCreate());
-  CurUserID = QStringLiteral("1");
-  CurUserName = operatorName;
-  CurUserUID = operatorName;
+  CurrentSession().userId = QStringLiteral("1");
+  CurrentSession().userName = operatorName;
+  CurrentSession().userUid = operatorName;
   ChangeSettings([&](ShopSettings &s) { s.CurHostID = QStringLiteral("LocalHost"); });
-  CurQuanXian = rights;
-  UserIniName.clear();
+  CurrentSession().quanXian = rights;
+  CurrentSession().iniName.clear();
   ChangeSettings([&](ShopSettings &s) {
     s.MoneyFormat = QStringLiteral("0.#");
     s.MoneyDisplayFormat = QStringLiteral("￥0.#");
@@ -32,10 +32,10 @@ void LoggedInWindowTest::SetUp() {
 void LoggedInWindowTest::TearDown() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   SetClockForTesting(nullptr);
-  CurUserID.clear();
-  CurUserName.clear();
-  CurUserUID.clear();
-  CurQuanXian.clear();
+  CurrentSession().userId.clear();
+  CurrentSession().userName.clear();
+  CurrentSession().userUid.clear();
+  CurrentSession().quanXian.clear();
   MyDataModule = nullptr;
   module.reset();
 }

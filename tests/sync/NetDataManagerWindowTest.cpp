@@ -7,6 +7,7 @@
 #include "common/WindowMessages.h"
 #include "data/GlobalVar.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "goods/GoodsNumbering.h"
 #include "reports/LabelPrinter.h"
@@ -119,7 +120,7 @@ TEST_F(NetDataWindow, TheMenuPrintsLabelsOverTheStockInsAndDeletesOnlyWithTheRig
   EXPECT_TRUE(window->N_ShanChu->isVisible());
   delete window;
 
-  CurQuanXian = QStringLiteral("_27_");
+  CurrentSession().quanXian = QStringLiteral("_27_");
   window = new TForm_NetDataManager;
   window->contextMenuFor(window->DBGridEh_WuPin);
   EXPECT_FALSE(window->N_ShanChu->isVisible());

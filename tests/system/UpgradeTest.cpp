@@ -6,11 +6,11 @@
 #include "data/ConnectionPause.h"
 #include "data/Db.h"
 #include "data/DbFiles.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsFile.h"
 #include "data/RightsTree.h"
 #include "data/Schema.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "data/UpgradeSteps.h"
 #include "tests/support/OldSchema.h"
@@ -110,15 +110,15 @@ protected:
       progress
           << QStringLiteral("%1|%2").arg(Form_ShowInfo ? Form_ShowInfo->captionPanel()->text() : "?").arg(ms);
     });
-    CurUserUID.clear();
-    CurUserName.clear();
+    CurrentSession().userUid.clear();
+    CurrentSession().userName.clear();
     ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
   }
   void TearDown() override {
     SetClockForTesting(nullptr);
     SetRestartActionForTesting(nullptr);
     SetShowInfoDelayForTesting(nullptr);
-    CurUserUID.clear();
+    CurrentSession().userUid.clear();
     delete Form_ShowInfo;
   }
 
@@ -481,7 +481,7 @@ TEST_F(UpgradeTest, RestoredCurrentFileIsStillStampedAndTheProgramRestarts) {
     restored->exec("UPDATE Users SET QuanXian = '_1_' WHERE ID = 1");
   });
   WriteRightsFile(shop.home.path() + kRightsFileName, TestHome::defaultKey());
-  CurUserUID = QStringLiteral("店长");
+  CurrentSession().userUid = QStringLiteral("店长");
 
   UpgradeDB(0);
 

@@ -3,6 +3,7 @@
 // and clicks on a real database with scripted answers.
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "devices/XiaoPiaoSetup.h"
 #include "goods/GoodsEdit.h"
@@ -174,7 +175,7 @@ TEST_F(GoodsPickerWindow, AChoiceSentThreeTimesIsOneTillLineOfThree) {
 }
 
 TEST_F(GoodsPickerWindow, CostColumnsStayHiddenWithoutTheRight) {
-  CurQuanXian = QStringLiteral("_13_");
+  CurrentSession().quanXian = QStringLiteral("_13_");
   TForm_SelectShangPin *picker = openPicker();
   DataGrid *grid = picker->DBGridEh_WuPin;
   const int cost = grid->columnOfField("ChengBenJia");

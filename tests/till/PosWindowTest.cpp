@@ -6,7 +6,7 @@
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "devices/DeviceBytes.h"
 #include "devices/DeviceMessages.h"
@@ -219,7 +219,7 @@ TEST_F(PosWindow, OpensOnAnEmptySaleWithTheNextNumberAndTheClock) {
   open();
   EXPECT_TRUE(lines().isEmpty()) << "an unfinished sale from before is discarded";
   EXPECT_EQ(till->sale().sellNum, 42);
-  EXPECT_EQ(till->sale().seller, CurUserName);
+  EXPECT_EQ(till->sale().seller, CurrentSession().userName);
   EXPECT_EQ(till->clockText(), QStringLiteral("2024-5-1 10:30:00  星期三"));
   EXPECT_EQ(QApplication::focusWidget(), till->scanBox());
 }
@@ -377,7 +377,7 @@ TEST_F(PosWindow, EditKeysOpenTheirColumnOnlyWithTheirRight) {
   open();
   scan("TSY001");
   for (const Case &c : cases) {
-    CurQuanXian = QString::fromLatin1(c.rights);
+    CurrentSession().quanXian = QString::fromLatin1(c.rights);
     QWidget *box = till->scanBox();
     box->setFocus();
     if (c.key)
@@ -419,7 +419,7 @@ TEST_F(PosWindow, AClickOnAGuardedCellWithoutItsRightIsRefused) {
   open();
   scan("TSY001");
   for (const Case &c : cases) {
-    CurQuanXian = QString::fromLatin1(c.rights);
+    CurrentSession().quanXian = QString::fromLatin1(c.rights);
     const qsizetype before = prompts.shown().size();
     clickCell(0, QString::fromLatin1(c.field));
     if (c.refusal.isEmpty()) {
@@ -522,12 +522,12 @@ TEST_F(PosWindow, GiftsNeedTheirRightAndDeleteRemovesTheCurrentLine) {
   open();
   scan("TSY001");
   scan("TSY002");
-  CurQuanXian = "_";
+  CurrentSession().quanXian = "_";
   till->button("BitBtn_ZengPin")->click();
   EXPECT_EQ(prompts.shown().last().text, QStringLiteral("您没有给设置赠品的权限，请联系管理员分配！"));
   EXPECT_EQ(lines()[0].jinE, 19.9);
 
-  CurQuanXian = "_81_";
+  CurrentSession().quanXian = "_81_";
   till->sellGrid()->setCurrentRow(0);
   till->button("BitBtn_ZengPin")->click();
   EXPECT_EQ(lines()[0].wuPin, QStringLiteral("红色围巾(赠品)"));
@@ -676,7 +676,7 @@ TEST_F(PosWindow, MemberCommandsTestTheirRights) {
        QStringLiteral("您没有积分兑换的权限，请联系管理员分配！")},
   };
   open();
-  CurQuanXian = "_";
+  CurrentSession().quanXian = "_";
   for (const Case &c : cases) {
     EXPECT_TRUE(till->button(c.button)->isEnabled()) << c.button;
     (till.data()->*c.command)();

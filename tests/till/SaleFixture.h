@@ -5,6 +5,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestShop.h"
@@ -22,8 +23,8 @@ class SaleFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    CurUserID = "1";
-    CurUserName = QStringLiteral("管理员");
+    CurrentSession().userId = "1";
+    CurrentSession().userName = QStringLiteral("管理员");
     ChangeSettings([&](ShopSettings &s) {
       s.MoneyFormat = "0.#";
       s.HuiYuanYouHui = 0;
@@ -36,13 +37,13 @@ protected:
     ChangeSettings([&](ShopSettings &s) { s.PiaoWei.clear(); });
     SetClockForTesting([] { return QDateTime(QDate(2024, 5, 1), QTime(10, 30, 0)); });
     TestShop(*db).openShift();
-    sale.seller = CurUserName;
+    sale.seller = CurrentSession().userName;
   }
 
   void TearDown() override {
     SetClockForTesting(nullptr);
-    CurUserID.clear();
-    CurUserName.clear();
+    CurrentSession().userId.clear();
+    CurrentSession().userName.clear();
     ChangeSettings([&](ShopSettings &s) {
       s.MoneyFormat = "0.#";
       s.HuiYuanYouHui = 0;

@@ -4,6 +4,7 @@
 #include "common/Gbk.h"
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "goods/Pricing.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -150,7 +151,7 @@ TEST_F(SaleLines, ScanningRaisesTheLineWithoutRegardToCaseButNeverAGift) {
   EXPECT_DOUBLE_EQ(lines[0].jinE, 25);
   EXPECT_EQ(lines[0].sellNum, 7);
   EXPECT_EQ(lines[0].geZi, "A01");
-  EXPECT_EQ(lines[0].seller, CurUserName);
+  EXPECT_EQ(lines[0].seller, CurrentSession().userName);
   EXPECT_EQ(lines[0].sellDt, kNow);
 
   MakeGift(*db, lines[0].id);
@@ -311,22 +312,22 @@ TEST_F(SaleLines, UniformDiscountLeavesGiftsFree) {
 TEST_F(SaleLines, OnlyTheOperatorsOwnLinesAreTouched) {
   addGoods({"G1", "cup", 10});
   scan("G1");
-  CurUserID = "2";
+  CurrentSession().userId = "2";
   scan("G1");
   SetSellField(*db, SellField::Seller, "小周");
   SetUniformDiscount(*db, "5");
   const qint64 mine = LoadSellLines(*db).value(0).id;
-  CurUserID = "1";
+  CurrentSession().userId = "1";
   const qint64 theirs = LoadSellLines(*db).value(0).id;
   DeleteSellLine(*db, mine);
   EditLineQuantity(*db, theirs, "4");
 
   SaleLine line = LoadSellLines(*db).value(0);
-  EXPECT_EQ(line.seller, CurUserName);
+  EXPECT_EQ(line.seller, CurrentSession().userName);
   EXPECT_DOUBLE_EQ(line.jinE, 40);
   ClearSellTemp(*db);
   EXPECT_FALSE(HasSellLines(*db));
-  CurUserID = "2";
+  CurrentSession().userId = "2";
   ASSERT_EQ(LoadSellLines(*db).size(), 1) << "the other operator's line survives every call";
   EXPECT_EQ(LoadSellLines(*db)[0].seller, "小周");
   EXPECT_DOUBLE_EQ(LoadSellLines(*db)[0].jinE, 5);
@@ -765,9 +766,9 @@ TEST_F(SaleNumbers, TwoTillsOnOneDatabaseNeverShareANumber) {
     return SaveSell(db, s, PrepareCheckout(db, s), SellPayment{kZhiFuXianJin, 10, 0}).sellNum;
   };
   const qint64 a = checkoutOn(*db, first);
-  CurUserID = "2";
+  CurrentSession().userId = "2";
   const qint64 b = checkoutOn(other, second);
-  CurUserID = "1";
+  CurrentSession().userId = "1";
   EXPECT_NE(a, b);
   EXPECT_EQ(one("Select count(distinct SellNum) from Sell").toInt(), 2);
   EXPECT_EQ(one("Select count(*) from ZhangWu").toInt(), 2);

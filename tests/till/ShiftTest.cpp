@@ -4,8 +4,8 @@
 #include "common/Refusal.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
@@ -19,8 +19,8 @@ class ShiftTest : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    CurUserName = "管理员";
-    CurUserID = "1";
+    CurrentSession().userName = "管理员";
+    CurrentSession().userId = "1";
     ChangeSettings([&](ShopSettings &s) {
       s.CurHostID = "LocalHost";
       s.MoneyFormat = "0.#";

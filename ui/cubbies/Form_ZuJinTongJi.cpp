@@ -1,9 +1,9 @@
 #include "ui/cubbies/Form_ZuJinTongJi.h"
 
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
 #include "ui/common/CommandError.h"
@@ -13,8 +13,8 @@
 #include "ui/common/ListWindowParts.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
-#include "ui/workbooks/GridExcelExport.h"
 #include "ui/reports/ReportWebPage.h"
+#include "ui/workbooks/GridExcelExport.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -231,7 +231,8 @@ void TForm_ZuJinTongJi::ToolButton_DeleteClick() {
   if (AskTiShi(kAskDeleteZuLin, TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes)
     return;
   if (RunCommand("deleting a lease record:", [&] {
-        DeleteEndedLease(db(), grid.currentValue(QStringLiteral("序号")).toLongLong(), CurUserName);
+        DeleteEndedLease(db(), grid.currentValue(QStringLiteral("序号")).toLongLong(),
+                         CurrentSession().userName);
       }))
     ShowTiShi(kZuLinDeleted);
   ToolButton_RefreshClick();

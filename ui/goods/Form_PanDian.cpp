@@ -4,9 +4,9 @@
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
 #include "goods/GoodsPicker.h"
 #include "goods/StockMovements.h"
 #include "goods/StockTake.h"
@@ -219,7 +219,7 @@ void TForm_PanDian::showEvent(QShowEvent *event) {
 
 void TForm_PanDian::reopenGrid() {
   try {
-    const Statement worksheet = WorksheetStatement(CurUserID);
+    const Statement worksheet = WorksheetStatement(CurrentSession().userId);
     DBGridEh_WuPin->setQuery(db(), worksheet.sql, worksheet.bindings);
   } catch (const DbError &error) {
     qWarning() << "stock-take: worksheet:" << error.what();
@@ -245,7 +245,7 @@ void TForm_PanDian::loadOwner(qint64 keHuId) {
   computed_ = false;
   DBGridEh_WuPin->model().cancelRow();
   try {
-    LoadOwnerWorksheet(db(), CurUserID, keHuId);
+    LoadOwnerWorksheet(db(), CurrentSession().userId, keHuId);
   } catch (const DbError &error) {
     qWarning() << "stock-take: loading an owner:" << error.what();
   }
@@ -256,7 +256,7 @@ void TForm_PanDian::loadCubby(const QString &geZi) {
   computed_ = false;
   DBGridEh_WuPin->model().cancelRow();
   try {
-    LoadCubbyWorksheet(db(), CurUserID, geZi);
+    LoadCubbyWorksheet(db(), CurrentSession().userId, geZi);
   } catch (const DbError &error) {
     qWarning() << "stock-take: loading a cubby:" << error.what();
   }
@@ -269,7 +269,7 @@ void TForm_PanDian::ScanTiaoMa() {
   // is never counted by accident.
   if (!lastScanned_.isEmpty() && postPendingEdit()) {
     try {
-      if (!ScanStockTake(db(), CurUserID, lastScanned_))
+      if (!ScanStockTake(db(), CurrentSession().userId, lastScanned_))
         ShowTiShi(kStockTakeNoSuchGoods);
     } catch (const DbError &error) {
       ShowCommandError(error, "stock-take: scan:", kStockTakeScanError);
@@ -319,7 +319,7 @@ bool TForm_PanDian::postRow(GridRowEdit &edit) {
   if (edit.kind == GridRowEdit::Kind::Insert)
     return false;
   try {
-    SetWorksheetCount(db(), CurUserID, edit.value(QStringLiteral("ID")).toLongLong(),
+    SetWorksheetCount(db(), CurrentSession().userId, edit.value(QStringLiteral("ID")).toLongLong(),
                       edit.value(kCountField).toDouble());
     return true;
   } catch (const DbError &error) {
@@ -333,7 +333,7 @@ void TForm_PanDian::Button_JiSuanClick() {
   if (!postPendingEdit())
     return;
   try {
-    ComputeYingKui(db(), CurUserID);
+    ComputeYingKui(db(), CurrentSession().userId);
   } catch (const DbError &error) {
     qWarning() << "stock-take: computing:" << error.what();
   }
@@ -345,7 +345,7 @@ void TForm_PanDian::N_ZhiLingClick() {
   if (!postPendingEdit())
     return;
   try {
-    ZeroWorksheetCounts(db(), CurUserID);
+    ZeroWorksheetCounts(db(), CurrentSession().userId);
   } catch (const DbError &error) {
     qWarning() << "stock-take: zeroing:" << error.what();
   }
@@ -357,7 +357,7 @@ void TForm_PanDian::Button_XiuGaiClick() {
     return;
   StockTakeApplied applied;
   try {
-    applied = ApplyStockTake(db(), {CurUserID, CurUserName, piHao_, Now()});
+    applied = ApplyStockTake(db(), {CurrentSession().userId, CurrentSession().userName, piHao_, Now()});
   } catch (const DbError &error) {
     ShowCommandError(error, "stock-take: applying:");
     return;
@@ -377,7 +377,7 @@ void TForm_PanDian::Button_QingKongClick() {
     return;
   DBGridEh_WuPin->model().cancelRow();
   try {
-    ClearWorksheet(db(), CurUserID);
+    ClearWorksheet(db(), CurrentSession().userId);
   } catch (const DbError &error) {
     ShowCommandError(error, "stock-take: clearing:", kStockTakeClearError);
   }

@@ -4,10 +4,10 @@
 #include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "goods/GoodsDiscounts.h"
 #include "goods/GoodsNumbering.h"
@@ -229,7 +229,7 @@ void TForm_WuPinEdit::BitBtn_OKClick() {
 }
 
 void TForm_WuPinEdit::addWuPin(const WuPinInput &in) {
-  AddWuPin(db(), owner_, in, proposedNum_, CurUserName, Now());
+  AddWuPin(db(), owner_, in, proposedNum_, CurrentSession().userName, Now());
   picture_.saved();
   PostToMainWindow(WM_DATACHANGED);
   ShowTiShi(kWuPinAdded);
@@ -238,7 +238,7 @@ void TForm_WuPinEdit::addWuPin(const WuPinInput &in) {
 }
 
 void TForm_WuPinEdit::updateWuPin(const WuPinInput &in) {
-  if (UpdateWuPin(db(), wuPinID_, owner_, in, CurUserName, Now()) != 1)
+  if (UpdateWuPin(db(), wuPinID_, owner_, in, CurrentSession().userName, Now()) != 1)
     return;
   picture_.saved();
   PostToMainWindow(WM_DATACHANGED);

@@ -4,10 +4,10 @@
 #include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "devices/ReceiptPrinter.h"
 #include "reports/Report.h"
@@ -477,12 +477,12 @@ void TForm_XiaoShouKuan::BitBtn_OKClick() {
 }
 
 QStringList TForm_XiaoShouKuan::settlementPrintoutLines() const {
-  return SettlementXiaoPiaoLines(DBGridEh_TongJi->model(),
-                                 {owner_.name, draft_.last, amounts_, draft_.cutOff, CurUserName, Now()});
+  return SettlementXiaoPiaoLines(DBGridEh_TongJi->model(), {owner_.name, draft_.last, amounts_, draft_.cutOff,
+                                                            CurrentSession().userName, Now()});
 }
 
 QStringList TForm_XiaoShouKuan::allTimePrintoutLines() const {
-  return JinXiaoCunXiaoPiaoLines(DBGridEh_JinXiaoCun->model(), owner_.name, CurUserName, Now());
+  return JinXiaoCunXiaoPiaoLines(DBGridEh_JinXiaoCun->model(), owner_.name, CurrentSession().userName, Now());
 }
 
 void TForm_XiaoShouKuan::BitBtn_PosPrintClick() {

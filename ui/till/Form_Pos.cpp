@@ -5,9 +5,9 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "devices/PoleDisplay.h"
 #include "till/PosLists.h"
@@ -57,7 +57,7 @@ TForm_Pos *TForm_Pos::Open(QWidget *owner) {
   // must not clear the lines of the till that owns them.
   TillClaim claim;
   try {
-    claim = TillClaim::take(MyDataModule->db(), CurUserID.toLongLong());
+    claim = TillClaim::take(MyDataModule->db(), CurrentSession().userId.toLongLong());
   } catch (const std::exception &error) {
     ShowCommandError(error, "claiming the till:");
     return nullptr;
@@ -88,7 +88,7 @@ TForm_Pos::TForm_Pos(TillClaim claim, QWidget *owner)
     openTill() = this;
   setObjectName(QStringLiteral("Form_Pos"));
   setWindowTitle(CurrentSettings()->PosTopTxt);
-  sale_.seller = CurUserName;
+  sale_.seller = CurrentSession().userName;
 
   buildLayout();
   buildStatusBar();

@@ -2,9 +2,9 @@
 #include "ui/till/Form_Pos.h"
 
 #include "common/GridFormat.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
+#include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "ui/common/Form_DialogTemplate.h"
 #include "ui/common/GridLayout.h"
@@ -239,9 +239,10 @@ QPushButton *TForm_Pos::button(const QString &name) const {
 void TForm_Pos::buildStatusBar() {
   QStatusBar *bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar"));
-  Label_Ver = new QLabel(QStringLiteral(" Tessaly经营管理系统") + QString::fromLatin1(kProgramVersion) +
-                             QStringLiteral("    当前用户：") + CurUserName + QStringLiteral("|"),
-                         bar);
+  Label_Ver =
+      new QLabel(QStringLiteral(" Tessaly经营管理系统") + QString::fromLatin1(kProgramVersion) +
+                     QStringLiteral("    当前用户：") + CurrentSession().userName + QStringLiteral("|"),
+                 bar);
   Label_Ver->setObjectName(QStringLiteral("Label_Ver"));
   Label_Time = new QLabel(bar);
   Label_Time->setObjectName(QStringLiteral("Label_Time"));
