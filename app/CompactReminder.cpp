@@ -6,6 +6,7 @@
 #include "data/Maintenance.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/SettingKeys.h"
 #include "data/Settings.h"
 #include "ui/common/CommandError.h"
 
@@ -31,7 +32,8 @@ bool CompactReminderDue(const QString &lastCompaction, const QDateTime &now) {
 void CheckCompactReminder(TMyDataModule &module) {
   try {
     const QDateTime now = Now();
-    const QString last = GetConfigStr(module.db(), "CampactAccessDt", ToDisplayDate(now.date()));
+    const QString last =
+        GetConfigStr(module.db(), SettingKey::CompactAccessDt.name, ToDisplayDate(now.date()));
     if (!CompactReminderDue(last, now))
       return;
   } catch (const std::exception &e) {

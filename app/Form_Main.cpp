@@ -15,6 +15,9 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/Schema.h"
+#include "data/Session.h"
+#include "data/SettingKeys.h"
+#include "data/ShopSettings.h"
 #include "members/MailJob.h"
 #include "ui/common/MainStatus.h"
 #include "ui/common/RightsControls.h"
@@ -47,7 +50,7 @@ constexpr int kMailJobsStopLimitMs = 5000;
 TForm_Main::TForm_Main(TrayIcon *tray, QWidget *parent)
     : QMainWindow(parent), tray_(tray), SyncThread(std::make_unique<SyncThreadControl>()) {
   setObjectName("Form_Main");
-  setWindowTitle(MainTitle);
+  setWindowTitle(CurrentSettings()->MainTitle);
 
   RzBackground_Main = new MainMdiArea;
   buildMenus();
@@ -96,17 +99,17 @@ void TForm_Main::showEvent(QShowEvent *event) {
 }
 
 void TForm_Main::FormShow() {
-  setWindowTitle(MainTitle);
+  setWindowTitle(CurrentSettings()->MainTitle);
 
   statusPanels_[0]->setText(QStringLiteral("Tessaly经营管理系统") + QString::fromLatin1(kProgramVersion));
-  statusPanels_[1]->setText(QStringLiteral("当前用户：") + CurUserName);
+  statusPanels_[1]->setText(QStringLiteral("当前用户：") + CurrentSession().userName);
 
   QAction *show = command("ToolButton_Show");
-  show->setChecked(GetConfigBool("ToolButton_Show", true));
+  show->setChecked(GetConfigBool(SettingKey::ShowNavigation.name, SettingKey::ShowNavigation.defaultValue));
   RzPanel_left->setVisible(show->isChecked());
 
   ApplyRights();
-  RzBackground_Main->loadBackground(BGPIC);
+  RzBackground_Main->loadBackground(CurrentSettings()->BGPIC);
   connectOnlineAccount();
   StartUpdateCheck(this);
 }
@@ -114,7 +117,7 @@ void TForm_Main::FormShow() {
 // With the online query on and the shop's account known, the upload runs;
 // otherwise it stays paused.
 void TForm_Main::connectOnlineAccount() {
-  if (!UseNetQuery)
+  if (!CurrentSettings()->UseNetQuery)
     return;
   try {
     Query versions(MyDataModule->db(), "Select BianHao, QueryPwd From Versions");
@@ -195,7 +198,7 @@ void TForm_Main::FormDestroy() {
   InstallMainStatusPanel({});
   try {
     if (MyDataModule)
-      SetConfigBool("ToolButton_Show", command("ToolButton_Show")->isChecked());
+      SetConfigBool(SettingKey::ShowNavigation.name, command("ToolButton_Show")->isChecked());
   } catch (const std::exception &e) {
     qWarning() << "ToolButton_Show not saved:" << e.what();
   }

@@ -11,18 +11,19 @@
 #include "common/MaintenanceCommands.h"
 #include "common/Restart.h"
 #include "common/Rights.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/SettingKeys.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "devices/CashDrawer.h"
 #include "ui/common/Form_Ceng.h"
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/MainCommandTable.h"
-#include "ui/workbooks/GridExcelExport.h"
 #include "ui/system/UpgradeDB.h"
+#include "ui/workbooks/GridExcelExport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +61,8 @@ DataGrid *focusedGrid(QWidget *window) {
 // The maker's home page comes with the installation (program INI), so the
 // program never carries an address of its own.
 QString homePageAddress() {
-  return MyDataModule ? MyDataModule->ini().value("Config/HomePage").toString().trimmed() : QString();
+  return MyDataModule ? MyDataModule->ini().value(SettingKey::IniHomePage.name).toString().trimmed()
+                      : QString();
 }
 
 } // namespace
@@ -100,7 +102,7 @@ void TForm_Main::wireCommands() {
   wireConfigCommands();
 
   // ---- network, tools, windows, help
-  connectCommand("N_NetQuery", [] { OpenWebPage(QueryPage); });
+  connectCommand("N_NetQuery", [] { OpenWebPage(CurrentSettings()->QueryPage); });
   connectCommand("N_OpenQianXiang", [] { OpenQianXiang(); });
   connectCommand("N_Pad", [] { StartTextEditor(); });
   connectCommand("N_JiSuanQi", [] { StartCalculator(); });

@@ -4,8 +4,8 @@
 #include "app/Form_Main.h"
 #include "app/MainBackground.h"
 #include "app/SyncThreadControl.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "data/ShopSettings.h"
 #include "ui/common/CommandError.h"
 #include "ui/sync/Form_NetLogin.h"
 #include "ui/sync/Form_NetTest.h"
@@ -18,7 +18,10 @@
 #include <QStringList>
 
 // The online-query server the upload reaches.
-QStringList OnlineQueryServer() { return {NetDBIP, NetDBName, NetDBID, NetDBPwd}; }
+QStringList OnlineQueryServer() {
+  return {CurrentSettings()->NetDBIP, CurrentSettings()->NetDBName, CurrentSettings()->NetDBID,
+          CurrentSettings()->NetDBPwd};
+}
 
 void TForm_Main::wireConfigCommands() {
   connectCommand("N_Config", [this] { N_ConfigClick(); });
@@ -68,8 +71,8 @@ void TForm_Main::N_ConfigClick() {
   if (!saved)
     return;
 
-  if (QFileInfo::exists(BGPIC))
-    RzBackground_Main->loadBackground(BGPIC);
+  if (QFileInfo::exists(CurrentSettings()->BGPIC))
+    RzBackground_Main->loadBackground(CurrentSettings()->BGPIC);
   try {
     followOnlineQuery(serverBefore);
   } catch (const std::exception &e) {
@@ -80,8 +83,8 @@ void TForm_Main::N_ConfigClick() {
 
 void TForm_Main::followOnlineQuery(const QStringList &serverBefore) {
   if (tray_)
-    tray_->setUseNetQuery(UseNetQuery);
-  if (UseNetQuery) {
+    tray_->setUseNetQuery(CurrentSettings()->UseNetQuery);
+  if (CurrentSettings()->UseNetQuery) {
     // A thread keeps the server it was made with.
     if (OnlineQueryServer() != serverBefore)
       SyncThread->stopAndJoin();

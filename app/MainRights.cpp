@@ -2,9 +2,10 @@
 #include "app/Form_Main.h"
 #include "app/NavigationBar.h"
 #include "common/MaintenanceCommands.h"
-#include "data/GlobalVar.h"
 #include "data/Maintenance.h"
 #include "data/MyDataModule.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "ui/common/RightsControls.h"
 
 #include <QAction>
@@ -101,11 +102,11 @@ void TForm_Main::ApplyRights() {
 
   // Member prices have no meaning while members get their category's
   // discount instead.
-  if (HuiYuanYouHui == 1)
+  if (CurrentSettings()->HuiYuanYouHui == 1)
     hideCommands({"N_JiaGeSheZhi"});
 
   // Running an SQL file can change anything; it goes with the maintenance right.
-  if (!MayRunSqlFile(CurQuanXian))
+  if (!MayRunSqlFile(CurrentSession().quanXian))
     hideCommands({"N_ExeSQL"});
 
   hideEmptyMenus();

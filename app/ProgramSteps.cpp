@@ -6,6 +6,8 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/SettingKeys.h"
+#include "data/ShopSettings.h"
 #include "ui/common/Form_Login.h"
 #include "ui/settlement/Form_BeiYongJin.h"
 #include "ui/system/Skins.h"
@@ -28,12 +30,12 @@ bool ProgramSteps::createDataModule() {
 
   tray_ = std::make_unique<TrayIcon>();
   QObject::connect(dataModule_.get(), &TMyDataModule::runtimeConfigApplied, tray_.get(),
-                   [this] { tray_->setUseNetQuery(UseNetQuery); });
+                   [this] { tray_->setUseNetQuery(CurrentSettings()->UseNetQuery); });
   if (!connected)
     return false;
 
   try {
-    ApplySkin(GetConfigInt("Skins", 0));
+    ApplySkin(GetConfigInt(SettingKey::Skins.name, SettingKey::Skins.defaultValue));
   } catch (const std::exception &e) {
     qWarning() << "skin:" << e.what();
   }

@@ -1,9 +1,11 @@
 #include "bench/FiveYearShop.h"
+#include "data/ShopSettings.h"
 
 #include "data/GoodsGrams.h"
 #include "data/RiZhiCount.h"
 #include "data/Schema.h"
 #include "data/SellSums.h"
+#include "data/Session.h"
 
 #include <QDir>
 #include <QFile>
@@ -918,10 +920,10 @@ bool ShopSession::open(const QString &cachedShop, const QDateTime &now, const QS
   if (!module_->DataModuleCreate())
     return false;
   CreateSchemaIndexes(module_->db());
-  CurUserID = QStringLiteral("1");
-  CurUserName = QStringLiteral("bench");
-  CurQuanXian = rights;
-  MoneyFormat = QStringLiteral("0.#");
+  CurrentSession().userId = QStringLiteral("1");
+  CurrentSession().userName = QStringLiteral("bench");
+  CurrentSession().quanXian = rights;
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
   return true;
 }
 

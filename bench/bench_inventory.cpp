@@ -11,9 +11,10 @@
 #include "bench/BenchSupport.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "goods/InventoryStatistics.h"
 #include "ui/common/GridView.h"
 #include "ui/goods/Form_WuPinPanDian.h"
@@ -141,10 +142,10 @@ int main(int argc, char **argv) {
   if (!module->DataModuleCreate())
     return 1;
   CreateSchemaIndexes(module->db());
-  CurUserID = QStringLiteral("1");
-  CurUserName = QStringLiteral("bench");
-  CurQuanXian = QStringLiteral("_13_14_75_76_");
-  MoneyFormat = QStringLiteral("0.#");
+  CurrentSession().userId = QStringLiteral("1");
+  CurrentSession().userName = QStringLiteral("bench");
+  CurrentSession().quanXian = QStringLiteral("_13_14_75_76_");
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
 
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%d goods in %d categories in an encrypted database, against the raw C API:\n", kGoods,

@@ -12,7 +12,7 @@
 #include "bench/BenchSupport.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "members/HuiYuanWorkbooks.h"
 #include "workbooks/XlsxWorkbook.h"
 
@@ -147,7 +147,7 @@ int main(int argc, char **argv) {
   work->workbook = work->dir.filePath("members.xlsx");
   writeMembers(work->workbook);
   shop = work.get();
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
 
   benchmark::RunSpecifiedBenchmarks();
   if (!importFigure.work.empty()) {

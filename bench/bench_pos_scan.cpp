@@ -19,9 +19,10 @@
 #include "bench/BenchShop.h"
 #include "bench/BenchSupport.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "ui/common/GridView.h"
 #include "ui/till/Form_Pos.h"
 #include "ui/till/PosSearchList.h"
@@ -146,17 +147,19 @@ double keyToList(TForm_Pos *till, const QString &text) {
 }
 
 void setUpTill() {
-  CurUserID = QStringLiteral("1");
-  CurUserName = QStringLiteral("管理员");
-  CurQuanXian = AllRightsString();
-  CurHostID = QStringLiteral("LocalHost");
-  MoneyFormat = QStringLiteral("0.#");
-  MoneyDisplayFormat = QStringLiteral("￥0.#");
-  QueryOnChange = true;
-  ShowKuCun0 = false;
-  UseKeXian = false;
-  PrintOnSell = false;
-  MoRenDaoGou = QStringLiteral("无人导购");
+  CurrentSession().userId = QStringLiteral("1");
+  CurrentSession().userName = QStringLiteral("管理员");
+  CurrentSession().quanXian = AllRightsString();
+  ChangeSettings([&](ShopSettings &s) {
+    s.CurHostID = QStringLiteral("LocalHost");
+    s.MoneyFormat = QStringLiteral("0.#");
+    s.MoneyDisplayFormat = QStringLiteral("￥0.#");
+    s.QueryOnChange = true;
+    s.ShowKuCun0 = false;
+    s.UseKeXian = false;
+    s.PrintOnSell = false;
+    s.MoRenDaoGou = QStringLiteral("无人导购");
+  });
 }
 
 } // namespace
@@ -195,9 +198,9 @@ int main(int argc, char **argv) {
     const int goods = int(random() % (ShopGoods() / kScans / 3)) * kScans * 3 + i * 3;
     Busy byKeys, byEnter;
     const int before = lineCount(till);
-    QueryOnChange = false;
+    ChangeSettings([&](ShopSettings &s) { s.QueryOnChange = false; });
     searchOff.push_back(typeAtScannerSpeed(till->scanBox(), ShopGoodsNum(goods + 2)).handling);
-    QueryOnChange = true;
+    ChangeSettings([&](ShopSettings &s) { s.QueryOnChange = true; });
     if (i % 2 == 0) {
       byEnter = enterAtOnce(till->scanBox(), ShopGoodsNum(goods + 1));
       byKeys = typeAtScannerSpeed(till->scanBox(), ShopGoodsNum(goods));

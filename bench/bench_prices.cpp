@@ -14,7 +14,8 @@
 #include "bench/BenchShop.h"
 #include "bench/BenchSupport.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "goods/GoodsDiscounts.h"
 #include "goods/MemberPriceLevels.h"
 
@@ -102,8 +103,8 @@ int main(int argc, char **argv) {
   auto work = std::make_unique<Shop>();
   OpenShopCopy(work->dir.path(), work->db);
   shop = work.get();
-  CurUserName = "bench";
-  MoneyFormat = "0.#";
+  CurrentSession().userName = "bench";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
 
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%d goods in an encrypted database, against the raw C API:\n", ShopGoods());

@@ -17,7 +17,8 @@
 #include "bench/BenchShop.h"
 #include "bench/BenchSupport.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
 #include "till/SaleLines.h"
 #include "till/SaleNumbers.h"
@@ -224,9 +225,9 @@ void BM_SaveSale(benchmark::State &state) {
   clearLines(shop->db, kFloorUid);
   int turn = 0;
   for (auto _ : state) {
-    CurUserID = QString::number(kFloorUid);
+    CurrentSession().userId = QString::number(kFloorUid);
     ringUp(shop->db, sale, random);
-    CurUserID = QString::number(kWorkUid);
+    CurrentSession().userId = QString::number(kWorkUid);
     const SellDue due = ringUp(shop->db, sale, random);
     const SellPayment payment{kZhiFuXianJin, due.total, 0};
     state.SetIterationTime(timeAlternating(
@@ -240,7 +241,7 @@ void BM_SaveSaleAmongShiftItems(benchmark::State &state) {
   std::mt19937 random(13);
   TillSale sale;
   sale.seller = "bench";
-  CurUserID = QString::number(kWorkUid);
+  CurrentSession().userId = QString::number(kWorkUid);
   clearLines(shop->db, kWorkUid);
   clearLines(shop->withoutShiftItems, kWorkUid);
   int turn = 0;
@@ -277,12 +278,14 @@ int main(int argc, char **argv) {
   OpenShopCopy(shops->dir.path(), shops->withoutShiftItems, QStringLiteral("NoShiftItems.mdb"));
   shops->withoutShiftItems.exec("DELETE FROM JiaoBanDetail");
   shop = shops.get();
-  CurUserID = QString::number(kWorkUid);
-  CurUserName = "bench";
-  CurHostID = "LocalHost";
-  MoneyFormat = "0.#";
-  HuiYuanYouHui = 0;
-  ZiDongSheLing = false;
+  CurrentSession().userId = QString::number(kWorkUid);
+  CurrentSession().userName = "bench";
+  ChangeSettings([&](ShopSettings &s) {
+    s.CurHostID = "LocalHost";
+    s.MoneyFormat = "0.#";
+    s.HuiYuanYouHui = 0;
+    s.ZiDongSheLing = false;
+  });
 
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%d goods, %d sale rows and %d shift items in an encrypted database (load %s):\n",

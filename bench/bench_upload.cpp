@@ -22,6 +22,8 @@
 #include "common/SyncState.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "members/JobConnection.h"
 #include "sync/RemoteServer.h"
 #include "sync/SyncData.h"
@@ -256,7 +258,10 @@ void BenchTill(const RemoteSettings &server, Figure &figure) {
     QMutexLocker locker(&StatusTextLock());
     DianPuBianHao = kShop;
     DianPuQueryPwd = kQueryPwd;
-    SyncHuiYuanOn = SyncChongZhiJiLuOn = SyncJieSuanXSKOn = SyncShangHuoCheHuoOn = SyncZhangWuOn = true;
+    ChangeSettings([&](ShopSettings &s) {
+      s.SyncHuiYuanOn = s.SyncChongZhiJiLuOn = s.SyncJieSuanXSKOn = s.SyncShangHuoCheHuoOn = s.SyncZhangWuOn =
+          true;
+    });
   }
   SyncThreadSettings settings;
   settings.remote = server;
@@ -265,10 +270,12 @@ void BenchTill(const RemoteSettings &server, Figure &figure) {
   settings.pollMs = 50;
   TThreadQuery thread(settings);
 
-  CurUserID = QString::number(kTillUid);
-  CurUserName = "bench";
-  CurHostID = "LocalHost";
-  MoneyFormat = "0.#";
+  CurrentSession().userId = QString::number(kTillUid);
+  CurrentSession().userName = "bench";
+  ChangeSettings([&](ShopSettings &s) {
+    s.CurHostID = "LocalHost";
+    s.MoneyFormat = "0.#";
+  });
   std::mt19937 random(17);
   TillSale sale;
   sale.seller = "bench";

@@ -43,6 +43,8 @@
 #include "bench/FiveYearShop.h"
 #include "common/Login.h"
 #include "data/DbFiles.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "devices/CupsSpooler.h"
 #include "ui/common/Form_Login.h"
 #include "ui/common/TimeRangeBox.h"
@@ -234,7 +236,7 @@ void keepSettings() { execRaw(rawDb(), "CREATE TEMP TABLE ConfigAtStart AS SELEC
 void putSettingsBack() {
   execRaw(rawDb(), "BEGIN IMMEDIATE; DELETE FROM main.Config; INSERT INTO main.Config SELECT * FROM "
                    "temp.ConfigAtStart; COMMIT");
-  QFile::remove(AppPath + UserIniName);
+  QFile::remove(AppPath + CurrentSession().iniName);
 }
 
 // Closes every window a run opened, and lets the event loop delete them.
@@ -739,11 +741,11 @@ int main(int argc, char **argv) {
   {
     Query admin(MyDataModule->db(), "SELECT UID, QuanXian FROM Users WHERE ID = 1");
     admin.next();
-    CurUserUID = admin.value(0).toString();
-    CurQuanXian = admin.value(1).toString();
+    CurrentSession().userUid = admin.value(0).toString();
+    CurrentSession().quanXian = admin.value(1).toString();
   }
-  CurUserName = CurUserUID;
-  CurHostID = QStringLiteral("LocalHost");
+  CurrentSession().userName = CurrentSession().userUid;
+  ChangeSettings([&](ShopSettings &s) { s.CurHostID = QStringLiteral("LocalHost"); });
   LoadGlobalConfig();
   CompleteStartUpLogin(*MyDataModule);
   keepSettings();

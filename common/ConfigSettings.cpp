@@ -7,7 +7,9 @@
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
+#include "data/SettingKeys.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 
 #include <QDebug>
 #include <QDir>
@@ -45,67 +47,69 @@ void setIndex(Db &db, const char *key, int index) { SetConfigStr(db, key, QStrin
 
 void writeMail(TMyDataModule &module, const MailValues &mail, const QString &storedPwd) {
   Db &db = module.db();
-  SetConfigStr(db, "LabeledEdit_SMTP", mail.smtp);
-  SetConfigStr(db, "LabeledEdit_MyEmail", mail.myEmail);
-  SetConfigStr(db, "LabeledEdit_MailName", mail.mailName);
-  SetConfigStr(db, "LabeledEdit_MailPwd", storedPwd);
+  SetConfigStr(db, SettingKey::SmtpHost.name, mail.smtp);
+  SetConfigStr(db, SettingKey::MyEmail.name, mail.myEmail);
+  SetConfigStr(db, SettingKey::MailName.name, mail.mailName);
+  SetConfigStr(db, SettingKey::MailPwd.name, storedPwd);
 }
 
 void useMail(const MailValues &mail) {
-  SmtpHost = mail.smtp;
-  MyEmail = mail.myEmail;
-  MailName = mail.mailName;
-  MailPwd = mail.mailPwd;
+  ChangeSettings([&mail](ShopSettings &s) {
+    s.SmtpHost = mail.smtp;
+    s.MyEmail = mail.myEmail;
+    s.MailName = mail.mailName;
+    s.MailPwd = mail.mailPwd;
+  });
 }
 
 void writeConfig(Db &db, const ConfigValues &v) {
-  SetConfigStr(db, "TiQian", v.tiQian);
-  SetConfigBool(db, "CheckBox_PrintOnSell", v.printOnSell);
-  SetConfigBool(db, "CheckBox_PrintOnTuiHuo", v.printOnTuiHuo);
-  SetConfigBool(db, "CheckBox_PrintOnZuGeZi", v.printOnZuGeZi);
-  SetConfigStr(db, "LabeledEdit_Title", v.title);
-  SetConfigStr(db, "LabeledEdit_PiaoTitle", v.piaoTitle);
-  SetConfigStr(db, "LabeledEdit_PiaoWei", v.piaoWei);
-  SetConfigStr(db, "BGPIC", v.bgPic);
-  SetConfigStr(db, "LabeledEdit_GuanLiFei", v.guanLiFei);
-  SetConfigStr(db, "LabeledEdit_JiFen", v.jiFen);
-  SetConfigBool(db, "CheckBox_UseNetQuery", v.useNetQuery);
-  SetConfigStr(db, "LabeledEdit_MoRenDaoGou", v.moRenDaoGou);
-  SetConfigBool(db, "CheckBox_DuLiDB", v.duLiDB);
-  setIndex(db, "ComboBox_BianMa", v.bianMa);
-  setIndex(db, "ComboBox_TiaoMaMuBanIndex", v.tiaoMaMuBanIndex);
-  setIndex(db, "ComboBox_PrintLeiXing", v.printLeiXing);
-  SetConfigStr(db, "ComboBox_XiaoPiaoPrinterName", v.xiaoPiaoPrinterName);
-  SetConfigStr(db, "ComboBox_TiaoMaPrinterName", v.tiaoMaPrinterName);
-  SetConfigStr(db, "ComboBox_BaoBiaoPrinterName", v.baoBiaoPrinterName);
-  SetConfigStr(db, "LabeledEdit_XiaoPiaoPIC", v.xiaoPiaoPIC);
-  SetConfigStr(db, "LabeledEdit_XiaoPiaoPianYi", v.xiaoPiaoPianYi);
-  SetConfigStr(db, "LabeledEdit_XiaoPiaoShuLiang", v.xiaoPiaoShuLiang);
-  setIndex(db, "ComboBox_JingDu", v.jingDu);
-  setIndex(db, "ComboBox_HuiYuanYouHui", v.huiYuanYouHui);
-  SetConfigStr(db, "Form_Config_LabeledEdit_QueryPage", v.queryPage.trimmed());
+  SetConfigStr(db, SettingKey::TiQianDays.name, v.tiQian);
+  SetConfigBool(db, SettingKey::PrintOnSell.name, v.printOnSell);
+  SetConfigBool(db, SettingKey::PrintOnTuiHuo.name, v.printOnTuiHuo);
+  SetConfigBool(db, SettingKey::PrintOnZuGeZi.name, v.printOnZuGeZi);
+  SetConfigStr(db, SettingKey::MainTitle.name, v.title);
+  SetConfigStr(db, SettingKey::PiaoTitle.name, v.piaoTitle);
+  SetConfigStr(db, SettingKey::PiaoWei.name, v.piaoWei);
+  SetConfigStr(db, SettingKey::BGPIC.name, v.bgPic);
+  SetConfigStr(db, SettingKey::GuanLiFeiPerDay.name, v.guanLiFei);
+  SetConfigStr(db, SettingKey::JiFenRate.name, v.jiFen);
+  SetConfigBool(db, SettingKey::UseNetQuery.name, v.useNetQuery);
+  SetConfigStr(db, SettingKey::MoRenDaoGou.name, v.moRenDaoGou);
+  SetConfigBool(db, SettingKey::UseDuLiDB.name, v.duLiDB);
+  setIndex(db, SettingKey::BianMaMode.name, v.bianMa);
+  setIndex(db, SettingKey::TiaoMaMuBanIndex.name, v.tiaoMaMuBanIndex);
+  setIndex(db, SettingKey::PrintLeiXing.name, v.printLeiXing);
+  SetConfigStr(db, SettingKey::XiaoPiaoPrinterName.name, v.xiaoPiaoPrinterName);
+  SetConfigStr(db, SettingKey::TiaoMaPrinterName.name, v.tiaoMaPrinterName);
+  SetConfigStr(db, SettingKey::BaoBiaoPrinterName.name, v.baoBiaoPrinterName);
+  SetConfigStr(db, SettingKey::XiaoPiaoPIC.name, v.xiaoPiaoPIC);
+  SetConfigStr(db, SettingKey::XiaoPiaoPianYi.name, v.xiaoPiaoPianYi);
+  SetConfigStr(db, SettingKey::XiaoPiaoShuLiang.name, v.xiaoPiaoShuLiang);
+  setIndex(db, SettingKey::JingDu.name, v.jingDu);
+  setIndex(db, SettingKey::HuiYuanYouHui.name, v.huiYuanYouHui);
+  SetConfigStr(db, SettingKey::QueryPage.name, v.queryPage.trimmed());
   // Stored as text: the store skips sizes below 20 under keys naming a form
   // or a grid, and a feed of 2 lines or black (0) is no size.
-  SetConfigStr(db, "Form_Config_LabeledEdit_JinZhi", v.jinZhi);
-  SetConfigStr(db, "Form_Config_LabeledEdit_KeXianPort", v.keXianPort.trimmed());
-  SetConfigBool(db, "Form_Config_CheckBox_KeXian", v.keXian);
-  SetConfigStr(db, "ColorBox_GridTitleFontColor", QString::number(v.gridTitleFontColor));
-  SetConfigBool(db, "CheckBox_SyncHuiYuan", v.syncHuiYuan);
-  SetConfigBool(db, "CheckBox_SyncChongZhiJiLu", v.syncChongZhiJiLu);
-  SetConfigBool(db, "CheckBox_SyncJieSuanXSK", v.syncJieSuanXSK);
-  SetConfigBool(db, "CheckBox_SyncRiZhi", v.syncRiZhi);
-  SetConfigBool(db, "CheckBox_SyncShangHuoCheHuo", v.syncShangHuoCheHuo);
-  SetConfigBool(db, "CheckBox_SyncZhangWu", v.syncZhangWu);
-  SetConfigBool(db, "AutoRun", v.autoRun);
+  SetConfigStr(db, SettingKey::JinZhi.name, v.jinZhi);
+  SetConfigStr(db, SettingKey::KeXianPort.name, v.keXianPort.trimmed());
+  SetConfigBool(db, SettingKey::UseKeXian.name, v.keXian);
+  SetConfigStr(db, SettingKey::GridTitleFontColor.name, QString::number(v.gridTitleFontColor));
+  SetConfigBool(db, SettingKey::SyncHuiYuan.name, v.syncHuiYuan);
+  SetConfigBool(db, SettingKey::SyncChongZhiJiLu.name, v.syncChongZhiJiLu);
+  SetConfigBool(db, SettingKey::SyncJieSuanXSK.name, v.syncJieSuanXSK);
+  SetConfigBool(db, SettingKey::SyncRiZhi.name, v.syncRiZhi);
+  SetConfigBool(db, SettingKey::SyncShangHuoCheHuo.name, v.syncShangHuoCheHuo);
+  SetConfigBool(db, SettingKey::SyncZhangWu.name, v.syncZhangWu);
+  SetConfigBool(db, SettingKey::AutoRun.name, v.autoRun);
 }
 
 // Without an own query server the public one is used: the own server's
 // login goes and "IP" names the public server.
 void usePublicServer(TMyDataModule &module) {
   Db &db = module.db();
-  for (const char *key : {"LabeledEdit_DBName", "LabeledEdit_DBID", "LabeledEdit_DBPwd"})
+  for (const char *key : {SettingKey::NetDBName.name, SettingKey::NetDBID.name, SettingKey::NetDBPwd.name})
     SetConfigStr(db, key, QString());
-  SetConfigStr(db, "IP", module.publicQueryServerAddress());
+  SetConfigStr(db, SettingKey::Ip.name, module.publicQueryServerAddress());
 }
 
 // Empty number fields take their defaults; a field that is then no number
@@ -136,45 +140,46 @@ bool MailValues::complete() const {
 }
 
 ConfigValues CurrentConfigValues() {
+  const auto s = CurrentSettings();
   ConfigValues v;
-  v.printOnSell = PrintOnSell;
-  v.printOnTuiHuo = PrintOnTuiHuo;
-  v.printOnZuGeZi = PrintOnZuGeZi;
-  v.piaoTitle = PiaoTitle;
-  v.xiaoPiaoPrinterName = XiaoPiaoPrinterName;
-  v.piaoWei = PiaoWei;
-  v.xiaoPiaoPIC = existingFile(XiaoPiaoPIC);
-  v.xiaoPiaoPianYi = XiaoPiaoPianYi;
-  v.xiaoPiaoShuLiang = QString::number(XiaoPiaoShuLiang);
-  v.jinZhi = QString::number(JinZhi);
-  v.bianMa = BianMaMode;
-  v.tiaoMaMuBanIndex = TiaoMaMuBanIndex;
-  v.printLeiXing = PrintLeiXing;
-  v.tiaoMaPrinterName = TiaoMaPrinterName;
-  v.bgPic = existingFile(BGPIC);
-  v.moRenDaoGou = MoRenDaoGou;
-  v.title = MainTitle;
-  v.keXian = UseKeXian;
-  v.keXianPort = KeXianPort;
-  v.gridTitleFontColor = GridTitleFontColor;
-  v.useNetQuery = UseNetQuery;
-  v.duLiDB = UseDuLiDB;
-  v.queryPage = QueryPage;
-  v.mail = {SmtpHost, MyEmail, MailName, MailPwd};
-  v.syncHuiYuan = SyncHuiYuanOn;
-  v.syncChongZhiJiLu = SyncChongZhiJiLuOn;
-  v.syncJieSuanXSK = SyncJieSuanXSKOn;
-  v.syncRiZhi = SyncRiZhiOn;
-  v.syncShangHuoCheHuo = SyncShangHuoCheHuoOn;
-  v.syncZhangWu = SyncZhangWuOn;
-  v.autoRun = AutoRunOn;
-  v.tiQian = TiQianDays;
-  v.saveLastUID = SaveLastUID;
-  v.guanLiFei = GuanLiFeiPerDay;
-  v.jiFen = FormatMoney(JiFenRate);
-  v.baoBiaoPrinterName = BaoBiaoPrinterName;
-  v.jingDu = JingDu;
-  v.huiYuanYouHui = HuiYuanYouHui;
+  v.printOnSell = s->PrintOnSell;
+  v.printOnTuiHuo = s->PrintOnTuiHuo;
+  v.printOnZuGeZi = s->PrintOnZuGeZi;
+  v.piaoTitle = s->PiaoTitle;
+  v.xiaoPiaoPrinterName = s->XiaoPiaoPrinterName;
+  v.piaoWei = s->PiaoWei;
+  v.xiaoPiaoPIC = existingFile(s->XiaoPiaoPIC);
+  v.xiaoPiaoPianYi = s->XiaoPiaoPianYi;
+  v.xiaoPiaoShuLiang = QString::number(s->XiaoPiaoShuLiang);
+  v.jinZhi = QString::number(s->JinZhi);
+  v.bianMa = s->BianMaMode;
+  v.tiaoMaMuBanIndex = s->TiaoMaMuBanIndex;
+  v.printLeiXing = s->PrintLeiXing;
+  v.tiaoMaPrinterName = s->TiaoMaPrinterName;
+  v.bgPic = existingFile(s->BGPIC);
+  v.moRenDaoGou = s->MoRenDaoGou;
+  v.title = s->MainTitle;
+  v.keXian = s->UseKeXian;
+  v.keXianPort = s->KeXianPort;
+  v.gridTitleFontColor = s->GridTitleFontColor;
+  v.useNetQuery = s->UseNetQuery;
+  v.duLiDB = s->UseDuLiDB;
+  v.queryPage = s->QueryPage;
+  v.mail = {s->SmtpHost, s->MyEmail, s->MailName, s->MailPwd};
+  v.syncHuiYuan = s->SyncHuiYuanOn;
+  v.syncChongZhiJiLu = s->SyncChongZhiJiLuOn;
+  v.syncJieSuanXSK = s->SyncJieSuanXSKOn;
+  v.syncRiZhi = s->SyncRiZhiOn;
+  v.syncShangHuoCheHuo = s->SyncShangHuoCheHuoOn;
+  v.syncZhangWu = s->SyncZhangWuOn;
+  v.autoRun = s->AutoRunOn;
+  v.tiQian = s->TiQianDays;
+  v.saveLastUID = s->SaveLastUID;
+  v.guanLiFei = s->GuanLiFeiPerDay;
+  v.jiFen = FormatMoney(s->JiFenRate);
+  v.baoBiaoPrinterName = s->BaoBiaoPrinterName;
+  v.jingDu = s->JingDu;
+  v.huiYuanYouHui = s->HuiYuanYouHui;
   return v;
 }
 
@@ -194,9 +199,11 @@ void SaveConfigValues(TMyDataModule &module, const ConfigValues &values) {
     SetAutoStart(v.autoRun);
     transaction.commit();
   }
-  module.ini().setValue("Config/SaveLastUID", ConfigBoolText(v.saveLastUID));
-  UseNetQuery = v.useNetQuery;
-  UseDuLiDB = v.duLiDB;
+  module.ini().setValue(SettingKey::IniSaveLastUID.name, ConfigBoolText(v.saveLastUID));
+  ChangeSettings([&v](ShopSettings &s) {
+    s.UseNetQuery = v.useNetQuery;
+    s.UseDuLiDB = v.duLiDB;
+  });
   ApplyMoneyFormat(db, MoneyFormatOf(v.jingDu));
   useMail(v.mail);
 }
@@ -221,7 +228,7 @@ void ResetConfigToFactory(TMyDataModule &module) {
     LoadGlobalConfig(db, module.ini(), module.secretKey());
     throw;
   }
-  ApplyMoneyFormat(db, MoneyFormatOf(JingDu));
+  ApplyMoneyFormat(db, MoneyFormatOf(CurrentSettings()->JingDu));
   try {
     SetAutoStart(false);
   } catch (const Refusal &e) {
@@ -230,15 +237,16 @@ void ResetConfigToFactory(TMyDataModule &module) {
 }
 
 PosConfigValues CurrentPosConfigValues() {
-  return {QueryOnChange, PosTopTxt, PosFullScreen, ZiDongSheLing, ShowKuCun0};
+  const auto s = CurrentSettings();
+  return {s->QueryOnChange, s->PosTopTxt, s->PosFullScreen, s->ZiDongSheLing, s->ShowKuCun0};
 }
 
 void SavePosConfigValues(Db &db, const PosConfigValues &values) {
   Transaction transaction(db);
-  SetConfigBool(db, "Form_PosConfig_CheckBox_QueryOnChange", values.queryOnChange);
-  SetConfigStr(db, "Form_PosConfig_LabeledEdit_PosTopTxt", values.posTopTxt);
-  SetConfigBool(db, "Form_PosConfig_CheckBox_QuanPingPos", values.quanPingPos);
-  SetConfigBool(db, "CheckBox_ZiDongSheLing", values.ziDongSheLing);
-  SetConfigBool(db, "CheckBox_ShowKuCun0", values.showKuCun0);
+  SetConfigBool(db, SettingKey::QueryOnChange.name, values.queryOnChange);
+  SetConfigStr(db, SettingKey::PosTopTxt.name, values.posTopTxt);
+  SetConfigBool(db, SettingKey::PosFullScreen.name, values.quanPingPos);
+  SetConfigBool(db, SettingKey::ZiDongSheLing.name, values.ziDongSheLing);
+  SetConfigBool(db, SettingKey::ShowKuCun0.name, values.showKuCun0);
   transaction.commit();
 }

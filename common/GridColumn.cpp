@@ -1,7 +1,7 @@
 #include "common/GridColumn.h"
 
 #include "common/GridFormat.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 
 QString CellDisplayFormat(const GridColumn &column) {
   if (!column.displayFormat.isEmpty())
@@ -11,7 +11,7 @@ QString CellDisplayFormat(const GridColumn &column) {
     return CurrentMoneyDisplayFormat();
   case GridColumnKind::Quantity:
   case GridColumnKind::Number:
-    return MoneyFormat;
+    return CurrentSettings()->MoneyFormat;
   default:
     return QString();
   }
@@ -20,15 +20,15 @@ QString CellDisplayFormat(const GridColumn &column) {
 QString DefaultFooterFormat(const GridColumn &column) {
   switch (column.footer) {
   case GridFooterKind::Count:
-    return QStringLiteral("总计：") + MoneyFormat + QStringLiteral("笔");
+    return QStringLiteral("总计：") + CurrentSettings()->MoneyFormat + QStringLiteral("笔");
   case GridFooterKind::Sum:
     switch (column.kind) {
     case GridColumnKind::Money:
       return CurrentMoneyDisplayFormat();
     case GridColumnKind::Quantity:
-      return MoneyFormat + QStringLiteral("件");
+      return CurrentSettings()->MoneyFormat + QStringLiteral("件");
     default:
-      return MoneyFormat;
+      return CurrentSettings()->MoneyFormat;
     }
   default:
     return QString();

@@ -2,6 +2,7 @@
 
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/ShopSettings.h"
 
 #include <cmath>
 
@@ -18,9 +19,9 @@ QColor ColorFromBgr(qint64 bgr) {
 QString CurrentMoneyDisplayFormat() {
   // Before the runtime settings are applied the display format is still
   // empty; the sign of the first language stands in.
-  if (!MoneyDisplayFormat.isEmpty())
-    return MoneyDisplayFormat;
-  return QStringLiteral("￥") + MoneyFormat;
+  if (!CurrentSettings()->MoneyDisplayFormat.isEmpty())
+    return CurrentSettings()->MoneyDisplayFormat;
+  return QStringLiteral("￥") + CurrentSettings()->MoneyFormat;
 }
 
 bool IsNumberValue(const QVariant &value) {

@@ -4,11 +4,13 @@
 #include "common/PasswordHash.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/SerialPorts.h"
+#include "data/Session.h"
+#include "data/SettingKeys.h"
 #include "data/Settings.h"
 #include "data/ShiftLookup.h"
+#include "data/ShopSettings.h"
 
 #include <QDebug>
 #include <QSettings>
@@ -59,11 +61,11 @@ LoginCheck CheckLogin(Db &db, const QString &name, const QString &password) {
 }
 
 void SetLoginGlobals(const LoginUser &user) {
-  CurUserID = user.id;
-  CurUserName = user.uid;
-  CurUserUID = user.uid;
-  CurUserPwdHash = user.pwdHash;
-  CurQuanXian = user.quanXian;
+  CurrentSession().userId = user.id;
+  CurrentSession().userName = user.uid;
+  CurrentSession().userUid = user.uid;
+  CurrentSession().pwdHash = user.pwdHash;
+  CurrentSession().quanXian = user.quanXian;
 }
 
 ShiftRuleResult CheckShiftRule(Db &db, const QString &userId) {
@@ -84,22 +86,27 @@ QString ShiftNotHandedOverMessage(const QString &userName) {
 }
 
 void CompleteStartUpLogin(TMyDataModule &module) {
-  UserIniName = UserLayoutIniName(CurUserID.toInt());
-  LoginTime = Now().toString(QString::fromLatin1(kDbDateTimeFormat));
-  if (SaveLastUID) {
-    module.ini().setValue("Config/LastUID", CurUserUID);
+  CurrentSession().iniName = UserLayoutIniName(CurrentSession().userId.toInt());
+  CurrentSession().loginTime = Now().toString(QString::fromLatin1(kDbDateTimeFormat));
+  if (CurrentSettings()->SaveLastUID) {
+    module.ini().setValue(SettingKey::IniLastUID.name, CurrentSession().userUid);
     module.ini().sync();
   }
   module.ApplyRuntimeConfig();
-  if (UseKeXian)
-    TestKeXianPort(KeXianPort);
+  if (CurrentSettings()->UseKeXian)
+    TestKeXianPort(CurrentSettings()->KeXianPort);
 }
 
-QString LastLoginName(TMyDataModule &module) { return module.ini().value("Config/LastUID").toString(); }
+QString LastLoginName(TMyDataModule &module) {
+  return module.ini().value(SettingKey::IniLastUID.name).toString();
+}
 
 bool HasLoggedInBefore(TMyDataModule &module) {
   try {
-    return ParseConfigBool("HasLogin", module.ini().value("Config/HasLogin", "0").toString());
+    return ParseConfigBool("HasLogin", module.ini()
+                                           .value(SettingKey::IniHasLogin.name,
+                                                  ConfigBoolText(SettingKey::IniHasLogin.defaultValue))
+                                           .toString());
   } catch (const std::exception &) {
     return false; // an unreadable value leaves the hint up, which is harmless
   }

@@ -10,6 +10,8 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
+#include "data/SettingKeys.h"
 #include "data/Settings.h"
 
 #include <QCursor>
@@ -34,7 +36,7 @@ bool confirmed(const QString &question, int icon) {
 QString proposedBackupPath(TMyDataModule &module, const QString &defaultName) {
   QString folder = AppPath;
   try {
-    const QString last = GetConfigStr(module.db(), "BackDBPath", QString());
+    const QString last = GetConfigStr(module.db(), SettingKey::BackDBPath.name, QString());
     if (!last.isEmpty() && QFileInfo(last).absoluteDir().exists())
       folder = QFileInfo(last).absolutePath();
   } catch (const std::exception &e) {
@@ -73,7 +75,7 @@ bool BackupDB(TMyDataModule &module) {
   const QDateTime now = Now();
   const QString defaultName = DefaultBackupFileName(now);
   try {
-    StampBackup(module.db(), now, CurUserName, defaultName);
+    StampBackup(module.db(), now, CurrentSession().userName, defaultName);
   } catch (const std::exception &e) {
     qWarning() << "backup: stamp:" << e.what();
   }
@@ -113,7 +115,7 @@ bool N_BeiFenDataClick(TMyDataModule &module) {
 bool MayClearOrRestore(const QString &rights) { return HasRight(rights, Right::Config); }
 
 void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade) {
-  if (!MayClearOrRestore(CurQuanXian)) {
+  if (!MayClearOrRestore(CurrentSession().quanXian)) {
     ShowTiShiIcon(kNoRestoreRight, TiShi_IconError);
     return;
   }
@@ -124,7 +126,7 @@ void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade) {
 
   QString lastBackup;
   try {
-    lastBackup = GetConfigStr(module.db(), "BackDBPath", QString());
+    lastBackup = GetConfigStr(module.db(), SettingKey::BackDBPath.name, QString());
   } catch (const std::exception &e) {
     qWarning() << "restore: last backup:" << e.what();
   }
@@ -134,7 +136,7 @@ void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade) {
 
   RestoreResult result = RestoreResult::CopyFailed;
   try {
-    result = RestoreDatabase(module, chosen, CurUserName, upgrade);
+    result = RestoreDatabase(module, chosen, CurrentSession().userName, upgrade);
   } catch (const std::exception &e) {
     qWarning() << "restore:" << e.what();
   }
@@ -154,7 +156,7 @@ void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade) {
 }
 
 void N_ClearClick(TMyDataModule &module) {
-  if (!MayClearOrRestore(CurQuanXian)) {
+  if (!MayClearOrRestore(CurrentSession().quanXian)) {
     ShowTiShiIcon(kNoClearRight, TiShi_IconError);
     return;
   }
@@ -187,7 +189,7 @@ void N_CRDBClick(TMyDataModule &module) {
 bool MayRunSqlFile(const QString &rights) { return HasRight(rights, kMaintenanceRight); }
 
 void N_ExeSQLClick(TMyDataModule &module) {
-  if (!MayRunSqlFile(CurQuanXian))
+  if (!MayRunSqlFile(CurrentSession().quanXian))
     return;
   if (!confirmed(QStringLiteral("确保执行的是官方发来的SQL文件！"), TiShi_IconError))
     return;

@@ -1,7 +1,7 @@
 #include "common/Rights.h"
 
-#include "data/GlobalVar.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
 
 const std::vector<RightCodeInfo> &AllRightCodes() {
 #define TSY_RIGHT_ROW(name, code, guards) {code, #name, guards},
@@ -10,4 +10,4 @@ const std::vector<RightCodeInfo> &AllRightCodes() {
   return codes;
 }
 
-bool HasQuanXian(int code) { return HasRight(CurQuanXian, code); }
+bool HasQuanXian(int code) { return HasRight(CurrentSession().quanXian, code); }

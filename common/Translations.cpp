@@ -2,9 +2,10 @@
 
 #include "common/Refusal.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/SettingKeys.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void DeleteLanguageRow(Db &db, const QString &jianTi) {
 }
 
 void SetLanguageChoice(Db &db, int index) {
-  SetConfigStr(db, "ComboBox_Languages", QString::number(index));
-  LanguageIndex = index;
-  ApplyMoneyFormat(db, MoneyFormat);
+  SetConfigStr(db, SettingKey::Languages.name, QString::number(index));
+  ChangeSettings([index](ShopSettings &s) { s.LanguageIndex = index; });
+  ApplyMoneyFormat(db, CurrentSettings()->MoneyFormat);
 }

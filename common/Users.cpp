@@ -4,9 +4,10 @@
 #include "common/Refusal.h"
 #include "common/Util.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
+#include "data/SettingKeys.h"
 
 #include <QHash>
 #include <QSet>
@@ -200,7 +201,7 @@ void ChangeOwnPassword(TMyDataModule &module, const PasswordChange &change) {
     throw Refusal(kPasswordWrong, PasswordField::OldPwd, TiShi_IconError);
   transaction.commit();
 
-  CurUserPwdHash = newHash;
-  module.ini().setValue("Config/HasLogin", true);
+  CurrentSession().pwdHash = newHash;
+  module.ini().setValue(SettingKey::IniHasLogin.name, true);
   module.ini().sync();
 }

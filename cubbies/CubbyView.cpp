@@ -2,9 +2,9 @@
 
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 
 #include <QVariant>
 
@@ -142,7 +142,8 @@ bool DeleteGeZi(Db &db, qint64 geZiId) {
   if (remove.bind(":ID", geZiId).exec() != 1)
     throw Refusal(kGeZiZaiZu);
   AddDeleteRecord(db, QStringLiteral("GeZi"), QString::number(geZiId));
-  AddRiZhi(db, QStringLiteral("删除格子，格子号：") + num + QStringLiteral(" 操作员：") + CurUserName);
+  AddRiZhi(db, QStringLiteral("删除格子，格子号：") + num + QStringLiteral(" 操作员：") +
+                   CurrentSession().userName);
   work.commit();
   return true;
 }

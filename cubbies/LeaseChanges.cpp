@@ -3,9 +3,9 @@
 #include "cubbies/LeaseBooking.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 #include "data/SyncFlag.h"
 
 #include <QList>
@@ -98,7 +98,7 @@ QString ChangeBox(Db &db, const QString &oldNum, qint64 newGeZiId, double addZuJ
     BookLeaseMoney(db, QStringLiteral("换格子"), amount, move, kShouRu);
   else if (amount < 0)
     BookLeaseMoney(db, QStringLiteral("换格子"), -amount, move, kZhiChu);
-  AddRiZhi(db, move + QStringLiteral(" 换格子完成！操作员：") + CurUserName);
+  AddRiZhi(db, move + QStringLiteral(" 换格子完成！操作员：") + CurrentSession().userName);
   moving.commit();
   return newNum;
 }
@@ -111,7 +111,7 @@ int MoveWuPinToGeZi(Db &db, const QString &wuPinIds, const QString &num) {
   for (qint64 id : ids)
     moved += move.bind(":GeZi", num).bind(":ID", id).exec();
   AddRiZhi(db, QStringLiteral("物品:") + wuPinIds + QStringLiteral(" 调换格子成功！调换到：") + num +
-                   QStringLiteral(" 操作员：") + CurUserName);
+                   QStringLiteral(" 操作员：") + CurrentSession().userName);
   moving.commit();
   return moved;
 }
@@ -137,7 +137,8 @@ QString TuiGeZi(Db &db, qint64 zuLinId, double refund) {
   moveGoodsOfGeZi(db, num, QString(""));
   if (amount > 0)
     BookLeaseMoney(db, QStringLiteral("退格子"), amount, num, kZhiChu);
-  AddRiZhi(db, QStringLiteral("格子：") + num + QStringLiteral(" 退格完成！操作员：") + CurUserName);
+  AddRiZhi(db, QStringLiteral("格子：") + num + QStringLiteral(" 退格完成！操作员：") +
+                   CurrentSession().userName);
   ending.commit();
   return num;
 }

@@ -3,9 +3,9 @@
 #include "common/Gbk.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
 #include "devices/ReceiptLines.h"
 #include "devices/ReceiptPrinter.h"
 
@@ -85,11 +85,13 @@ QStringList XuZuPiaoLines(const QList<XuZuRow> &rows, const LeaseReceiptMoney &m
 }
 
 void PrintZuGeZiPiao(const QList<ZuGeZiRow> &rows, const LeasePayment &payment) {
-  printComposed([&] { return ZuGeZiPiaoLines(rows, LeaseReceiptMoneyOf(payment), CurUserName, Now()); },
-                QStringLiteral("文本打印出错！"));
+  printComposed(
+      [&] { return ZuGeZiPiaoLines(rows, LeaseReceiptMoneyOf(payment), CurrentSession().userName, Now()); },
+      QStringLiteral("文本打印出错！"));
 }
 
 void PrintXuZuPiao(const QList<XuZuRow> &rows, const LeasePayment &payment) {
-  printComposed([&] { return XuZuPiaoLines(rows, LeaseReceiptMoneyOf(payment), CurUserName, Now()); },
-                QStringLiteral("文本打印出错!"));
+  printComposed(
+      [&] { return XuZuPiaoLines(rows, LeaseReceiptMoneyOf(payment), CurrentSession().userName, Now()); },
+      QStringLiteral("文本打印出错!"));
 }

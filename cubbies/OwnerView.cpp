@@ -1,9 +1,9 @@
 #include "cubbies/OwnerView.h"
 
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/LikePattern.h"
+#include "data/Session.h"
 #include "data/SyncFlag.h"
 
 #include <QFile>
@@ -106,13 +106,14 @@ void DeleteGeZhu(Db &db, qint64 keHuId, const QString &name) {
     photo = KeHuPicPath(KeHuPicName(owner.value("PIC").toString()));
     owner.reset();
 
-    AddRiZhi(db, QStringLiteral("删除格主，格主姓名：") + name + QStringLiteral(" 操作人：") + CurUserName);
+    AddRiZhi(db, QStringLiteral("删除格主，格主姓名：") + name + QStringLiteral(" 操作人：") +
+                     CurrentSession().userName);
     // An owner without a key owns no goods, movements or leases: rows of no
     // owner carry an empty key too and must not go with him.
     if (!pwd.isEmpty())
       deleteJournaled(db, QStringLiteral("WuPin"), kGoodsIds, kDeleteGoods, pwd);
     AddRiZhi(db, QStringLiteral("删除格主同时清除格主物品信息以及上货撤货记录，格主姓名：") + name +
-                     QStringLiteral(" 操作人：") + CurUserName);
+                     QStringLiteral(" 操作人：") + CurrentSession().userName);
     if (!pwd.isEmpty()) {
       deleteJournaled(db, QStringLiteral("ShangHuoCheHuo"), kMovementIds, kDeleteMovements, pwd);
       Query freeGeZi(db, kFreeGeZi);

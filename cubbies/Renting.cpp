@@ -2,9 +2,9 @@
 
 #include "cubbies/LeaseBooking.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 #include "data/SyncFlag.h"
 
 #include <algorithm>
@@ -64,7 +64,7 @@ void RentGeZi(Db &db, const GeZhu &owner, const QList<ZuGeZiRow> &rows, const Le
     lease.bind(":KeHu", owner.name)
         .bind(":KeHuID", owner.id)
         .bind(":Pwd", owner.pwd)
-        .bind(":UID", CurUserName)
+        .bind(":UID", CurrentSession().userName)
         .bind(":ZuJin", RoundMoney(row.jinE))
         .bind(":GeZi", row.num)
         .bind(":BeginDt", row.beginDt)

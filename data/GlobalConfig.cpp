@@ -1,8 +1,9 @@
 #include "data/GlobalConfig.h"
 
-#include "data/GlobalVar.h"
 #include "data/SecretProtect.h"
+#include "data/SettingKeys.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 
 #include <QSettings>
 
@@ -12,70 +13,86 @@ qint64 parseColor(const QString &text) {
   bool ok = false;
   qint64 value = text.trimmed().toLongLong(&ok);
   if (!ok)
-    throw ConversionError("ColorBox_GridTitleFontColor", text);
+    throw ConversionError(QString::fromLatin1(SettingKey::GridTitleFontColor.name), text);
   return value;
 }
+
+// Typed reads of the table's keys, each inserting its default when missing.
+struct Reader {
+  Db &db;
+  bool operator()(const SettingKey::Bool &key) const { return GetConfigBool(db, key.name, key.defaultValue); }
+  int operator()(const SettingKey::Int &key) const { return GetConfigInt(db, key.name, key.defaultValue); }
+  double operator()(const SettingKey::Float &key) const {
+    return GetConfigFloat(db, key.name, key.defaultValue);
+  }
+  QString operator()(const SettingKey::Text &key) const {
+    return GetConfigStr(db, key.name, QString::fromUtf8(key.defaultValue));
+  }
+};
 
 } // namespace
 
 void LoadGlobalConfig(Db &db, QSettings &ini, const QByteArray &secretKey) {
-  auto s = [&db](const char *key, const QString &def) { return GetConfigStr(db, key, def); };
-  auto i = [&db](const char *key, int def) { return GetConfigInt(db, key, def); };
-  auto b = [&db](const char *key, bool def) { return GetConfigBool(db, key, def); };
+  namespace K = SettingKey;
+  const Reader read{db};
+  // Read in a fixed order into a new snapshot, published only when every key
+  // was read: a failure leaves the settings as they were.
+  ChangeSettings([&](ShopSettings &s) {
+    s.QueryOnChange = read(K::QueryOnChange);
+    s.PosFullScreen = read(K::PosFullScreen);
+    s.PosKeySound = read(K::PosKeySound);
+    s.UseKeXian = read(K::UseKeXian);
+    s.JinZhi = read(K::JinZhi);
+    s.ZiDongSheLing = read(K::ZiDongSheLing);
+    s.PrintOnSell = read(K::PrintOnSell);
+    s.PrintOnTuiHuo = read(K::PrintOnTuiHuo);
+    s.PrintOnZuGeZi = read(K::PrintOnZuGeZi);
+    s.PiaoTitle = read(K::PiaoTitle);
+    s.PiaoWei = read(K::PiaoWei);
+    s.XiaoPiaoShuLiang = read(K::XiaoPiaoShuLiang);
+    s.XiaoPiaoPrinterName = read(K::XiaoPiaoPrinterName);
+    s.PosTopTxt = read(K::PosTopTxt);
+    s.GridTitleFontColor = parseColor(read(K::GridTitleFontColor));
+    s.AutoRunOn = read(K::AutoRun);
+    s.TiQianDays = read(K::TiQianDays);
+    s.MainTitle = read(K::MainTitle);
+    s.MoRenDaoGou = read(K::MoRenDaoGou);
+    s.SmtpHost = read(K::SmtpHost);
+    s.MyEmail = read(K::MyEmail);
+    s.MailName = read(K::MailName);
+    s.MailPwd = UnprotectSecret(secretKey, read(K::MailPwd));
+    s.BianMaMode = read(K::BianMaMode);
+    s.TiaoMaMuBanIndex = read(K::TiaoMaMuBanIndex);
+    s.PrintLeiXing = read(K::PrintLeiXing);
+    s.TiaoMaPrinterName = read(K::TiaoMaPrinterName);
+    s.BaoBiaoPrinterName = read(K::BaoBiaoPrinterName);
+    s.XiaoPiaoPIC = read(K::XiaoPiaoPIC);
+    s.XiaoPiaoPianYi = read(K::XiaoPiaoPianYi);
+    s.JingDu = read(K::JingDu);
+    s.HuiYuanYouHui = read(K::HuiYuanYouHui);
+    // The online query page has no address of its own until the shop sets one.
+    s.QueryPage = read(K::QueryPage).trimmed();
+    s.KeXianPort = read(K::KeXianPort);
+    s.SyncHuiYuanOn = read(K::SyncHuiYuan);
+    s.SyncChongZhiJiLuOn = read(K::SyncChongZhiJiLu);
+    s.SyncJieSuanXSKOn = read(K::SyncJieSuanXSK);
+    s.SyncRiZhiOn = read(K::SyncRiZhi);
+    s.SyncShangHuoCheHuoOn = read(K::SyncShangHuoCheHuo);
+    s.SyncZhangWuOn = read(K::SyncZhangWu);
+    s.BGPIC = read(K::BGPIC);
+    s.GuanLiFeiPerDay = read(K::GuanLiFeiPerDay);
+    s.JiFenRate = read(K::JiFenRate);
+    s.UseNetQuery = read(K::UseNetQuery);
+    s.UseDuLiDB = read(K::UseDuLiDB);
+    s.ShowKuCun0 = read(K::ShowKuCun0);
+    s.DanJia1Name = read(K::DanJia1Name);
+    s.DanJia2Name = read(K::DanJia2Name);
+    s.DanJia3Name = read(K::DanJia3Name);
+    s.DanJia4Name = read(K::DanJia4Name);
 
-  // Read in a fixed order, so a failure leaves the earlier globals updated.
-  QueryOnChange = b("Form_PosConfig_CheckBox_QueryOnChange", true);
-  PosFullScreen = b("Form_PosConfig_CheckBox_QuanPingPos", false);
-  PosKeySound = b("Form_PosConfig_CheckBox_AnJianShengYin", false);
-  UseKeXian = b("Form_Config_CheckBox_KeXian", false);
-  JinZhi = i("Form_Config_LabeledEdit_JinZhi", 2);
-  ZiDongSheLing = b("CheckBox_ZiDongSheLing", false);
-  PrintOnSell = b("CheckBox_PrintOnSell", false);
-  PrintOnTuiHuo = b("CheckBox_PrintOnTuiHuo", false);
-  PrintOnZuGeZi = b("CheckBox_PrintOnZuGeZi", false);
-  PiaoTitle = s("LabeledEdit_PiaoTitle", "");
-  PiaoWei = s("LabeledEdit_PiaoWei", "");
-  XiaoPiaoShuLiang = i("LabeledEdit_XiaoPiaoShuLiang", 1);
-  XiaoPiaoPrinterName = s("ComboBox_XiaoPiaoPrinterName", "");
-  PosTopTxt = s("Form_PosConfig_LabeledEdit_PosTopTxt", QStringLiteral("OrvaneTessaly收银系统"));
-  GridTitleFontColor = parseColor(s("ColorBox_GridTitleFontColor", "0"));
-  AutoRunOn = b("AutoRun", false);
-  TiQianDays = s("TiQian", "3");
-  MainTitle = s("LabeledEdit_Title", QStringLiteral("OrvaneTessaly经营管理系统"));
-  MoRenDaoGou = s("LabeledEdit_MoRenDaoGou", QStringLiteral("无人导购"));
-  SmtpHost = s("LabeledEdit_SMTP", "");
-  MyEmail = s("LabeledEdit_MyEmail", "");
-  MailName = s("LabeledEdit_MailName", "");
-  MailPwd = UnprotectSecret(secretKey, s("LabeledEdit_MailPwd", ""));
-  BianMaMode = i("ComboBox_BianMa", 0);
-  TiaoMaMuBanIndex = i("ComboBox_TiaoMaMuBanIndex", 0);
-  PrintLeiXing = i("ComboBox_PrintLeiXing", 0);
-  TiaoMaPrinterName = s("ComboBox_TiaoMaPrinterName", "");
-  BaoBiaoPrinterName = s("ComboBox_BaoBiaoPrinterName", "");
-  XiaoPiaoPIC = s("LabeledEdit_XiaoPiaoPIC", "");
-  XiaoPiaoPianYi = s("LabeledEdit_XiaoPiaoPianYi", "50");
-  JingDu = i("ComboBox_JingDu", 0);
-  HuiYuanYouHui = i("ComboBox_HuiYuanYouHui", 0);
-  // The online query page has no address of its own until the shop sets one.
-  QueryPage = s("Form_Config_LabeledEdit_QueryPage", "").trimmed();
-  KeXianPort = s("Form_Config_LabeledEdit_KeXianPort", "COM1");
-  SyncHuiYuanOn = b("CheckBox_SyncHuiYuan", true);
-  SyncChongZhiJiLuOn = b("CheckBox_SyncChongZhiJiLu", true);
-  SyncJieSuanXSKOn = b("CheckBox_SyncJieSuanXSK", true);
-  SyncRiZhiOn = b("CheckBox_SyncRiZhi", true);
-  SyncShangHuoCheHuoOn = b("CheckBox_SyncShangHuoCheHuo", true);
-  SyncZhangWuOn = b("CheckBox_SyncZhangWu", true);
-  BGPIC = s("BGPIC", "");
-  GuanLiFeiPerDay = s("LabeledEdit_GuanLiFei", "0");
-  JiFenRate = GetConfigFloat(db, "LabeledEdit_JiFen", 1);
-  UseNetQuery = b("CheckBox_UseNetQuery", false);
-  UseDuLiDB = b("CheckBox_DuLiDB", false);
-  ShowKuCun0 = b("CheckBox_ShowKuCun0", false);
-  DanJia1Name = s("LabeledEdit_DanJia1Name", QStringLiteral("初级会员价"));
-  DanJia2Name = s("LabeledEdit_DanJia2Name", QStringLiteral("高级会员价"));
-  DanJia3Name = s("LabeledEdit_DanJia3Name", QStringLiteral("黄金会员价"));
-  DanJia4Name = s("LabeledEdit_DanJia4Name", QStringLiteral("白金会员价"));
-
-  SaveLastUID = ParseConfigBool("SaveLastUID", ini.value("Config/SaveLastUID", "-1").toString());
-  CurHostID = QStringLiteral("LocalHost");
+    s.SaveLastUID = ParseConfigBool(
+        QStringLiteral("SaveLastUID"),
+        ini.value(K::IniSaveLastUID.name, ConfigBoolText(K::IniSaveLastUID.defaultValue)).toString());
+    s.CurHostID = QStringLiteral("LocalHost");
+  });
 }

@@ -2,8 +2,8 @@
 
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 #include "data/ShiftLookup.h"
 
 #include <QStringList>
@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kDeleteChunkLimit = 500;  // a list longer than this is cut
-constexpr int kDeleteChunkCutFrom = 400;  // at the first comma from here on
+constexpr int kDeleteChunkLimit = 500;   // a list longer than this is cut
+constexpr int kDeleteChunkCutFrom = 400; // at the first comma from here on
 
 // The amount as stored: at money precision. One that is no finite number
 // would be stored as 0 and is refused instead.
@@ -30,7 +30,7 @@ void insertZhangWu(Db &db, const QString &name, double amount, const QDateTime &
   insert.bind(":Name", name)
       .bind(":JinE", amount)
       .bind(":CreateDt", createDt)
-      .bind(":UName", CurUserName)
+      .bind(":UName", CurrentSession().userName)
       .bind(":BeiZhu", beiZhu)
       .bind(":LeiBie", kind)
       .bind(":FaShengDt", faShengDt)

@@ -1,10 +1,10 @@
 #include "data/Languages.h"
 
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 
 QString Lang(Db &db, const QString &text) {
-  if (LanguageIndex == 0)
+  if (CurrentSettings()->LanguageIndex == 0)
     return text;
   Query select(db, "Select FanTi, YingWen from Languages where JianTi = :JianTi");
   select.bind(":JianTi", text);
@@ -13,5 +13,5 @@ QString Lang(Db &db, const QString &text) {
     insert.bind(":JianTi", text).bind(":FanTi", QString("")).bind(":YingWen", QString("")).exec();
     return text;
   }
-  return select.value(LanguageIndex == 1 ? "FanTi" : "YingWen").toString();
+  return select.value(CurrentSettings()->LanguageIndex == 1 ? "FanTi" : "YingWen").toString();
 }

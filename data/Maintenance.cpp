@@ -11,6 +11,7 @@
 #include "data/MyDataModule.h"
 #include "data/PrivateFiles.h"
 #include "data/Schema.h"
+#include "data/SettingKeys.h"
 #include "data/Settings.h"
 
 #include <QDebug>
@@ -67,7 +68,7 @@ QString DefaultBackupFileName(const QDateTime &now) {
 }
 
 void StampBackup(Db &db, const QDateTime &now, const QString &operatorName, const QString &defaultName) {
-  SetConfigStr(db, "BackDt", ToDisplayDateTime(now) + "【" + kVersion + "】");
+  SetConfigStr(db, SettingKey::BackDt.name, ToDisplayDateTime(now) + "【" + kVersion + "】");
   AddRiZhi(db, "备份数据，操作人：" + operatorName + "  操作时间：" + ToDisplayDateTime(now) +
                    "  默认文件名：" + defaultName + "  版本号：" + kVersion);
 }
@@ -76,7 +77,7 @@ bool BackupDatabase(TMyDataModule &module, const QString &targetPath) {
   Db &db = module.db();
   BackupDatabaseTo(db, module.localDBPassword(), targetPath);
   try {
-    SetConfigStr(db, "BackDBPath", targetPath);
+    SetConfigStr(db, SettingKey::BackDBPath.name, targetPath);
     return true;
   } catch (const std::exception &e) {
     qWarning() << "backup: the path of the backup could not be stored:" << e.what();
@@ -150,7 +151,7 @@ RestoreResult RestoreDatabase(TMyDataModule &module, const QString &backupPath, 
     Db &db = module.db();
     // "BackDt" of the restored file is the backup's own stamp.
     AddRiZhi(db, "恢复数据，操作人：" + operatorName + "  操作时间：" + ToDisplayDateTime(Now()) +
-                     "  备份文件信息：" + GetConfigStr(db, "BackDt", QString()));
+                     "  备份文件信息：" + GetConfigStr(db, SettingKey::BackDt.name, QString()));
   } catch (const std::exception &e) {
     qWarning() << "restore: the log line could not be written:" << e.what();
   }
@@ -191,11 +192,13 @@ void ClearDatabase(Db &db) {
       db.exec("Delete From " + table);
     }
   }
-  SetConfigStr(db, "HasClearTestData", "true");
+  SetConfigStr(db, SettingKey::HasClearTestData.name, "true");
   transaction.commit();
 }
 
-bool HasClearTestData(Db &db) { return GetConfigBool(db, "HasClearTestData", false); }
+bool HasClearTestData(Db &db) {
+  return GetConfigBool(db, SettingKey::HasClearTestData.name, SettingKey::HasClearTestData.defaultValue);
+}
 
 // ---------------------------------------------------------------- compaction
 
@@ -249,7 +252,7 @@ int CompactDB(TMyDataModule &module, const QString &fileName, const QByteArray &
     throw;
   }
   try {
-    SetConfigStr(module.db(), "CampactAccessDt", ToDisplayDate(Now().date()));
+    SetConfigStr(module.db(), SettingKey::CompactAccessDt.name, ToDisplayDate(Now().date()));
   } catch (const std::exception &e) {
     qWarning() << "compaction: the date could not be stored:" << e.what();
   }

@@ -1,7 +1,7 @@
 #include "data/MoneyFormat.h"
 
-#include "data/GlobalVar.h"
 #include "data/Languages.h"
+#include "data/ShopSettings.h"
 
 #include <QRegularExpression>
 
@@ -110,11 +110,14 @@ QString FormatMoneyAs(double value, const QString &format) {
 QString MoneyFormatOf(int jingDu) { return jingDu != 0 ? QStringLiteral("0.##") : QStringLiteral("0.#"); }
 
 void ApplyMoneyFormat(Db &db, const QString &format) {
-  MoneyFormat = format;
-  MoneyDisplayFormat = Lang(db, QStringLiteral("￥")) + format;
+  const QString displayFormat = Lang(db, QStringLiteral("￥")) + format;
+  ChangeSettings([&](ShopSettings &s) {
+    s.MoneyFormat = format;
+    s.MoneyDisplayFormat = displayFormat;
+  });
 }
 
-QString FormatMoney(double value) { return FormatMoneyAs(value, MoneyFormat); }
+QString FormatMoney(double value) { return FormatMoneyAs(value, CurrentSettings()->MoneyFormat); }
 
 double RoundMoney(double value) { return FormatMoney(value).toDouble(); }
 

@@ -10,7 +10,9 @@
 #include "data/Schema.h"
 #include "data/SecretKeyStore.h"
 #include "data/SecretProtect.h"
+#include "data/SettingKeys.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "data/VersionCheck.h"
 
 #include <QCoreApplication>
@@ -104,7 +106,9 @@ bool TMyDataModule::DataModuleCreate() {
 }
 
 QByteArray TMyDataModule::localDBPassword() const {
-  return ini_->value("Config/LocalDBPassword", QString::fromLatin1(kDefaultDbPassword)).toString().toUtf8();
+  return ini_->value(SettingKey::IniLocalDBPassword.name, QString::fromLatin1(kDefaultDbPassword))
+      .toString()
+      .toUtf8();
 }
 
 void TMyDataModule::OpenLocalDB(const QString &fileName) {
@@ -153,14 +157,25 @@ QString TMyDataModule::unprotectSecret(const QString &stored) { return Unprotect
 
 void TMyDataModule::ApplyRuntimeConfig() {
   Db &local = db();
-  LanguageIndex = ::GetConfigInt(local, "ComboBox_Languages", 0);
-  ApplyMoneyFormat(local, MoneyFormatOf(JingDu));
+  const int languageIndex =
+      ::GetConfigInt(local, SettingKey::Languages.name, SettingKey::Languages.defaultValue);
+  ChangeSettings([languageIndex](ShopSettings &s) { s.LanguageIndex = languageIndex; });
+  ApplyMoneyFormat(local, MoneyFormatOf(CurrentSettings()->JingDu));
 
-  if (UseDuLiDB) {
-    NetDBName = ::GetConfigStr(local, "LabeledEdit_DBName", "");
-    NetDBID = ::GetConfigStr(local, "LabeledEdit_DBID", "");
-    NetDBPwd = unprotectSecret(::GetConfigStr(local, "LabeledEdit_DBPwd", ""));
-    NetDBIP = ::GetConfigStr(local, "IP", "");
+  if (CurrentSettings()->UseDuLiDB) {
+    auto text = [&local](const SettingKey::Text &key) {
+      return ::GetConfigStr(local, key.name, QString::fromUtf8(key.defaultValue));
+    };
+    const QString dbName = text(SettingKey::NetDBName);
+    const QString dbId = text(SettingKey::NetDBID);
+    const QString dbPwd = unprotectSecret(text(SettingKey::NetDBPwd));
+    const QString ip = ::GetConfigStr(local, SettingKey::Ip.name, QString());
+    ChangeSettings([&](ShopSettings &s) {
+      s.NetDBName = dbName;
+      s.NetDBID = dbId;
+      s.NetDBPwd = dbPwd;
+      s.NetDBIP = ip;
+    });
   } else {
     UsePublicQueryServer();
   }
@@ -170,14 +185,19 @@ void TMyDataModule::ApplyRuntimeConfig() {
 // The maker's public query server: its login lives in the program INI, not
 // in the program, and is empty until the shop is given one.
 QString TMyDataModule::publicQueryServerAddress() const {
-  return ini_->value("Config/PublicDBIP").toString();
+  return ini_->value(SettingKey::IniPublicDBIP.name).toString();
 }
 
 void TMyDataModule::UsePublicQueryServer() {
-  NetDBID = ini_->value("Config/PublicDBID").toString();
-  NetDBName = NetDBID;
-  NetDBPwd = unprotectSecret(ini_->value("Config/PublicDBPwd").toString());
-  NetDBIP = ::GetConfigStr(db(), "IP", publicQueryServerAddress());
+  const QString dbId = ini_->value(SettingKey::IniPublicDBID.name).toString();
+  const QString dbPwd = unprotectSecret(ini_->value(SettingKey::IniPublicDBPwd.name).toString());
+  const QString ip = ::GetConfigStr(db(), SettingKey::Ip.name, publicQueryServerAddress());
+  ChangeSettings([&](ShopSettings &s) {
+    s.NetDBID = dbId;
+    s.NetDBName = dbId;
+    s.NetDBPwd = dbPwd;
+    s.NetDBIP = ip;
+  });
 }
 
 // ---- accessors on the data module's connection

@@ -1,7 +1,7 @@
 #include "data/ShiftLookup.h"
 
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 
 namespace {
 
@@ -24,14 +24,17 @@ std::optional<ShiftRow> firstShift(Db &db, const QString &sql) {
 
 } // namespace
 
-QString ShiftHostId() { return CurHostID.isEmpty() ? QStringLiteral("LocalHost") : CurHostID; }
+QString ShiftHostId() {
+  return CurrentSettings()->CurHostID.isEmpty() ? QStringLiteral("LocalHost") : CurrentSettings()->CurHostID;
+}
 
 std::optional<ShiftRow> NewestShift(Db &db) {
   return firstShift(db, "Select * From JiaoBan Where HostID = :HostID Order By ID Desc Limit 1");
 }
 
 std::optional<ShiftRow> CurrentOpenShift(Db &db) {
-  return firstShift(db, "Select * From JiaoBan Where HostID = :HostID and State = 0 Order By ID Desc Limit 1");
+  return firstShift(db,
+                    "Select * From JiaoBan Where HostID = :HostID and State = 0 Order By ID Desc Limit 1");
 }
 
 QString OpenJiaoBanNum(Db &db) {

@@ -9,6 +9,8 @@
 #include "data/Prompts.h"
 #include "data/RightsFile.h"
 #include "data/Schema.h"
+#include "data/Session.h"
+#include "data/SettingKeys.h"
 #include "data/Settings.h"
 #include "data/UpgradeSteps.h"
 #include "data/VersionCheck.h"
@@ -250,13 +252,13 @@ void RunUpgradeDB(TMyDataModule &module, int mode, const UpgradeHooks &hooks) {
     module.closeLocalDB();
     Db &upgraded = module.db();
     if (mode == 0) {
-      SetConfigStr(upgraded, QStringLiteral("HasClearTestData"), QStringLiteral("true"));
-      module.ini().setValue("Config/HasLogin", true);
+      SetConfigStr(upgraded, SettingKey::HasClearTestData.name, QStringLiteral("true"));
+      module.ini().setValue(SettingKey::IniHasLogin.name, true);
       module.ini().sync();
     }
     removeSafetyCopy(safetyCopy);
     AddRiZhi(upgraded, QStringLiteral("数据库已经升级成功，当前版本：") + QLatin1String(kProgramVersion) +
-                           QStringLiteral(" 操作人：") + CurUserUID);
+                           QStringLiteral(" 操作人：") + CurrentSession().userUid);
     if (mode == 0 && hooks.restart)
       hooks.restart();
   } catch (const std::exception &e) {

@@ -5,9 +5,10 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/SettingKeys.h"
+#include "data/ShopSettings.h"
 #include "data/UpgradeTables.h"
 
 #include <QDebug>
@@ -95,8 +96,8 @@ void bookOldSales(UpgradeContext &c) {
     if (booked.bind(":BeiZhu", beiZhu).next())
       continue;
     const QString amount = FormatMoneyAs(saleSum(c.db, sellNum).toDouble(), c.moneyFormat);
-    AddZhangWuAt(c.db, QStringLiteral("销售款"), amount.toDouble(), FromStorageValue(sales.value("SellDt")), beiZhu,
-                 kShouRu);
+    AddZhangWuAt(c.db, QStringLiteral("销售款"), amount.toDouble(), FromStorageValue(sales.value("SellDt")),
+                 beiZhu, kShouRu);
   }
 }
 
@@ -439,11 +440,13 @@ const std::vector<UpgradeStep> &UpgradeSteps() {
 void RunUpgradeSteps(UpgradeContext &context, int upTo) {
   // The journal services format amounts with the program's money format,
   // which is only applied at login; until then it is the coarser "0.#".
-  const QString programFormat = MoneyFormat;
-  MoneyFormat = context.moneyFormat;
+  const QString programFormat = CurrentSettings()->MoneyFormat;
+  ChangeSettings([&context](ShopSettings &s) { s.MoneyFormat = context.moneyFormat; });
   struct Restore {
     QString format;
-    ~Restore() { MoneyFormat = format; }
+    ~Restore() {
+      ChangeSettings([this](ShopSettings &s) { s.MoneyFormat = format; });
+    }
   } restore{programFormat};
 
   for (const UpgradeStep &step : UpgradeSteps()) {
@@ -461,7 +464,7 @@ void RunUpgradeSteps(UpgradeContext &context, int upTo) {
 QString ShopMoneyFormat(Db &db) {
   // Read, not GetConfigInt: looking must not add the key to the file.
   Query precision(db, "Select CValue From Config Where CName = :CName");
-  precision.bind(":CName", QStringLiteral("ComboBox_JingDu"));
+  precision.bind(":CName", QString::fromLatin1(SettingKey::JingDu.name));
   const int jingDu = precision.next() ? precision.value(0).toString().trimmed().toInt() : 0;
   return jingDu != 0 ? QStringLiteral("0.##") : QStringLiteral("0.#");
 }

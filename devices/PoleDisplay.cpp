@@ -1,7 +1,7 @@
 #include "devices/PoleDisplay.h"
 
-#include "data/GlobalVar.h"
 #include "data/SerialPorts.h"
+#include "data/ShopSettings.h"
 #include "devices/DeviceBytes.h"
 #include "devices/DeviceMessages.h"
 
@@ -54,7 +54,9 @@ bool showOn(const QString &portName, QChar lamp, const QString &text) {
 
 } // namespace
 
-bool ShowKeXian(QChar lamp, const QString &text) { return ShowKeXianOn(KeXianPort, lamp, text); }
+bool ShowKeXian(QChar lamp, const QString &text) {
+  return ShowKeXianOn(CurrentSettings()->KeXianPort, lamp, text);
+}
 
 bool ShowKeXianOn(const QString &portName, QChar lamp, const QString &text) {
   if (showOn(portName, lamp, text))

@@ -1,11 +1,11 @@
 #include "devices/ReceiptLines.h"
 
 #include "common/Gbk.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 
 QString XiaoPiaoRule(QChar ch) { return QString(kXiaoPiaoWidth, ch); }
 
-QString XiaoPiaoTitle(const QString &kind) { return PiaoTitle + kind; }
+QString XiaoPiaoTitle(const QString &kind) { return CurrentSettings()->PiaoTitle + kind; }
 
 QString XiaoPiaoAmountLine(const QString &label, const QString &value) {
   return label + GbkPadLeft(value, kXiaoPiaoWidth - GbkWidth(label));
@@ -16,7 +16,7 @@ QString XiaoPiaoOperatorLine(const QString &operatorName) {
 }
 
 void AppendXiaoPiaoFooter(QStringList &lines, QChar ruleChar) {
-  if (PiaoWei.isEmpty())
+  if (CurrentSettings()->PiaoWei.isEmpty())
     return;
-  lines << XiaoPiaoRule(ruleChar) << PiaoWei;
+  lines << XiaoPiaoRule(ruleChar) << CurrentSettings()->PiaoWei;
 }

@@ -2,6 +2,7 @@
 
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "data/ShopSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,12 +24,12 @@ QString XiaoPiaoLPTDevice() {
 
 XiaoPiaoSetup CurrentXiaoPiaoSetup() {
   XiaoPiaoSetup setup;
-  setup.printerName = XiaoPiaoPrinterName;
-  setup.logoFile = XiaoPiaoPIC;
+  setup.printerName = CurrentSettings()->XiaoPiaoPrinterName;
+  setup.logoFile = CurrentSettings()->XiaoPiaoPIC;
   bool ok = false;
-  const int offset = XiaoPiaoPianYi.trimmed().toInt(&ok);
+  const int offset = CurrentSettings()->XiaoPiaoPianYi.trimmed().toInt(&ok);
   setup.logoOffset = ok ? offset : 0;
-  setup.jinZhi = JinZhi;
+  setup.jinZhi = CurrentSettings()->JinZhi;
   setup.lptDevice = XiaoPiaoLPTDevice();
   return setup;
 }

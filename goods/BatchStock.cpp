@@ -4,8 +4,8 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 #include "devices/ReceiptLines.h"
 #include "goods/StockChange.h"
 #include "goods/TypedNumber.h"
@@ -30,7 +30,7 @@ bool IsWithdrawal(const QString &direction) { return direction == QStringLiteral
 
 Statement StagedRowsStatement() {
   return {QStringLiteral("Select * from ShangHuoCheHuoTemp where UID = :UID") + kStagedOrder,
-          {{QStringLiteral(":UID"), CurUserName}}};
+          {{QStringLiteral(":UID"), CurrentSession().userName}}};
 }
 
 void StageOwnerGoods(Db &db, qint64 keHuId, const QString &direction) {
@@ -41,7 +41,7 @@ void StageOwnerGoods(Db &db, qint64 keHuId, const QString &direction) {
                                        "ShangHuoCheHuoTemp t where t.UID = :UID and t.WuPinID = WuPin.ID)"))
       .bind(":ShuLiang", 0)
       .bind(":Operate", direction)
-      .bind(":UID", CurUserName)
+      .bind(":UID", CurrentSession().userName)
       .bind(":KeHuID", keHuId)
       .exec();
   transaction.commit();
@@ -52,13 +52,13 @@ bool StageScan(Db &db, const QString &wuPinNum, const QString &direction) {
   const int raised = Query(db, QStringLiteral("Update ShangHuoCheHuoTemp Set ShuLiang = ShuLiang + 1 "
                                               "Where WuPinNum = :WuPinNum and UID = :UID"))
                          .bind(":WuPinNum", wuPinNum)
-                         .bind(":UID", CurUserName)
+                         .bind(":UID", CurrentSession().userName)
                          .exec();
   if (raised == 0) {
     const int staged = Query(db, kStageColumns + QStringLiteral("Where WuPinNum = :WuPinNum"))
                            .bind(":ShuLiang", 1)
                            .bind(":Operate", direction)
-                           .bind(":UID", CurUserName)
+                           .bind(":UID", CurrentSession().userName)
                            .bind(":WuPinNum", wuPinNum)
                            .exec();
     if (staged == 0)
@@ -84,25 +84,25 @@ void UpdateStagedRow(Db &db, qint64 rowId, double shuLiang, double danJia, doubl
       .bind(":DanJia", danJia)
       .bind(":ChengBenJia", chengBenJia)
       .bind(":ID", rowId)
-      .bind(":UID", CurUserName)
+      .bind(":UID", CurrentSession().userName)
       .exec();
 }
 
 void TidyStaging(Db &db) {
   Query(db, QStringLiteral("Delete From ShangHuoCheHuoTemp Where ShuLiang <= 0 and UID = :UID"))
-      .bind(":UID", CurUserName)
+      .bind(":UID", CurrentSession().userName)
       .exec();
 }
 
 void ClearStaging(Db &db) {
   Query(db, QStringLiteral("Delete from ShangHuoCheHuoTemp where UID = :UID"))
-      .bind(":UID", CurUserName)
+      .bind(":UID", CurrentSession().userName)
       .exec();
 }
 
 bool HasStagedQuantities(Db &db) {
   Query q(db, QStringLiteral("Select 1 from ShangHuoCheHuoTemp where UID = :UID and ShuLiang > 0 LIMIT 1"));
-  q.bind(":UID", CurUserName);
+  q.bind(":UID", CurrentSession().userName);
   return q.next();
 }
 
@@ -111,7 +111,7 @@ QStringList BatchListLines(Db &db, const QString &direction) {
                     QStringLiteral("商品名称                    数量"), XiaoPiaoRule(QLatin1Char('='))};
   Query q(db,
           QStringLiteral("Select WuPin, ShuLiang from ShangHuoCheHuoTemp where UID = :UID") + kStagedOrder);
-  q.bind(":UID", CurUserName);
+  q.bind(":UID", CurrentSession().userName);
   double total = 0;
   while (q.next()) {
     const double shuLiang = q.value(1).toDouble();
@@ -120,7 +120,8 @@ QStringList BatchListLines(Db &db, const QString &direction) {
   }
   lines << XiaoPiaoRule(QLatin1Char('='))
         << QStringLiteral("本次累计") + direction + QStringLiteral("数量：") + FormatMoney(total)
-        << XiaoPiaoOperatorLine(CurUserName) << QStringLiteral("操作时间：") + ToDisplayDateTime(Now());
+        << XiaoPiaoOperatorLine(CurrentSession().userName)
+        << QStringLiteral("操作时间：") + ToDisplayDateTime(Now());
   return lines;
 }
 
@@ -136,7 +137,7 @@ int CommitStaging(Db &db, const QString &direction) {
   Query q(db, QStringLiteral("Select WuPinID, ShuLiang, DanJia, ChengBenJia from ShangHuoCheHuoTemp "
                              "where UID = :UID and ShuLiang > 0") +
                   kStagedOrder);
-  q.bind(":UID", CurUserName);
+  q.bind(":UID", CurrentSession().userName);
   while (q.next())
     rows.append(
         {q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()});
@@ -150,7 +151,7 @@ int CommitStaging(Db &db, const QString &direction) {
                              .chengBenJia = std::nullopt,
                              .rowDanJia = row.danJia,
                              .rowChengBenJia = row.chengBenJia,
-                             .uid = CurUserName,
+                             .uid = CurrentSession().userName,
                              .operateDt = operateDt};
     if (ApplyStockChange(db, change))
       ++written;
@@ -165,7 +166,7 @@ void QueueStagedLabels(Db &db) {
   Query q(db, QStringLiteral("Select WuPin, DanJia, WuPinNum, GeZi, ShuLiang from ShangHuoCheHuoTemp "
                              "where UID = :UID") +
                   kStagedOrder);
-  q.bind(":UID", CurUserName);
+  q.bind(":UID", CurrentSession().userName);
   while (q.next())
     AddTiaoMa(db,
               {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()},

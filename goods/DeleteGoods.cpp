@@ -2,9 +2,9 @@
 
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 #include "goods/GoodsPictures.h"
 #include "goods/Pricing.h"
 #include "goods/StockChange.h"
@@ -56,12 +56,12 @@ std::optional<QString> deleteGoodsRows(Db &db, qint64 id, const WuPinOwner &owne
   movement.wuPinNum = goods->wuPinNum;
   movement.shuLiang = -whole;
   movement.operate = OperateText(StockDirection::CheHuo);
-  movement.uid = CurUserName;
+  movement.uid = CurrentSession().userName;
   movement.operateDt = Now();
   InsertStockMovement(db, movement);
 
   AddRiZhi(db, QStringLiteral("删除物品，物品名称：") + goods->wuPin + QStringLiteral(" 物品数量:") +
-                   FormatMoney(whole) + QStringLiteral(" 操作人：") + CurUserName);
+                   FormatMoney(whole) + QStringLiteral(" 操作人：") + CurrentSession().userName);
   RecordDeletedIds(db, QStringLiteral("WuPin"), {id});
   Query(db, "Delete From WuPin where ID = :ID").bind(":ID", id).exec();
   transaction.commit();

@@ -3,8 +3,8 @@
 #include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "data/Session.h"
 #include "data/SyncFlag.h"
 #include "goods/Pricing.h"
 
@@ -12,8 +12,8 @@ namespace {
 
 // The operator's log line of a goods list statement.
 QString chosenGoodsLog(const QString &what, const QString &ownerName, const ZheKou &zheKou) {
-  return what + QStringLiteral("，格主：") + ownerName + QStringLiteral(", 操作人：") + CurUserName +
-         QStringLiteral(", 折扣：") + zheKou.text;
+  return what + QStringLiteral("，格主：") + ownerName + QStringLiteral(", 操作人：") +
+         CurrentSession().userName + QStringLiteral(", 折扣：") + zheKou.text;
 }
 
 } // namespace
@@ -34,7 +34,7 @@ int DiscountCubbyGoods(Db &db, const QString &geZi, const ZheKou &zheKou) {
                           .bind(":GeZi", geZi)
                           .exec();
   AddRiZhi(db, QStringLiteral("商品批量打折，格子号：") + geZi + QStringLiteral("， 折扣：") + zheKou.text +
-                   QStringLiteral("， 操作人：") + CurUserName);
+                   QStringLiteral("， 操作人：") + CurrentSession().userName);
   transaction.commit();
   return changed;
 }

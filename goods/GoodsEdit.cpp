@@ -6,9 +6,10 @@
 #include "data/AmountCheck.h"
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/SettingKeys.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
 #include "goods/GoodsNumbering.h"
 #include "goods/GoodsPictures.h"
@@ -127,7 +128,7 @@ void advanceCounterIfDrawn(Db &db, const WuPinOwner &owner, const QString &num, 
     return;
   Transaction counter(db);
   try {
-    advanceCounter(db, BianMaMode, owner, num);
+    advanceCounter(db, CurrentSettings()->BianMaMode, owner, num);
     counter.commit();
   } catch (const DbError &e) {
     qWarning() << "advancing the goods number counter:" << e.what();
@@ -217,7 +218,8 @@ QStringList OwnerGeZiList(Db &db, const QString &pwd, const QDateTime &now) {
 std::array<double, 4> MemberLevelZheKou(Db &db) {
   std::array<double, 4> zheKou{};
   for (int n = 0; n < 4; ++n)
-    zheKou[n] = GetConfigFloat(db, QStringLiteral("LabeledEdit_DanJia%1ZheKou").arg(n + 1), 10);
+    zheKou[n] = GetConfigFloat(db, QString::fromLatin1(SettingKey::DanJiaZheKou.name).arg(n + 1),
+                               SettingKey::DanJiaZheKou.defaultValue);
   return zheKou;
 }
 

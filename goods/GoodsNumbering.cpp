@@ -2,7 +2,7 @@
 
 #include "common/PinYin.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 
 #include <optional>
 
@@ -65,7 +65,7 @@ bool WuPinNumExists(Db &db, const QString &wuPinNum) {
 }
 
 QString GetNewWuPinNum(Db &db, const QString &keHuName, qint64 keHuID) {
-  return GetNewWuPinNum(db, BianMaMode, keHuName, keHuID);
+  return GetNewWuPinNum(db, CurrentSettings()->BianMaMode, keHuName, keHuID);
 }
 
 QString GetNewWuPinNum(Db &db, int bianMaMode, const QString &keHuName, qint64 keHuID) {

@@ -2,8 +2,8 @@
 
 #include "data/AmountCheck.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
 #include "goods/TypedNumber.h"
 #include "reports/Labels.h"
 
@@ -47,7 +47,7 @@ void AddLabelList(Db &db, const LabelFields &fields) { queueFields(db, fields, c
 void DeleteLabelGroup(Db &db, const QString &code) {
   Query(db, QStringLiteral("Delete From TiaoMaTab where BCode = :BCode and UID = :UID"))
       .bind(":BCode", code)
-      .bind(":UID", CurUserID)
+      .bind(":UID", CurrentSession().userId)
       .exec();
 }
 
@@ -59,10 +59,10 @@ void SaveLabelGroup(Db &db, const QString &code, const LabelFields &fields) {
   transaction.commit();
 }
 
-void EmptyLabelList(Db &db) { ClearTiaoMaQueue(db, CurUserID); }
+void EmptyLabelList(Db &db) { ClearTiaoMaQueue(db, CurrentSession().userId); }
 
 Statement LabelListStatement() {
   return {QStringLiteral("Select Count(ID) as ShuLiang, BTop, BCode, BBottom from TiaoMaTab where UID = :UID "
                          "Group By BTop, BCode, BBottom"),
-          {{QStringLiteral(":UID"), CurUserID}}};
+          {{QStringLiteral(":UID"), CurrentSession().userId}}};
 }

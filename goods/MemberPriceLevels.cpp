@@ -1,8 +1,8 @@
 #include "goods/MemberPriceLevels.h"
 
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
 #include "goods/TypedNumber.h"
 
@@ -16,12 +16,6 @@ QString priceColumn(int level) {
   return QStringLiteral("DanJia%1").arg(level);
 }
 
-QString *nameGlobal(int level) {
-  QString *const names[kMemberPriceLevels] = {&DanJia1Name, &DanJia2Name, &DanJia3Name, &DanJia4Name};
-  priceColumn(level);
-  return names[level - 1];
-}
-
 const QString kFullPrice = QStringLiteral("10");
 
 } // namespace
@@ -32,7 +26,13 @@ QString MemberPriceZheKouKey(int level) {
   return QStringLiteral("LabeledEdit_%1ZheKou").arg(priceColumn(level));
 }
 
-QString MemberPriceName(int level) { return *nameGlobal(level); }
+QString MemberPriceName(int level) {
+  priceColumn(level);
+  const auto settings = CurrentSettings();
+  const QString names[kMemberPriceLevels] = {settings->DanJia1Name, settings->DanJia2Name,
+                                             settings->DanJia3Name, settings->DanJia4Name};
+  return names[level - 1];
+}
 
 MemberPriceLevel LoadMemberPriceLevel(Db &db, int level) {
   return {MemberPriceName(level), GetConfigStr(db, MemberPriceZheKouKey(level), kFullPrice)};
@@ -88,6 +88,10 @@ void SaveMemberPriceLevels(Db &db, const MemberPriceLevels &levels) {
           .exec();
   transaction.commit();
   // What is stored now: the lists caption their member price columns by it.
-  for (int level = 1; level <= kMemberPriceLevels; ++level)
-    *nameGlobal(level) = levels[level - 1].name.trimmed();
+  ChangeSettings([&levels](ShopSettings &s) {
+    QString *const names[kMemberPriceLevels] = {&s.DanJia1Name, &s.DanJia2Name, &s.DanJia3Name,
+                                                &s.DanJia4Name};
+    for (int level = 1; level <= kMemberPriceLevels; ++level)
+      *names[level - 1] = levels[level - 1].name.trimmed();
+  });
 }

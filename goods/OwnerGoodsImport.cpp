@@ -2,9 +2,9 @@
 
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/PlannerStatistics.h"
+#include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
 #include "goods/BatchStock.h"
 #include "goods/GoodsNumbering.h"
@@ -285,7 +285,7 @@ public:
     goods.number = goodsNumber(staged, &drawn);
     goods_.add(goods, owner_, uid_);
     if (drawn)
-      AdvanceWuPinNumCounter(db_, BianMaMode, owner_.name, owner_.id, goods.number);
+      AdvanceWuPinNumCounter(db_, CurrentSettings()->BianMaMode, owner_.name, owner_.id, goods.number);
     if (labels)
       AddTiaoMa(db_, TiaoMaGoods{goods.name, FormatMoney(goods.price), goods.number, goods.cubby},
                 goods.quantity);

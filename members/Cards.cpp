@@ -5,10 +5,10 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
 #include "data/Schema.h"
+#include "data/Session.h"
 #include "data/SyncFlag.h"
 #include "members/MemberRefusal.h"
 
@@ -218,7 +218,7 @@ KaHaoChange ChangeKaHao(Db &db, qint64 memberId, const QString &newCard) {
   for (const QString &sql : copies)
     Query(db, sql).bind(":NewHuiYuanKaHao", change.newCard).bind(":OldHuiYuanKaHao", change.oldCard).exec();
   AddRiZhi(db, QStringLiteral("更换会员卡，老卡号：") + change.oldCard + QStringLiteral("， 新卡号：") +
-                   change.newCard + QStringLiteral("， 操作人：") + CurUserName);
+                   change.newCard + QStringLiteral("， 操作人：") + CurrentSession().userName);
   transaction.commit();
   return change;
 }

@@ -3,8 +3,8 @@
 #include "common/TreeTables.h"
 #include "data/AmountCheck.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
 #include "members/Cards.h"
 #include "members/MemberRefusal.h"
@@ -49,10 +49,12 @@ std::optional<HuiYuanFenLeiRecord> LoadHuiYuanFenLei(Db &db, qint64 id) {
 
 QList<PriceLevelItem> PriceLevelItems() {
   QList<PriceLevelItem> items{{QStringLiteral("零售价格"), 0}};
-  const QString *names[] = {&DanJia1Name, &DanJia2Name, &DanJia3Name, &DanJia4Name};
+  const auto settings = CurrentSettings();
+  const QString names[] = {settings->DanJia1Name, settings->DanJia2Name, settings->DanJia3Name,
+                           settings->DanJia4Name};
   for (int level = 1; level <= 4; ++level)
-    if (!names[level - 1]->isEmpty())
-      items.append({*names[level - 1], level});
+    if (!names[level - 1].isEmpty())
+      items.append({names[level - 1], level});
   return items;
 }
 

@@ -3,6 +3,7 @@
 #include "common/SyncState.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "data/ShopSettings.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -51,8 +52,8 @@ void reap(MailJob *job, bool notify) {
 MailJobSettings CurrentMailJobSettings() {
   MailJobSettings settings;
   settings.smtp = CurrentSmtpSettings();
-  settings.piaoTitle = PiaoTitle;
-  settings.tiQianDays = TiQianDays.trimmed().toInt();
+  settings.piaoTitle = CurrentSettings()->PiaoTitle;
+  settings.tiQianDays = CurrentSettings()->TiQianDays.trimmed().toInt();
   settings.appPath = AppPath;
   settings.dbFile = LocalConnStr;
   if (MyDataModule)

@@ -3,8 +3,8 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "data/Session.h"
 #include "data/SyncFlag.h"
 #include "members/Cards.h"
 
@@ -26,7 +26,9 @@ int setForEach(Db &db, const QString &sql, const QList<qint64> &ids, const QStri
   return changed;
 }
 
-QString byOperatorAt() { return CurUserName + QStringLiteral(" 操作时间：") + ToDisplayDateTime(Now()); }
+QString byOperatorAt() {
+  return CurrentSession().userName + QStringLiteral(" 操作时间：") + ToDisplayDateTime(Now());
+}
 
 } // namespace
 
@@ -39,7 +41,7 @@ bool DeleteHuiYuan(Db &db, qint64 memberId) {
   Query(db, "Delete from JiFenDuiHuanRecord where CID = :CID").bind(":CID", member->cid).exec();
   RecordDeletedIds(db, QStringLiteral("HuiYuan"), {memberId});
   AddRiZhi(db, QStringLiteral("删除会员，会员姓名：") + member->name + QStringLiteral("  操作员：") +
-                   CurUserName);
+                   CurrentSession().userName);
   transaction.commit();
   return true;
 }
@@ -77,13 +79,13 @@ void SetHuiYuanFenLei(Db &db, qint64 memberId, qint64 categoryId) {
 
 int ClearChongZhiRecords(Db &db, const QList<qint64> &recordIds) {
   Transaction transaction(db);
-  AddRiZhi(db, QStringLiteral("清空会员卡充值记录， 操作人：") + CurUserName);
+  AddRiZhi(db, QStringLiteral("清空会员卡充值记录， 操作人：") + CurrentSession().userName);
   Query remove(db, "Delete from ChongZhiRecord where ID = :ID");
   int deleted = 0;
   for (qint64 id : recordIds)
     deleted += remove.bind(":ID", id).exec();
   RecordDeletedIds(db, QStringLiteral("ChongZhiRecord"), recordIds);
-  AddRiZhi(db, QStringLiteral("清空充值记录，操作人：") + CurUserName);
+  AddRiZhi(db, QStringLiteral("清空充值记录，操作人：") + CurrentSession().userName);
   transaction.commit();
   return deleted;
 }

@@ -1,7 +1,7 @@
 #include "members/SendMail.h"
 
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "data/ShopSettings.h"
 #include "net/CurlTransfer.h"
 
 #include <QDateTime>
@@ -173,10 +173,10 @@ CurlPtr<curl_mime> buildMime(CURL *curl, const MailMessage &mail) {
 
 SmtpSettings CurrentSmtpSettings() {
   SmtpSettings smtp;
-  smtp.host = SmtpHost;
-  smtp.user = MailName;
-  smtp.password = MailPwd;
-  smtp.sender = MyEmail;
+  smtp.host = CurrentSettings()->SmtpHost;
+  smtp.user = CurrentSettings()->MailName;
+  smtp.password = CurrentSettings()->MailPwd;
+  smtp.sender = CurrentSettings()->MyEmail;
   if (MyDataModule)
     smtp.caFile = MyDataModule->ini().value(kSmtpCaFileKey).toString().trimmed();
   return smtp;

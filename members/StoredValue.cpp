@@ -3,9 +3,9 @@
 #include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 #include "data/SyncFlag.h"
 #include "members/Cards.h"
 #include "members/MemberRefusal.h"
@@ -92,7 +92,7 @@ ChongZhiDone ChongZhi(Db &db, const QString &card, const QString &amount, const 
       .bind(":CID", cid)
       .bind(":ChongZhi", paid)
       .bind(":CreateDt", now)
-      .bind(":UName", CurUserName)
+      .bind(":UName", CurrentSession().userName)
       .bind(":ZengSong", given)
       .bind(":UserID", CurOperatorId())
       .bind(":HostID", QStringLiteral("LocalHost"))
@@ -150,7 +150,7 @@ DuiHuanDone DuiHuanJiFen(Db &db, const QString &card, const QString &shownPoints
       .bind(":YuanShiJiFen", done.before)
       .bind(":DuiHuanJiFen", done.used)
       .bind(":ShengYuJiFen", done.left)
-      .bind(":CaoZuoRen", CurUserName)
+      .bind(":CaoZuoRen", CurrentSession().userName)
       .bind(":CreateDt", Now())
       .bind(":BeiZhu", beiZhu)
       .exec();

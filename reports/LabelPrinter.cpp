@@ -1,6 +1,7 @@
 #include "reports/LabelPrinter.h"
 
-#include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "reports/Barcode.h"
 #include "reports/FittedText.h"
 #include "reports/PrintFont.h"
@@ -122,13 +123,13 @@ bool PrintLabels(QPrinter &printer, const LabelTemplate &labelTemplate, const QL
 void SetLabelOutput(LabelOutput output) { installedLabelOutput() = std::move(output); }
 
 void SetUpLabelPrinter(QPrinter &printer, const LabelTemplate &labelTemplate) {
-  const QPrinterInfo named = QPrinterInfo::printerInfo(TiaoMaPrinterName);
+  const QPrinterInfo named = QPrinterInfo::printerInfo(CurrentSettings()->TiaoMaPrinterName);
   printer.setPrinterName(named.isNull() ? QPrinterInfo::defaultPrinter().printerName() : named.printerName());
   SetLabelPage(printer, labelTemplate);
 }
 
 bool PrintTiaoMa(Db &db, bool keep) {
-  const QString userId = CurUserID;
+  const QString userId = CurrentSession().userId;
   const TiaoMaQueueRows queue = ReadTiaoMaQueue(db, userId);
   if (queue.labels.isEmpty())
     return false;

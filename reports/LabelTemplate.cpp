@@ -1,6 +1,7 @@
 #include "reports/LabelTemplate.h"
 
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +74,7 @@ QString LabelTemplatePath(bool numberLabels) {
          (numberLabels ? QStringLiteral("report/BianHao.fr3") : QStringLiteral("report/TiaoMa.fr3"));
 }
 
-bool UsesNumberLabels() { return TiaoMaMuBanIndex != 0; }
+bool UsesNumberLabels() { return CurrentSettings()->TiaoMaMuBanIndex != 0; }
 
 QByteArray LabelTemplateToJson(const LabelTemplate &t) {
   const QJsonObject root{

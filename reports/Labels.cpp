@@ -3,9 +3,10 @@
 #include "common/Gbk.h"
 #include "common/Util.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Languages.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 
 #include <algorithm>
 #include <limits>
@@ -41,7 +42,7 @@ void AddTiaoMa(Db &db, const TiaoMaGoods &goods, double quantity) {
 void AddTiaoMaN(Db &db, const TiaoMaGoods &goods, int count) {
   const LabelRow label{LabelTopLine(goods.name, goods.cubby),
                        LabelBottomLine(goods.number, LabelPriceText(db, goods.price)), goods.number};
-  InsertTiaoMa(db, label, PrintLeiXing != 0 ? 1 : count);
+  InsertTiaoMa(db, label, CurrentSettings()->PrintLeiXing != 0 ? 1 : count);
 }
 
 void InsertTiaoMa(Db &db, const LabelRow &label, int count) {
@@ -53,7 +54,7 @@ void InsertTiaoMa(Db &db, const LabelRow &label, int count) {
   Transaction transaction(db);
   Query insert(db, QStringLiteral("Insert Into TiaoMaTab(UID, BTop, BBottom, BCode, Flag)"
                                   "values(:UID, :BTop, :BBottom, :BCode, :Flag)"));
-  insert.bind(":UID", CurUserID).bind(":BTop", label.top).bind(":BBottom", label.bottom);
+  insert.bind(":UID", CurrentSession().userId).bind(":BTop", label.top).bind(":BBottom", label.bottom);
   insert.bind(":BCode", label.code).bind(":Flag", 0);
   try {
     for (int i = 0; i < count; ++i)

@@ -1,6 +1,6 @@
 #include "reports/ReportBaoBiao.h"
 
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "reports/Report.h"
 #include "reports/ReportPresenter.h"
 #include "reports/ReportTemplate.h"
@@ -24,7 +24,7 @@ Report &frxReport_BaoBiao() {
 void PrintBaoBiao(QWidget *parent) {
   Report &report = frxReport_BaoBiao();
   throwLoadFailure(report);
-  report.preview(parent, BaoBiaoPrinterName);
+  report.preview(parent, CurrentSettings()->BaoBiaoPrinterName);
 }
 
 void ExportBaoBiao(const QString &fileName, bool asHtml) {

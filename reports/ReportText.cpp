@@ -2,8 +2,8 @@
 
 #include "common/GridFormat.h"
 #include "data/DateText.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/ShopSettings.h"
 
 #include <QRegularExpression>
 
@@ -180,7 +180,7 @@ WorkbookCell ReportCellValue(const QVariant &value, const QString &format) {
   if (format == kDateTime)
     return WorkbookCellFor(value, QString(), WorkbookValueKind::DateTime);
   if (format == kMoney)
-    return WorkbookCellFor(value, MoneyFormat);
+    return WorkbookCellFor(value, CurrentSettings()->MoneyFormat);
   if (format == kCurrency)
     return WorkbookCellFor(value, CurrentMoneyDisplayFormat());
   return WorkbookCellFor(value, format);

@@ -6,10 +6,10 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/LikePattern.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 #include "data/SyncFlag.h"
 
 namespace {
@@ -94,7 +94,7 @@ void UpdateZhangWuEntry(Db &db, const ZhangWuEntry &entry) {
       .bind(":Name", entry.name)
       .bind(":JinE", amountOf(entry))
       .bind(":FaShengDt", entry.faShengDt)
-      .bind(":UName", CurUserName)
+      .bind(":UName", CurrentSession().userName)
       .bind(":BeiZhu", entry.beiZhu)
       .bind(":LeiBie", kindOf(entry))
       .bind(":ID", entry.id)
@@ -104,7 +104,8 @@ void UpdateZhangWuEntry(Db &db, const ZhangWuEntry &entry) {
 void DeleteZhangWu(Db &db, qint64 id) {
   Transaction transaction(db);
   DeleteJournaled(db, QStringLiteral("ZhangWu"), {id});
-  AddRiZhi(db, CurUserName + QStringLiteral(" 删除账务记录，操作时间：") + ToDisplayDateTime(Now()));
+  AddRiZhi(db, CurrentSession().userName + QStringLiteral(" 删除账务记录，操作时间：") +
+                   ToDisplayDateTime(Now()));
   transaction.commit();
 }
 

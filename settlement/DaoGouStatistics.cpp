@@ -3,7 +3,7 @@
 #include "common/TimeRange.h"
 #include "common/Util.h"
 #include "data/DateText.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "reports/Report.h"
 
 #include <cmath>
@@ -34,7 +34,8 @@ QString DaoGouExportTitle(const QDateTime &now) {
 }
 
 QString DaoGouReportSignature(const QDateTime &now) {
-  return QStringLiteral("操作人：") + CurUserName + QStringLiteral("  时间：") + ToDisplayDate(now.date());
+  return QStringLiteral("操作人：") + CurrentSession().userName + QStringLiteral("  时间：") +
+         ToDisplayDate(now.date());
 }
 
 bool FillDaoGouReport(Report &report, const GridModel &result, const QDateTime &now) {

@@ -2,8 +2,8 @@
 
 #include "data/Clock.h"
 #include "data/DateText.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 #include "devices/ReceiptLines.h"
 #include "devices/ReceiptPrinter.h"
 #include "till/SaleReceipt.h"
@@ -26,5 +26,5 @@ QStringList TuiHuoXiaoPiaoLines(const TuiHuoLine &line, const TuiHuoDone &done, 
 }
 
 bool PrintTuiHuoXiaoPiao(const TuiHuoLine &line, const TuiHuoDone &done) {
-  return PrintXiaoPiao(TuiHuoXiaoPiaoLines(line, done, CurUserName, Now()));
+  return PrintXiaoPiao(TuiHuoXiaoPiaoLines(line, done, CurrentSession().userName, Now()));
 }

@@ -2,10 +2,10 @@
 
 #include "common/TimeRange.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/LikePattern.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 
 namespace {
 
@@ -23,11 +23,11 @@ QString deletionLogLine(Query &row) {
   auto money = [&row](const char *column) {
     return FormatMoney(row.value(QString::fromLatin1(column)).toDouble());
   };
-  return QStringLiteral("删除退货记录，操作人：") + CurUserName + QStringLiteral("；商品名称：") +
-         row.value("WuPin").toString() + QStringLiteral("；商品编号：") + row.value("WuPinNum").toString() +
-         QStringLiteral("；原始数量：") + money("YuanShuLiang") + QStringLiteral("；原始金额：") +
-         money("JinE") + QStringLiteral("；退货数量：") + money("TuiHuoShuLiang") +
-         QStringLiteral("；退还金额：") + money("TuiHuanJinE");
+  return QStringLiteral("删除退货记录，操作人：") + CurrentSession().userName +
+         QStringLiteral("；商品名称：") + row.value("WuPin").toString() + QStringLiteral("；商品编号：") +
+         row.value("WuPinNum").toString() + QStringLiteral("；原始数量：") + money("YuanShuLiang") +
+         QStringLiteral("；原始金额：") + money("JinE") + QStringLiteral("；退货数量：") +
+         money("TuiHuoShuLiang") + QStringLiteral("；退还金额：") + money("TuiHuanJinE");
 }
 
 } // namespace
@@ -65,6 +65,6 @@ void DeleteTuiHuoRecord(Db &db, qint64 id) {
 void ClearTuiHuoRecords(Db &db, const QList<qint64> &ids) {
   Transaction transaction(db);
   DeleteJournaled(db, QStringLiteral("TuiHuo"), ids);
-  AddRiZhi(db, QStringLiteral("清空退货记录，操作人：") + CurUserName);
+  AddRiZhi(db, QStringLiteral("清空退货记录，操作人：") + CurrentSession().userName);
   transaction.commit();
 }

@@ -4,9 +4,10 @@
 #include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
 #include "goods/Pricing.h"
 #include "members/Cards.h"
@@ -62,7 +63,7 @@ void reduceOrDeleteLine(Db &db, const TuiHuoLine &line, double shuLiang, double 
 // them; a stopped card keeps its points.
 void takeBackPoints(Db &db, const QString &card, double tuiHuan) {
   Query(db, "Update HuiYuan Set " + kResyncFlag + ", JiFen = JiFen - :JiFen where State = 0 and CID = :CID")
-      .bind(":JiFen", RoundMoney(tuiHuan * JiFenRate))
+      .bind(":JiFen", RoundMoney(tuiHuan * CurrentSettings()->JiFenRate))
       .bind(":CID", card)
       .exec();
 }
@@ -105,7 +106,7 @@ qint64 insertRecord(Db &db, const TuiHuoLine &line, const TuiHuoDone &done, cons
       .bind(":Pwd", line.pwd)
       .bind(":Flag", 0)
       .bind(":WuPin", line.wuPin)
-      .bind(":UID", CurUserUID)
+      .bind(":UID", CurrentSession().userUid)
       .bind(":WuPinNum", line.wuPinNum)
       .bind(":YuanShuLiang", RoundMoney(line.shuLiang))
       .bind(":TuiHuoShuLiang", done.shuLiang)
@@ -121,7 +122,7 @@ qint64 insertRecord(Db &db, const TuiHuoLine &line, const TuiHuoDone &done, cons
 QString logLine(const TuiHuoLine &line, const TuiHuoDone &done) {
   return QStringLiteral("有退货，格主姓名：") + line.keHu + QStringLiteral("；物品名称：") + line.wuPin +
          QStringLiteral("；物品编号：") + line.wuPinNum + QStringLiteral("；退货数量：") +
-         FormatMoney(done.shuLiang) + QStringLiteral("；操作人：") + CurUserUID;
+         FormatMoney(done.shuLiang) + QStringLiteral("；操作人：") + CurrentSession().userUid;
 }
 
 } // namespace

@@ -6,9 +6,9 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 #include "settlement/WithheldRent.h"
 
 namespace {
@@ -29,7 +29,7 @@ qint64 insertSettlementRow(Db &db, const SettlementDraft &draft, const Settlemen
       .bind(":Flag", 0)
       .bind(":KeHuID", draft.owner.id)
       .bind(":UID", CurOperatorId())
-      .bind(":UName", CurUserName)
+      .bind(":UName", CurrentSession().userName)
       .bind(":JinE", amounts.total)
       .bind(":TiCheng", amounts.rate)
       .bind(":LastSellID", LastSellId(draft.sales))
@@ -111,7 +111,7 @@ SavedSettlement SaveSettlement(Db &db, const SettlementDraft &draft) {
     RecordWithheldRent(db, saved.id, amounts.debt);
     book(db, kXiaoShouJieSuan, amounts.total, remark, kZhiChu);
     book(db, kJieSuanTiCheng, amounts.commission, remark, kShouRu);
-    AddRiZhi(db, CurUserName + QStringLiteral(" 为 ") + draft.owner.name +
+    AddRiZhi(db, CurrentSession().userName + QStringLiteral(" 为 ") + draft.owner.name +
                      QStringLiteral(" 结算销售款，操作时间：") + ToDisplayDateTime(Now()));
     transaction.commit();
     return saved;

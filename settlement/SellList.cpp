@@ -2,9 +2,9 @@
 
 #include "common/TimeRange.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/LikePattern.h"
+#include "data/Session.h"
 #include "reports/Report.h"
 
 namespace {
@@ -97,8 +97,8 @@ void ClearSellRecords(Db &db, const QList<qint64> &ids) {
     idText += QString::number(id) + QLatin1Char(',');
   Transaction transaction(db);
   DeleteJournaled(db, QStringLiteral("Sell"), ids);
-  AddRiZhi(db,
-           QStringLiteral("清空销售记录，操作员:") + CurUserName + QStringLiteral(" 销售编号：") + idText);
+  AddRiZhi(db, QStringLiteral("清空销售记录，操作员:") + CurrentSession().userName +
+                   QStringLiteral(" 销售编号：") + idText);
   transaction.commit();
 }
 

@@ -2,8 +2,8 @@
 
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Languages.h"
+#include "data/Session.h"
 #include "devices/ReceiptLines.h"
 #include "till/SaleReceipt.h"
 
@@ -37,7 +37,7 @@ QStringList SellReprintLines(Db &db, qint64 sellNum, const QDateTime &printedAt)
         << XiaoPiaoRule(QLatin1Char('=')) << lang("商品名称    格子号 数量     金额") << items
         << XiaoPiaoRule(QLatin1Char('-')) << lang("会员卡号：") + card << lang("消费类型：") + method
         << lang("购物时间：") + sellDt << lang("打印时间：") + ToDisplayDateTime(printedAt)
-        << lang("操作人：") + CurUserName << QStringLiteral("补打小票不显示更多详细信息！");
+        << lang("操作人：") + CurrentSession().userName << QStringLiteral("补打小票不显示更多详细信息！");
   AppendXiaoPiaoFooter(lines);
   return lines;
 }

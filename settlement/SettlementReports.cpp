@@ -1,8 +1,8 @@
 #include "settlement/SettlementReports.h"
 
 #include "data/DateText.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/ShopSettings.h"
 #include "reports/Report.h"
 
 namespace {
@@ -50,7 +50,8 @@ SettlementReportTexts SettlementReportTextsFor(SettlementReportKind kind,
   texts.period =
       periodOf(facts, kind == SettlementReportKind::WebPage ? QStringLiteral(" - ") : QStringLiteral(" 至 "));
   texts.amounts = amountsText(kind, facts.amounts);
-  texts.signature = PiaoTitle + QStringLiteral("    结算时间：") + ToDisplayDateTime(facts.printedAt);
+  texts.signature =
+      CurrentSettings()->PiaoTitle + QStringLiteral("    结算时间：") + ToDisplayDateTime(facts.printedAt);
   return texts;
 }
 

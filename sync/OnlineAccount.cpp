@@ -6,7 +6,9 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "data/SettingKeys.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "sync/ServerSettings.h"
 #include "sync/SyncData.h"
 
@@ -111,7 +113,7 @@ void SubmitShenQing(TMyDataModule &module, const RemoteSettings &settings, const
     Db &db = module.db();
     Transaction transaction(db);
     StoreVersionsAccount(db, bianHao, protectedPwd);
-    SetConfigStr(db, QStringLiteral("DianPuID"), bianHao);
+    SetConfigStr(db, SettingKey::DianPuID.name, bianHao);
     transaction.commit();
   } catch (const std::exception &e) {
     qWarning() << "applying for a shop account:" << e.what();
@@ -139,7 +141,7 @@ NetLoginResult NetLogin(TMyDataModule &module, const RemoteSettings &settings, c
       Db &db = module.db();
       Transaction transaction(db);
       StoreVersionsAccount(db, number, protectedPwd);
-      SetConfigStr(db, QStringLiteral("DianPuID"), saveBianHao ? number : QString());
+      SetConfigStr(db, SettingKey::DianPuID.name, saveBianHao ? number : QString());
       transaction.commit();
     }
   } catch (const std::exception &e) {
@@ -162,23 +164,24 @@ NetLoginResult NetLogin(TMyDataModule &module, const RemoteSettings &settings, c
 
 NetTestForm StoredNetTestForm(TMyDataModule &module) {
   NetTestForm form;
-  form.ownServer = UseDuLiDB;
+  form.ownServer = CurrentSettings()->UseDuLiDB;
   if (!form.ownServer) {
-    form.address = NetDBIP;
+    form.address = CurrentSettings()->NetDBIP;
     return form;
   }
   Db &db = module.db();
-  form.dbName = GetConfigStr(db, QStringLiteral("LabeledEdit_DBName"), QString());
-  form.dbId = GetConfigStr(db, QStringLiteral("LabeledEdit_DBID"), QString());
-  form.dbPwd = module.unprotectSecret(GetConfigStr(db, QStringLiteral("LabeledEdit_DBPwd"), QString()));
-  form.address = GetConfigStr(db, QStringLiteral("IP"), QString());
+  form.dbName = GetConfigStr(db, SettingKey::NetDBName.name, QString());
+  form.dbId = GetConfigStr(db, SettingKey::NetDBID.name, QString());
+  form.dbPwd = module.unprotectSecret(GetConfigStr(db, SettingKey::NetDBPwd.name, QString()));
+  form.address = GetConfigStr(db, SettingKey::Ip.name, QString());
   return form;
 }
 
 RemoteSettings NetTestSettings(const NetTestForm &form) {
   if (form.ownServer)
     return ServerSettingsFrom(form.address, form.dbName, form.dbId, form.dbPwd);
-  return ServerSettingsFrom(form.address, NetDBName, NetDBID, NetDBPwd);
+  return ServerSettingsFrom(form.address, CurrentSettings()->NetDBName, CurrentSettings()->NetDBID,
+                            CurrentSettings()->NetDBPwd);
 }
 
 void TestAndSaveConnection(TMyDataModule &module, const NetTestForm &form) {
@@ -191,23 +194,25 @@ void TestAndSaveConnection(TMyDataModule &module, const NetTestForm &form) {
     Db &db = module.db();
     Transaction transaction(db);
     if (form.ownServer) {
-      SetConfigStr(db, QStringLiteral("LabeledEdit_DBName"), form.dbName);
-      SetConfigStr(db, QStringLiteral("LabeledEdit_DBID"), form.dbId);
-      SetConfigStr(db, QStringLiteral("LabeledEdit_DBPwd"), protectedPwd);
+      SetConfigStr(db, SettingKey::NetDBName.name, form.dbName);
+      SetConfigStr(db, SettingKey::NetDBID.name, form.dbId);
+      SetConfigStr(db, SettingKey::NetDBPwd.name, protectedPwd);
     }
-    SetConfigStr(db, QStringLiteral("IP"), form.address);
+    SetConfigStr(db, SettingKey::Ip.name, form.address);
     transaction.commit();
   } catch (const std::exception &e) {
     qWarning() << "storing the online-query server:" << e.what();
     throw Failure(T::SettingsNotSaved);
   }
   QMutexLocker locker(&StatusTextLock());
-  if (form.ownServer) {
-    NetDBName = form.dbName;
-    NetDBID = form.dbId;
-    NetDBPwd = form.dbPwd;
-  }
-  NetDBIP = form.address;
+  ChangeSettings([&form](ShopSettings &s) {
+    if (form.ownServer) {
+      s.NetDBName = form.dbName;
+      s.NetDBID = form.dbId;
+      s.NetDBPwd = form.dbPwd;
+    }
+    s.NetDBIP = form.address;
+  });
 }
 
 // ---- the shop notice

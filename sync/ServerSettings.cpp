@@ -1,6 +1,6 @@
 #include "sync/ServerSettings.h"
 
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 
 namespace {
 
@@ -44,5 +44,6 @@ RemoteSettings ServerSettingsFrom(const QString &address, const QString &dbName,
 }
 
 RemoteSettings OnlineQueryServerSettings() {
-  return ServerSettingsFrom(NetDBIP, NetDBName, NetDBID, NetDBPwd);
+  return ServerSettingsFrom(CurrentSettings()->NetDBIP, CurrentSettings()->NetDBName,
+                            CurrentSettings()->NetDBID, CurrentSettings()->NetDBPwd);
 }

@@ -6,6 +6,7 @@
 #include "data/ConnectionPause.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "members/JobConnection.h"
 #include "sync/UploadSteps.h"
 
@@ -25,7 +26,9 @@ bool NamesAServer(const RemoteSettings &settings) {
 
 namespace {
 
-// The shared globals as one cycle sees them.
+// The shared state as one cycle sees them: the shop's account and the
+// re-upload request under the status lock, the upload options from one
+// settings snapshot.
 struct CycleGlobals {
   QString bianHao;
   QString queryPwd;
@@ -35,17 +38,18 @@ struct CycleGlobals {
 };
 
 CycleGlobals CopyGlobals() {
-  QMutexLocker locker(&StatusTextLock());
+  const auto settings = CurrentSettings();
   CycleGlobals g;
+  g.options.huiYuan = settings->SyncHuiYuanOn;
+  g.options.chongZhiJiLu = settings->SyncChongZhiJiLuOn;
+  g.options.jieSuanXSK = settings->SyncJieSuanXSKOn;
+  g.options.shangHuoCheHuo = settings->SyncShangHuoCheHuoOn;
+  g.options.zhangWu = settings->SyncZhangWuOn;
+  QMutexLocker locker(&StatusTextLock());
   g.bianHao = DianPuBianHao;
   g.queryPwd = DianPuQueryPwd;
   g.reUploadFlag = ReUploadFlag;
   g.reUploadBeginDt = ReUploadBeginDt;
-  g.options.huiYuan = SyncHuiYuanOn;
-  g.options.chongZhiJiLu = SyncChongZhiJiLuOn;
-  g.options.jieSuanXSK = SyncJieSuanXSKOn;
-  g.options.shangHuoCheHuo = SyncShangHuoCheHuoOn;
-  g.options.zhangWu = SyncZhangWuOn;
   return g;
 }
 

@@ -12,9 +12,10 @@
 //
 // It speaks to the main window only through the status text (SetSyncStateText)
 // and WM_NETSTATE (1 when its server connection opens, 0 when it is lost or
-// closed). It reads the shared globals (the shop's number and query
-// password, ReUploadFlag, ReUploadBeginDt, the five upload options) by copy
-// under StatusTextLock at the start of every cycle.
+// closed). At the start of every cycle it copies the shared globals (the
+// shop's number and query password, ReUploadFlag, ReUploadBeginDt) under
+// StatusTextLock and takes the five upload options from one settings
+// snapshot (data/ShopSettings.h).
 //
 // A lost connection, an error of SQLSTATE class 08 or a time-out ends the
 // pass, not the thread: the status says the network has a problem and the

@@ -5,9 +5,9 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/PlannerStatistics.h"
+#include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
 #include "goods/GoodsEdit.h"
 #include "goods/GoodsNumbering.h"
@@ -238,7 +238,7 @@ WebLists LoadWebLists(Db &db, RemoteServer &server, const QString &shop, std::op
 
 qint64 ImportNewWuPin(Db &db, const NewGoods &goods, const ImportOwner &owner, const QString &uid) {
   const qint64 id = NewGoodsWriter(db).add(goods, owner, uid);
-  AdvanceWuPinNumCounter(db, BianMaMode, owner.name, owner.id, goods.number);
+  AdvanceWuPinNumCounter(db, CurrentSettings()->BianMaMode, owner.name, owner.id, goods.number);
   return id;
 }
 

@@ -2,8 +2,9 @@
 
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/ShiftLookup.h"
+#include "data/ShopSettings.h"
 #include "till/SaleNumbers.h"
 
 namespace {
@@ -47,7 +48,7 @@ QList<SaleLine> HeldSellLines(Db &db, qint64 sellNum) {
   query.bind(":SellNum", sellNum).bind(":UID", CurOperatorId());
   QList<SaleLine> lines;
   while (query.next()) {
-    lines << SaleLineFromRow(query, /*withGiftMark=*/false);  // held lines carry none
+    lines << SaleLineFromRow(query, /*withGiftMark=*/false); // held lines carry none
   }
   return lines;
 }
@@ -84,7 +85,7 @@ std::optional<TillSale> QuGuaQiSell(Db &db, qint64 sellNum, const TillSale &curr
   sale.sellNumOwned = true;
   // The held sale's card decides the member; a card no longer usable leaves
   // the sale without member rather than with the previous one.
-  sale.member = LoadHuiYuanByCard(db, card, HuiYuanYouHui).value_or(SaleMember{});
+  sale.member = LoadHuiYuanByCard(db, card, CurrentSettings()->HuiYuanYouHui).value_or(SaleMember{});
   Query(db, "Update SellTemp Set HuiYuanKaHao = :Card Where UID = :UID")
       .bind(":Card", sale.member.present() ? sale.member.card : QString())
       .bind(":UID", CurOperatorId())

@@ -1,7 +1,7 @@
 #include "till/PosLists.h"
 
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 
 Statement SellLinesStatement() {
   return {QStringLiteral("Select * from SellTemp Where UID = :UID Order By ID"),

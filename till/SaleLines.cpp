@@ -3,9 +3,10 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 #include "data/ShiftLookup.h"
+#include "data/ShopSettings.h"
 #include "data/Statement.h"
 
 #include <cmath>
@@ -51,7 +52,7 @@ AddLineResult addGoods(Db &db, Query &find, const TillSale &sale) {
     return AddLineResult::NotFound;
   const GoodsForSale goods = goodsFrom(find);
   const QDateTime now = Now();
-  const PiecePrice piece = PriceOnePiece(goods, sale.member, HuiYuanYouHui, now);
+  const PiecePrice piece = PriceOnePiece(goods, sale.member, CurrentSettings()->HuiYuanYouHui, now);
 
   // Sums of amounts at money precision are exact in decimal; round() only
   // removes the binary noise of the addition.
@@ -169,7 +170,7 @@ bool HasSellLines(Db &db) {
 }
 
 double SalePoints(double total, const SaleMember &member) {
-  return member.present() ? RoundMoney(total * JiFenRate) : 0;
+  return member.present() ? RoundMoney(total * CurrentSettings()->JiFenRate) : 0;
 }
 
 SaleTotals SumSellLines(const QList<SaleLine> &lines, const SaleMember &member) {

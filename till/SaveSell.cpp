@@ -3,11 +3,12 @@
 #include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/Languages.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
 #include "devices/PoleDisplay.h"
 #include "devices/ReceiptPrinter.h"
@@ -130,7 +131,8 @@ SellDue DueOf(double total, bool ziDongSheLing, const SaleMember &member) {
 }
 
 SellDue PrepareCheckout(Db &db, const TillSale &sale) {
-  return DueOf(SumSellLines(payableLines(db), sale.member).total, ZiDongSheLing, sale.member);
+  return DueOf(SumSellLines(payableLines(db), sale.member).total, CurrentSettings()->ZiDongSheLing,
+               sale.member);
 }
 
 QString CheckJieZhang(int code, double memberBalance, double due, const QString &paidText) {
@@ -162,7 +164,8 @@ SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellP
     throw Refusal(kQingSaoMiao, {}, TiShi_IconError);
   // The customer paid what the dialog showed; lines changed since then
   // would book a different sale than the one paid for.
-  saved.due = DueOf(SumSellLines(saved.lines, sale.member).total, ZiDongSheLing, sale.member);
+  saved.due =
+      DueOf(SumSellLines(saved.lines, sale.member).total, CurrentSettings()->ZiDongSheLing, sale.member);
   if (!sameMoney(saved.due.total, due.total) ||
       !sameMoney(saved.due.totalBeforeRoundOff, due.totalBeforeRoundOff))
     throw std::logic_error("the amount due is not the one of the sale lines");
@@ -173,7 +176,7 @@ SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellP
   saved.sellDt = Now();
   saved.payment = payment;
   saved.member = sale.member;
-  saved.operatorName = CurUserName;
+  saved.operatorName = CurrentSession().userName;
   const QString remark = SellNumRemark(saved.sellNum);
 
   lowerStock(db, saved.lines);
@@ -190,9 +193,9 @@ SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellP
 }
 
 void AfterSaveSell(Db &db, const SavedSell &saved) {
-  if (UseKeXian)
+  if (CurrentSettings()->UseKeXian)
     ShowKeXian(QLatin1Char('4'), FormatMoney(saved.payment.change));
-  if (!PrintOnSell)
+  if (!CurrentSettings()->PrintOnSell)
     return;
   QStringList lines;
   try {
@@ -208,5 +211,5 @@ void AfterSaveSell(Db &db, const SavedSell &saved) {
     ShowTiShi(text);
     return;
   }
-  PrintXiaoPiaoCopies(lines, qMax(1, XiaoPiaoShuLiang));
+  PrintXiaoPiaoCopies(lines, qMax(1, CurrentSettings()->XiaoPiaoShuLiang));
 }

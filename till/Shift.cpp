@@ -5,9 +5,9 @@
 #include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 
 #include <cmath>
 
@@ -71,7 +71,7 @@ QString OpenShift(Db &db, const QString &yiLiu, const QString &shiJi, const QStr
                    ":ShiJiBeiYongJin, :BeiZhu, :LoginDt, :JiaoBanDt, 0, 0)");
   const QDateTime now = Now();
   insert.bind(":JiaoBanNum", jiaoBanNum)
-      .bind(":UserName", CurUserName)
+      .bind(":UserName", CurrentSession().userName)
       .bind(":UserID", CurOperatorId())
       .bind(":HostID", ShiftHostId())
       .bind(":YuanShiBeiYongJin", requireNumber(yiLiu, kAnyFigure))

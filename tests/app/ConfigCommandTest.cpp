@@ -2,7 +2,7 @@
 // applied (the title, the online query with the tray); after "取消" the
 // reload undoes what the window changed in memory.
 #include "app/Form_Main.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/system/ConfigFixture.h"
 #include "ui/system/Form_Config.h"
@@ -24,7 +24,7 @@ class ConfigCommand : public ConfigFixture {
 protected:
   void SetUp() override {
     ConfigFixture::SetUp();
-    UseNetQuery = false;
+    ChangeSettings([&](ShopSettings &s) { s.UseNetQuery = false; });
     // The shop's account and its server answer every dialog with OK.
     SetNetworkDialogsForTesting([](QWidget *) { return true; }, [](QWidget *) { return true; });
     tray = std::make_unique<TrayIcon>();
@@ -36,7 +36,7 @@ protected:
     window.reset();
     tray.reset();
     SetNetworkDialogsForTesting(nullptr, nullptr);
-    UseNetQuery = UseDuLiDB = false;
+    ChangeSettings([&](ShopSettings &s) { s.UseNetQuery = s.UseDuLiDB = false; });
     ConfigFixture::TearDown();
   }
 
@@ -56,23 +56,23 @@ TEST_F(ConfigCommand, ASaveIsAppliedAtOnceAndACancelUndoesTheWindowsChanges) {
     dialog.CheckBox_UseNetQuery->click();
     dialog.BitBtn_Save->click();
   });
-  EXPECT_EQ(MainTitle, QStringLiteral("小格子管理"));
-  EXPECT_TRUE(UseNetQuery);
+  EXPECT_EQ(CurrentSettings()->MainTitle, QStringLiteral("小格子管理"));
+  EXPECT_TRUE(CurrentSettings()->UseNetQuery);
   EXPECT_TRUE(tray->isEnabled()) << "the tray shows the online query";
 
   runConfig([](TForm_Config &dialog) {
     dialog.CheckBox_DuLiDB->click();
-    EXPECT_TRUE(UseDuLiDB) << "while the window is open";
+    EXPECT_TRUE(CurrentSettings()->UseDuLiDB) << "while the window is open";
     dialog.BitBtn_Cancel->click();
   });
-  EXPECT_FALSE(UseDuLiDB) << "as stored";
+  EXPECT_FALSE(CurrentSettings()->UseDuLiDB) << "as stored";
   EXPECT_TRUE(tray->isEnabled());
 
   runConfig([](TForm_Config &dialog) {
     dialog.CheckBox_UseNetQuery->click();
     dialog.BitBtn_Save->click();
   });
-  EXPECT_FALSE(UseNetQuery);
+  EXPECT_FALSE(CurrentSettings()->UseNetQuery);
   EXPECT_FALSE(tray->isEnabled());
 }
 

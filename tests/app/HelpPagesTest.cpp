@@ -5,7 +5,7 @@
 #include "app/Form_Main.h"
 #include "app/HelpTopics.h"
 #include "common/DesktopOpen.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/LoggedInWindow.h"
 #include "ui/members/Form_QQList.h"
 #include "ui/settlement/Form_TuiHuoList.h"
@@ -175,7 +175,7 @@ protected:
     for (const QString &name : QDir(kHelpDir).entryList(QDir::Files))
       ASSERT_TRUE(QFile::copy(kHelpDir + name, home.file("Help/" + name)));
     LoggedInWindowTest::SetUp();
-    UseNetQuery = false;
+    ChangeSettings([&](ShopSettings &s) { s.UseNetQuery = false; });
     SetDesktopOpenerForTesting([this](const QUrl &url) {
       handed.append(url);
       return true;

@@ -4,7 +4,7 @@
 #include "app/Form_Main.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
@@ -33,7 +33,7 @@ protected:
 
   void SetUp() override {
     LoggedInWindowTest::SetUp();
-    UseNetQuery = false;
+    ChangeSettings([&](ShopSettings &s) { s.UseNetQuery = false; });
     window = std::make_unique<TForm_Main>();
     window->show();
   }

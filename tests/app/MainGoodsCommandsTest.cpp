@@ -4,7 +4,7 @@
 #include "app/Form_Main.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
@@ -40,7 +40,7 @@ protected:
 
   void SetUp() override {
     LoggedInWindowTest::SetUp();
-    BianMaMode = 1;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 1; });
     window = std::make_unique<TForm_Main>(&tray);
     window->show();
   }
@@ -50,7 +50,7 @@ protected:
         top->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     window.reset();
-    BianMaMode = 0;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 0; });
     LoggedInWindowTest::TearDown();
   }
 

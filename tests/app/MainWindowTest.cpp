@@ -8,8 +8,9 @@
 #include "common/SyncState.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "members/MailJob.h"
 #include "members/OwnerMailJobs.h"
 #include "tests/support/LoggedInWindow.h"
@@ -86,7 +87,7 @@ protected:
 
   void SetUp() override {
     LoggedInWindowTest::SetUp();
-    UseNetQuery = false;
+    ChangeSettings([&](ShopSettings &s) { s.UseNetQuery = false; });
     SetRestartActionForTesting([this] { ++restarts; });
     SetQuitActionForTesting([this] { ++quits; });
     tray = std::make_unique<TrayIcon>();
@@ -105,7 +106,7 @@ protected:
   }
 
   TForm_Main &open(const QString &rights) {
-    CurQuanXian = rights;
+    CurrentSession().quanXian = rights;
     window.reset();
     window = std::make_unique<TForm_Main>(tray.get());
     window->show();
@@ -225,7 +226,7 @@ TEST_F(MainWindowTest, OnceClearedTheClearingCommandsAreHiddenForEveryone) {
 }
 
 TEST_F(MainWindowTest, MemberPricesAreHiddenInTheCategoryDiscountMode) {
-  HuiYuanYouHui = 1;
+  ChangeSettings([&](ShopSettings &s) { s.HuiYuanYouHui = 1; });
   open(AllRightsString());
   EXPECT_FALSE(window->command("N_JiaGeSheZhi")->isVisible());
 }

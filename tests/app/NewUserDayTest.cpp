@@ -10,7 +10,8 @@
 #include "common/Login.h"
 #include "common/PasswordHash.h"
 #include "common/Restart.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "devices/DeviceBytes.h"
 #include "devices/ReceiptLines.h"
 #include "devices/XiaoPiaoSetup.h"
@@ -57,7 +58,7 @@ protected:
 
   void SetUp() override {
     ConfigFixture::SetUp();
-    UseNetQuery = false;
+    ChangeSettings([&](ShopSettings &s) { s.UseNetQuery = false; });
     // The program's own login road: a new shift starts in the float dialog.
     SetFloatDialogOpener([](QWidget *parent) { return TForm_BeiYongJin::Execute(parent); });
     SetRestartActionForTesting([this] { ++restarts; });
@@ -69,10 +70,12 @@ protected:
     window.reset();
     SetRestartActionForTesting(nullptr);
     SetFloatDialogOpener(nullptr);
-    PrintOnSell = false;
-    XiaoPiaoPrinterName.clear();
-    PiaoTitle.clear();
-    PiaoWei.clear();
+    ChangeSettings([&](ShopSettings &s) {
+      s.PrintOnSell = false;
+      s.XiaoPiaoPrinterName.clear();
+      s.PiaoTitle.clear();
+      s.PiaoWei.clear();
+    });
     ConfigFixture::TearDown();
   }
 
@@ -185,8 +188,8 @@ TEST_F(NewUserDay, AnOperatorIsAddedLogsInToHisRightsAndSetsHisPassword) {
     TForm_Login login;
     ASSERT_EQ(reLogin(login, kXiaoLi, ""), 1);
   }
-  EXPECT_EQ(CurUserID, xiaoLiId);
-  EXPECT_EQ(CurUserName, kXiaoLi);
+  EXPECT_EQ(CurrentSession().userId, xiaoLiId);
+  EXPECT_EQ(CurrentSession().userName, kXiaoLi);
   openMainWindow();
   EXPECT_EQ(window->statusText(1), QStringLiteral("当前用户：小李"));
   const struct {
@@ -225,8 +228,8 @@ TEST_F(NewUserDay, AnOperatorIsAddedLogsInToHisRightsAndSetsHisPassword) {
   EXPECT_TRUE(login.hintLabel()->isHidden());
   EXPECT_EQ(lastPrompt(), QStringLiteral("密码错误！"));
   EXPECT_EQ(reLogin(login, kXiaoLi, "xl0510"), 1);
-  EXPECT_EQ(CurUserID, xiaoLiId);
-  EXPECT_TRUE(VerifyPassword("xl0510", CurUserPwdHash));
+  EXPECT_EQ(CurrentSession().userId, xiaoLiId);
+  EXPECT_TRUE(VerifyPassword("xl0510", CurrentSession().pwdHash));
   Query shifts(db(), "Select Count(*) From JiaoBan Where UserID = :ID And State = 0");
   shifts.bind(":ID", xiaoLiId.toLongLong());
   ASSERT_TRUE(shifts.next());
@@ -275,8 +278,8 @@ TEST_F(NewUserDay, MoneyPrecisionAndReceiptSettingsReachTheOpenTillAndLists) {
       modal.reject();
   });
   window->command("N_Config")->trigger();
-  EXPECT_EQ(MoneyFormat, "0.##");
-  EXPECT_EQ(MoneyDisplayFormat, QStringLiteral("￥0.##"));
+  EXPECT_EQ(CurrentSettings()->MoneyFormat, "0.##");
+  EXPECT_EQ(CurrentSettings()->MoneyDisplayFormat, QStringLiteral("￥0.##"));
 
   // The open list shows the same row in cents, its sum too.
   EXPECT_EQ(cellText(goods, 0, "DanJia"), QStringLiteral("￥7.25"));

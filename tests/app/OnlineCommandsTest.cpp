@@ -3,7 +3,7 @@
 // before the account.
 #include "app/Form_Main.h"
 #include "common/SyncState.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "sync/SyncData.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/WindowTestTools.h"
@@ -31,11 +31,13 @@ protected:
   void SetUp() override {
     LoggedInWindowTest::SetUp();
     const RemoteSettings server = TestServerSettings();
-    NetDBIP = server.host + u',' + QString::number(server.port);
-    NetDBName = server.dbName;
-    NetDBID = server.user;
-    NetDBPwd = server.password;
-    UseNetQuery = false;
+    ChangeSettings([&](ShopSettings &s) {
+      s.NetDBIP = server.host + u',' + QString::number(server.port);
+      s.NetDBName = server.dbName;
+      s.NetDBID = server.user;
+      s.NetDBPwd = server.password;
+      s.UseNetQuery = false;
+    });
     tray = std::make_unique<TrayIcon>();
     window = std::make_unique<TForm_Main>(tray.get());
     window->show();
@@ -44,9 +46,8 @@ protected:
   void TearDown() override {
     window.reset();
     tray.reset();
-    UseNetQuery = false;
-    for (QString *global : {&NetDBIP, &NetDBName, &NetDBID, &NetDBPwd})
-      global->clear();
+    ChangeSettings([&](ShopSettings &s) { s.UseNetQuery = false; });
+    ChangeSettings([](ShopSettings &s) { s.NetDBIP = s.NetDBName = s.NetDBID = s.NetDBPwd = QString(); });
     QMutexLocker locker(&StatusTextLock());
     ReUploadBeginDt = QDateTime();
     ReUploadFlag = 0;
@@ -60,7 +61,7 @@ protected:
 
 TEST_F(OnlineCommands, AfterAConnectionTestTheUploadFollowsTheOnlineQuery) {
   for (const bool on : {true, false}) {
-    UseNetQuery = on;
+    ChangeSettings([&](ShopSettings &s) { s.UseNetQuery = on; });
     bool tested = false;
     OnModal([&tested](QDialog &dialog) {
       auto *test = qobject_cast<TForm_NetTest *>(&dialog);

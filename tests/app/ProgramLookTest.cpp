@@ -10,6 +10,7 @@
 #include "data/InstanceLock.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
 #include "tests/support/TestHome.h"
 #include "ui/common/Form_DialogTemplate.h"
 #include "ui/common/Form_TiShi.h"
@@ -19,12 +20,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QTest>
-#include <QTreeView>
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ protected:
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
     ASSERT_TRUE(module->DataModuleCreate());
-    CurUserName = QStringLiteral("店长");
+    CurrentSession().userName = QStringLiteral("店长");
     InstallWidgetPrompts();
   }
   void TearDown() override {
@@ -120,7 +121,8 @@ TEST_F(ProgramLook, TheBackupFileDialogSpeaksChinese) {
   EXPECT_FALSE(BackupDB(*module));
 
   EXPECT_EQ(title, "数据备份");
-  static const QRegularExpression programDate(QStringLiteral(R"(^\d{4}-\d{1,2}-\d{1,2} \d{1,2}:\d{2}:\d{2}$)"));
+  static const QRegularExpression programDate(
+      QStringLiteral(R"(^\d{4}-\d{1,2}-\d{1,2} \d{1,2}:\d{2}:\d{2}$)"));
   EXPECT_TRUE(programDate.match(modified).hasMatch()) << modified.toStdString();
   EXPECT_TRUE(texts.contains("保存")) << texts.join('|').toStdString();
   EXPECT_TRUE(texts.contains("取消")) << texts.join('|').toStdString();

@@ -12,6 +12,8 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "ui/till/Form_Pos.h"
 
 #include <QApplication>
@@ -58,9 +60,9 @@ int main(int argc, char **argv) {
     return 1;
   WarnIfAnotherCopyRuns(DBFileName);
 
-  CurUserID = QString::fromLocal8Bit(argv[2]);
-  CurUserName = "operator" + CurUserID;
-  CurHostID = QStringLiteral("LocalHost");
+  CurrentSession().userId = QString::fromLocal8Bit(argv[2]);
+  CurrentSession().userName = "operator" + CurrentSession().userId;
+  ChangeSettings([&](ShopSettings &s) { s.CurHostID = QStringLiteral("LocalHost"); });
   TForm_Pos *till = TForm_Pos::Open();
   PrintedPrompts::print(till ? "till opened" : "till refused");
   if (till && argc > 3 && qstrcmp(argv[3], "hold") == 0) {

@@ -7,7 +7,7 @@
 // the status bar's rental figures.
 #include "app/Form_Main.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "devices/XiaoPiaoSetup.h"
 #include "tests/cubbies/LeaseFixture.h"
 #include "tests/support/LoggedInWindow.h"
@@ -49,11 +49,13 @@ protected:
 
   void SetUp() override {
     LoggedInWindowTest::SetUp();
-    UseNetQuery = false;
-    MoRenDaoGou = QStringLiteral("无人导购");
-    XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
-    PrintOnSell = false;
-    JiFenRate = 1;
+    ChangeSettings([&](ShopSettings &s) {
+      s.UseNetQuery = false;
+      s.MoRenDaoGou = QStringLiteral("无人导购");
+      s.XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
+      s.PrintOnSell = false;
+      s.JiFenRate = 1;
+    });
     shop = std::make_unique<LeaseShop>(db());
     shop->addCubby("A01", shop->shelfA, 100, 1);
     shop->addCubby("A02", shop->shelfA, 80);
@@ -69,8 +71,10 @@ protected:
     delete till.data();
     window.reset();
     shop.reset();
-    PrintOnSell = false;
-    XiaoPiaoPrinterName.clear();
+    ChangeSettings([&](ShopSettings &s) {
+      s.PrintOnSell = false;
+      s.XiaoPiaoPrinterName.clear();
+    });
     LoggedInWindowTest::TearDown();
   }
 

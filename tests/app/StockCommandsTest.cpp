@@ -3,7 +3,7 @@
 // and the batch stock window in its direction; "打开钱箱" kicks the drawer.
 #include "app/Form_Main.h"
 #include "data/Clock.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/LoggedInWindow.h"
 #include "ui/common/WindowLookup.h"
 #include "ui/goods/Form_DaYinTiaoMa.h"
@@ -61,7 +61,7 @@ TEST_F(StockCommands, OpenTheDrawerKicksItThroughTheReceiptPrinter) {
   ASSERT_TRUE(port.open(QIODevice::WriteOnly));
   port.close();
   module->ini().setValue("Config/XiaoPiaoLPTDevice", device);
-  XiaoPiaoPrinterName = QStringLiteral("并口小票打印机");
+  ChangeSettings([&](ShopSettings &s) { s.XiaoPiaoPrinterName = QStringLiteral("并口小票打印机"); });
   window->command("N_OpenQianXiang")->trigger();
   ASSERT_TRUE(port.open(QIODevice::ReadOnly));
   EXPECT_EQ(port.readAll().toHex(), QByteArray("1b70003cff"));

@@ -10,6 +10,8 @@
 #include "data/InstanceLock.h"
 #include "data/MyDataModule.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "till/SaveSell.h"
@@ -40,10 +42,10 @@ protected:
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
     ASSERT_TRUE(module->DataModuleCreate());
-    CurUserID = QStringLiteral("1");
-    CurUserName = QStringLiteral("管理员");
-    CurQuanXian = AllRightsString();
-    CurHostID = QStringLiteral("LocalHost");
+    CurrentSession().userId = QStringLiteral("1");
+    CurrentSession().userName = QStringLiteral("管理员");
+    CurrentSession().quanXian = AllRightsString();
+    ChangeSettings([&](ShopSettings &s) { s.CurHostID = QStringLiteral("LocalHost"); });
     Query(db(), "Insert Into Users (UID, Pwd, QuanXian) Values ('小王', '', '_')").exec();
     for (const auto &[num, price] : {std::pair{"TSY001", 19.9}, std::pair{"TSY002", 8.5}})
       Query(db(), "Insert Into WuPin (WuPin, WuPinNum, GeZi, DanJia, ShuLiang, PinYin) "
@@ -57,7 +59,7 @@ protected:
     delete till.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetClockForTesting(nullptr);
-    CurQuanXian.clear();
+    CurrentSession().quanXian.clear();
     MyDataModule = nullptr;
     module.reset();
     ReleaseInstanceLock();

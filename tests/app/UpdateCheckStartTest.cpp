@@ -1,7 +1,7 @@
 // The main window starts the update check once, when it is first shown, and
 // only when the program INI names the information file.
 #include "app/Form_Main.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/TestCertificate.h"
@@ -17,7 +17,7 @@ class UpdateCheckStartTest : public LoggedInWindowTest {
 protected:
   void SetUp() override {
     LoggedInWindowTest::SetUp();
-    UseNetQuery = false;
+    ChangeSettings([&](ShopSettings &s) { s.UseNetQuery = false; });
     server.setFile("/tsy/update.txt", "#version=9.43\n");
   }
 

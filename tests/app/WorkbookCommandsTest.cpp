@@ -5,7 +5,7 @@
 #include "cubbies/CubbyWorkbooks.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/OpenedFiles.h"
 #include "tests/support/OutsideReaders.h"
@@ -38,7 +38,7 @@ protected:
 
   void SetUp() override {
     LoggedInWindowTest::SetUp();
-    UseNetQuery = false;
+    ChangeSettings([&](ShopSettings &s) { s.UseNetQuery = false; });
     window = std::make_unique<TForm_Main>();
   }
   void TearDown() override {

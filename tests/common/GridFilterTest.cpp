@@ -5,7 +5,7 @@
 #include "common/TimeRange.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/TestHome.h"
 #include "ui/common/GridView.h"
 #include "ui/common/TimeRangeBox.h"
@@ -25,8 +25,10 @@ class GridFilterTest : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    MoneyFormat = "0.#";
-    MoneyDisplayFormat = "￥0.#";
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = "0.#";
+      s.MoneyDisplayFormat = "￥0.#";
+    });
     Query insert(*db,
                  "INSERT INTO ZhangWu (Name, JinE, LeiBie, FaShengDt) VALUES (:Name, :JinE, :LeiBie, :Dt)");
     const struct {
@@ -57,14 +59,16 @@ protected:
     return names;
   }
 
-  QString savedMoney = MoneyFormat, savedDisplay = MoneyDisplayFormat;
+  QString savedMoney = CurrentSettings()->MoneyFormat, savedDisplay = CurrentSettings()->MoneyDisplayFormat;
   TestHome home;
   std::unique_ptr<Db> db;
   DataGrid grid;
 
   void TearDown() override {
-    MoneyFormat = savedMoney;
-    MoneyDisplayFormat = savedDisplay;
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = savedMoney;
+      s.MoneyDisplayFormat = savedDisplay;
+    });
   }
 };
 

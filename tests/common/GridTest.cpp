@@ -7,6 +7,8 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "ui/common/Form_GridConfig.h"
@@ -45,23 +47,26 @@ struct Sale {
 
 // The globals the grid reads, put back after every test.
 struct SavedGlobals {
-  QString appPath = AppPath, userIni = UserIniName, moneyFormat = MoneyFormat,
-          moneyDisplay = MoneyDisplayFormat;
-  QString names[4] = {DanJia1Name, DanJia2Name, DanJia3Name, DanJia4Name};
-  int mode = HuiYuanYouHui;
-  qint64 titleColor = GridTitleFontColor;
+  QString appPath = AppPath, userIni = CurrentSession().iniName, moneyFormat = CurrentSettings()->MoneyFormat,
+          moneyDisplay = CurrentSettings()->MoneyDisplayFormat;
+  QString names[4] = {CurrentSettings()->DanJia1Name, CurrentSettings()->DanJia2Name,
+                      CurrentSettings()->DanJia3Name, CurrentSettings()->DanJia4Name};
+  int mode = CurrentSettings()->HuiYuanYouHui;
+  qint64 titleColor = CurrentSettings()->GridTitleFontColor;
 
   ~SavedGlobals() {
     AppPath = appPath;
-    UserIniName = userIni;
-    MoneyFormat = moneyFormat;
-    MoneyDisplayFormat = moneyDisplay;
-    DanJia1Name = names[0];
-    DanJia2Name = names[1];
-    DanJia3Name = names[2];
-    DanJia4Name = names[3];
-    HuiYuanYouHui = mode;
-    GridTitleFontColor = titleColor;
+    CurrentSession().iniName = userIni;
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = moneyFormat;
+      s.MoneyDisplayFormat = moneyDisplay;
+      s.DanJia1Name = names[0];
+      s.DanJia2Name = names[1];
+      s.DanJia3Name = names[2];
+      s.DanJia4Name = names[3];
+      s.HuiYuanYouHui = mode;
+      s.GridTitleFontColor = titleColor;
+    });
   }
 };
 
@@ -82,9 +87,11 @@ protected:
   void SetUp() override {
     db = home.createDatabase();
     AppPath = home.path();
-    UserIniName = UserLayoutIniName(1);
-    MoneyFormat = "0.#";
-    MoneyDisplayFormat = "￥0.#";
+    CurrentSession().iniName = UserLayoutIniName(1);
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = "0.#";
+      s.MoneyDisplayFormat = "￥0.#";
+    });
   }
 
   void addSales(const std::vector<Sale> &sales) {
@@ -174,8 +181,10 @@ TEST_F(GridTest, FootersSumTheRowsInThePrecisionSet) {
   grid->setQuery(*db, SalesSql);
   const int money = grid->columnOfField("JinE");
   for (const auto &c : cases) {
-    MoneyFormat = c.moneyFormat;
-    MoneyDisplayFormat = QStringLiteral("￥") + MoneyFormat;
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = c.moneyFormat;
+      s.MoneyDisplayFormat = QStringLiteral("￥") + s.MoneyFormat;
+    });
     Query total(*db, "SELECT sum(JinE) FROM Sell");
     ASSERT_TRUE(total.next());
     EXPECT_EQ(grid->footerText(money), QStringLiteral("￥") + FormatMoney(total.value(0).toDouble()));
@@ -410,7 +419,7 @@ TEST_F(GridTest, ALayoutComesBackForItsOperatorOnly) {
     bool restored;
   } cases[] = {{1, true}, {2, false}};
   for (const auto &c : cases) {
-    UserIniName = UserLayoutIniName(c.operatorId);
+    CurrentSession().iniName = UserLayoutIniName(c.operatorId);
     auto grid = saleGrid();
     const auto fresh = saleGrid();
     LoadGridLayout(*grid, section);
@@ -470,7 +479,7 @@ TEST_F(GridTest, LoadingALayoutColoursTheTitles) {
     QColor title;
   } cases[] = {{0, Qt::black}, {255, Qt::red}, {0xFF0000, Qt::blue}, {0x008000, QColor(0, 128, 0)}};
   for (const auto &c : cases) {
-    GridTitleFontColor = c.setting;
+    ChangeSettings([&](ShopSettings &s) { s.GridTitleFontColor = c.setting; });
     auto grid = saleGrid();
     LoadGridLayout(*grid, "Nothing_Stored");
     EXPECT_EQ(grid->titleFontColor(), c.title) << c.setting;
@@ -545,11 +554,13 @@ TEST_F(GridTest, MemberPriceColumnsTakeTheLevelNamesOrHide) {
        {"a", "DanJia3", "DanJia4"}},
   };
   for (const Case &c : cases) {
-    DanJia1Name = c.names[0];
-    DanJia2Name = c.names[1];
-    DanJia3Name = c.names[2];
-    DanJia4Name = c.names[3];
-    HuiYuanYouHui = c.mode;
+    ChangeSettings([&](ShopSettings &s) {
+      s.DanJia1Name = c.names[0];
+      s.DanJia2Name = c.names[1];
+      s.DanJia3Name = c.names[2];
+      s.DanJia4Name = c.names[3];
+      s.HuiYuanYouHui = c.mode;
+    });
     QList<GridColumn> columns;
     for (const QString &field : c.fields)
       columns.append(GridColumn{.field = field, .kind = GridColumnKind::Money});
@@ -564,8 +575,10 @@ TEST_F(GridTest, MemberPriceColumnsTakeTheLevelNamesOrHide) {
 }
 
 TEST_F(GridTest, MemberPriceColumnsAreNeverShownAgain) {
-  DanJia1Name = "初级会员价";
-  HuiYuanYouHui = 0;
+  ChangeSettings([&](ShopSettings &s) {
+    s.DanJia1Name = "初级会员价";
+    s.HuiYuanYouHui = 0;
+  });
   DataGrid grid;
   grid.setColumns({{.field = "DanJia1"}});
   grid.setColumnVisible(0, false);

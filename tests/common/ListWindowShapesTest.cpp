@@ -5,7 +5,7 @@
 #include "common/GridFormat.h"
 #include "common/Refusal.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/Statement.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/WindowTestTools.h"
@@ -110,7 +110,7 @@ protected:
 };
 
 TEST_F(ListWindowShapes, ARecordListKeepsTheLayoutOfEachOfItsGrids) {
-  UserIniName = UserLayoutIniName(1);
+  CurrentSession().iniName = UserLayoutIniName(1);
   {
     SampleRecordList window;
     window.show();

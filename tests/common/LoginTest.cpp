@@ -5,8 +5,9 @@
 #include "common/Restart.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "ui/common/Form_Ceng.h"
@@ -38,13 +39,15 @@ public:
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
     ASSERT_TRUE(module->DataModuleCreate());
-    CurUserID = CurUserName = CurUserUID = CurUserPwdHash = CurQuanXian = QString();
-    UserIniName = LoginTime = MoneyDisplayFormat = QString();
-    UseKeXian = false;
+    CurrentSession().userId = CurrentSession().userName = CurrentSession().userUid =
+        CurrentSession().pwdHash = CurrentSession().quanXian = QString();
+    CurrentSession().iniName = CurrentSession().loginTime = QString();
+    ChangeSettings([](ShopSettings &s) { s.MoneyDisplayFormat = QString(); });
+    ChangeSettings([&](ShopSettings &s) { s.UseKeXian = false; });
     SetFloatDialogOpener([this](QWidget *parent) {
       floatParents.append(parent);
       if (floatOpensShift)
-        addShift(CurUserID.toInt(), CurUserName, 0);
+        addShift(CurrentSession().userId.toInt(), CurrentSession().userName, 0);
       return floatOpensShift;
     });
     SetQuitActionForTesting([this] { ++quitRequests; });
@@ -229,17 +232,18 @@ TEST_F(LoginWindow, FirstLoginOnANewDatabaseOpensTheFloatDialog) {
   EXPECT_EQ(tagSpy[0][0].toInt(), 1);
   EXPECT_EQ(openShiftCount(), 1);
 
-  EXPECT_EQ(CurUserID, "1");
-  EXPECT_EQ(CurUserName, kAdmin);
-  EXPECT_EQ(CurUserUID, kAdmin);
-  EXPECT_EQ(CurUserPwdHash, storedPwd(1));
-  EXPECT_TRUE(VerifyPassword("", CurUserPwdHash));
-  EXPECT_FALSE(IsLegacyPasswordHash(CurUserPwdHash));
-  EXPECT_FALSE(CurQuanXian.isEmpty());
-  EXPECT_EQ(UserIniName, "CONFIG001.ini");
-  EXPECT_EQ(LoginTime, "2024-03-05 09:07:01");
+  EXPECT_EQ(CurrentSession().userId, "1");
+  EXPECT_EQ(CurrentSession().userName, kAdmin);
+  EXPECT_EQ(CurrentSession().userUid, kAdmin);
+  EXPECT_EQ(CurrentSession().pwdHash, storedPwd(1));
+  EXPECT_TRUE(VerifyPassword("", CurrentSession().pwdHash));
+  EXPECT_FALSE(IsLegacyPasswordHash(CurrentSession().pwdHash));
+  EXPECT_FALSE(CurrentSession().quanXian.isEmpty());
+  EXPECT_EQ(CurrentSession().iniName, "CONFIG001.ini");
+  EXPECT_EQ(CurrentSession().loginTime, "2024-03-05 09:07:01");
   EXPECT_EQ(module->ini().value("Config/LastUID").toString(), kAdmin);
-  EXPECT_EQ(MoneyDisplayFormat, QStringLiteral("￥0.#")) << "the runtime settings are applied";
+  EXPECT_EQ(CurrentSettings()->MoneyDisplayFormat, QStringLiteral("￥0.#"))
+      << "the runtime settings are applied";
   EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
@@ -271,7 +275,7 @@ TEST_F(LoginWindow, WrongNameOrPasswordIsRefusedAndItsFieldCleared) {
     EXPECT_EQ(login.tag(), 0);
     EXPECT_TRUE(login.isVisible());
     EXPECT_TRUE(floatParents.isEmpty());
-    EXPECT_TRUE(CurUserID.isEmpty()) << "a refused login sets no globals";
+    EXPECT_TRUE(CurrentSession().userId.isEmpty()) << "a refused login sets no globals";
   }
 }
 
@@ -299,7 +303,7 @@ TEST_F(LoginWindow, OneOperatorKeepsHisShiftAndBlocksAnotherUntilTheHandover) {
   EXPECT_EQ(other.shiftUserId(), "1");
   EXPECT_EQ(floatParents.size(), 1);
   EXPECT_EQ(openShiftCount(), 1);
-  EXPECT_TRUE(UserIniName == "CONFIG001.ini" && module->ini().value("Config/LastUID") == kAdmin)
+  EXPECT_TRUE(CurrentSession().iniName == "CONFIG001.ini" && module->ini().value("Config/LastUID") == kAdmin)
       << "a blocked login completes nothing";
 }
 
@@ -315,7 +319,7 @@ TEST_F(LoginWindow, LayoutFileNameHasAtLeastThreeDigits) {
     TForm_Login login;
     logIn(login, QStringLiteral("op%1").arg(c.id), "");
     ASSERT_EQ(login.tag(), 1);
-    EXPECT_EQ(UserIniName, c.iniName);
+    EXPECT_EQ(CurrentSession().iniName, c.iniName);
   }
 }
 
@@ -416,8 +420,10 @@ TEST_F(LoginWindow, CustomerDisplayPortIsTestedWhenUsed) {
   for (const bool used : {false, true}) {
     SCOPED_TRACE(used ? "display used" : "no display");
     ScriptedPrompts boxes;
-    UseKeXian = used;
-    KeXianPort = home.file("no-such-tty");
+    ChangeSettings([&](ShopSettings &s) {
+      s.UseKeXian = used;
+      s.KeXianPort = home.file("no-such-tty");
+    });
     addShift(1, kAdmin, 0);
     TForm_Login login;
     logIn(login, kAdmin, "");
@@ -445,10 +451,10 @@ protected:
   void SetUp() override {
     LoginFixture::SetUp();
     // The operator who locked the screen.
-    CurUserID = "1";
-    CurUserName = CurUserUID = kAdmin;
-    UserIniName = "CONFIG001.ini";
-    LoginTime = "2024-03-05 08:00:00";
+    CurrentSession().userId = "1";
+    CurrentSession().userName = CurrentSession().userUid = kAdmin;
+    CurrentSession().iniName = "CONFIG001.ini";
+    CurrentSession().loginTime = "2024-03-05 08:00:00";
     addShift(1, kAdmin, 0);
   }
 };
@@ -468,8 +474,8 @@ TEST_F(LoginLockScreen, NameIsFixedAndTheStartUpStateIsLeftAlone) {
   logIn(login, kAdmin, "");
   EXPECT_EQ(login.result(), QDialog::Accepted);
   EXPECT_FALSE(login.isVisible());
-  EXPECT_EQ(UserIniName, "CONFIG001.ini");
-  EXPECT_EQ(LoginTime, "2024-03-05 08:00:00");
+  EXPECT_EQ(CurrentSession().iniName, "CONFIG001.ini");
+  EXPECT_EQ(CurrentSession().loginTime, "2024-03-05 08:00:00");
   EXPECT_EQ(module->ini().value("Config/LastUID").toString(), QStringLiteral("老王"));
   EXPECT_EQ(quitRequests, 0);
 }

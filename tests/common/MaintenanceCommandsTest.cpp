@@ -6,9 +6,9 @@
 #include "data/Clock.h"
 #include "data/ConnectionPause.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/InstanceLock.h"
 #include "data/MyDataModule.h"
+#include "data/Session.h"
 #include "data/Settings.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
@@ -51,8 +51,8 @@ protected:
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
     ASSERT_TRUE(module->DataModuleCreate());
-    CurUserName = "店长";
-    CurQuanXian = "_0_2_3_";
+    CurrentSession().userName = "店长";
+    CurrentSession().quanXian = "_0_2_3_";
   }
   void TearDown() override {
     module.reset();
@@ -60,7 +60,7 @@ protected:
     ReleaseInstanceLock();
     SetRestartActionForTesting(nullptr);
     SetClockForTesting(nullptr);
-    CurQuanXian.clear();
+    CurrentSession().quanXian.clear();
   }
   Db &db() { return module->db(); }
   void addOwner(const QString &name) {
@@ -264,7 +264,7 @@ TEST_F(MaintenanceCommandsTest, RestoreOfAnAccessFileIsRefusedWithNothingChanged
 // shortcut, a command board), neither command asks or changes anything.
 TEST_F(MaintenanceCommandsTest, WithoutTheSettingsRightNeitherRestoreNorClearingRuns) {
   addOwner("仍在");
-  CurQuanXian = "_22_37_43_69_";
+  CurrentSession().quanXian = "_22_37_43_69_";
   N_HuiFuDataClick(*module, [](TMyDataModule &) {
     ADD_FAILURE() << "restored without the right";
     return true;
@@ -365,8 +365,8 @@ TEST_F(MaintenanceCommandsTest, CompactionSaysHowItWent) {
 
 TEST_F(MaintenanceCommandsTest, SqlFileIsOnlyForTheMaintenanceRight) {
   for (const char *rights : {"_", "_3_10_", "_10_"}) {
-    CurQuanXian = rights;
-    EXPECT_FALSE(MayRunSqlFile(CurQuanXian)) << rights;
+    CurrentSession().quanXian = rights;
+    EXPECT_FALSE(MayRunSqlFile(CurrentSession().quanXian)) << rights;
     N_ExeSQLClick(*module);
   }
   EXPECT_TRUE(prompts.shown().isEmpty());

@@ -1,6 +1,6 @@
 // The rights test every window uses, and the index of the codes it tests.
-#include "data/GlobalVar.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
 #include "ui/common/RightsControls.h"
 
 #include <QAction>
@@ -13,7 +13,7 @@ namespace {
 
 class RightsTest : public ::testing::Test {
 protected:
-  void TearDown() override { CurQuanXian.clear(); }
+  void TearDown() override { CurrentSession().quanXian.clear(); }
 };
 
 TEST_F(RightsTest, OnlyTheWholeTokenGrantsARight) {
@@ -28,7 +28,7 @@ TEST_F(RightsTest, OnlyTheWholeTokenGrantsARight) {
       {"_13", 13, false},    {"13_", 13, false},
   };
   for (const Case &c : cases) {
-    CurQuanXian = QString::fromLatin1(c.rights);
+    CurrentSession().quanXian = QString::fromLatin1(c.rights);
     EXPECT_EQ(HasQuanXian(c.code), c.granted) << c.rights << " code " << c.code;
   }
 }
@@ -45,7 +45,7 @@ TEST_F(RightsTest, EveryIndexedCodeCanBeGrantedAndIsListedOnce) {
     EXPECT_FALSE(seen.contains(info.code)) << info.name << " " << info.code;
     seen.insert(info.code);
   }
-  CurQuanXian = AllRightsString();
+  CurrentSession().quanXian = AllRightsString();
   for (const RightCodeInfo &info : AllRightCodes())
     EXPECT_TRUE(HasQuanXian(info.code)) << info.name;
 }
@@ -57,7 +57,7 @@ TEST_F(RightsTest, AHiddenCommandIsAlsoDisabledAndStaysSo) {
   window.addAction(print);
   auto *button = new QWidget(&window);
 
-  CurQuanXian = QStringLiteral("_14_");
+  CurrentSession().quanXian = QStringLiteral("_14_");
   EXPECT_TRUE(HideWithoutRight(print, Right::Print));
   EXPECT_TRUE(HideWithoutRight(button, Right::Print));
   EXPECT_FALSE(print->isVisible());
@@ -66,7 +66,7 @@ TEST_F(RightsTest, AHiddenCommandIsAlsoDisabledAndStaysSo) {
   EXPECT_FALSE(button->isEnabled());
 
   // A later test with the right does not bring it back.
-  CurQuanXian = QStringLiteral("_13_");
+  CurrentSession().quanXian = QStringLiteral("_13_");
   EXPECT_FALSE(HideWithoutRight(print, Right::Print));
   EXPECT_FALSE(print->isVisible());
   EXPECT_FALSE(print->isEnabled());

@@ -6,8 +6,8 @@
 #include "common/PasswordHash.h"
 #include "common/Refusal.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
 #include "tests/support/LoggedInWindow.h"
 
 #include <QSettings>
@@ -189,7 +189,7 @@ TEST_F(Users, APasswordChangeChecksInOrderAndOnlyASuccessIsRemembered) {
   // The administrator's seed row holds the old form of the empty password.
   ASSERT_TRUE(IsLegacyPasswordHash(storedPwd(1)));
   const QString seedHash = storedPwd(1);
-  CurUserPwdHash = seedHash;
+  CurrentSession().pwdHash = seedHash;
   const struct {
     PasswordChange change;
     QString text;
@@ -208,11 +208,11 @@ TEST_F(Users, APasswordChangeChecksInOrderAndOnlyASuccessIsRemembered) {
     EXPECT_EQ(refusal.icon(), TiShi_IconError);
   }
   EXPECT_EQ(storedPwd(1), seedHash);
-  EXPECT_EQ(CurUserPwdHash, seedHash);
+  EXPECT_EQ(CurrentSession().pwdHash, seedHash);
   EXPECT_FALSE(module->ini().contains("Config/HasLogin"));
 
   ChangeOwnPassword(*module, {"", "new pass", "new pass"});
-  EXPECT_EQ(CurUserPwdHash, storedPwd(1));
+  EXPECT_EQ(CurrentSession().pwdHash, storedPwd(1));
   EXPECT_TRUE(VerifyPassword("new pass", storedPwd(1)));
   EXPECT_EQ(QSettings(module->ini().fileName(), QSettings::IniFormat).value("Config/HasLogin").toString(),
             "true")

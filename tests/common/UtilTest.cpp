@@ -6,8 +6,8 @@
 #include "data/MoneyFormat.h"
 
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Languages.h"
+#include "data/ShopSettings.h"
 #include "tests/support/TestHome.h"
 
 #include <QDesktopServices>
@@ -249,11 +249,11 @@ TEST(LangTest, NewPhraseIsAddedAndShowsEmptyUntilTranslated) {
   };
   const QString phrase = "测试短语甲";
 
-  LanguageIndex = 0;
+  ChangeSettings([&](ShopSettings &s) { s.LanguageIndex = 0; });
   EXPECT_EQ(Lang(*db, phrase), phrase);
   EXPECT_EQ(count(phrase), 0); // Simplified Chinese never touches the table
 
-  LanguageIndex = 1;
+  ChangeSettings([&](ShopSettings &s) { s.LanguageIndex = 1; });
   EXPECT_EQ(Lang(*db, phrase), phrase);
   EXPECT_EQ(count(phrase), 1);
   EXPECT_EQ(Lang(*db, phrase), "");
@@ -265,9 +265,9 @@ TEST(LangTest, NewPhraseIsAddedAndShowsEmptyUntilTranslated) {
       .bind(":JianTi", phrase)
       .exec();
   EXPECT_EQ(Lang(*db, phrase), "測試短語甲");
-  LanguageIndex = 2;
+  ChangeSettings([&](ShopSettings &s) { s.LanguageIndex = 2; });
   EXPECT_EQ(Lang(*db, phrase), "Test phrase");
-  LanguageIndex = 0;
+  ChangeSettings([&](ShopSettings &s) { s.LanguageIndex = 0; });
 }
 
 // ---- money texts
@@ -308,7 +308,7 @@ TEST(MoneyFormatTest, Values) {
 }
 
 TEST(MoneyFormatTest, TextsUnderTheProgramsFormat) {
-  const QString saved = MoneyFormat;
+  const QString saved = CurrentSettings()->MoneyFormat;
   const struct {
     const char *text;
     const char *format;
@@ -333,12 +333,12 @@ TEST(MoneyFormatTest, TextsUnderTheProgramsFormat) {
       {"￥5", "0.#", "￥5"},
   };
   for (const auto &c : cases) {
-    MoneyFormat = c.format;
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = c.format; });
     EXPECT_EQ(FormatMoneyStr(c.text), c.expected) << c.text << " " << c.format;
   }
-  MoneyFormat = "0.##";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.##"; });
   EXPECT_EQ(FormatMoney(2.675), "2.68");
-  MoneyFormat = saved;
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = saved; });
 }
 
 // ---- date texts

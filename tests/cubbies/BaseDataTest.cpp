@@ -2,8 +2,8 @@
 // sync flags and deletion, and the window that edits them in place.
 #include "cubbies/BaseData.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "data/Session.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "ui/common/GridEditing.h"
@@ -32,7 +32,7 @@ protected:
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
     ASSERT_TRUE(module->DataModuleCreate());
-    UserIniName.clear();
+    CurrentSession().iniName.clear();
   }
 
   void TearDown() override {

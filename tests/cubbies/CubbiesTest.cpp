@@ -4,9 +4,9 @@
 #include "cubbies/Cubbies.h"
 #include "cubbies/BaseData.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Prompts.h"
 #include "data/SellSums.h"
+#include "data/ShopSettings.h"
 #include "tests/support/TestHome.h"
 
 #include <QSet>
@@ -23,7 +23,7 @@ namespace {
 class CubbiesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    MoneyFormat = QStringLiteral("0.#");
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
     db = home.createDatabase();
     shelfA = InsertBaseDataRow(*db, BaseDataTable::HuoJia, "A区");
     shelfB = InsertBaseDataRow(*db, BaseDataTable::HuoJia, "B区");

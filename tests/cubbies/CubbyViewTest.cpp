@@ -3,7 +3,7 @@
 // owner by key, and a deletion that never takes a rented cubby.
 #include "cubbies/CubbyView.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/cubbies/LeaseFixture.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
@@ -25,7 +25,7 @@ protected:
     owner = shop->addOwner("张三", "0A1B2C3D");
   }
   void TearDown() override {
-    MoneyFormat = "0.#";
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
     ResetLeaseTestGlobals();
   }
 
@@ -82,7 +82,7 @@ TEST_F(CubbyView, RentalHintUnderTheMoneyFormat) {
                {3, 0, "0.#", "0"},
                {4, 4, "0.#", "100"}};
   for (const auto &c : cases) {
-    MoneyFormat = c.format;
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = c.format; });
     EXPECT_EQ(GeZiRentalHint(c.total, c.rented), QStringLiteral("格子总数：%1   累积出租：%2   出租率为：%3%")
                                                      .arg(c.total)
                                                      .arg(c.rented)

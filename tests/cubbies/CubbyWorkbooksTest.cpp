@@ -5,7 +5,7 @@
 #include "cubbies/StockWorkbook.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/OutsideReaders.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
@@ -23,7 +23,7 @@ class CubbyWorkbooksTest : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    MoneyFormat = "0.#";
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
     SetClockForTesting([] { return QDateTime(QDate(2024, 6, 1), QTime(10, 0)); });
     exec("INSERT INTO HuoJia (ID, Text) VALUES (1, 'A区'), (2, 'B区')");
     exec("INSERT INTO XingHao (ID, Text) VALUES (1, '大号')");

@@ -2,7 +2,7 @@
 // count does.
 #include "ui/cubbies/Form_TiXing.h"
 #include "common/Rights.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QLabel>
@@ -15,7 +15,7 @@ namespace {
 
 class TiXingTest : public ::testing::Test {
 protected:
-  void TearDown() override { CurQuanXian.clear(); }
+  void TearDown() override { CurrentSession().quanXian.clear(); }
 };
 
 TEST_F(TiXingTest, CountsStartAtZeroAndShowTheirUnits) {
@@ -56,13 +56,13 @@ TEST_F(TiXingTest, BirthdayMessagesNeedTheAmountRight) {
   popup.setBirthdayMessageOpener([&] { ++opened; });
 
   ScriptedPrompts prompts;
-  CurQuanXian = QStringLiteral("_7_");
+  CurrentSession().quanXian = QStringLiteral("_7_");
   popup.Label_ShengRiClick();
   EXPECT_EQ(opened, 0);
   EXPECT_EQ(prompts.texts(),
             QStringList{QStringLiteral("您没有相应的权限,请联系管理员到用户管理那里为您付权！")});
 
-  CurQuanXian = QStringLiteral("_70_");
+  CurrentSession().quanXian = QStringLiteral("_70_");
   popup.Label_ShengRiClick();
   EXPECT_EQ(opened, 1);
 }

@@ -6,7 +6,7 @@
 #include "common/WindowMessages.h"
 #include "cubbies/CubbyView.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/Settings.h"
 #include "tests/cubbies/LeaseFixture.h"
 #include "tests/support/DataChangedCounter.h"
@@ -225,7 +225,7 @@ TEST_F(GeZiViewWindow, ARentedCubbyShowsItsLeaseOwnerAndGoods) {
 
 TEST_F(GeZiViewWindow, TheMenuAndToolBarFollowTheRights) {
   rights = "_18_31_"; // renting and ending leases only
-  CurQuanXian = rights;
+  CurrentSession().quanXian = rights;
   open();
   EXPECT_FALSE(view->ToolButton_Add->isVisible());
   EXPECT_FALSE(view->ToolButton_Copy->isVisible());

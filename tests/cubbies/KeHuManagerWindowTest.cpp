@@ -9,6 +9,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
 #include "data/Settings.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/ModalDialogs.h"
@@ -446,7 +447,7 @@ TEST_F(KeHuManagerWindow, DataChangedReloadsLeasesAndGoodsOnTheirRows) {
 }
 
 TEST_F(KeHuManagerWindow, PanelSizesAndTheLeaseLayoutAreKeptAndOneViewIsOpenAtATime) {
-  UserIniName = UserLayoutIniName(1);
+  CurrentSession().iniName = UserLayoutIniName(1);
   SetConfigInt(db(), "KeHu_Panelleft", 250);
   SetConfigInt(db(), "KeHu_PanelMainTop", 420);
   QMdiArea area;

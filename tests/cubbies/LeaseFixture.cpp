@@ -2,8 +2,9 @@
 
 #include "cubbies/BaseData.h"
 #include "data/Clock.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "tests/support/TestShop.h"
 
 LeaseShop::LeaseShop(Db &database) : db(database) {
@@ -103,11 +104,15 @@ QStringList LeaseShop::shiftItems() {
 }
 
 void SetLeaseTestGlobals(const QDateTime &now) {
-  CurUserName = "收银员";
-  CurHostID = "LocalHost";
-  MoneyFormat = "0.#";
-  PiaoTitle.clear();
-  PiaoWei.clear();
+  CurrentSession().userName = "收银员";
+  ChangeSettings([&](ShopSettings &s) {
+    s.CurHostID = "LocalHost";
+    s.MoneyFormat = "0.#";
+  });
+  ChangeSettings([&](ShopSettings &s) {
+    s.PiaoTitle.clear();
+    s.PiaoWei.clear();
+  });
   SetClockForTesting([now] { return now; });
 }
 

@@ -1,7 +1,7 @@
 // The rent and renewal receipts, byte for byte in GBK columns.
 #include "cubbies/LeaseReceipts.h"
 #include "common/Gbk.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,17 @@ const QDateTime kPrinted(QDate(2010, 1, 15), QTime(10, 30, 5));
 class LeaseReceipts : public ::testing::Test {
 protected:
   void SetUp() override {
-    MoneyFormat = "0.#";
-    PiaoTitle = "小店";
-    PiaoWei = "谢谢惠顾";
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = "0.#";
+      s.PiaoTitle = "小店";
+      s.PiaoWei = "谢谢惠顾";
+    });
   }
   void TearDown() override {
-    PiaoTitle.clear();
-    PiaoWei.clear();
+    ChangeSettings([&](ShopSettings &s) {
+      s.PiaoTitle.clear();
+      s.PiaoWei.clear();
+    });
   }
 };
 
@@ -64,7 +68,7 @@ TEST_F(LeaseReceipts, TheRentReceiptLineByLine) {
 }
 
 TEST_F(LeaseReceipts, TheRenewalReceiptShowsTheNewEnd) {
-  PiaoWei.clear();
+  ChangeSettings([&](ShopSettings &s) { s.PiaoWei.clear(); });
   XuZuRow row{7, "货架一号格", 12, QDate(2011, 3, 14), "9.5", "5", 1234.5};
   const QStringList lines = XuZuPiaoLines({row}, LeaseReceiptMoneyOf({1234.5, 1300}), "店长", kPrinted);
   const QStringList expected{

@@ -2,8 +2,9 @@
 // database with scripted answers, as the manager uses them in the morning.
 #include "app/CommandBoardFill.h"
 #include "common/Rights.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "members/SmsRecipients.h"
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
@@ -61,7 +62,7 @@ protected:
     // "短信群发" opens through the board.
     FillCommandBoard();
     SetLeaseTestGlobals(kNow);
-    TiQianDays = "3";
+    ChangeSettings([&](ShopSettings &s) { s.TiQianDays = "3"; });
     shop = std::make_unique<LeaseShop>(db());
     zhang = shop->addOwner("张三", "0A1B2C3D");
     li = shop->addOwner("李四", "1B2C3D4E");
@@ -124,7 +125,7 @@ TEST_F(LeaseListWindows, ReminderListsRunOutAndExpiringLeasesInAWindowOfItsOwn) 
 }
 
 TEST_F(LeaseListWindows, ReminderHidesTheCommandsOfMissingRightsWithTheirSeparators) {
-  CurQuanXian = QStringLiteral("_18_");
+  CurrentSession().quanXian = QStringLiteral("_18_");
   TForm_DaoQiTiXing *reminder = openReminder();
   for (const char *name :
        {"ToolButton_ShouHui", "ToolButton_ShouHuiAll", "ToolButton_Email", "ToolButton_DuanXin"})
@@ -390,7 +391,7 @@ TEST_F(LeaseQueryWindow, PrintsAndExportsUnderTheTitle) {
 }
 
 TEST_F(LeaseQueryWindow, CommandsOfMissingRightsAreHidden) {
-  CurQuanXian = QStringLiteral("_9_");
+  CurrentSession().quanXian = QStringLiteral("_9_");
   TForm_ZuJinTongJi *query = open();
   EXPECT_FALSE(query->command("ToolButton_Print")->isVisible());
   EXPECT_FALSE(query->command("ToolButton_Delete")->isVisible());

@@ -1,7 +1,7 @@
 // The lease arithmetic: where terms end, the days a fee covers, the rent and
 // the rounding of amounts.
 #include "cubbies/LeaseTerms.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST(LeaseTerms, ARenewalRunsFromTheDayAfterTheOldEnd) {
 }
 
 TEST(LeaseTerms, AmountsInTheMoneyFormat) {
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
   EXPECT_EQ(LeaseRent(100, 3, 8.5), "255");
   EXPECT_EQ(LeaseRent(100, 1, 8.75), "87.5");
   EXPECT_EQ(LeaseRent(33.3, 1, 10), "33.3");
@@ -63,15 +63,15 @@ TEST(LeaseTerms, AmountsInTheMoneyFormat) {
   EXPECT_EQ(SheQuLingTou(87.5), "87");
   EXPECT_EQ(SiSheWuRu(87.5), "88");
   EXPECT_EQ(SiSheWuRu(87.4), "87");
-  MoneyFormat = "0.##";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.##"; });
   EXPECT_EQ(LeaseRent(100, 1, 8.75), "87.5");
   EXPECT_EQ(LeaseRent(99.99, 1, 8.8), "87.99"); // 87.9912
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
 }
 
 // The rent the dialogs fill in, from the texts they hold.
 TEST(LeaseTerms, TermRentFromTheDialogsTexts) {
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
   struct Case {
     const char *monthlyRent, *months, *zheKou;
     std::optional<QString> rent;

@@ -4,6 +4,7 @@
 #include "common/WindowMessages.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "devices/XiaoPiaoSetup.h"
 #include "tests/cubbies/LeaseFixture.h"
 #include "tests/support/DataChangedCounter.h"
@@ -53,8 +54,10 @@ protected:
   void SetUp() override {
     LoggedInWindowTest::SetUp();
     SetLeaseTestGlobals(kNow);
-    GuanLiFeiPerDay = "0";
-    PrintOnZuGeZi = false;
+    ChangeSettings([&](ShopSettings &s) {
+      s.GuanLiFeiPerDay = "0";
+      s.PrintOnZuGeZi = false;
+    });
     shop = std::make_unique<LeaseShop>(db());
     shop->openShift();
     a1 = shop->addCubby("A1", shop->shelfA, 100);
@@ -209,7 +212,7 @@ TEST_F(LeaseWindows, AddRentRenewMoveAndEndAsANewOperatorWould) {
 // ------------------------------------------------------------ renting
 
 TEST_F(LeaseWindows, ThePreselectedCubbyGetsItsTermAndFee) {
-  GuanLiFeiPerDay = "1";
+  ChangeSettings([&](ShopSettings &s) { s.GuanLiFeiPerDay = "1"; });
   const GeZhu owner = shop->addOwner("李四", "11111111");
   TForm_ZuGeZi rent(owner, "A1");
   show(&rent);
@@ -374,9 +377,11 @@ TEST_F(LeaseWindows, TheRentReceiptGoesToThePrinter) {
   ASSERT_TRUE(port.open(QIODevice::WriteOnly));
   port.close();
   module->ini().setValue(kXiaoPiaoLPTDeviceKey, device);
-  XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
-  PrintOnZuGeZi = true;
-  PiaoTitle = "小店";
+  ChangeSettings([&](ShopSettings &s) {
+    s.XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
+    s.PrintOnZuGeZi = true;
+    s.PiaoTitle = "小店";
+  });
 
   const GeZhu owner = shop->addOwner("李四", "11111111");
   TForm_ZuGeZi rent(owner);
@@ -389,8 +394,10 @@ TEST_F(LeaseWindows, TheRentReceiptGoesToThePrinter) {
   EXPECT_TRUE(printed.contains("小店租格小票")) << printed.toStdString();
   EXPECT_TRUE(printed.contains("A1      1月  0天   10折    100元"));
   EXPECT_TRUE(printed.contains("顾客付款：                 100元"));
-  PrintOnZuGeZi = false;
-  XiaoPiaoPrinterName.clear();
+  ChangeSettings([&](ShopSettings &s) {
+    s.PrintOnZuGeZi = false;
+    s.XiaoPiaoPrinterName.clear();
+  });
 }
 
 TEST_F(LeaseWindows, CloseAnswersOkAndEscapeCancelsWithoutWriting) {
@@ -453,7 +460,7 @@ TEST_F(LeaseWindows, ARenewalListsTheOwnersLeasesOnly) {
 // Renting brings the fee per day to the money format first; a renewal takes
 // the setting as it stands.
 TEST_F(LeaseWindows, TheFeePerDayOfRentingAndOfRenewing) {
-  GuanLiFeiPerDay = "0.35";
+  ChangeSettings([&](ShopSettings &s) { s.GuanLiFeiPerDay = "0.35"; });
   const GeZhu owner = shop->addOwner("李四", "11111111");
   shop->addLease(owner, "B2", "2010-01-15 10:30:00", "2010-02-14 10:30:00", 40);
   TForm_ZuGeZi rent(owner, "A1");

@@ -2,7 +2,7 @@
 #include "ui/cubbies/OwnerTree.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/TestHome.h"
 #include "ui/cubbies/Form_SelectGeZhu.h"
 #include "ui/cubbies/PickOwner.h"
@@ -26,7 +26,7 @@ class OwnerTreeTest : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    MoneyFormat = "0.#";
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
     SetClockForTesting([] { return QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0)); });
   }
   void TearDown() override { SetClockForTesting(nullptr); }

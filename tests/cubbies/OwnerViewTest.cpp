@@ -6,6 +6,8 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestShop.h"
@@ -26,8 +28,8 @@ protected:
   void SetUp() override {
     db = home.createDatabase();
     AppPath = home.path();
-    CurUserName = QStringLiteral("收银员");
-    CurHostID = QStringLiteral("LocalHost");
+    CurrentSession().userName = QStringLiteral("收银员");
+    ChangeSettings([&](ShopSettings &s) { s.CurHostID = QStringLiteral("LocalHost"); });
     SetClockForTesting([] { return QDateTime(QDate(2024, 5, 1), QTime(10, 30)); });
   }
   void TearDown() override { SetClockForTesting(nullptr); }

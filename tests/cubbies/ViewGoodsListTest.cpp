@@ -8,6 +8,7 @@
 #include "data/DateText.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "goods/ViewGoods.h"
 #include "reports/Report.h"
 #include "reports/ReportPresenter.h"
@@ -152,7 +153,7 @@ TEST_F(ViewGoodsListTest, ACubbysGoodsShowWithTheirValuesAndWarnings) {
 
   // With promotions as the member benefit, a promotion still running marks
   // its goods, out of stock or not; one that has ended does not.
-  HuiYuanYouHui = 2;
+  ChangeSettings([&](ShopSettings &s) { s.HuiYuanYouHui = 2; });
   const QString tomorrow = ToStorageText(now.addDays(1));
   Query(db(), "Update WuPin Set CXEndDt = :End Where ID in (:A, :B)")
       .bind(":End", tomorrow)
@@ -168,7 +169,7 @@ TEST_F(ViewGoodsListTest, ACubbysGoodsShowWithTheirValuesAndWarnings) {
       .exec();
   goods.ReloadKeepRow();
   EXPECT_EQ(background(bowl), WarnColor()) << "the promotion ended a minute ago";
-  HuiYuanYouHui = 1;
+  ChangeSettings([&](ShopSettings &s) { s.HuiYuanYouHui = 1; });
   Query(db(), "Update WuPin Set CXEndDt = :End").bind(":End", tomorrow).exec();
   goods.ReloadKeepRow();
   EXPECT_EQ(background(bowl), WarnColor()) << "promotions mark nothing under another benefit";
@@ -301,7 +302,7 @@ TEST_F(ViewGoodsListTest, CommandsThatNeedAnOwnerOrGoodsSaySo) {
 // current row either, the command asks for a choice before any question, and
 // nothing is changed, said to be done, or logged.
 TEST_F(ViewGoodsListTest, BatchCommandsWorkOnTheCurrentRowWhenNoneIsSelected) {
-  HuiYuanYouHui = 2; // promotions are the member benefit
+  ChangeSettings([&](ShopSettings &s) { s.HuiYuanYouHui = 2; }); // promotions are the member benefit
   const struct {
     const char *command;
     int questions;
@@ -355,7 +356,7 @@ TEST_F(ViewGoodsListTest, BatchCommandsWorkOnTheCurrentRowWhenNoneIsSelected) {
     EXPECT_EQ(read("Select count(*) From RiZhi"), logLines + 1)
         << c.command << ": one log line for what was done";
   }
-  HuiYuanYouHui = 0;
+  ChangeSettings([&](ShopSettings &s) { s.HuiYuanYouHui = 0; });
 }
 
 TEST_F(ViewGoodsListTest, AnOpenLabelWindowIsGivenTheGoodsInsteadOfASecondOne) {

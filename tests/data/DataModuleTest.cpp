@@ -4,6 +4,7 @@
 #include "data/Schema.h"
 #include "data/SerialPorts.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -38,7 +39,7 @@ TEST_F(ModuleFixture, FreshFolderGetsEncryptedDatabaseWithSchema) {
   EXPECT_EQ(DBFileName, home.file("data/TSYData.mdb"));
   ASSERT_TRUE(QFile::exists(DBFileName));
   EXPECT_TRUE(prompts.shown().isEmpty());
-  EXPECT_EQ(MainTitle, "OrvaneTessaly经营管理系统"); // settings loaded
+  EXPECT_EQ(CurrentSettings()->MainTitle, "OrvaneTessaly经营管理系统"); // settings loaded
 
   QFile raw(DBFileName);
   ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
@@ -100,17 +101,17 @@ TEST_F(ModuleFixture, RuntimeConfigFollowsPrecisionAndServerChoice) {
   // as the shop's "IP" on first read.
   module->ini().setValue("Config/PublicDBIP", "127.0.0.1");
   module->ini().setValue("Config/PublicDBID", "shopq");
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
   SetConfigStr("ComboBox_JingDu", "1");
   LoadGlobalConfig();
-  EXPECT_EQ(MoneyFormat, "0.#"); // only the runtime settings change it
+  EXPECT_EQ(CurrentSettings()->MoneyFormat, "0.#"); // only the runtime settings change it
   module->ApplyRuntimeConfig();
-  EXPECT_EQ(MoneyFormat, "0.##");
-  EXPECT_EQ(MoneyDisplayFormat, "￥0.##");
+  EXPECT_EQ(CurrentSettings()->MoneyFormat, "0.##");
+  EXPECT_EQ(CurrentSettings()->MoneyDisplayFormat, "￥0.##");
 
-  EXPECT_EQ(NetDBIP, "127.0.0.1");
-  EXPECT_EQ(NetDBID, "shopq");
-  EXPECT_EQ(NetDBName, "shopq");
+  EXPECT_EQ(CurrentSettings()->NetDBIP, "127.0.0.1");
+  EXPECT_EQ(CurrentSettings()->NetDBID, "shopq");
+  EXPECT_EQ(CurrentSettings()->NetDBName, "shopq");
   EXPECT_EQ(GetConfigStr("IP", "x"), "127.0.0.1");
 
   // The shop's own server, with its password kept protected.
@@ -119,8 +120,8 @@ TEST_F(ModuleFixture, RuntimeConfigFollowsPrecisionAndServerChoice) {
   SetConfigStr("LabeledEdit_DBPwd", module->protectSecret("pg-secret"));
   LoadGlobalConfig();
   module->ApplyRuntimeConfig();
-  EXPECT_EQ(NetDBName, "tsy");
-  EXPECT_EQ(NetDBPwd, "pg-secret");
+  EXPECT_EQ(CurrentSettings()->NetDBName, "tsy");
+  EXPECT_EQ(CurrentSettings()->NetDBPwd, "pg-secret");
   SetConfigBool("CheckBox_DuLiDB", false);
 }
 

@@ -1,6 +1,6 @@
 // The database layer against real encrypted files.
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/TestHome.h"
 
 #include <QDateTime>
@@ -186,14 +186,14 @@ TEST_F(DbTest, ConnectionUsesWalFullSyncAndProgramFunctions) {
   EXPECT_EQ(scalar("SELECT iif(0, 0, -1)"), "-1");
   // Prices set from prices round as the program rounds money, under the
   // money format in force.
-  const QString format = MoneyFormat;
-  MoneyFormat = QStringLiteral("0.#");
+  const QString format = CurrentSettings()->MoneyFormat;
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
   EXPECT_EQ(scalar("SELECT RoundMoney(19.9 * 8.8 / 10) || ',' || RoundMoney(7.25) || ',' || "
                    "ifnull(RoundMoney(NULL), 'null')"),
             "17.5,7.3,null");
-  MoneyFormat = QStringLiteral("0.##");
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.##"); });
   EXPECT_EQ(scalar("SELECT RoundMoney(19.9 * 8.8 / 10)"), "17.51");
-  MoneyFormat = format;
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = format; });
 }
 
 TEST_F(DbTest, TheLogOfOneLargeWriteIsCutBackOnceCopied) {

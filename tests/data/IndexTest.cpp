@@ -2,12 +2,12 @@
 // added since it was made, and the journals' statements use them.
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/InstanceLock.h"
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
 #include "data/ShiftLookup.h"
+#include "data/ShopSettings.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
@@ -78,8 +78,10 @@ TEST(SchemaIndexes, OnesNoStatementReadsAnyMoreAreDroppedWhenAFileIsOpened) {
 TEST(SchemaIndexes, BookingsFindTheOpenShiftAndItsItemsThroughAnIndex) {
   TestHome home;
   auto db = home.createDatabase();
-  CurHostID = "LocalHost";
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) {
+    s.CurHostID = "LocalHost";
+    s.MoneyFormat = "0.#";
+  });
   SetClockForTesting([] { return QDateTime(QDate(2026, 12, 16), QTime(9, 5, 3)); });
   Query(*db, "Insert Into JiaoBan(JiaoBanNum, UserName, UserID, HostID, State, Flag) "
              "values('20261216090000', 'a', 1, 'LocalHost', 0, 0)")

@@ -1,13 +1,13 @@
 // Where the key of stored passwords lives: the desktop's keyring when one
 // answers, the private INI otherwise, and the move from the one to the other.
 #include "data/SecretKeyStore.h"
-#include "data/GlobalVar.h"
 #include "data/InstanceLock.h"
 #include "data/Keyring.h"
 #include "data/MyDataModule.h"
 #include "data/PrivateFiles.h"
 #include "data/SecretProtect.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -247,7 +247,7 @@ TEST_F(SecretKeyModuleTest, WithoutAKeyringSessionTheKeyStaysInThePrivateIni) {
   EXPECT_EQ(FileMode(home.file("TSYManager.ini")), kPrivateFileMode);
 
   start(MakeDesktopKeyring());
-  EXPECT_EQ(MailPwd, "m@il-pw");
+  EXPECT_EQ(CurrentSettings()->MailPwd, "m@il-pw");
 }
 
 TEST_F(SecretKeyModuleTest, KeyOfAnOlderVersionMovesToTheKeyringAndPasswordsStillOpen) {
@@ -265,7 +265,7 @@ TEST_F(SecretKeyModuleTest, KeyOfAnOlderVersionMovesToTheKeyringAndPasswordsStil
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     start(std::make_unique<SharedKeyring>(keyring));
-    EXPECT_EQ(MailPwd, "m@il-pw");
+    EXPECT_EQ(CurrentSettings()->MailPwd, "m@il-pw");
     EXPECT_EQ(keyring.entries[SecretKeyEntryName(home.path())], textOf(key));
     EXPECT_FALSE(iniText(home).contains(textOf(key)));
   }
@@ -281,7 +281,7 @@ TEST_F(SecretKeyModuleTest, KeyringOutOfReachLeavesPasswordsClosedAndRefusesNewO
 
   keyring.mode = FakeKeyring::Mode::Fails;
   start(std::make_unique<SharedKeyring>(keyring));
-  EXPECT_EQ(MailPwd, "");
+  EXPECT_EQ(CurrentSettings()->MailPwd, "");
   try {
     module->protectSecret("新密码");
     ADD_FAILURE() << "protected without a key";
@@ -295,7 +295,7 @@ TEST_F(SecretKeyModuleTest, KeyringOutOfReachLeavesPasswordsClosedAndRefusesNewO
   // Back with the keyring, the passwords open again.
   keyring.mode = FakeKeyring::Mode::Answers;
   start(std::make_unique<SharedKeyring>(keyring));
-  EXPECT_EQ(MailPwd, "m@il-pw");
+  EXPECT_EQ(CurrentSettings()->MailPwd, "m@il-pw");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The customer display against a pseudo-terminal: the test holds the master
 // side and reads what the program sent to the port.
 #include "devices/PoleDisplay.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QByteArray>
@@ -25,7 +25,7 @@ protected:
   void TearDown() override {
     close(slave);
     close(master);
-    KeXianPort.clear();
+    ChangeSettings([&](ShopSettings &s) { s.KeXianPort.clear(); });
   }
 
   // Reads from the master until count bytes have come or five seconds pass.
@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(PoleDisplay, TotalWithItsLampOnThePortOfTheSettings) {
-  KeXianPort = portName;
+  ChangeSettings([&](ShopSettings &s) { s.KeXianPort = portName; });
   ASSERT_TRUE(ShowKeXian('2', "57.8"));
   const QByteArray expected = QByteArray::fromHex("0c"
                                                   "1b7332"

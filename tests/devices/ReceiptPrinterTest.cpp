@@ -5,6 +5,7 @@
 #include "common/Gbk.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "data/ShopSettings.h"
 #include "devices/CashDrawer.h"
 #include "devices/PrinterList.h"
 #include "devices/PrinterSpooler.h"
@@ -95,10 +96,12 @@ protected:
   }
   void TearDown() override {
     MyDataModule = nullptr;
-    XiaoPiaoPrinterName.clear();
-    XiaoPiaoPIC.clear();
-    XiaoPiaoPianYi.clear();
-    JinZhi = 0;
+    ChangeSettings([&](ShopSettings &s) {
+      s.XiaoPiaoPrinterName.clear();
+      s.XiaoPiaoPIC.clear();
+      s.XiaoPiaoPianYi.clear();
+    });
+    ChangeSettings([&](ShopSettings &s) { s.JinZhi = 0; });
   }
 
   QString devicePath() const { return home.file("lp0"); }
@@ -184,8 +187,10 @@ TEST_F(ReceiptPrinter, MissingPortDeviceIsReportedAndNotCreated) {
 
 // The settings as the program holds them: globals and the INI device key.
 TEST_F(ReceiptPrinter, CopiesFollowTheSettingsAndEachKicksTheDrawer) {
-  XiaoPiaoPrinterName = kPort;
-  JinZhi = 0;
+  ChangeSettings([&](ShopSettings &s) {
+    s.XiaoPiaoPrinterName = kPort;
+    s.JinZhi = 0;
+  });
   module->ini().setValue("Config/XiaoPiaoLPTDevice", devicePath());
   EXPECT_EQ(PrintXiaoPiaoCopies({"AB"}, 2), 2);
   EXPECT_EQ(deviceBytes(), kKick + "AB\r\n" + kKick + "AB\r\n");
@@ -236,10 +241,12 @@ TEST_F(ReceiptPrinter, RawJobFailuresAreReportedByKind) {
 
 TEST_F(ReceiptPrinter, LogoFromTheSettingsDrawsTheReceiptAfterAKickJob) {
   writeLogo("Files/logo.png", 40, 30);
-  XiaoPiaoPrinterName = "XP-58";
-  XiaoPiaoPIC = "Files/logo.png"; // under the program folder
-  XiaoPiaoPianYi = "50";
-  JinZhi = 2;
+  ChangeSettings([&](ShopSettings &s) { s.XiaoPiaoPrinterName = "XP-58"; });
+  ChangeSettings([&](ShopSettings &s) { s.XiaoPiaoPIC = "Files/logo.png"; }); // under the program folder
+  ChangeSettings([&](ShopSettings &s) {
+    s.XiaoPiaoPianYi = "50";
+    s.JinZhi = 2;
+  });
   ASSERT_TRUE(PrintXiaoPiao({"AB"}));
 
   ASSERT_EQ(spooler.jobs.size(), 2);
@@ -331,15 +338,18 @@ TEST(ReceiptCups, ReceiptPrinterChoicesEndWithTheParallelPort) {
 // --------------------------------------------------------- print-out layout
 
 TEST(ReceiptLines, HeadAmountsAndFooter) {
-  PiaoTitle = QStringLiteral("小格子");
-  PiaoWei.clear();
+  ChangeSettings([&](ShopSettings &s) {
+    s.PiaoTitle = QStringLiteral("小格子");
+    s.PiaoWei.clear();
+  });
   QStringList lines{XiaoPiaoTitle(QStringLiteral("购物小票"))};
   AppendXiaoPiaoFooter(lines);
   EXPECT_EQ(lines, QStringList{QStringLiteral("小格子购物小票")}) << "no footer, no rule";
 
-  PiaoWei = QStringLiteral("谢谢惠顾\r\n欢迎再来");
+  ChangeSettings([&](ShopSettings &s) { s.PiaoWei = QStringLiteral("谢谢惠顾\r\n欢迎再来"); });
   AppendXiaoPiaoFooter(lines, '*');
-  EXPECT_EQ(lines, (QStringList{QStringLiteral("小格子购物小票"), QString(32, '*'), PiaoWei}));
+  EXPECT_EQ(lines,
+            (QStringList{QStringLiteral("小格子购物小票"), QString(32, '*'), CurrentSettings()->PiaoWei}));
 
   for (const auto &[label, value] : {std::pair{QStringLiteral("找零："), QStringLiteral("￥0.5")},
                                      std::pair{QStringLiteral("Total:"), QStringLiteral("12")}}) {
@@ -347,8 +357,10 @@ TEST(ReceiptLines, HeadAmountsAndFooter) {
     EXPECT_EQ(GbkWidth(line), 32) << line.toStdString();
     EXPECT_TRUE(line.startsWith(label) && line.endsWith(value)) << line.toStdString();
   }
-  PiaoTitle.clear();
-  PiaoWei.clear();
+  ChangeSettings([&](ShopSettings &s) {
+    s.PiaoTitle.clear();
+    s.PiaoWei.clear();
+  });
 }
 
 } // namespace

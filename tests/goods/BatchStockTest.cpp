@@ -3,6 +3,7 @@
 // commit, on a real database.
 #include "goods/BatchStock.h"
 #include "common/Gbk.h"
+#include "data/Session.h"
 #include "devices/DeviceBytes.h"
 #include "devices/ReceiptPrinter.h"
 #include "tests/goods/StockFixture.h"
@@ -18,7 +19,7 @@ protected:
   QStringList staged() { return column(StagedRowsStatement(), "WuPinNum", "ShuLiang", "="); }
   qint64 stagedId(const QString &num) {
     return one("Select ID from ShangHuoCheHuoTemp where WuPinNum = :Num and UID = :UID",
-               {{":Num", num}, {":UID", CurUserName}})
+               {{":Num", num}, {":UID", CurrentSession().userName}})
         .toLongLong();
   }
 };
@@ -44,11 +45,11 @@ TEST_F(BatchStockTest, StagingAnOwnerTwiceStagesHisGoodsOnce) {
   StageOwnerGoods(*db, 3, "上货");
   EXPECT_EQ(staged(), (QStringList{"TSY002=0", "TSY001=1"})) << "the counted item keeps its one row";
 
-  CurUserName = QStringLiteral("小王");
+  CurrentSession().userName = QStringLiteral("小王");
   StageOwnerGoods(*db, 3, "上货");
   EXPECT_EQ(staged().size(), 2) << "each operator stages on his own";
   ClearStaging(*db);
-  CurUserName = QStringLiteral("管理员");
+  CurrentSession().userName = QStringLiteral("管理员");
   EXPECT_EQ(staged().size(), 2);
 
   EXPECT_TRUE(HasStagedQuantities(*db));

@@ -5,6 +5,8 @@
 #include "goods/GoodsEdit.h"
 #include "common/Util.h"
 #include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "goods/GoodsNumbering.h"
 #include "goods/GoodsPictures.h"
 #include "goods/SingleStock.h"
@@ -24,7 +26,7 @@ protected:
   void SetUp() override {
     SaleFixture::SetUp();
     AppPath = home.path();
-    BianMaMode = kBianMaShopWide;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaShopWide; });
     Query(*db, "Insert Into LeiBie (Text) Values ('服饰')").exec();
     leiBie = db->lastInsertId();
     owner.name = QStringLiteral("王伟");
@@ -36,7 +38,7 @@ protected:
     owner.id = db->lastInsertId();
   }
   void TearDown() override {
-    BianMaMode = 0;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 0; });
     AppPath.clear();
     SaleFixture::TearDown();
   }
@@ -60,7 +62,7 @@ protected:
   }
 
   qint64 add(const WuPinInput &in, const QString &proposed = {}) {
-    return AddWuPin(*db, owner, in, proposed, CurUserName, kNow);
+    return AddWuPin(*db, owner, in, proposed, CurrentSession().userName, kNow);
   }
 
   QVariant of(qint64 id, const QString &column) {
@@ -191,7 +193,7 @@ TEST_F(GoodsEdit, ChecksRefuseInTheirOrder) {
 }
 
 TEST_F(GoodsEdit, AddingStoresTheItemAndItsFirstStockIn) {
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
   WuPinInput in = typed(QStringLiteral(" 羊毛围巾 "));
   in.danJia = "25.25";
   in.pic = "../../etc/passwd";
@@ -211,7 +213,7 @@ TEST_F(GoodsEdit, AddingStoresTheItemAndItsFirstStockIn) {
   EXPECT_EQ(of(id, "PIC").toString(), "passwd") << "only a file name is stored";
   EXPECT_EQ(of(id, "CXEndDt").toString(), "2024-04-30 23:59:00");
   EXPECT_EQ(of(id, "CreateDt").toString(), "2024-05-01 10:30:00");
-  EXPECT_EQ(of(id, "UID").toString(), CurUserName);
+  EXPECT_EQ(of(id, "UID").toString(), CurrentSession().userName);
   EXPECT_EQ(of(id, "Flag").toInt(), 0);
 
   Query row(*db, "Select * From ShangHuoCheHuo");
@@ -247,7 +249,7 @@ TEST_F(GoodsEdit, OnlyADrawnNumberAdvancesTheCounter) {
   add(typed("c", "X-9"), "X-9");
   EXPECT_EQ(shopCounter(), 124) << "a drawn number that is not all digits steps on";
 
-  BianMaMode = kBianMaPerOwner;
+  ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaPerOwner; });
   const QString drawn = GetNewWuPinNum(*db, owner.name, owner.id);
   EXPECT_EQ(drawn, "WW-008");
   add(typed("d", drawn), drawn);
@@ -288,10 +290,10 @@ TEST_F(GoodsEdit, SavingAChangeKeepsASaleMadeWhileTheEditorWasOpen) {
 
   WuPinInput changed = opened->input;
   changed.danJia = "30";
-  EXPECT_EQ(UpdateWuPin(*db, id, opened->owner, changed, CurUserName, kNow), 1);
+  EXPECT_EQ(UpdateWuPin(*db, id, opened->owner, changed, CurrentSession().userName, kNow), 1);
   EXPECT_DOUBLE_EQ(of(id, "ShuLiang").toDouble(), 8);
   EXPECT_DOUBLE_EQ(of(id, "DanJia").toDouble(), 30);
-  EXPECT_EQ(UpdateWuPin(*db, id + 50, opened->owner, changed, CurUserName, kNow), 0);
+  EXPECT_EQ(UpdateWuPin(*db, id + 50, opened->owner, changed, CurrentSession().userName, kNow), 0);
 }
 
 TEST_F(GoodsEdit, RenamingCarriesNameAndNumberIntoTheOwnersCopies) {
@@ -321,7 +323,7 @@ TEST_F(GoodsEdit, RenamingCarriesNameAndNumberIntoTheOwnersCopies) {
   WuPinInput renamed = typed(QStringLiteral("红围巾"), "000058");
   WuPinOwner opener; // an opener that passes no owner does not unhook the copies
   opener.name = owner.name;
-  ASSERT_EQ(UpdateWuPin(*db, id, opener, renamed, CurUserName, kNow), 1);
+  ASSERT_EQ(UpdateWuPin(*db, id, opener, renamed, CurrentSession().userName, kNow), 1);
 
   for (const char *table :
        {"TuiHuo", "ShangHuoCheHuo", "Sell_GuaQi", "Sell", "PanDianTemp", "PanDianRecord"}) {
@@ -339,7 +341,7 @@ TEST_F(GoodsEdit, RenamingCarriesNameAndNumberIntoTheOwnersCopies) {
   // Saved again with the same number and name, the copies are not touched
   // (their sync flags stay as they are).
   Query(*db, "Update Sell Set Flag = 1").exec();
-  ASSERT_EQ(UpdateWuPin(*db, id, opener, renamed, CurUserName, kNow), 1);
+  ASSERT_EQ(UpdateWuPin(*db, id, opener, renamed, CurrentSession().userName, kNow), 1);
   EXPECT_EQ(one("Select Flag From Sell Where Pwd = :Pwd", {{":Pwd", owner.pwd}}).toInt(), 1);
 }
 
@@ -479,11 +481,11 @@ TEST_F(GoodsEdit, StatementsOfTheGoodsAndStockWindowsUseIndexes) {
   OwnerGeZiList(*db, owner.pwd, kNow);
   WuPinNumExists(*db, "000009");
   GetNewWuPinNum(*db, owner.name, owner.id);
-  BianMaMode = kBianMaPerOwner;
+  ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaPerOwner; });
   GetNewWuPinNum(*db, owner.name, owner.id);
   add(typed("b", "WW-008"), "WW-008");
   record->input.wuPinNum = "000058";
-  UpdateWuPin(*db, id, owner, record->input, CurUserName, kNow);
+  UpdateWuPin(*db, id, owner, record->input, CurrentSession().userName, kNow);
   const StockGoods goods = LoadStockGoodsByNum(*db, "000058");
   WuPinNumOfId(*db, goods.id);
   StockChange in;

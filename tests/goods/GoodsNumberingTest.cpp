@@ -2,7 +2,7 @@
 // real database.
 #include "goods/GoodsNumbering.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,9 @@ namespace {
 class GoodsNumbering : public ::testing::Test {
 protected:
   void SetUp() override { db = home.createDatabase(); }
-  void TearDown() override { BianMaMode = 0; }
+  void TearDown() override {
+    ChangeSettings([](ShopSettings &s) { s.BianMaMode = 0; });
+  }
 
   void setShopCounter(qint64 value) {
     Query(*db, "UPDATE WuPinNum SET MaxNum = :v").bind(":v", value).exec();
@@ -110,9 +112,9 @@ TEST_F(GoodsNumbering, UnknownOwnerGetsNoNumber) {
 TEST_F(GoodsNumbering, SchemeComesFromTheSetting) {
   setShopCounter(7);
   const qint64 owner = addOwner(QStringLiteral("王伟"), 7);
-  BianMaMode = 1;
+  ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 1; });
   EXPECT_EQ(GetNewWuPinNum(*db, QStringLiteral("王伟"), owner), "000008");
-  BianMaMode = 0;
+  ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 0; });
   EXPECT_EQ(GetNewWuPinNum(*db, QStringLiteral("王伟"), owner), "WW-008");
 }
 

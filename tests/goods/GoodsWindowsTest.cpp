@@ -5,6 +5,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "goods/GoodsNumbering.h"
 #include "goods/GoodsPictures.h"
 #include "reports/LabelPrinter.h"
@@ -51,7 +52,7 @@ protected:
   void SetUp() override {
     LoggedInWindowTest::SetUp();
     AppPath = home.path();
-    BianMaMode = kBianMaShopWide;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaShopWide; });
     auto camera = std::make_unique<FakeCamera>();
     this->camera = camera.get();
     SetCaptureSource(std::move(camera));
@@ -70,7 +71,7 @@ protected:
         top->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetCaptureSource(nullptr);
-    BianMaMode = 0;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 0; });
     AppPath.clear();
     LoggedInWindowTest::TearDown();
   }
@@ -201,7 +202,7 @@ TEST_F(GoodsWindows, TheLayoutFollowsTheMemberBenefitMode) {
   const Case cases[] = {
       {0, true, false, false, false}, {1, false, true, true, false}, {2, false, false, false, true}};
   for (const Case &c : cases) {
-    HuiYuanYouHui = c.mode;
+    ChangeSettings([&](ShopSettings &s) { s.HuiYuanYouHui = c.mode; });
     auto editor = adding();
     EXPECT_EQ(Child(editor.get(), "LabeledEdit_DanJia3")->isVisible(), c.memberPrices) << c.mode;
     auto *check = Child<QCheckBox>(editor.get(), "CheckBox_UseHuiYuanZheKou");
@@ -213,7 +214,7 @@ TEST_F(GoodsWindows, TheLayoutFollowsTheMemberBenefitMode) {
 }
 
 TEST_F(GoodsWindows, EditingShowsTheStoredFiguresAndClosesWithOk) {
-  HuiYuanYouHui = 2;
+  ChangeSettings([&](ShopSettings &s) { s.HuiYuanYouHui = 2; });
   Query(db(), "Insert Into Config (CName, CValue) Values ('LabeledEdit_DanJia1ZheKou', '9')").exec();
   const qint64 id = addGoods("000001", 10, 8, 8.5, 18);
   auto editor = editing(id);
@@ -343,7 +344,7 @@ TEST_F(GoodsWindows, StockWindowsAreFoundByTheirCaptions) {
 
 TEST_F(GoodsWindows, StockInAveragesTheCostAtMoneyPrecision) {
   for (const char *format : {"0.#", "0.##"}) {
-    MoneyFormat = QString::fromLatin1(format);
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QString::fromLatin1(format); });
     Query(db(), "Delete From WuPin").exec();
     const qint64 id = addGoods("000001", 10, 8);
     CountingList list;

@@ -2,7 +2,7 @@
 // the operator's answers scripted.
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "reports/LabelPrinter.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/OutsideReaders.h"
@@ -31,7 +31,7 @@ protected:
 
   void SetUp() override {
     LoggedInWindowTest::SetUp();
-    BianMaMode = 1;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 1; });
     // The workbooks name these goods by their IDs.
     exec("INSERT INTO KeHu (ID, Name, Pwd) VALUES (5, '王五', 'AB12CD34')");
     exec("INSERT INTO WuPin (ID, WuPin, WuPinNum, GeZi, KeHuID, ShuLiang, DanJia) VALUES "
@@ -48,7 +48,7 @@ protected:
     if (module->db().inTransaction())
       module->db().exec("ROLLBACK");
     SetLabelOutput(nullptr);
-    BianMaMode = 0;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 0; });
     LoggedInWindowTest::TearDown();
   }
 

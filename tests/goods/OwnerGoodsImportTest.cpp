@@ -3,7 +3,8 @@
 #include "goods/OwnerGoodsImport.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "goods/GoodsNumbering.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
@@ -49,9 +50,11 @@ class OwnerGoodsImportTest : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    MoneyFormat = "0.#";
-    BianMaMode = kBianMaShopWide;
-    CurUserID = "1";
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = "0.#";
+      s.BianMaMode = kBianMaShopWide;
+    });
+    CurrentSession().userId = "1";
     SetClockForTesting([] { return QDateTime(QDate(2024, 6, 1), QTime(10, 0)); });
     exec("INSERT INTO KeHu (ID, Name, Pwd, Num) VALUES (5, '王五', 'AB12CD34', 0), (6, '赵六', 'EF56AB78', "
          "0)");
@@ -63,8 +66,10 @@ protected:
   }
   void TearDown() override {
     SetClockForTesting(nullptr);
-    BianMaMode = 0;
-    MoneyFormat = "0.#";
+    ChangeSettings([&](ShopSettings &s) {
+      s.BianMaMode = 0;
+      s.MoneyFormat = "0.#";
+    });
   }
 
   void exec(const char *sql) { Query(*db, QString::fromUtf8(sql)).exec(); }
@@ -320,7 +325,7 @@ TEST_F(OwnerGoodsImportTest, GoodsThatAreNoLongerTheOwnersChangeNothingAndGetNoL
 }
 
 TEST_F(OwnerGoodsImportTest, AUsedNumberFromTheWorkbookGetsADrawnOne) {
-  BianMaMode = kBianMaPerOwner;
+  ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaPerOwner; });
   exec("UPDATE KeHu SET Num = 7 WHERE ID = 5");
   stage({{"新杯", "000010", "", "A01", 1, 5}, {"新壶", "MY-1", "", "A01", 1, 5}}, {});
   EXPECT_EQ(ImportStagedNewGoods(*db, owner, uid, false), 2);

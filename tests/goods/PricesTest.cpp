@@ -2,6 +2,7 @@
 // chosen goods, promotions, the member price levels, and deleting goods with
 // their withdrawal, log line, deletion journal and picture.
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "goods/DeleteGoods.h"
 #include "goods/GoodsDiscounts.h"
 #include "goods/GoodsPictures.h"
@@ -20,10 +21,12 @@ protected:
   void SetUp() override {
     StockFixture::SetUp();
     AppPath = home.path();
-    DanJia1Name = QStringLiteral("初级会员价");
-    DanJia2Name = QStringLiteral("高级会员价");
-    DanJia3Name = QStringLiteral("黄金会员价");
-    DanJia4Name = QStringLiteral("白金会员价");
+    ChangeSettings([&](ShopSettings &s) {
+      s.DanJia1Name = QStringLiteral("初级会员价");
+      s.DanJia2Name = QStringLiteral("高级会员价");
+      s.DanJia3Name = QStringLiteral("黄金会员价");
+      s.DanJia4Name = QStringLiteral("白金会员价");
+    });
   }
   void TearDown() override {
     AppPath.clear();
@@ -64,7 +67,7 @@ TEST_F(Prices, ADiscountIsANumberOfZeroOrMore) {
 // on chosen goods alike.
 TEST_F(Prices, DiscountsRoundAtMoneyPrecision) {
   for (const auto &[format, expected] : {std::pair{"0.#", 17.5}, std::pair{"0.##", 17.51}}) {
-    MoneyFormat = QString::fromLatin1(format);
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QString::fromLatin1(format); });
     Query(*db, "Delete From WuPin").exec();
     const qint64 inCubby = addGoods({.num = "A", .name = "香皂", .geZi = "B07", .danJia = 19.9});
     const qint64 chosen = addGoods({.num = "B", .name = "杯子", .geZi = "C01", .danJia = 19.9});
@@ -76,7 +79,7 @@ TEST_F(Prices, DiscountsRoundAtMoneyPrecision) {
     EXPECT_DOUBLE_EQ(price(chosen), expected) << format;
     EXPECT_DOUBLE_EQ(price(other), 19.9) << format;
   }
-  MoneyFormat = QStringLiteral("0.#");
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
   const qint64 item = addGoods({.num = "D", .name = "碟", .geZi = "D01", .danJia = 12.5});
   DiscountCubbyGoods(*db, "D01", zheKou("8"));
   EXPECT_DOUBLE_EQ(price(item), 10);
@@ -158,7 +161,8 @@ TEST_F(Prices, SavingTheLevelsMovesTheCategoriesOfAnEmptiedLevelToTheRetailPrice
   EXPECT_EQ(GetConfigStr(*db, "LabeledEdit_DanJia2ZheKou", "-"), "10")
       << "an empty discount is the full price";
   EXPECT_EQ(GetConfigStr(*db, "LabeledEdit_DanJia3Name", "-"), "");
-  EXPECT_EQ((QStringList{DanJia1Name, DanJia2Name, DanJia3Name, DanJia4Name}),
+  EXPECT_EQ((QStringList{CurrentSettings()->DanJia1Name, CurrentSettings()->DanJia2Name,
+                         CurrentSettings()->DanJia3Name, CurrentSettings()->DanJia4Name}),
             (QStringList{"普通价", "高级会员价", "", "白金会员价"}));
   QStringList categories;
   Query q(*db, "Select Name || ':' || JiaGeField || ':' || Flag From HuiYuanFenLei Order By ID");

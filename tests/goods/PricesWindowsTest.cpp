@@ -8,7 +8,9 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "reports/LabelPrinter.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/TestShop.h"
@@ -49,7 +51,7 @@ protected:
   void SetUp() override {
     LoggedInWindowTest::SetUp();
     AppPath = home.path();
-    PrintLeiXing = 0;
+    ChangeSettings([&](ShopSettings &s) { s.PrintLeiXing = 0; });
     SetLabelOutput([this](const LabelTemplate &, const QList<LabelRow> &labels) {
       printed << labels;
       return true;
@@ -139,7 +141,7 @@ protected:
 // ------------------------------------------------------------ the owner's goods window
 
 TEST_F(PriceWindows, TheOwnersGoodsShowWithTheirStockValuesAndWarnings) {
-  DanJia3Name.clear();
+  ChangeSettings([&](ShopSettings &s) { s.DanJia3Name.clear(); });
   TForm_GeZhuWuPin *window = openOwnersGoods();
   EXPECT_EQ(window->windowTitle(), QStringLiteral("张晓梅库存信息"));
   EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -149,7 +151,8 @@ TEST_F(PriceWindows, TheOwnersGoodsShowWithTheirStockValuesAndWarnings) {
   EXPECT_EQ(grid->footerText(grid->columnOfField("LingShouJinE")), QStringLiteral("￥73.7"));
   EXPECT_EQ(grid->footerText(grid->columnOfField("ShuLiang")), QStringLiteral("4件"));
   EXPECT_EQ(grid->footerText(grid->columnOfField("KuCunChengBen")), QStringLiteral("￥24"));
-  EXPECT_EQ(grid->model().headerData(grid->columnOfField("DanJia2"), Qt::Horizontal).toString(), DanJia2Name);
+  EXPECT_EQ(grid->model().headerData(grid->columnOfField("DanJia2"), Qt::Horizontal).toString(),
+            CurrentSettings()->DanJia2Name);
   EXPECT_FALSE(grid->isColumnVisible(grid->columnOfField("DanJia3"))) << "a level without a name";
 
   auto background = [grid](qint64 id) {
@@ -163,7 +166,7 @@ TEST_F(PriceWindows, TheOwnersGoodsShowWithTheirStockValuesAndWarnings) {
 }
 
 TEST_F(PriceWindows, TheOwnersGoodsWindowOffersWhatTheOperatorsRightsAllow) {
-  CurQuanXian = QStringLiteral("_");
+  CurrentSession().quanXian = QStringLiteral("_");
   TForm_GeZhuWuPin *window = openOwnersGoods();
   for (const char *name : {"ToolButton_DaYinTiaoMa", "ToolButton_ShanChu", "ToolButton_DaZhe",
                            "ToolButton_ShangHuo", "ToolButton_CheHuo"})
@@ -369,7 +372,7 @@ TEST_F(PriceWindows, ALevelIsRecomputedAfterItsQuestionsAndAPointIsRefused) {
   SetConfigStr(db(), "LabeledEdit_DanJia2ZheKou", "8");
   TForm_JiaGeManager levels;
   levels.show();
-  EXPECT_EQ(levels.nameFields[1]->text(), DanJia2Name);
+  EXPECT_EQ(levels.nameFields[1]->text(), CurrentSettings()->DanJia2Name);
   EXPECT_EQ(levels.zheKouFields[1]->text(), "8");
   EXPECT_EQ(levels.zheKouFields[2]->text(), "10");
 
@@ -380,7 +383,7 @@ TEST_F(PriceWindows, ALevelIsRecomputedAfterItsQuestionsAndAPointIsRefused) {
   TypeOver(levels.zheKouFields[1], "9");
   prompts.answer(TiShi_Yes);
   levels.ZhiXingClick(2);
-  EXPECT_EQ(prompts.texts().last(), DanJia2Name + QStringLiteral(" 的价格修改成功！"));
+  EXPECT_EQ(prompts.texts().last(), CurrentSettings()->DanJia2Name + QStringLiteral(" 的价格修改成功！"));
   EXPECT_DOUBLE_EQ(value("Select DanJia2 From WuPin Where ID = :ID", soap).toDouble(), 17.9);
   EXPECT_DOUBLE_EQ(value("Select DanJia2 From WuPin Where ID = :ID", bowl).toDouble(), 7.2);
   EXPECT_EQ(GetConfigStr(db(), "LabeledEdit_DanJia2ZheKou", "-"), "9");
@@ -388,7 +391,8 @@ TEST_F(PriceWindows, ALevelIsRecomputedAfterItsQuestionsAndAPointIsRefused) {
   // Level 1 asks a second time; No there changes nothing.
   prompts.answer(TiShi_Yes).answer(TiShi_No);
   levels.ZhiXingClick(1);
-  EXPECT_EQ(prompts.texts().last(), QStringLiteral("这将修改数据库中的实际“") + DanJia1Name +
+  EXPECT_EQ(prompts.texts().last(), QStringLiteral("这将修改数据库中的实际“") +
+                                        CurrentSettings()->DanJia1Name +
                                         QStringLiteral("”的价格，是否要继续？"));
   EXPECT_DOUBLE_EQ(value("Select DanJia1 From WuPin Where ID = :ID", soap).toDouble(), 0);
   EXPECT_EQ(prompts.unexpected(), 0);
@@ -410,7 +414,7 @@ TEST_F(PriceWindows, SavingTheLevelsStoresThemAndCloses) {
   levels.BitBtn_SaveClick();
   EXPECT_EQ(prompts.texts().last(), QStringLiteral("价格名称设置完成！"));
   EXPECT_EQ(levels.result(), QDialog::Accepted);
-  EXPECT_EQ(DanJia3Name, "");
+  EXPECT_EQ(CurrentSettings()->DanJia3Name, "");
   EXPECT_EQ(GetConfigStr(db(), "LabeledEdit_DanJia4ZheKou", "-"), "10");
   EXPECT_EQ(value("Select JiaGeField From HuiYuanFenLei Where ID = :ID", gold).toString(), "DanJia");
 }

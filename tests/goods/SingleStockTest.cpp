@@ -2,7 +2,7 @@
 // save's checks in their order, and the labels of the listed movements.
 #include "goods/SingleStock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestShop.h"
 #include "till/SaleLines.h"
@@ -17,9 +17,9 @@ class SingleStock : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    CurUserID = "1";
+    CurrentSession().userId = "1";
   }
-  void TearDown() override { CurUserID.clear(); }
+  void TearDown() override { CurrentSession().userId.clear(); }
 
   void addGoods(const QString &num, double stock) {
     TestShop(*db).addGoods({.num = num,

@@ -3,7 +3,7 @@
 // transaction, and the movement row.
 #include "goods/StockChange.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestShop.h"
 #include "till/SaleLines.h"
@@ -21,9 +21,11 @@ class StockChangeTest : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    MoneyFormat = "0.#";
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
   }
-  void TearDown() override { MoneyFormat = "0.#"; }
+  void TearDown() override {
+    ChangeSettings([](ShopSettings &s) { s.MoneyFormat = "0.#"; });
+  }
 
   qint64 addGoods(const QString &num, double stock, double cost, int flag = 1) {
     return TestShop(*db).addGoods({.num = num,
@@ -69,12 +71,12 @@ TEST(StockFigures, StockInAveragesTheCostAtMoneyPrecision) {
       {"0.#", 0, 0, 4, 7.25, 4, 7.3}, // the cost itself, rounded half away from zero
   };
   for (const Case &c : cases) {
-    MoneyFormat = c.format;
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = c.format; });
     EXPECT_DOUBLE_EQ(StockAfter(StockDirection::ShangHuo, c.oldStock, c.quantity), c.stock);
     EXPECT_DOUBLE_EQ(AverageChengBenJia(c.oldStock, c.oldCost, c.quantity, c.cost), c.average)
         << c.format << " " << c.oldStock << " at " << c.oldCost;
   }
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
 }
 
 TEST(StockFigures, WithdrawalTakesAtMostTheStock) {

@@ -4,6 +4,8 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "data/Statement.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestShop.h"
@@ -21,19 +23,21 @@ class StockFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    CurUserID = QStringLiteral("1");
-    CurUserName = QStringLiteral("管理员");
-    MoneyFormat = QStringLiteral("0.#");
-    LanguageIndex = 0;
-    PrintLeiXing = 0;
+    CurrentSession().userId = QStringLiteral("1");
+    CurrentSession().userName = QStringLiteral("管理员");
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = QStringLiteral("0.#");
+      s.LanguageIndex = 0;
+      s.PrintLeiXing = 0;
+    });
     SetClockForTesting([] { return QDateTime(QDate(2024, 5, 20), QTime(10, 30, 0)); });
   }
 
   void TearDown() override {
     SetClockForTesting(nullptr);
-    CurUserID.clear();
-    CurUserName.clear();
-    MoneyFormat = QStringLiteral("0.#");
+    CurrentSession().userId.clear();
+    CurrentSession().userName.clear();
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
   }
 
   struct Goods {

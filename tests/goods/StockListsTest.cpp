@@ -1,6 +1,7 @@
 // The label list, the goods picker's lists and the stock movement records,
 // on a real database.
 #include "common/GridModel.h"
+#include "data/Session.h"
 #include "goods/GoodsPicker.h"
 #include "goods/LabelList.h"
 #include "goods/SingleStock.h"
@@ -53,13 +54,13 @@ TEST_F(LabelListTest, DeleteTakesEveryCopyOfTheNumberOnlyOfThisOperator) {
   LabelFields other = fields("1");
   other.number = "TSY002";
   AddLabelList(*db, other);
-  CurUserID = "2";
+  CurrentSession().userId = "2";
   AddLabelList(*db, fields("4"));
 
-  CurUserID = "1";
+  CurrentSession().userId = "1";
   DeleteLabelGroup(*db, "tsy001");
   EXPECT_EQ(list(), QStringList{"TSY002×1"});
-  CurUserID = "2";
+  CurrentSession().userId = "2";
   EXPECT_EQ(list(), QStringList{"TSY001×4"});
   EmptyLabelList(*db);
   EXPECT_TRUE(list().isEmpty());

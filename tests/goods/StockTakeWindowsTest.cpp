@@ -5,7 +5,7 @@
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "goods/InventoryStatistics.h"
 #include "goods/StockTake.h"
 #include "reports/Report.h"
@@ -317,7 +317,7 @@ TEST_F(StockTakeWindows, TheListIsChosenByCategoryQueryAndTheRestockView) {
 }
 
 TEST_F(StockTakeWindows, WithoutTheCostRightTheCostStaysHiddenAndNoGoodsEditorOpens) {
-  CurQuanXian = QStringLiteral("_13_");
+  CurrentSession().quanXian = QStringLiteral("_13_");
   auto *statistics = ShowChildForm<TForm_WuPinPanDian>(&area);
   statistics->TreeView_LeiBie->setCurrentItem(statistics->TreeView_LeiBie->topLevelItem(0));
   DataGrid &grid = *statistics->DBGridEh_WuPin;

@@ -5,7 +5,8 @@
 #include "common/GridFormat.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "devices/XiaoPiaoSetup.h"
 #include "goods/BatchStock.h"
 #include "reports/LabelPrinter.h"
@@ -58,7 +59,7 @@ protected:
 
   void SetUp() override {
     LoggedInWindowTest::SetUp();
-    PrintLeiXing = 0;
+    ChangeSettings([&](ShopSettings &s) { s.PrintLeiXing = 0; });
     SetLabelOutput([this](const LabelTemplate &, const QList<LabelRow> &labels) {
       printed << labels;
       return true;
@@ -330,13 +331,13 @@ TEST_F(RecordsWindow, PrintAndExportsNeedRowsAndRights) {
 
   area.closeAllSubWindows();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  CurQuanXian = QStringLiteral("_9_");
+  CurrentSession().quanXian = QStringLiteral("_9_");
   records = open();
   EXPECT_TRUE(records->ToolButton_Print->isHidden());
   EXPECT_EQ(records->PopupMenu_Records, nullptr) << "without the export right the list has no menu";
   area.closeAllSubWindows();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  CurQuanXian = QStringLiteral("_14_");
+  CurrentSession().quanXian = QStringLiteral("_14_");
   records = open();
   ASSERT_NE(records->PopupMenu_Records, nullptr);
   auto *add = records->PopupMenu_Records->findChild<QAction *>("N_AddToTiaoMaList");
@@ -378,8 +379,10 @@ TEST_F(BatchWindow, ScansEditsPrintsAndCommitsAStockIn) {
   const QString device = home.file("lp0");
   QFile(device).open(QIODevice::WriteOnly);
   module->ini().setValue(kXiaoPiaoLPTDeviceKey, device);
-  XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
-  JinZhi = 0;
+  ChangeSettings([&](ShopSettings &s) {
+    s.XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
+    s.JinZhi = 0;
+  });
 
   open(QStringLiteral("上货"));
   EXPECT_EQ(batch->windowTitle(), "批量上货");

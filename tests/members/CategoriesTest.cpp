@@ -2,7 +2,7 @@
 // everything below it.
 #include "members/Categories.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "members/MemberRefusal.h"
 #include "tests/members/MemberFixture.h"
 
@@ -11,15 +11,19 @@ namespace {
 class Categories : public MemberFixture {
 protected:
   void TearDown() override {
-    DanJia1Name.clear();
-    DanJia3Name.clear();
+    ChangeSettings([&](ShopSettings &s) {
+      s.DanJia1Name.clear();
+      s.DanJia3Name.clear();
+    });
     MemberFixture::TearDown();
   }
 };
 
 TEST_F(Categories, EditorStoresBelowTheRootWithItsPriceColumn) {
-  DanJia1Name = QStringLiteral("银卡价");
-  DanJia3Name = QStringLiteral("金卡价");
+  ChangeSettings([&](ShopSettings &s) {
+    s.DanJia1Name = QStringLiteral("银卡价");
+    s.DanJia3Name = QStringLiteral("金卡价");
+  });
   const QList<PriceLevelItem> items = PriceLevelItems();
   ASSERT_EQ(items.size(), 3);
   EXPECT_EQ(items[0].caption, QStringLiteral("零售价格"));

@@ -7,6 +7,7 @@
 #include "data/ConnectionPause.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "members/HuiYuanWorkbooks.h"
 #include "members/MailJob.h"
 #include "members/OwnerMailJobs.h"
@@ -182,17 +183,21 @@ TEST_F(MailJobs, ExpiryNoticesGoForLeasesEndingWithinTheWarningDays) {
 TEST_F(MailJobs, TheExpiryReminderSaysWhenItsNoticesHaveGone) {
   LoopbackSmtpServer server;
   const MailJobSettings settings = settingsFor(server);
-  SmtpHost = settings.smtp.host;
-  MailName = settings.smtp.user;
-  MyEmail = settings.smtp.sender;
+  ChangeSettings([&](ShopSettings &s) {
+    s.SmtpHost = settings.smtp.host;
+    s.MailName = settings.smtp.user;
+    s.MyEmail = settings.smtp.sender;
+  });
   LocalConnStr = home.dbFile();
   StartExpiryNotices();
   EXPECT_EQ(SyncStateText(), QStringLiteral("正在发送到期提醒邮件~"));
   EXPECT_TRUE(WaitForMailJobs(10000));
   EXPECT_EQ(SyncStateText(), QStringLiteral("到期提醒邮件发送完毕~"));
-  SmtpHost.clear();
-  MailName.clear();
-  MyEmail.clear();
+  ChangeSettings([&](ShopSettings &s) {
+    s.SmtpHost.clear();
+    s.MailName.clear();
+    s.MyEmail.clear();
+  });
   LocalConnStr.clear();
 }
 

@@ -5,6 +5,8 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "members/MemberRefusal.h"
 #include "tests/members/MemberRows.h"
 #include "tests/support/TestHome.h"
@@ -27,18 +29,20 @@ class MemberFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    CurUserID = QStringLiteral("1");
-    CurUserName = QStringLiteral("管理员");
-    CurHostID = QStringLiteral("LocalHost");
-    MoneyFormat = QStringLiteral("0.#");
+    CurrentSession().userId = QStringLiteral("1");
+    CurrentSession().userName = QStringLiteral("管理员");
+    ChangeSettings([&](ShopSettings &s) {
+      s.CurHostID = QStringLiteral("LocalHost");
+      s.MoneyFormat = QStringLiteral("0.#");
+    });
     SetClockForTesting([] { return kMemberNow; });
   }
 
   void TearDown() override {
     SetClockForTesting(nullptr);
-    CurUserID.clear();
-    CurUserName.clear();
-    MoneyFormat = QStringLiteral("0.#");
+    CurrentSession().userId.clear();
+    CurrentSession().userName.clear();
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
   }
 
   qint64 addCategory(const QString &name, qint64 pid = 1,

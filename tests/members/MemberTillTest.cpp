@@ -2,6 +2,7 @@
 // card issued at the till, topped up, spent as stored value and its points
 // redeemed, all through the real windows.
 #include "app/CommandBoardFill.h"
+#include "data/ShopSettings.h"
 #include "tests/members/MemberWindowFixture.h"
 #include "ui/common/GridView.h"
 #include "ui/members/Form_ChongZhi.h"
@@ -25,11 +26,13 @@ protected:
     MemberWindowFixture::SetUp();
     // The till opens the member dialogs through the board.
     FillCommandBoard();
-    QueryOnChange = false;
-    UseKeXian = false;
-    PrintOnSell = false;
-    ZiDongSheLing = false;
-    MoRenDaoGou = QStringLiteral("无人导购");
+    ChangeSettings([&](ShopSettings &s) {
+      s.QueryOnChange = false;
+      s.UseKeXian = false;
+      s.PrintOnSell = false;
+      s.ZiDongSheLing = false;
+      s.MoRenDaoGou = QStringLiteral("无人导购");
+    });
     shop().openShift();
     shop().addGoods({.num = "TSY001",
                      .name = QStringLiteral("红色围巾"),

@@ -3,6 +3,7 @@
 // clock held still at 2024-05-01 10:30), with the member settings at known
 // values.
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/members/MemberRows.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/ModalDialogs.h"
@@ -18,12 +19,14 @@ class MemberWindowFixture : public LoggedInWindowTest {
 protected:
   void SetUp() override {
     LoggedInWindowTest::SetUp();
-    JiFenRate = 1;
+    ChangeSettings([&](ShopSettings &s) { s.JiFenRate = 1; });
   }
 
   void TearDown() override {
-    HuiYuanYouHui = 0;
-    JiFenRate = 0;
+    ChangeSettings([&](ShopSettings &s) {
+      s.HuiYuanYouHui = 0;
+      s.JiFenRate = 0;
+    });
     LoggedInWindowTest::TearDown();
   }
 

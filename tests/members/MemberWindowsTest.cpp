@@ -2,6 +2,8 @@
 // database with scripted answers.
 #include "common/GridFormat.h"
 #include "common/WindowMessages.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "members/MemberLists.h"
 #include "tests/members/MemberWindowFixture.h"
 #include "tests/support/OpenedFiles.h"
@@ -136,10 +138,12 @@ TEST_F(MemberWindows, EditingShowsTheMemberAndGivesItANewCard) {
 // ------------------------------------------------------------ categories
 
 TEST_F(MemberWindows, CategoryEditorFollowsTheBenefitMode) {
-  DanJia1Name.clear();
-  DanJia2Name = QStringLiteral("金卡价");
-  DanJia3Name.clear();
-  DanJia4Name.clear();
+  ChangeSettings([&](ShopSettings &s) { s.DanJia1Name.clear(); });
+  ChangeSettings([&](ShopSettings &s) {
+    s.DanJia2Name = QStringLiteral("金卡价");
+    s.DanJia3Name.clear();
+    s.DanJia4Name.clear();
+  });
   struct Case {
     int mode;
     bool priceList, discount;
@@ -153,7 +157,7 @@ TEST_F(MemberWindows, CategoryEditorFollowsTheBenefitMode) {
       {2, false, false, 0, "", "DanJia", 10}, // still the first price item and no discount
   };
   for (const Case &c : cases) {
-    HuiYuanYouHui = c.mode;
+    ChangeSettings([&](ShopSettings &s) { s.HuiYuanYouHui = c.mode; });
     TForm_HuiYuanFenLeiEdit editor(-1);
     editor.show();
     EXPECT_EQ(editor.priceBox()->isVisible(), c.priceList) << c.mode;
@@ -171,7 +175,7 @@ TEST_F(MemberWindows, CategoryEditorFollowsTheBenefitMode) {
     EXPECT_EQ(stored.value(1).toDouble(), c.storedZheKou) << c.mode;
     EXPECT_EQ(stored.value(2).toInt(), 1);
   }
-  DanJia2Name.clear();
+  ChangeSettings([&](ShopSettings &s) { s.DanJia2Name.clear(); });
 
   TForm_HuiYuanFenLeiEdit empty(-1);
   empty.okButton()->click();
@@ -542,7 +546,7 @@ TEST_F(MemberWindows, ManagerExportsTheListAsAWebPageAndAWorkbook) {
 }
 
 TEST_F(MemberWindows, ManagerHidesWhatTheOperatorMayNotDo) {
-  CurQuanXian = QStringLiteral("_37_");
+  CurrentSession().quanXian = QStringLiteral("_37_");
   TForm_HuiYuanManager manager;
   for (const char *name :
        {"ToolButton_FaXinKa", "ToolButton_Edit", "ToolButton_Delete", "ToolButton_Print", "ToolButton_Excel",
@@ -577,7 +581,7 @@ TEST_F(MemberWindows, TopUpRecordsClearOnlyWhatIsListed) {
   EXPECT_EQ(one("Select TabName from DeleteRecord").toString(), "ChongZhiRecord");
   window->close();
 
-  CurQuanXian = QStringLiteral("_44_");
+  CurrentSession().quanXian = QStringLiteral("_44_");
   TForm_ChongZhiRecord withoutRight;
   EXPECT_FALSE(withoutRight.command("ToolButton_Clear")->isVisible());
 }

@@ -6,8 +6,8 @@
 #include "common/Util.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "members/MailJob.h"
 #include "members/SendMail.h"
 #include "members/SmsGateway.h"
@@ -54,19 +54,23 @@ protected:
   void SetUp() override {
     LoggedInWindowTest::SetUp();
     module->ini().setValue(kSmtpCaFileKey, smtp.caFile());
-    SmtpHost = smtp.hostText();
-    MailName = QStringLiteral("shop");
-    MailPwd = QStringLiteral("pw");
-    MyEmail = QStringLiteral("shop@example.com");
-    PiaoTitle = QStringLiteral("小店");
+    ChangeSettings([&](ShopSettings &s) {
+      s.SmtpHost = smtp.hostText();
+      s.MailName = QStringLiteral("shop");
+      s.MailPwd = QStringLiteral("pw");
+      s.MyEmail = QStringLiteral("shop@example.com");
+      s.PiaoTitle = QStringLiteral("小店");
+    });
   }
   void TearDown() override {
     StopMailJobs(5000);
-    SmtpHost.clear();
-    MailName.clear();
-    MailPwd.clear();
-    MyEmail.clear();
-    PiaoTitle.clear();
+    ChangeSettings([&](ShopSettings &s) {
+      s.SmtpHost.clear();
+      s.MailName.clear();
+      s.MailPwd.clear();
+      s.MyEmail.clear();
+      s.PiaoTitle.clear();
+    });
     SetDesktopOpenerForTesting(nullptr);
     LoggedInWindowTest::TearDown();
   }

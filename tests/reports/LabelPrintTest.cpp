@@ -2,6 +2,8 @@
 // printed job, and which labels stay queued afterwards.
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "reports/Barcode.h"
 #include "reports/LabelPrinter.h"
 #include "reports/LabelTemplate.h"
@@ -138,10 +140,10 @@ TEST(LabelTemplateTest, SettingChoosesTheFile) {
     const char *file;
   } cases[] = {{0, "report/TiaoMa.fr3"}, {1, "report/BianHao.fr3"}, {2, "report/BianHao.fr3"}};
   for (const Case &c : cases) {
-    TiaoMaMuBanIndex = c.index;
+    ChangeSettings([&](ShopSettings &s) { s.TiaoMaMuBanIndex = c.index; });
     EXPECT_EQ(LabelTemplatePath(UsesNumberLabels()), home.file(c.file)) << c.index;
   }
-  TiaoMaMuBanIndex = 0;
+  ChangeSettings([&](ShopSettings &s) { s.TiaoMaMuBanIndex = 0; });
   AppPath.clear();
 }
 
@@ -230,10 +232,12 @@ protected:
   void SetUp() override {
     db = home.createDatabase();
     AppPath = home.path();
-    CurUserID = "1";
-    PrintLeiXing = 0;
-    TiaoMaMuBanIndex = 0;
-    MoneyFormat = "0.#";
+    CurrentSession().userId = "1";
+    ChangeSettings([&](ShopSettings &s) {
+      s.PrintLeiXing = 0;
+      s.TiaoMaMuBanIndex = 0;
+      s.MoneyFormat = "0.#";
+    });
     SetLabelOutput([this](const LabelTemplate &t, const QList<LabelRow> &labels) {
       ++jobs;
       printedTemplate = t;
@@ -246,14 +250,14 @@ protected:
   void TearDown() override {
     SetLabelOutput(nullptr);
     AppPath.clear();
-    CurUserID.clear();
-    TiaoMaMuBanIndex = 0;
+    CurrentSession().userId.clear();
+    ChangeSettings([&](ShopSettings &s) { s.TiaoMaMuBanIndex = 0; });
   }
 
   void queue(const QString &userId, const QString &number, int count) {
-    CurUserID = userId;
+    CurrentSession().userId = userId;
     AddTiaoMaN(*db, {.name = "苹果", .price = "12.5", .number = number, .cubby = "A1"}, count);
-    CurUserID = "1";
+    CurrentSession().userId = "1";
   }
   int queued(const QString &userId) { return ReadTiaoMaQueue(*db, userId).labels.size(); }
 
@@ -309,7 +313,7 @@ TEST_F(LabelPrintTest, TemplateFollowsTheSettingAndFallsBackToTheDefault) {
     LabelTemplate expected;
   } cases[] = {{1, custom}, {0, DefaultLabelTemplate(false)}};
   for (const Case &c : cases) {
-    TiaoMaMuBanIndex = c.index;
+    ChangeSettings([&](ShopSettings &s) { s.TiaoMaMuBanIndex = c.index; });
     ASSERT_TRUE(PrintTiaoMa(*db, true));
     EXPECT_EQ(printedTemplate, c.expected) << c.index;
   }

@@ -3,7 +3,8 @@
 #include "reports/Labels.h"
 #include "common/Gbk.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -54,14 +55,16 @@ class LabelQueueTest : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    CurUserID = "1";
-    PrintLeiXing = 0;
-    MoneyFormat = "0.#";
-    LanguageIndex = 0;
+    CurrentSession().userId = "1";
+    ChangeSettings([&](ShopSettings &s) {
+      s.PrintLeiXing = 0;
+      s.MoneyFormat = "0.#";
+      s.LanguageIndex = 0;
+    });
   }
   void TearDown() override {
-    CurUserID.clear();
-    PrintLeiXing = 0;
+    CurrentSession().userId.clear();
+    ChangeSettings([&](ShopSettings &s) { s.PrintLeiXing = 0; });
   }
 
   int count(const QString &userId = "1") {
@@ -98,7 +101,7 @@ TEST_F(LabelQueueTest, QuantityRoundsHalfUpUnlessOneLabelPerLine) {
   };
   for (const Case &c : cases) {
     Query(*db, "Delete from TiaoMaTab").exec();
-    PrintLeiXing = c.printLeiXing;
+    ChangeSettings([&](ShopSettings &s) { s.PrintLeiXing = c.printLeiXing; });
     AddTiaoMa(*db, apple, c.quantity);
     EXPECT_EQ(count(), c.labels) << "PrintLeiXing " << c.printLeiXing << ", quantity " << c.quantity;
   }
@@ -106,7 +109,7 @@ TEST_F(LabelQueueTest, QuantityRoundsHalfUpUnlessOneLabelPerLine) {
 
 TEST_F(LabelQueueTest, EachOperatorQueuesUnderHisOwnID) {
   AddTiaoMaN(*db, apple, 2);
-  CurUserID = "2";
+  CurrentSession().userId = "2";
   AddTiaoMaN(*db, apple, 3);
   EXPECT_EQ(count("1"), 2);
   EXPECT_EQ(count("2"), 3);

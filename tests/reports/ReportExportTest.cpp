@@ -2,7 +2,7 @@
 // holding the report's texts and rows in order, read back by programs other
 // than this one.
 
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "reports/Report.h"
 #include "tests/support/OutsideReaders.h"
 #include "workbooks/XlsxReader.h"
@@ -58,10 +58,12 @@ const char *const kSalesTemplate = R"xml(<report version="1" name="销售记录�
 class ReportExport : public ::testing::Test {
 protected:
   void SetUp() override {
-    savedFormat_ = MoneyFormat;
-    savedDisplayFormat_ = MoneyDisplayFormat;
-    MoneyFormat = "0.#";
-    MoneyDisplayFormat = "￥0.#";
+    savedFormat_ = CurrentSettings()->MoneyFormat;
+    savedDisplayFormat_ = CurrentSettings()->MoneyDisplayFormat;
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = "0.#";
+      s.MoneyDisplayFormat = "￥0.#";
+    });
     report.setTemplate(ParseReportTemplate(kSalesTemplate));
     report.setText("Memo4", "销售记录明细");
     report.setText("Memo24", "2024-3-1 至 2024-3-31 的销售记录");
@@ -75,8 +77,10 @@ protected:
                  {"WW-008", "000789", "二人茶具", "2024-03-21 08:30:00", 1, 12.5}}}});
   }
   void TearDown() override {
-    MoneyFormat = savedFormat_;
-    MoneyDisplayFormat = savedDisplayFormat_;
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = savedFormat_;
+      s.MoneyDisplayFormat = savedDisplayFormat_;
+    });
   }
 
   struct Line {

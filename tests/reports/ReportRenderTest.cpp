@@ -4,7 +4,7 @@
 #include "common/GridModel.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "reports/ReportRenderer.h"
 #include "reports/ReportText.h"
 
@@ -51,12 +51,12 @@ ReportData ownersAndLines() {
 class ReportRender : public ::testing::Test {
 protected:
   void SetUp() override {
-    savedFormat_ = MoneyFormat;
-    MoneyFormat = "0.#";
+    savedFormat_ = CurrentSettings()->MoneyFormat;
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
     SetClockForTesting([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)); });
   }
   void TearDown() override {
-    MoneyFormat = savedFormat_;
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = savedFormat_; });
     SetClockForTesting(nullptr);
   }
 

@@ -9,6 +9,7 @@
 
 #include "common/GridModel.h"
 #include "data/Journals.h"
+#include "data/Session.h"
 #include "tests/settlement/ReturnShop.h"
 #include "tests/settlement/StatementRows.h"
 #include "tests/support/QueryPlans.h"
@@ -103,7 +104,7 @@ TEST_F(Books, EditingAnEntryMakesTheEditorItsOperatorAndLeavesTheShiftItem) {
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->jinE, "50");
   EXPECT_FALSE(entry->zhiChu);
-  CurUserName = QStringLiteral("小王");
+  CurrentSession().userName = QStringLiteral("小王");
   entry->jinE = "45.55";
   UpdateZhangWuEntry(db(), *entry);
   EXPECT_EQ(one("Select JinE || '|' || UName from ZhangWu").toString(), QStringLiteral("45.6|小王"));
@@ -203,7 +204,7 @@ TEST_F(Books, ReturnRecordsAreDeletedWithALogLineAndClearedWithTheJournal) {
     const std::optional<TuiHuoLine> line = ReadTuiHuoLine(db(), addSale({}));
     SaveTuiHuo(db(), *line, {"1", "9.95", QStringLiteral("坏了")}, goodsId);
   }
-  CurUserName = QStringLiteral("店长");
+  CurrentSession().userName = QStringLiteral("店长");
   DeleteTuiHuoRecord(db(), 1);
   EXPECT_EQ(one("Select MiaoShu from RiZhi order by ID desc").toString(),
             QStringLiteral(

@@ -4,6 +4,7 @@
 #include "common/GridFormat.h"
 #include "data/Journals.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
 #include "settlement/Bookkeeping.h"
 #include "tests/settlement/ReturnShop.h"
 #include "tests/support/WindowTestTools.h"
@@ -56,7 +57,7 @@ class BooksWindows : public ReturnShop {
 protected:
   void SetUp() override {
     ReturnShop::SetUp();
-    CurQuanXian = AllRightsString();
+    CurrentSession().quanXian = AllRightsString();
   }
 
   QString cell(DataGrid &grid, int row, const QString &field) {
@@ -134,7 +135,7 @@ TEST_F(BooksWindows, AStoredValueRefundToAStoppedCardIsRefusedAndTheDialogStays)
 
 TEST_F(BooksWindows, TheSalesRecordsHideCostsWithoutTheRightAlsoAfterTheChooser) {
   addSale({.zengSong = 1});
-  CurQuanXian = QStringLiteral("_22_");
+  CurrentSession().quanXian = QStringLiteral("_22_");
   TForm_SellRecord window;
   window.show();
   DataGrid &grid = *window.grid();
@@ -156,7 +157,7 @@ TEST_F(BooksWindows, TheSalesRecordsHideCostsWithoutTheRightAlsoAfterTheChooser)
   EXPECT_FALSE(grid.isColumnVisible(cost)) << "ticked in the chooser, hidden again";
   EXPECT_TRUE(grid.isColumnVisible(grid.columnOfField("BeiZhu")));
 
-  CurQuanXian = QStringLiteral("_22_75_");
+  CurrentSession().quanXian = QStringLiteral("_22_75_");
   TForm_SellRecord withRight;
   withRight.show();
   EXPECT_TRUE(withRight.grid()->isColumnVisible(cost));
@@ -167,11 +168,11 @@ TEST_F(BooksWindows, AReturnFromTheSalesRecordsNeedsTheRightAndAsksAboutASettled
   TForm_SellRecord window;
   window.show();
 
-  CurQuanXian = QStringLiteral("_");
+  CurrentSession().quanXian = QStringLiteral("_");
   window.BitBtn_TuiHuoClick();
   EXPECT_EQ(prompts.texts().last(), QStringLiteral("您没有退货的权限，请联系管理员分配！"));
 
-  CurQuanXian = AllRightsString();
+  CurrentSession().quanXian = AllRightsString();
   prompts.answer(TiShi_No);
   window.BitBtn_TuiHuoClick();
   EXPECT_EQ(prompts.texts().last(), QStringLiteral("该销售记录已经跟格主结算过了，确定要继续退货？"));
@@ -204,7 +205,7 @@ TEST_F(BooksWindows, TheSalesRecordsSayWhatIsMissing) {
 TEST_F(BooksWindows, TheReturnRecordsDeleteAndClearOnlyWithTheRight) {
   for (int i = 0; i < 2; ++i)
     SaveTuiHuo(db(), *ReadTuiHuoLine(db(), addSale({})), {"1", "10", QStringLiteral("坏了")}, goodsId);
-  CurQuanXian = QStringLiteral("_7_");
+  CurrentSession().quanXian = QStringLiteral("_7_");
   {
     TForm_TuiHuoList list;
     list.show();
@@ -214,7 +215,7 @@ TEST_F(BooksWindows, TheReturnRecordsDeleteAndClearOnlyWithTheRight) {
     for (const char *name : {"ToolButton_Delete", "ToolButton_Clear"})
       EXPECT_FALSE(list.command(name)->isVisible()) << name;
   }
-  CurQuanXian = QStringLiteral("_7_8_");
+  CurrentSession().quanXian = QStringLiteral("_7_8_");
   TForm_TuiHuoList list;
   list.show();
   prompts.answer(TiShi_Yes);
@@ -232,7 +233,7 @@ TEST_F(BooksWindows, TheReturnRecordsOpenOnTheMonthAndClearOnlyWhatTheyList) {
   for (int i = 0; i < 2; ++i)
     SaveTuiHuo(db(), *ReadTuiHuoLine(db(), addSale({})), {"1", "10", QStringLiteral("坏了")}, goodsId);
   Query(db(), "Update TuiHuo set TuiHuoDt = '2024-04-30 21:00:00' where ID = 1").exec();
-  CurQuanXian = QStringLiteral("_7_8_");
+  CurrentSession().quanXian = QStringLiteral("_7_8_");
   TForm_TuiHuoList list;
   list.show();
   ASSERT_EQ(list.grid()->rowCount(), 1) << "this month's";
@@ -304,7 +305,7 @@ TEST_F(BooksWindows, AnExpenseOfTwentyShowsNegativeAndLowersTheFooter) {
 }
 
 TEST_F(BooksWindows, TheBookkeepingCommandsFollowTheRights) {
-  CurQuanXian = QStringLiteral("_46_48_");
+  CurrentSession().quanXian = QStringLiteral("_46_48_");
   TForm_ZhangWuManager window;
   window.show();
   for (const char *name : {"ToolButton_Add", "ToolButton_Delete", "ToolButton_Clear", "ToolButton_View",
@@ -399,7 +400,7 @@ TEST_F(BooksWindows, TheEditorRefusesAnAmountNoShiftCanHoldAndStoresNothing) {
 
 TEST_F(BooksWindows, TheEditorChangesAnEntry) {
   AddZhangWu(db(), QStringLiteral("销售款(现金)"), 50, now, QStringLiteral("销售编号：7"), kShouRu, 0);
-  CurUserName = QStringLiteral("小王");
+  CurrentSession().userName = QStringLiteral("小王");
   TForm_ZhangWuEdit editor(1);
   editor.show();
   EXPECT_EQ(editor.nameBox()->currentText(), QStringLiteral("销售款(现金)"));

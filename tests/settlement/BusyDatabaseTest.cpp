@@ -4,6 +4,7 @@
 // nothing; every list window's query still reads (the log lets readers on
 // past a writer) and shows no message; the program goes on either way.
 #include "data/RightsTree.h"
+#include "data/Session.h"
 #include "settlement/SaleReturn.h"
 #include "tests/settlement/ReturnShop.h"
 #include "tests/support/WindowTestTools.h"
@@ -189,7 +190,7 @@ class BusyDatabase : public ReturnShop, public ::testing::WithParamInterface<Bus
 protected:
   void SetUp() override {
     ReturnShop::SetUp();
-    CurQuanXian = AllRightsString();
+    CurrentSession().quanXian = AllRightsString();
     sell = addSale({.sellDt = QStringLiteral("2024-04-20 09:00:00")});
     addMember(QStringLiteral("1001"), 50, 0);
   }

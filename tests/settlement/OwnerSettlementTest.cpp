@@ -5,8 +5,9 @@
 #include "common/Refusal.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "settlement/Bookkeeping.h"
 #include "settlement/SaveSettlement.h"
 #include "settlement/SettlementLists.h"
@@ -33,19 +34,21 @@ protected:
   void SetUp() override {
     db = home.createDatabase();
     shop = std::make_unique<SettlementShop>(*db);
-    CurUserID = "1";
-    CurUserName = QStringLiteral("管理员");
-    CurHostID = "LocalHost";
-    MoneyFormat = "0.#";
-    PiaoTitle = QStringLiteral("小格子");
-    PiaoWei.clear();
+    CurrentSession().userId = "1";
+    CurrentSession().userName = QStringLiteral("管理员");
+    ChangeSettings([&](ShopSettings &s) {
+      s.CurHostID = "LocalHost";
+      s.MoneyFormat = "0.#";
+      s.PiaoTitle = QStringLiteral("小格子");
+    });
+    ChangeSettings([&](ShopSettings &s) { s.PiaoWei.clear(); });
     SetClockForTesting([this] { return now; });
     zhang = shop->addOwner(QStringLiteral("张三"), 30);
   }
   void TearDown() override {
     SetClockForTesting(nullptr);
-    PiaoTitle.clear();
-    MoneyFormat = "0.#";
+    ChangeSettings([&](ShopSettings &s) { s.PiaoTitle.clear(); });
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
   }
 
   GeZhu owner(qint64 id) { return {id, shop->ownerName(id), "P" + shop->ownerName(id)}; }
@@ -486,12 +489,9 @@ TEST_F(OwnerSettlement, StatisticsAndAllTimeFiguresPerGoodsItem) {
   EXPECT_EQ(first.join(' '), "001 4 5 75 2 30 3 45 10 -1");
 
   // The settlement printed on the receipt printer, byte for byte.
-  SettlementPrintout printout{QStringLiteral("张三"),
-                              NewestSettlement(*db, zhang),
-                              *query(zhang, cutOff).amounts(),
-                              cutOff,
-                              CurUserName,
-                              now};
+  SettlementPrintout printout{QStringLiteral("张三"),          NewestSettlement(*db, zhang),
+                              *query(zhang, cutOff).amounts(), cutOff,
+                              CurrentSession().userName,       now};
   const QStringList lines = SettlementXiaoPiaoLines(statistics, printout);
   const QStringList head = {
       "             结算清单           ", "--------------------------------",
@@ -512,9 +512,10 @@ TEST_F(OwnerSettlement, StatisticsAndAllTimeFiguresPerGoodsItem) {
                          "租金欠款：0元", "实际返还：99.7元"}));
   EXPECT_EQ(lines.back(), "截止时间：2024-5-9 23:59:00");
 
-  PiaoWei = QStringLiteral("谢谢惠顾");
-  const QStringList list = JinXiaoCunXiaoPiaoLines(allTime, QStringLiteral("张三"), CurUserName, now);
-  PiaoWei.clear();
+  ChangeSettings([&](ShopSettings &s) { s.PiaoWei = QStringLiteral("谢谢惠顾"); });
+  const QStringList list =
+      JinXiaoCunXiaoPiaoLines(allTime, QStringLiteral("张三"), CurrentSession().userName, now);
+  ChangeSettings([&](ShopSettings &s) { s.PiaoWei.clear(); });
   EXPECT_EQ(list.mid(0, 6),
             QStringList(
                 {"张三全部进销存数据", "================================", "销售额    数量  库存  上货  盘点",

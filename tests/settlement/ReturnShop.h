@@ -5,6 +5,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/TestShop.h"
 
@@ -21,21 +22,27 @@ protected:
 
   void SetUp() override {
     LoggedInWindowTest::SetUp();
-    JiFenRate = 1;
-    PrintOnTuiHuo = false;
-    PiaoTitle = QStringLiteral("小格子");
-    PiaoWei.clear();
+    ChangeSettings([&](ShopSettings &s) {
+      s.JiFenRate = 1;
+      s.PrintOnTuiHuo = false;
+      s.PiaoTitle = QStringLiteral("小格子");
+    });
+    ChangeSettings([&](ShopSettings &s) { s.PiaoWei.clear(); });
     TestShop(db()).openShift();
     goodsId = addGoods(QStringLiteral("TSY001"), QStringLiteral("牙刷"), 5);
   }
 
   void TearDown() override {
-    JiFenRate = 0;
-    PrintOnTuiHuo = false;
-    PiaoTitle.clear();
-    PiaoWei.clear();
-    XiaoPiaoPrinterName.clear();
-    JinZhi = 0;
+    ChangeSettings([&](ShopSettings &s) {
+      s.JiFenRate = 0;
+      s.PrintOnTuiHuo = false;
+    });
+    ChangeSettings([&](ShopSettings &s) {
+      s.PiaoTitle.clear();
+      s.PiaoWei.clear();
+      s.XiaoPiaoPrinterName.clear();
+    });
+    ChangeSettings([&](ShopSettings &s) { s.JinZhi = 0; });
     LoggedInWindowTest::TearDown();
   }
 

@@ -1,6 +1,7 @@
 // Returns on a real database: what a return writes, what it refuses, and
 // that a refused or failed return leaves every table as it was.
 #include "settlement/SaleReturn.h"
+#include "data/ShopSettings.h"
 
 #include "common/Gbk.h"
 #include "data/Journals.h"
@@ -127,7 +128,7 @@ TEST_F(SaleReturn, StoredValueGoesBackOntoTheCardWithoutABookingAndPointsAreTake
 
 TEST_F(SaleReturn, ACashRefundToAMemberTakesBackPointsAtTheRate) {
   addMember("C001", 100, 50);
-  JiFenRate = 0.5;
+  ChangeSettings([&](ShopSettings &s) { s.JiFenRate = 0.5; });
   SaveTuiHuo(db(), lineOf(db(), addSale({.card = "C001", .method = QStringLiteral("银行卡")})),
              {"1", "10", QStringLiteral("坏了")}, goodsId);
   EXPECT_EQ(one("Select ChuZhi || '/' || JiFen from HuiYuan").toString(), "100.0/45.0");
@@ -258,9 +259,11 @@ TEST_F(SaleReturn, TheReceiptGoesToThePrinterByteForByte) {
     ASSERT_TRUE(create.open(QIODevice::WriteOnly));
   }
   module->ini().setValue("Config/XiaoPiaoLPTDevice", device);
-  XiaoPiaoPrinterName = QStringLiteral("并口小票打印机");
-  JinZhi = 0;
-  PiaoWei = QStringLiteral("谢谢惠顾");
+  ChangeSettings([&](ShopSettings &s) {
+    s.XiaoPiaoPrinterName = QStringLiteral("并口小票打印机");
+    s.JinZhi = 0;
+    s.PiaoWei = QStringLiteral("谢谢惠顾");
+  });
   const TuiHuoLine line = lineOf(db(), addSale({}));
   const TuiHuoDone done = SaveTuiHuo(db(), line, {"1", "10", QStringLiteral("坏了")}, goodsId);
   now = now.addSecs(5);

@@ -5,6 +5,7 @@
 // program's own writes of sale lines
 // (sales, returns, settling and its undo, clearing, renaming an owner or a
 // cubby) leave the sums a rebuild from the lines gives.
+#include "data/ShopSettings.h"
 #include "settlement/PeriodSums.h"
 #include "settlement/SalesStatistics.h"
 
@@ -13,6 +14,7 @@
 #include "data/DateText.h"
 #include "data/Schema.h"
 #include "data/SellSums.h"
+#include "data/Session.h"
 #include "settlement/SaleReturn.h"
 #include "settlement/SaveSettlement.h"
 #include "settlement/SellList.h"
@@ -324,10 +326,12 @@ class SaleSumsWrites : public SaleSums {
 protected:
   void SetUp() override {
     SaleSums::SetUp();
-    ZiDongSheLing = false;
-    HuiYuanYouHui = 0;
-    PrintOnSell = false;
-    UseKeXian = false;
+    ChangeSettings([&](ShopSettings &s) {
+      s.ZiDongSheLing = false;
+      s.HuiYuanYouHui = 0;
+      s.PrintOnSell = false;
+      s.UseKeXian = false;
+    });
     for (int o = 0; o < 3; ++o) {
       const QString name = QStringLiteral("格主%1").arg(o);
       Query(db(), "Insert Into KeHu (Name, Pwd, QianKuan) Values (:Name, :Pwd, 0)")
@@ -350,7 +354,7 @@ protected:
   }
 
   void sell() {
-    TillSale sale{.sellNum = 0, .seller = CurUserName};
+    TillSale sale{.sellNum = 0, .seller = CurrentSession().userName};
     for (int i = 0, lines = pick(3) + 1; i < lines; ++i)
       ASSERT_NE(AddWuPinToSell(db(), QStringLiteral("N%1%2").arg(pick(3)).arg(pick(3)), sale),
                 AddLineResult::NotFound);

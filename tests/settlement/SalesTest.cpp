@@ -3,6 +3,7 @@
 // period, clearing with its journal, the reprinted receipt, the charts' data,
 // the commission, and that no statement of a bounded period reads the whole
 // sales table.
+#include "data/ShopSettings.h"
 #include "settlement/DaoGouStatistics.h"
 #include "settlement/SalesCharts.h"
 #include "settlement/SalesStatistics.h"
@@ -149,7 +150,7 @@ TEST_F(Sales, TheReportCoversTheLastQuerysCubbyOrOwner) {
 // ------------------------------------------------------------ receipt reprint
 
 TEST_F(Sales, TheReprintKeepsA12ByteNameOnTheItemLineAndGivesA13ByteNameItsOwn) {
-  PiaoWei = QStringLiteral("谢谢惠顾");
+  ChangeSettings([&](ShopSettings &s) { s.PiaoWei = QStringLiteral("谢谢惠顾"); });
   addSale({.wuPin = QStringLiteral("儿童牙刷套装"), .shuLiang = 2, .jinE = 20, .sellNum = 9});
   addSale({.wuPin = QStringLiteral("儿童牙刷套装A"),
            .shuLiang = 1,

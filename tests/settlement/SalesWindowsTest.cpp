@@ -5,7 +5,9 @@
 #include "common/Gbk.h"
 #include "common/LayoutFiles.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "tests/settlement/ReturnShop.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/OpenedFiles.h"
@@ -55,16 +57,18 @@ class SalesWindows : public ReturnShop {
 protected:
   void SetUp() override {
     ReturnShop::SetUp();
-    CurQuanXian = AllRightsString();
-    UserIniName = QStringLiteral("CONFIG001.ini");
+    CurrentSession().quanXian = AllRightsString();
+    CurrentSession().iniName = QStringLiteral("CONFIG001.ini");
     Query(db(), "Insert Into KeHu (ID, Name, Pwd) Values (3, '张晓梅', 'K3'), (4, '李娜', 'K4'), "
                 "(5, '王芳', NULL)")
         .exec();
   }
   void TearDown() override {
     window.reset();
-    PrintOnSell = false;
-    XiaoPiaoShuLiang = 0;
+    ChangeSettings([&](ShopSettings &s) {
+      s.PrintOnSell = false;
+      s.XiaoPiaoShuLiang = 0;
+    });
     ReturnShop::TearDown();
   }
 
@@ -90,7 +94,7 @@ protected:
     QFile create(device);
     EXPECT_TRUE(create.open(QIODevice::WriteOnly));
     module->ini().setValue("Config/XiaoPiaoLPTDevice", device);
-    XiaoPiaoPrinterName = QStringLiteral("并口小票打印机");
+    ChangeSettings([&](ShopSettings &s) { s.XiaoPiaoPrinterName = QStringLiteral("并口小票打印机"); });
     return device;
   }
   QByteArray printed(const QString &device) {
@@ -139,7 +143,7 @@ TEST_F(SalesWindows, TheWindowShowsOnlyWhatTheRightsAllow) {
       {"_23_14_76_", {true, false, false, false}, false, false, false, true, true},
   };
   for (const Case &c : cases) {
-    CurQuanXian = QString::fromLatin1(c.rights);
+    CurrentSession().quanXian = QString::fromLatin1(c.rights);
     open();
     for (int page = 0; page < 4; ++page)
       EXPECT_EQ(window->pages()->isTabVisible(page), c.pages[page]) << c.rights << " page " << page;
@@ -155,7 +159,7 @@ TEST_F(SalesWindows, TheWindowShowsOnlyWhatTheRightsAllow) {
 
 TEST_F(SalesWindows, CostColumnsStayHiddenWithoutTheRightAlsoAfterTheChooser) {
   addSale({.sellDt = "2024-03-02 09:00:00"});
-  CurQuanXian = QStringLiteral("_23_14_76_");
+  CurrentSession().quanXian = QStringLiteral("_23_14_76_");
   open();
   queryMarch();
   ASSERT_EQ(grid().rowCount(), 1);
@@ -246,8 +250,10 @@ TEST_F(SalesWindows, TheReprintPrintsNothingWithReceiptsOffAndTheSaleWithThemOn)
   EXPECT_TRUE(printed(device).isEmpty());
   EXPECT_TRUE(prompts.shown().isEmpty());
 
-  PrintOnSell = true;
-  XiaoPiaoShuLiang = 2;
+  ChangeSettings([&](ShopSettings &s) {
+    s.PrintOnSell = true;
+    s.XiaoPiaoShuLiang = 2;
+  });
   list().command("N_BuDaXiaoPiao")->trigger();
   const QByteArray receipt = printed(device);
   EXPECT_EQ(receipt.count(ToGbk(QStringLiteral("NO.12"))), 2) << "XiaoPiaoShuLiang copies";
@@ -273,7 +279,7 @@ TEST_F(SalesWindows, MemberInformationOpensTheMembersCardDialog) {
   grid().setCurrentRow(0);
   for (const auto &[rights, editable] :
        {std::pair{AllRightsString(), true}, {QStringLiteral("_23_14_"), false}}) {
-    CurQuanXian = rights;
+    CurrentSession().quanXian = rights;
     QString shown;
     OnModal<TForm_FaXinKa>([&shown](TForm_FaXinKa &dialog) {
       shown = dialog.kaHaoEdit()->text() + "/" + dialog.nameEdit()->text();
@@ -468,9 +474,9 @@ TEST_F(SalesWindows, ChartAmountsFollowTheShopsMoneyFormat) {
       {"0.#", {"A01  7.3元  73.05 %", "B02  2.7元  26.95 %"}, {7.3, 2.7}},
       {"0.##", {"A01  7.25元  73.05 %", "B02  2.68元  26.95 %"}, {7.25, 2.68}},
   };
-  const QString shopFormat = MoneyFormat;
+  const QString shopFormat = CurrentSettings()->MoneyFormat;
   for (const auto &c : cases) {
-    MoneyFormat = c.format;
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = c.format; });
     QChart chart;
     ShowPie(chart, LoadPie(db(), {.mode = TimeRangeMode::Between, .start = kStart, .end = kEnd}, 0));
     auto *pie = qobject_cast<QPieSeries *>(chart.series().value(0));
@@ -488,7 +494,7 @@ TEST_F(SalesWindows, ChartAmountsFollowTheShopsMoneyFormat) {
     for (int i = 0; i < amounts->count(); ++i)
       EXPECT_DOUBLE_EQ(amounts->at(i), c.bars[i]) << c.format << " bar " << i;
   }
-  MoneyFormat = shopFormat;
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = shopFormat; });
 }
 
 // ------------------------------------------------------------ sales per shop assistant

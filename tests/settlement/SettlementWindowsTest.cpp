@@ -3,7 +3,7 @@
 #include "common/Refusal.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "settlement/UndoSettlement.h"
 #include "tests/settlement/SettlementShop.h"
 #include "tests/support/LoggedInWindow.h"
@@ -215,7 +215,7 @@ TEST_F(SettlementWindows, CostColumnsStayHiddenWithoutTheRight) {
     });
   };
 
-  CurQuanXian = QStringLiteral("_19_76_");
+  CurrentSession().quanXian = QStringLiteral("_19_76_");
   TForm_XiaoShouKuan *window = openSettlement();
   EXPECT_EQ(costShown(window->linesGrid()), 0);
   tickEverything();
@@ -224,7 +224,7 @@ TEST_F(SettlementWindows, CostColumnsStayHiddenWithoutTheRight) {
   EXPECT_TRUE(window->linesGrid()->isColumnVisible(window->linesGrid()->columnOfField("备注")));
   window->close();
 
-  CurQuanXian = QStringLiteral("_19_75_");
+  CurrentSession().quanXian = QStringLiteral("_19_75_");
   window = openSettlement();
   EXPECT_EQ(costShown(window->linesGrid()), 3);
   EXPECT_FALSE(window->gridConfigAction()->isVisible()) << "the chooser needs its own right";
@@ -293,7 +293,7 @@ TEST_F(SettlementWindows, RecordsListAndUndoTheNewest) {
 }
 
 TEST_F(SettlementWindows, RecordsWithoutTheUndoRightOfferNoMenu) {
-  CurQuanXian = QStringLiteral("_5_");
+  CurrentSession().quanXian = QStringLiteral("_5_");
   TForm_JieSuanQuery *window = TForm_JieSuanQuery::Open();
   EXPECT_EQ(window->grid()->view()->contextMenuPolicy(), Qt::NoContextMenu);
   EXPECT_FALSE(window->undoAction()->isEnabled());

@@ -4,9 +4,10 @@
 #include "common/Restart.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "data/Session.h"
 #include "data/ShiftLookup.h"
+#include "data/ShopSettings.h"
 #include "tests/support/LoggedInWindow.h"
 #include "till/Shift.h"
 #include "ui/common/GridLayout.h"
@@ -47,7 +48,7 @@ protected:
 
   void TearDown() override {
     SetRestartActionForTesting(nullptr);
-    UserIniName.clear();
+    CurrentSession().iniName.clear();
     LoggedInWindowTest::TearDown();
   }
 
@@ -322,14 +323,16 @@ TEST_F(ShiftWindows, HandoverPrintsItsLinesOnTheReceiptPrinter) {
   ASSERT_TRUE(device.open(QIODevice::WriteOnly));
   device.close();
   module->ini().setValue("Config/XiaoPiaoLPTDevice", device.fileName());
-  XiaoPiaoPrinterName = QStringLiteral("并口小票打印机");
-  JinZhi = 0;
+  ChangeSettings([&](ShopSettings &s) {
+    s.XiaoPiaoPrinterName = QStringLiteral("并口小票打印机");
+    s.JinZhi = 0;
+  });
 
   TForm_JiaoBan window;
   window.show();
   ASSERT_TRUE(window.printButton()->isEnabled());
   window.printButton()->click();
-  XiaoPiaoPrinterName.clear();
+  ChangeSettings([&](ShopSettings &s) { s.XiaoPiaoPrinterName.clear(); });
 
   ASSERT_TRUE(device.open(QIODevice::ReadOnly));
   const QByteArray printed = device.readAll();
@@ -520,7 +523,7 @@ TEST_F(ShiftWindows, OpenedWindowsFreeThemselvesAndOwnedOnesDoNot) {
 }
 
 TEST_F(ShiftWindows, HandoverListsKeepTheirLayoutPerOperator) {
-  UserIniName = UserLayoutIniName(1);
+  CurrentSession().iniName = UserLayoutIniName(1);
   {
     TForm_JiaoBan window;
     window.cashGrid()->setColumnWidth(0, 333);

@@ -1,13 +1,16 @@
 #include "tests/support/CashierDatabase.h"
 
 #include "data/Clock.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 
 void CashierDatabaseTest::SetUp() {
   db = home.createDatabase();
-  CurUserName = QStringLiteral("收银员");
-  CurHostID = QStringLiteral("LocalHost");
-  MoneyFormat = QStringLiteral("0.#");
+  CurrentSession().userName = QStringLiteral("收银员");
+  ChangeSettings([](ShopSettings &s) {
+    s.CurHostID = QStringLiteral("LocalHost");
+    s.MoneyFormat = QStringLiteral("0.#");
+  });
   if (now.isValid())
     SetClockForTesting([this] { return now; });
 }

@@ -1,8 +1,9 @@
 #include "tests/support/LoggedInWindow.h"
 
 #include "data/Clock.h"
-#include "data/GlobalVar.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -15,24 +16,26 @@ void LoggedInWindowTest::SetUp() {
   module = std::make_unique<TMyDataModule>(ResolveAppPath());
   MyDataModule = module.get();
   ASSERT_TRUE(module->DataModuleCreate());
-  CurUserID = QStringLiteral("1");
-  CurUserName = operatorName;
-  CurUserUID = operatorName;
-  CurHostID = QStringLiteral("LocalHost");
-  CurQuanXian = rights;
-  UserIniName.clear();
-  MoneyFormat = QStringLiteral("0.#");
-  MoneyDisplayFormat = QStringLiteral("￥0.#");
-  HuiYuanYouHui = 0;
+  CurrentSession().userId = QStringLiteral("1");
+  CurrentSession().userName = operatorName;
+  CurrentSession().userUid = operatorName;
+  ChangeSettings([&](ShopSettings &s) { s.CurHostID = QStringLiteral("LocalHost"); });
+  CurrentSession().quanXian = rights;
+  CurrentSession().iniName.clear();
+  ChangeSettings([&](ShopSettings &s) {
+    s.MoneyFormat = QStringLiteral("0.#");
+    s.MoneyDisplayFormat = QStringLiteral("￥0.#");
+    s.HuiYuanYouHui = 0;
+  });
 }
 
 void LoggedInWindowTest::TearDown() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   SetClockForTesting(nullptr);
-  CurUserID.clear();
-  CurUserName.clear();
-  CurUserUID.clear();
-  CurQuanXian.clear();
+  CurrentSession().userId.clear();
+  CurrentSession().userName.clear();
+  CurrentSession().userUid.clear();
+  CurrentSession().quanXian.clear();
   MyDataModule = nullptr;
   module.reset();
 }

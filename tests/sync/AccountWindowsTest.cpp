@@ -4,6 +4,7 @@
 #include "common/SyncState.h"
 #include "data/GlobalVar.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "sync/OnlineAccount.h"
 #include "sync/SyncData.h"
 #include "tests/support/LoggedInWindow.h"
@@ -40,11 +41,13 @@ protected:
     LoggedInWindowTest::SetUp();
     const RemoteSettings server = TestServerSettings();
     pointAt(server.host);
-    NetDBName = server.dbName;
-    NetDBID = server.user;
-    NetDBPwd = server.password;
-    UseNetQuery = true;
-    UseDuLiDB = false;
+    ChangeSettings([&](ShopSettings &s) {
+      s.NetDBName = server.dbName;
+      s.NetDBID = server.user;
+      s.NetDBPwd = server.password;
+      s.UseNetQuery = true;
+      s.UseDuLiDB = false;
+    });
   }
 
   void TearDown() override {
@@ -54,16 +57,18 @@ protected:
       DianPuQueryPwd.clear();
       ReUploadBeginDt = QDateTime();
     }
-    UseNetQuery = false;
-    UseDuLiDB = false;
-    for (QString *global : {&NetDBIP, &NetDBName, &NetDBID, &NetDBPwd})
-      global->clear();
+    ChangeSettings([&](ShopSettings &s) {
+      s.UseNetQuery = false;
+      s.UseDuLiDB = false;
+    });
+    ChangeSettings([](ShopSettings &s) { s.NetDBIP = s.NetDBName = s.NetDBID = s.NetDBPwd = QString(); });
     LoggedInWindowTest::TearDown();
   }
 
   // The public server's address: the test server's socket folder, or another.
   void pointAt(const QString &folder) {
-    NetDBIP = folder + u',' + QString::number(TestServerSettings().port);
+    ChangeSettings(
+        [&](ShopSettings &s) { s.NetDBIP = folder + u',' + QString::number(TestServerSettings().port); });
   }
 
   void showActive(QWidget &window) {
@@ -153,10 +158,10 @@ TEST_F(AccountWindowsTest, TheConnectionTestShowsThePanelOfTheOwnServerOnly) {
     showActive(test);
     EXPECT_FALSE(test.panelInfo()->isVisible());
     EXPECT_EQ(test.height(), TForm_NetTest::kHeightWithoutPanel);
-    EXPECT_EQ(test.addressEdit()->text(), NetDBIP);
+    EXPECT_EQ(test.addressEdit()->text(), CurrentSettings()->NetDBIP);
 
     // A failure keeps the window open; the address that works closes it with OK.
-    const QString working = NetDBIP;
+    const QString working = CurrentSettings()->NetDBIP;
     TypeOver(test.addressEdit(), home.path() + QStringLiteral("no-server-here"));
     test.testButton()->click();
     EXPECT_EQ(prompts.texts().last(), T::ServerFailed);
@@ -166,7 +171,7 @@ TEST_F(AccountWindowsTest, TheConnectionTestShowsThePanelOfTheOwnServerOnly) {
     EXPECT_EQ(prompts.texts().last(), T::ConnectionSaved);
     EXPECT_EQ(test.result(), QDialog::Accepted);
   }
-  UseDuLiDB = true;
+  ChangeSettings([&](ShopSettings &s) { s.UseDuLiDB = true; });
   SetConfigStr(db(), QStringLiteral("LabeledEdit_DBName"), QStringLiteral("shopdb"));
   SetConfigStr(db(), QStringLiteral("LabeledEdit_DBID"), QStringLiteral("shopuser"));
   SetConfigStr(db(), QStringLiteral("LabeledEdit_DBPwd"), module->protectSecret(QStringLiteral("shop-pw")));
@@ -229,13 +234,13 @@ TEST_F(AccountWindowsTest, TheLogInOffersTheKeptNumberAndEndsByTheAccountsState)
 
 TEST_F(AccountWindowsTest, TheNoticeWindowShowsTheAccountsNoticeUnderItsNumber) {
   {
-    UseNetQuery = false;
+    ChangeSettings([&](ShopSettings &s) { s.UseNetQuery = false; });
     TForm_DianNeiGongGao notice;
     showActive(notice);
     EXPECT_EQ(Child<QPlainTextEdit>(&notice, "Memo_GongGao")->toPlainText(), T::ApplyFirst);
     EXPECT_EQ(notice.windowTitle(), QStringLiteral("店内公告"));
   }
-  UseNetQuery = true;
+  ChangeSettings([&](ShopSettings &s) { s.UseNetQuery = true; });
   const QString shop = admin.newShop(QStringLiteral("notice-pw"), 1);
   admin.exec(QStringLiteral("UPDATE tsy.dianpulist SET gonggao = '国庆照常营业' WHERE bianhao = $1"), {shop});
   {

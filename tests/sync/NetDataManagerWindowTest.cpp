@@ -7,6 +7,8 @@
 #include "common/WindowMessages.h"
 #include "data/GlobalVar.h"
 #include "data/RightsTree.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "goods/GoodsNumbering.h"
 #include "reports/LabelPrinter.h"
 #include "tests/support/DataChangedCounter.h"
@@ -36,13 +38,15 @@ protected:
       GTEST_SKIP() << "the test server is not running (TSY_TEST_PGHOST)";
     admin = std::make_unique<PgAdmin>();
     shop = admin->newShop(QString::fromLatin1(kPwd));
-    NetDBIP = server.host + QLatin1Char(':') + QString::number(server.port);
-    NetDBName = server.dbName;
-    NetDBID = server.user;
-    NetDBPwd = server.password;
+    ChangeSettings([&](ShopSettings &s) {
+      s.NetDBIP = server.host + QLatin1Char(':') + QString::number(server.port);
+      s.NetDBName = server.dbName;
+      s.NetDBID = server.user;
+      s.NetDBPwd = server.password;
+    });
     DianPuBianHao = shop;
     DianPuQueryPwd = QString::fromLatin1(kPwd);
-    BianMaMode = kBianMaShopWide;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaShopWide; });
     exec("INSERT INTO KeHu (ID, Name, Pwd) VALUES (5, '王五', 'AB12CD34')");
     exec("INSERT INTO WuPin (ID, WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, ShuLiang, DanJia, Flag) VALUES "
          "(10, '茶杯', '000010', 'A01', '王五', 5, 'AB12CD34', 3, 12, 1)");
@@ -56,10 +60,10 @@ protected:
     delete window;
     SetLabelOutput(nullptr);
     SetMessageMainWindow(nullptr);
-    NetDBIP.clear();
+    ChangeSettings([&](ShopSettings &s) { s.NetDBIP.clear(); });
     DianPuBianHao.clear();
     DianPuQueryPwd.clear();
-    BianMaMode = 0;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 0; });
     LoggedInWindowTest::TearDown();
   }
 
@@ -116,7 +120,7 @@ TEST_F(NetDataWindow, TheMenuPrintsLabelsOverTheStockInsAndDeletesOnlyWithTheRig
   EXPECT_TRUE(window->N_ShanChu->isVisible());
   delete window;
 
-  CurQuanXian = QStringLiteral("_27_");
+  CurrentSession().quanXian = QStringLiteral("_27_");
   window = new TForm_NetDataManager;
   window->contextMenuFor(window->DBGridEh_WuPin);
   EXPECT_FALSE(window->N_ShanChu->isVisible());

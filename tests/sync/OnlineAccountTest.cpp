@@ -7,6 +7,7 @@
 #include "data/GlobalVar.h"
 #include "data/SecretProtect.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "sync/SyncData.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/sync/PgAdmin.h"
@@ -48,17 +49,21 @@ protected:
   void SetUp() override {
     LoggedInWindowTest::SetUp();
     setAccount({});
-    UseNetQuery = true;
-    UseDuLiDB = false;
+    ChangeSettings([&](ShopSettings &s) {
+      s.UseNetQuery = true;
+      s.UseDuLiDB = false;
+    });
   }
 
   void TearDown() override {
     setAccount({});
-    UseNetQuery = false;
-    NetDBIP.clear();
-    NetDBName.clear();
-    NetDBID.clear();
-    NetDBPwd.clear();
+    ChangeSettings([&](ShopSettings &s) {
+      s.UseNetQuery = false;
+      s.NetDBIP.clear();
+      s.NetDBName.clear();
+      s.NetDBID.clear();
+      s.NetDBPwd.clear();
+    });
     ReUploadBeginDt = QDateTime();
     LoggedInWindowTest::TearDown();
   }
@@ -240,9 +245,11 @@ TEST_F(OnlineAccountTest, AnUnopenedOrUnknownAccountChangesNothing) {
 // ---- the connection test
 
 TEST_F(OnlineAccountTest, ThePublicServersTestKeepsOnlyTheAddress) {
-  NetDBName = server.dbName;
-  NetDBID = server.user;
-  NetDBPwd = server.password;
+  ChangeSettings([&](ShopSettings &s) {
+    s.NetDBName = server.dbName;
+    s.NetDBID = server.user;
+    s.NetDBPwd = server.password;
+  });
   for (const char *name : {"LabeledEdit_DBName", "LabeledEdit_DBID", "LabeledEdit_DBPwd"})
     SetConfigStr(db(), QString::fromLatin1(name), QStringLiteral("kept"));
 
@@ -250,11 +257,11 @@ TEST_F(OnlineAccountTest, ThePublicServersTestKeepsOnlyTheAddress) {
   TestAndSaveConnection(
       *module, {false, QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), TestServerAddress()});
   EXPECT_EQ(setting("IP"), TestServerAddress());
-  EXPECT_EQ(NetDBIP, TestServerAddress());
+  EXPECT_EQ(CurrentSettings()->NetDBIP, TestServerAddress());
   for (const char *name : {"LabeledEdit_DBName", "LabeledEdit_DBID", "LabeledEdit_DBPwd"})
     EXPECT_EQ(setting(name), QStringLiteral("kept")) << name;
-  EXPECT_EQ(NetDBName, server.dbName);
-  EXPECT_EQ(NetDBPwd, server.password);
+  EXPECT_EQ(CurrentSettings()->NetDBName, server.dbName);
+  EXPECT_EQ(CurrentSettings()->NetDBPwd, server.password);
 }
 
 TEST_F(OnlineAccountTest, TheOwnServersTestKeepsWhatItConnectedWithTheFailureNothing) {
@@ -268,8 +275,8 @@ TEST_F(OnlineAccountTest, TheOwnServersTestKeepsWhatItConnectedWithTheFailureNot
   EXPECT_EQ(RefusalOf([&] { TestAndSaveConnection(*module, form); }).text(), T::ServerFailed);
   EXPECT_EQ(setting("IP"), QStringLiteral("(none)"));
   EXPECT_EQ(setting("LabeledEdit_DBPwd"), QStringLiteral("(none)"));
-  EXPECT_TRUE(NetDBIP.isEmpty());
-  EXPECT_TRUE(NetDBPwd.isEmpty());
+  EXPECT_TRUE(CurrentSettings()->NetDBIP.isEmpty());
+  EXPECT_TRUE(CurrentSettings()->NetDBPwd.isEmpty());
   EXPECT_EQ(RefusalOf([&] {
               TestAndSaveConnection(*module, {true, server.dbName, server.user, server.password, {}});
             }).text(),
@@ -283,17 +290,17 @@ TEST_F(OnlineAccountTest, TheOwnServersTestKeepsWhatItConnectedWithTheFailureNot
   EXPECT_EQ(setting("LabeledEdit_DBID"), server.user);
   EXPECT_TRUE(IsProtectedSecret(setting("LabeledEdit_DBPwd")));
   EXPECT_EQ(setting("IP"), TestServerAddress());
-  EXPECT_EQ(NetDBName, server.dbName);
-  EXPECT_EQ(NetDBID, server.user);
-  EXPECT_EQ(NetDBPwd, server.password);
-  EXPECT_EQ(NetDBIP, TestServerAddress());
+  EXPECT_EQ(CurrentSettings()->NetDBName, server.dbName);
+  EXPECT_EQ(CurrentSettings()->NetDBID, server.user);
+  EXPECT_EQ(CurrentSettings()->NetDBPwd, server.password);
+  EXPECT_EQ(CurrentSettings()->NetDBIP, TestServerAddress());
 
   // What the window shows next time is what was kept.
-  UseDuLiDB = true;
+  ChangeSettings([&](ShopSettings &s) { s.UseDuLiDB = true; });
   const NetTestForm shown = StoredNetTestForm(*module);
   EXPECT_EQ(shown.dbPwd, server.password);
   EXPECT_EQ(shown.address, TestServerAddress());
-  UseDuLiDB = false;
+  ChangeSettings([&](ShopSettings &s) { s.UseDuLiDB = false; });
   EXPECT_EQ(StoredNetTestForm(*module).dbPwd, QString());
   for (const QString &line : logged)
     EXPECT_FALSE(line.contains(QStringLiteral("secret")) || line.contains(server.password))
@@ -303,11 +310,13 @@ TEST_F(OnlineAccountTest, TheOwnServersTestKeepsWhatItConnectedWithTheFailureNot
 // ---- the notice
 
 TEST_F(OnlineAccountTest, WithoutTheOnlineQueryTheNoticeAsksForAnApplication) {
-  UseNetQuery = false;
-  const ShopNoticeView view = LoadShopNotice(NoServer(), UseNetQuery, {});
+  ChangeSettings([&](ShopSettings &s) { s.UseNetQuery = false; });
+  const ShopNoticeView view = LoadShopNotice(NoServer(), CurrentSettings()->UseNetQuery, {});
   EXPECT_EQ(view.text, T::ApplyFirst);
   EXPECT_TRUE(view.title.isEmpty());
-  EXPECT_EQ(RefusalOf([&] { UpdateShopNotice(NoServer(), UseNetQuery, {}, QStringLiteral("x")); }).text(),
+  EXPECT_EQ(RefusalOf([&] {
+              UpdateShopNotice(NoServer(), CurrentSettings()->UseNetQuery, {}, QStringLiteral("x"));
+            }).text(),
             T::CannotUpdate);
 }
 

@@ -10,6 +10,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "data/ShopSettings.h"
 #include "sync/ServerSettings.h"
 #include "sync/SyncData.h"
 #include "tests/support/TestHome.h"
@@ -55,7 +56,10 @@ void SetShop(const QString &bianHao, const QString &pwd) {
   QMutexLocker locker(&StatusTextLock());
   DianPuBianHao = bianHao;
   DianPuQueryPwd = pwd;
-  SyncHuiYuanOn = SyncChongZhiJiLuOn = SyncJieSuanXSKOn = SyncShangHuoCheHuoOn = SyncZhangWuOn = true;
+  ChangeSettings([&](ShopSettings &s) {
+    s.SyncHuiYuanOn = s.SyncChongZhiJiLuOn = s.SyncJieSuanXSKOn = s.SyncShangHuoCheHuoOn = s.SyncZhangWuOn =
+        true;
+  });
 }
 
 // Plays the main window: records the WM_NETSTATE it is posted.

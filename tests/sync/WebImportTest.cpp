@@ -7,7 +7,8 @@
 #include "common/Refusal.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "goods/GoodsNumbering.h"
 #include "sync/RemoteServer.h"
 #include "tests/support/TestHome.h"
@@ -34,9 +35,11 @@ protected:
     shop = admin->newShop(QString::fromLatin1(kPwd));
     ConnectWebImport(server, TestServerSettings(), shop, QString::fromLatin1(kPwd));
     db = home.createDatabase();
-    MoneyFormat = "0.#";
-    BianMaMode = kBianMaShopWide;
-    CurUserID = "1";
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = "0.#";
+      s.BianMaMode = kBianMaShopWide;
+    });
+    CurrentSession().userId = "1";
     SetClockForTesting([] { return QDateTime(QDate(2024, 6, 1), QTime(10, 0)); });
     exec("INSERT INTO KeHu (ID, Name, Pwd, Num) VALUES (5, '王五', 'AB12CD34', 0), (6, '赵六', 'EF56AB78', "
          "0)");
@@ -47,7 +50,7 @@ protected:
   }
   void TearDown() override {
     SetClockForTesting(nullptr);
-    BianMaMode = 0;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 0; });
   }
 
   void exec(const QString &sql) { Query(*db, sql).exec(); }
@@ -256,7 +259,7 @@ TEST_F(WebImportTest, RowsOfOwnersOrGoodsNotOfTheShopChangeNothing) {
 }
 
 TEST_F(WebImportTest, PerOwnerNumberingOfAnOwnerNotHerePassesTheRowOverWithoutWaiting) {
-  BianMaMode = kBianMaPerOwner;
+  ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaPerOwner; });
   const qint64 known = AddWebGoods(*admin, shop, {.name = "有主"});
   const qint64 unknown = AddWebGoods(*admin, shop, {.keHuID = 77, .name = "无主"});
   const WebImportDone done = ImportWebGoods(*db, server, shop, load().goods, false, uid);

@@ -5,9 +5,9 @@
 #include "common/AutoStart.h"
 #include "common/GridFormat.h"
 #include "common/Refusal.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/SecretProtect.h"
+#include "data/ShopSettings.h"
 #include "tests/system/ConfigFixture.h"
 
 #include <QCoreApplication>
@@ -48,15 +48,15 @@ TEST_F(ConfigSettings, EmptyNumbersAreStoredAsTheirDefaultsAndSmallSettingsAsTex
   for (const auto &e : expected)
     EXPECT_EQ(stored(e.key), QString::fromLatin1(e.text)) << e.key;
   EXPECT_TRUE(IsProtectedSecret(stored("LabeledEdit_MailPwd"))) << "never in the clear";
-  EXPECT_EQ(MailPwd, QStringLiteral("秘密")) << "the mail settings act at once";
+  EXPECT_EQ(CurrentSettings()->MailPwd, QStringLiteral("秘密")) << "the mail settings act at once";
 
   // The next start reads them all.
   LoadGlobalConfig();
-  EXPECT_EQ(JinZhi, 2);
-  EXPECT_EQ(XiaoPiaoShuLiang, 1);
-  EXPECT_EQ(GridTitleFontColor, 0);
-  EXPECT_EQ(JiFenRate, 1);
-  EXPECT_EQ(MailPwd, QStringLiteral("秘密"));
+  EXPECT_EQ(CurrentSettings()->JinZhi, 2);
+  EXPECT_EQ(CurrentSettings()->XiaoPiaoShuLiang, 1);
+  EXPECT_EQ(CurrentSettings()->GridTitleFontColor, 0);
+  EXPECT_EQ(CurrentSettings()->JiFenRate, 1);
+  EXPECT_EQ(CurrentSettings()->MailPwd, QStringLiteral("秘密"));
 }
 
 // A text the next start could not read as its number stops the save: nothing
@@ -90,7 +90,7 @@ TEST_F(ConfigSettings, ANumberFieldWithoutANumberRefusesTheWholeSave) {
     }
     EXPECT_EQ(settings(), before) << c.typed;
     EXPECT_FALSE(QFile::exists(autostartEntry())) << c.typed;
-    EXPECT_EQ(MoneyFormat, QStringLiteral("0.#")) << c.typed;
+    EXPECT_EQ(CurrentSettings()->MoneyFormat, QStringLiteral("0.#")) << c.typed;
   }
 }
 
@@ -125,7 +125,7 @@ TEST_F(ConfigSettings, WithoutAnOwnServerTheOwnLoginGoesAndThePublicServerIsUsed
   for (const char *key : {"LabeledEdit_DBName", "LabeledEdit_DBID", "LabeledEdit_DBPwd"})
     EXPECT_EQ(stored(key), QString()) << key;
   EXPECT_EQ(stored("IP"), QStringLiteral("query.example.com"));
-  EXPECT_FALSE(UseDuLiDB);
+  EXPECT_FALSE(CurrentSettings()->UseDuLiDB);
 }
 
 // Every key goes, those of other windows too, and the defaults come back.
@@ -136,17 +136,17 @@ TEST_F(ConfigSettings, TheFactoryResetLeavesOnlyTheDefaults) {
   SetConfigStr("LabeledEdit_Title", "小格子");
   SetConfigStr("ComboBox_JingDu", "1");
   LoadGlobalConfig();
-  ApplyMoneyFormat(db(), MoneyFormatOf(JingDu));
+  ApplyMoneyFormat(db(), MoneyFormatOf(CurrentSettings()->JingDu));
   SetAutoStart(true);
-  ASSERT_EQ(MainTitle, QStringLiteral("小格子"));
+  ASSERT_EQ(CurrentSettings()->MainTitle, QStringLiteral("小格子"));
 
   ResetConfigToFactory(*module);
   for (const char *key : {"Skins", "HasClearTestData", "BackDBPath"})
     EXPECT_EQ(stored(key), QStringLiteral("<none>")) << key;
   EXPECT_EQ(stored("LabeledEdit_Title"), QStringLiteral("OrvaneTessaly经营管理系统"));
-  EXPECT_EQ(MainTitle, QStringLiteral("OrvaneTessaly经营管理系统"));
+  EXPECT_EQ(CurrentSettings()->MainTitle, QStringLiteral("OrvaneTessaly经营管理系统"));
   EXPECT_EQ(stored("ComboBox_JingDu"), QStringLiteral("0"));
-  EXPECT_EQ(MoneyDisplayFormat, QStringLiteral("￥0.#"));
+  EXPECT_EQ(CurrentSettings()->MoneyDisplayFormat, QStringLiteral("￥0.#"));
   EXPECT_FALSE(QFile::exists(autostartEntry()));
 }
 

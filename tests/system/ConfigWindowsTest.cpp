@@ -4,7 +4,7 @@
 // translation table.
 #include "common/ConfigSettings.h"
 #include "common/Translations.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/WindowTestTools.h"
 #include "tests/system/ConfigFixture.h"
 #include "ui/common/CommandError.h"
@@ -37,7 +37,7 @@ class ConfigWindows : public ConfigFixture {
 protected:
   void TearDown() override {
     SetNetworkDialogsForTesting(nullptr, nullptr);
-    LanguageIndex = 0;
+    ChangeSettings([&](ShopSettings &s) { s.LanguageIndex = 0; });
     ConfigFixture::TearDown();
   }
 
@@ -203,9 +203,11 @@ TEST_F(ConfigWindows, TheNetworkBoxesFollowTheirDialogs) {
           return c.loginOk;
         });
     SetConfigStr("IP", "");
-    UseDuLiDB = c.ownServer;
-    UseNetQuery = c.netQuery;
-    NetDBIP.clear();
+    ChangeSettings([&](ShopSettings &s) {
+      s.UseDuLiDB = c.ownServer;
+      s.UseNetQuery = c.netQuery;
+    });
+    ChangeSettings([&](ShopSettings &s) { s.NetDBIP.clear(); });
     auto window = openConfig();
     EXPECT_EQ(tests + logins, 0) << "showing the settings tests nothing";
     QCheckBox *box = c.clickOwn ? window->CheckBox_DuLiDB : window->CheckBox_UseNetQuery;
@@ -214,13 +216,13 @@ TEST_F(ConfigWindows, TheNetworkBoxesFollowTheirDialogs) {
     EXPECT_EQ(logins, c.logins);
     EXPECT_EQ(box->isChecked(), c.checked);
     if (c.clickOwn) {
-      EXPECT_EQ(UseDuLiDB, c.checked);
+      EXPECT_EQ(CurrentSettings()->UseDuLiDB, c.checked);
     }
     if (c.logins && c.loginOk) {
       EXPECT_EQ(prompts.shown().last().text, QStringLiteral("登陆成功，点击确定按钮进行保存！"));
     }
     if (!c.ownServer && !c.clickOwn && c.logins) {
-      EXPECT_EQ(NetDBID, QStringLiteral("tsy_app")) << "the public server's login";
+      EXPECT_EQ(CurrentSettings()->NetDBID, QStringLiteral("tsy_app")) << "the public server's login";
     }
   }
 }
@@ -251,7 +253,7 @@ TEST_F(ConfigWindows, AMailTestWithAFieldMissingSendsAndStoresNothing) {
   Child<QPushButton>(window.get(), "BitBtn_TestMail")->click();
   EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("请完整填写邮件信息！")});
   EXPECT_EQ(stored("LabeledEdit_SMTP"), QString());
-  EXPECT_EQ(SmtpHost, QString());
+  EXPECT_EQ(CurrentSettings()->SmtpHost, QString());
 }
 
 // Rows are stored as they are posted, a refused one stays for correcting;
@@ -287,7 +289,7 @@ TEST_F(ConfigWindows, TranslationsAreEditedInPlaceAndTheLanguageIsKeptOnClosing)
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(stored("ComboBox_Languages"), QStringLiteral("1"));
-  EXPECT_EQ(LanguageIndex, 1);
+  EXPECT_EQ(CurrentSettings()->LanguageIndex, 1);
 }
 
 } // namespace

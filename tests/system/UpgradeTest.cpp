@@ -6,11 +6,12 @@
 #include "data/ConnectionPause.h"
 #include "data/Db.h"
 #include "data/DbFiles.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/RightsFile.h"
 #include "data/RightsTree.h"
 #include "data/Schema.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "data/UpgradeSteps.h"
 #include "tests/support/OldSchema.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -109,15 +110,15 @@ protected:
       progress
           << QStringLiteral("%1|%2").arg(Form_ShowInfo ? Form_ShowInfo->captionPanel()->text() : "?").arg(ms);
     });
-    CurUserUID.clear();
-    CurUserName.clear();
-    MoneyFormat = "0.#";
+    CurrentSession().userUid.clear();
+    CurrentSession().userName.clear();
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
   }
   void TearDown() override {
     SetClockForTesting(nullptr);
     SetRestartActionForTesting(nullptr);
     SetShowInfoDelayForTesting(nullptr);
-    CurUserUID.clear();
+    CurrentSession().userUid.clear();
     delete Form_ShowInfo;
   }
 
@@ -297,7 +298,8 @@ TEST_F(UpgradeTest, OldRowsAreCarriedIntoTheNewColumns) {
     EXPECT_EQ(row("SELECT QianKuan FROM KeHu"), "0");
     EXPECT_EQ(row("SELECT ChengBenJia FROM ShangHuoCheHuo"), "0");
     EXPECT_EQ(row("SELECT ZengSong, HostID, UserID FROM ChongZhiRecord"), "0|LocalHost|0");
-    EXPECT_EQ(MoneyFormat, "0.#") << "the program's format is applied at login, not by the upgrade";
+    EXPECT_EQ(CurrentSettings()->MoneyFormat, "0.#")
+        << "the program's format is applied at login, not by the upgrade";
   }
 }
 
@@ -479,7 +481,7 @@ TEST_F(UpgradeTest, RestoredCurrentFileIsStillStampedAndTheProgramRestarts) {
     restored->exec("UPDATE Users SET QuanXian = '_1_' WHERE ID = 1");
   });
   WriteRightsFile(shop.home.path() + kRightsFileName, TestHome::defaultKey());
-  CurUserUID = QStringLiteral("店长");
+  CurrentSession().userUid = QStringLiteral("店长");
 
   UpgradeDB(0);
 

@@ -3,10 +3,12 @@
 // and clicks on a real database with scripted answers.
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "devices/XiaoPiaoSetup.h"
-#include "reports/LabelPrinter.h"
 #include "goods/GoodsEdit.h"
 #include "goods/GoodsNumbering.h"
+#include "reports/LabelPrinter.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
@@ -64,7 +66,7 @@ protected:
   void SetUp() override {
     LoggedInWindowTest::SetUp();
     AppPath = home.path();
-    BianMaMode = kBianMaShopWide;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaShopWide; });
     Query(db(), "Insert Into LeiBie (Text) Values ('服饰')").exec();
     Query(db(), "Insert Into LeiBie (Text) Values ('饰品')").exec();
   }
@@ -76,7 +78,7 @@ protected:
         delete top;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetLabelOutput(nullptr);
-    BianMaMode = 0;
+    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 0; });
     AppPath.clear();
     LoggedInWindowTest::TearDown();
   }
@@ -99,10 +101,12 @@ protected:
 
   // What the till needs to sell: an open shift and its settings.
   void openShift() {
-    MoRenDaoGou = QStringLiteral("无人导购");
-    XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
-    PrintOnSell = false;
-    JiFenRate = 1;
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoRenDaoGou = QStringLiteral("无人导购");
+      s.XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
+      s.PrintOnSell = false;
+      s.JiFenRate = 1;
+    });
     TestShop(db()).openShift();
   }
 
@@ -171,7 +175,7 @@ TEST_F(GoodsPickerWindow, AChoiceSentThreeTimesIsOneTillLineOfThree) {
 }
 
 TEST_F(GoodsPickerWindow, CostColumnsStayHiddenWithoutTheRight) {
-  CurQuanXian = QStringLiteral("_13_");
+  CurrentSession().quanXian = QStringLiteral("_13_");
   TForm_SelectShangPin *picker = openPicker();
   DataGrid *grid = picker->DBGridEh_WuPin;
   const int cost = grid->columnOfField("ChengBenJia");

@@ -1,6 +1,8 @@
 // Holding a sale, the held list and taking a sale up again, alone or merged
 // into the sale on the till, and the numbers the sales end up with.
 #include "till/HeldSales.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "tests/till/SaleFixture.h"
 #include "till/SaleNumbers.h"
 #include "till/SaveSell.h"
@@ -22,7 +24,7 @@ protected:
   // The till after a hold or checkout: a fresh sale under the next number.
   void resetSale() {
     sale = TillSale{};
-    sale.seller = CurUserName;
+    sale.seller = CurrentSession().userName;
     sale.sellNum = GetNextSellNum(*db);
   }
 
@@ -47,7 +49,7 @@ TEST_F(HeldSales, HoldAndTakeUpBringBackTheSaleAsItWas) {
   EXPECT_EQ(count("Sell_GuaQi"), 0);
   EXPECT_EQ(one("Select Num from SellNum").toLongLong(), 0);
 
-  sale.member = *LoadHuiYuanByCard(*db, "HY001", HuiYuanYouHui);
+  sale.member = *LoadHuiYuanByCard(*db, "HY001", CurrentSettings()->HuiYuanYouHui);
   scan("G1");
   scan("G1");
   scan("G2");
@@ -94,7 +96,7 @@ TEST_F(HeldSales, TakeUpWithoutMergeDropsTheCurrentLines) {
 }
 
 TEST_F(HeldSales, MergeMakesOneSaleUnderTheHeldNumber) {
-  sale.member = *LoadHuiYuanByCard(*db, "HY001", HuiYuanYouHui);
+  sale.member = *LoadHuiYuanByCard(*db, "HY001", CurrentSettings()->HuiYuanYouHui);
   scan("G1");
   const qint64 held = GuaQiSell(*db, sale);
   resetSale();
@@ -121,7 +123,7 @@ TEST_F(HeldSales, MergeMakesOneSaleUnderTheHeldNumber) {
 }
 
 TEST_F(HeldSales, AMemberNoLongerFoundIsCleared) {
-  sale.member = *LoadHuiYuanByCard(*db, "HY001", HuiYuanYouHui);
+  sale.member = *LoadHuiYuanByCard(*db, "HY001", CurrentSettings()->HuiYuanYouHui);
   scan("G1");
   const qint64 held = GuaQiSell(*db, sale);
   Query(*db, "Update HuiYuan Set State = 1 where CID = 'HY001'").exec();
@@ -139,7 +141,7 @@ TEST_F(HeldSales, AMemberNoLongerFoundIsCleared) {
 TEST_F(HeldSales, EachOperatorSeesAndTakesOnlyHisOwn) {
   scan("G1");
   const qint64 mine = GuaQiSell(*db, sale);
-  CurUserID = "2";
+  CurrentSession().userId = "2";
   resetSale();
   scan("G2");
   const qint64 theirs = GuaQiSell(*db, sale);
@@ -152,7 +154,7 @@ TEST_F(HeldSales, EachOperatorSeesAndTakesOnlyHisOwn) {
   EXPECT_EQ(HeldSellNums(*db), (QList<qint64>{mine, theirs}));
   EXPECT_EQ(HeldSellLines(*db, mine).size(), 1);
 
-  CurUserID = "1";
+  CurrentSession().userId = "1";
   EXPECT_EQ(HeldSellNums(*db), QList<qint64>{mine});
   EXPECT_TRUE(HeldSellLines(*db, theirs).isEmpty());
   EXPECT_FALSE(QuGuaQiSell(*db, theirs, sale, false)) << "another operator's sale is not taken";

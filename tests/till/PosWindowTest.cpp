@@ -7,7 +7,9 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/Session.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "devices/DeviceBytes.h"
 #include "devices/DeviceMessages.h"
 #include "devices/XiaoPiaoSetup.h"
@@ -88,16 +90,18 @@ protected:
     LoggedInWindowTest::SetUp();
     // The return, the handover and the settings open other subsystems' windows.
     FillCommandBoard();
-    QueryOnChange = false;
-    ShowKuCun0 = false;
-    UseKeXian = false;
-    PrintOnSell = false;
-    ZiDongSheLing = false;
-    JiFenRate = 1;
-    MoRenDaoGou = QStringLiteral("无人导购");
-    XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
-    XiaoPiaoShuLiang = 1;
-    PiaoTitle = QStringLiteral("小格子");
+    ChangeSettings([&](ShopSettings &s) {
+      s.QueryOnChange = false;
+      s.ShowKuCun0 = false;
+      s.UseKeXian = false;
+      s.PrintOnSell = false;
+      s.ZiDongSheLing = false;
+      s.JiFenRate = 1;
+      s.MoRenDaoGou = QStringLiteral("无人导购");
+      s.XiaoPiaoPrinterName = kBingKouXiaoPiaoPrinter;
+      s.XiaoPiaoShuLiang = 1;
+      s.PiaoTitle = QStringLiteral("小格子");
+    });
     shop().openShift();
     Query(db(), "Insert Into Users (UID, Pwd, QuanXian) Values ('小王', '', '_')").exec();
     owner = shop().addOwner(QStringLiteral("张晓梅"), QStringLiteral("K3"));
@@ -108,11 +112,15 @@ protected:
 
   void TearDown() override {
     delete till.data();
-    UseKeXian = false;
-    PrintOnSell = false;
-    QueryOnChange = false;
-    KeXianPort.clear();
-    XiaoPiaoPrinterName.clear();
+    ChangeSettings([&](ShopSettings &s) {
+      s.UseKeXian = false;
+      s.PrintOnSell = false;
+      s.QueryOnChange = false;
+    });
+    ChangeSettings([&](ShopSettings &s) {
+      s.KeXianPort.clear();
+      s.XiaoPiaoPrinterName.clear();
+    });
     LoggedInWindowTest::TearDown();
   }
 
@@ -235,7 +243,7 @@ TEST_F(PosWindow, OpensOnAnEmptySaleWithTheNextNumberAndTheClock) {
   open();
   EXPECT_TRUE(lines().isEmpty()) << "an unfinished sale from before is discarded";
   EXPECT_EQ(till->sale().sellNum, 42);
-  EXPECT_EQ(till->sale().seller, CurUserName);
+  EXPECT_EQ(till->sale().seller, CurrentSession().userName);
   EXPECT_EQ(till->clockText(), QStringLiteral("2024-5-1 10:30:00  星期三"));
   EXPECT_EQ(QApplication::focusWidget(), till->scanBox());
 }
@@ -262,8 +270,10 @@ TEST_F(PosWindow, TheTotalIsTheAmountFooterAsShownAndGoesToTheCustomerDisplay) {
   int master = -1, slave = -1;
   char name[256] = {};
   ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-  KeXianPort = QString::fromLocal8Bit(name);
-  UseKeXian = true;
+  ChangeSettings([&](ShopSettings &s) {
+    s.KeXianPort = QString::fromLocal8Bit(name);
+    s.UseKeXian = true;
+  });
   open();
   scan("TSY001");
   scan("TSY002");
@@ -308,11 +318,11 @@ TEST_F(PosWindow, TheSearchListRisesWhenTypingPausesAndAddsTheChosenRow) {
     bool showOutOfStock;
     int rows;
   } cases[] = {{false, 1}, {true, 2}};
-  QueryOnChange = true;
+  ChangeSettings([&](ShopSettings &s) { s.QueryOnChange = true; });
   open();
   PosSearchList *list = till->searchList();
   for (const Case &c : cases) {
-    ShowKuCun0 = c.showOutOfStock;
+    ChangeSettings([&](ShopSettings &s) { s.ShowKuCun0 = c.showOutOfStock; });
     till->scanBox()->clear();
     QTest::keyClicks(till->scanBox(), "a0"); // the cubbies A01 and A03
     EXPECT_FALSE(list->isVisible()) << "the list waits for a pause in the typing";
@@ -325,7 +335,7 @@ TEST_F(PosWindow, TheSearchListRisesWhenTypingPausesAndAddsTheChosenRow) {
     QTest::keyClick(till->scanBox(), Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
   }
-  ShowKuCun0 = false;
+  ChangeSettings([&](ShopSettings &s) { s.ShowKuCun0 = false; });
 
   // One letter finds too much to be worth a search; one Chinese character is
   // a word of its own.
@@ -351,7 +361,7 @@ TEST_F(PosWindow, TheSearchListRisesWhenTypingPausesAndAddsTheChosenRow) {
 }
 
 TEST_F(PosWindow, AScannedNumberNeverSearchesAndAWideSearchShowsItHasMore) {
-  QueryOnChange = true;
+  ChangeSettings([&](ShopSettings &s) { s.QueryOnChange = true; });
   open();
   PosSearchList *list = till->searchList();
   // A scanner: the keys, then Enter, all before the typing pause.
@@ -391,7 +401,7 @@ TEST_F(PosWindow, EditKeysOpenTheirColumnOnlyWithTheirRight) {
   open();
   scan("TSY001");
   for (const Case &c : cases) {
-    CurQuanXian = QString::fromLatin1(c.rights);
+    CurrentSession().quanXian = QString::fromLatin1(c.rights);
     QWidget *box = till->scanBox();
     box->setFocus();
     if (c.key)
@@ -433,7 +443,7 @@ TEST_F(PosWindow, AClickOnAGuardedCellWithoutItsRightIsRefused) {
   open();
   scan("TSY001");
   for (const Case &c : cases) {
-    CurQuanXian = QString::fromLatin1(c.rights);
+    CurrentSession().quanXian = QString::fromLatin1(c.rights);
     const qsizetype before = prompts.shown().size();
     clickCell(0, QString::fromLatin1(c.field));
     if (c.refusal.isEmpty()) {
@@ -536,12 +546,12 @@ TEST_F(PosWindow, GiftsNeedTheirRightAndDeleteRemovesTheCurrentLine) {
   open();
   scan("TSY001");
   scan("TSY002");
-  CurQuanXian = "_";
+  CurrentSession().quanXian = "_";
   till->button("BitBtn_ZengPin")->click();
   EXPECT_EQ(prompts.shown().last().text, QStringLiteral("您没有给设置赠品的权限，请联系管理员分配！"));
   EXPECT_EQ(lines()[0].jinE, 19.9);
 
-  CurQuanXian = "_81_";
+  CurrentSession().quanXian = "_81_";
   till->sellGrid()->setCurrentRow(0);
   till->button("BitBtn_ZengPin")->click();
   EXPECT_EQ(lines()[0].wuPin, QStringLiteral("红色围巾(赠品)"));
@@ -559,7 +569,7 @@ TEST_F(PosWindow, GiftsNeedTheirRightAndDeleteRemovesTheCurrentLine) {
 // ------------------------------------------------------------ keys of the window
 
 TEST_F(PosWindow, EscapeStepsBackToTheScanBoxAndThenAsksToClose) {
-  QueryOnChange = true;
+  ChangeSettings([&](ShopSettings &s) { s.QueryOnChange = true; });
   open();
   scan("TSY001");
   QTest::keyClick(till->scanBox(), Qt::Key_F7);
@@ -690,7 +700,7 @@ TEST_F(PosWindow, MemberCommandsTestTheirRights) {
        QStringLiteral("您没有积分兑换的权限，请联系管理员分配！")},
   };
   open();
-  CurQuanXian = "_";
+  CurrentSession().quanXian = "_";
   for (const Case &c : cases) {
     EXPECT_TRUE(till->button(c.button)->isEnabled()) << c.button;
     (till.data()->*c.command)();
@@ -725,7 +735,7 @@ TEST_F(PosWindow, TheSettingsButtonStoresTheTillsSettingsAndTheTillTakesThemUp) 
     dialog.BitBtn_Cancel->click();
   });
   till->button("BitBtn_SheZhi")->click();
-  EXPECT_FALSE(ZiDongSheLing);
+  EXPECT_FALSE(CurrentSettings()->ZiDongSheLing);
   EXPECT_FALSE(GetConfigBool("CheckBox_ZiDongSheLing", true));
 
   OnModal<TForm_PosConfig>([](TForm_PosConfig &dialog) {
@@ -735,8 +745,8 @@ TEST_F(PosWindow, TheSettingsButtonStoresTheTillsSettingsAndTheTillTakesThemUp) 
     dialog.BitBtn_Save->click();
   });
   till->button("BitBtn_SheZhi")->click();
-  EXPECT_TRUE(ZiDongSheLing);
-  EXPECT_FALSE(QueryOnChange) << "stored as it was shown";
+  EXPECT_TRUE(CurrentSettings()->ZiDongSheLing);
+  EXPECT_FALSE(CurrentSettings()->QueryOnChange) << "stored as it was shown";
   EXPECT_EQ(GetConfigStr("Form_PosConfig_LabeledEdit_PosTopTxt", {}), QStringLiteral("小格子收银台"));
   EXPECT_EQ(till->windowTitle(), QStringLiteral("小格子收银台"));
 }
@@ -792,7 +802,7 @@ TEST_F(PosWindow, AReceiptThatCannotPrintAfterTheSaleIsShownAndTheSaleStays) {
     bool printerThere;
     bool refused;
   } cases[] = {{true, false}, {false, true}};
-  PrintOnSell = true;
+  ChangeSettings([&](ShopSettings &s) { s.PrintOnSell = true; });
   for (const Case &c : cases) {
     const QString device = useReceiptFile();
     if (!c.printerThere)
@@ -838,7 +848,7 @@ TEST(PosCheckoutDialog, RefusesAPaymentThatDoesNotCoverTheDue) {
       {kZhiFuXianJin, "", 0, QStringLiteral("请输入客户付款金额！"), kZhiFuXianJin},
       {kZhiFuYinHangKa, "24.9", 0, QStringLiteral("付款金额小于应付金额！"), kZhiFuYinHangKa},
   };
-  MoneyFormat = QStringLiteral("0.#");
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
   for (const Case &c : cases) {
     ScriptedPrompts prompts;
     TForm_JieZhang dialog;
@@ -856,7 +866,7 @@ TEST(PosCheckoutDialog, RefusesAPaymentThatDoesNotCoverTheDue) {
 }
 
 TEST(PosCheckoutDialog, APaymentNoDrawerHoldsIsNoNumber) {
-  MoneyFormat = QStringLiteral("0.#");
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = QStringLiteral("0.#"); });
   ScriptedPrompts prompts;
   TForm_JieZhang dialog;
   dialog.setSale(25, 0);
@@ -880,8 +890,10 @@ TEST(PosCheckoutDialog, APaymentNoDrawerHoldsIsNoNumber) {
 }
 
 TEST(PosCheckoutDialog, ThePaidBoxTakesDigitsOnlyAndTheReceiptChoiceHoldsForTheRun) {
-  MoneyFormat = QStringLiteral("0.#");
-  PrintOnSell = true;
+  ChangeSettings([&](ShopSettings &s) {
+    s.MoneyFormat = QStringLiteral("0.#");
+    s.PrintOnSell = true;
+  });
   ScriptedPrompts prompts;
   TForm_JieZhang dialog;
   dialog.setSale(57, 100);
@@ -906,7 +918,7 @@ TEST(PosCheckoutDialog, ThePaidBoxTakesDigitsOnlyAndTheReceiptChoiceHoldsForTheR
   EXPECT_EQ(dialog.payment().code, kZhiFuChuZhiKa);
   EXPECT_EQ(dialog.payment().paid, 60);
   EXPECT_EQ(dialog.payment().change, 3);
-  EXPECT_FALSE(PrintOnSell);
+  EXPECT_FALSE(CurrentSettings()->PrintOnSell);
 }
 
 } // namespace

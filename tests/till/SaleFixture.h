@@ -5,6 +5,8 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestShop.h"
 #include "till/SaleLines.h"
@@ -21,34 +23,42 @@ class SaleFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    CurUserID = "1";
-    CurUserName = QStringLiteral("管理员");
-    MoneyFormat = "0.#";
-    HuiYuanYouHui = 0;
-    ZiDongSheLing = false;
-    JiFenRate = 1;
-    PrintOnSell = false;
-    UseKeXian = false;
-    PiaoTitle = QStringLiteral("小格子");
-    PiaoWei.clear();
+    CurrentSession().userId = "1";
+    CurrentSession().userName = QStringLiteral("管理员");
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = "0.#";
+      s.HuiYuanYouHui = 0;
+      s.ZiDongSheLing = false;
+      s.JiFenRate = 1;
+      s.PrintOnSell = false;
+      s.UseKeXian = false;
+      s.PiaoTitle = QStringLiteral("小格子");
+    });
+    ChangeSettings([&](ShopSettings &s) { s.PiaoWei.clear(); });
     SetClockForTesting([] { return QDateTime(QDate(2024, 5, 1), QTime(10, 30, 0)); });
     TestShop(*db).openShift();
-    sale.seller = CurUserName;
+    sale.seller = CurrentSession().userName;
   }
 
   void TearDown() override {
     SetClockForTesting(nullptr);
-    CurUserID.clear();
-    CurUserName.clear();
-    MoneyFormat = "0.#";
-    HuiYuanYouHui = 0;
-    ZiDongSheLing = false;
-    JiFenRate = 0;
-    PiaoTitle.clear();
-    PiaoWei.clear();
-    PrintOnSell = false;
-    XiaoPiaoPrinterName.clear();
-    XiaoPiaoShuLiang = 0;
+    CurrentSession().userId.clear();
+    CurrentSession().userName.clear();
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = "0.#";
+      s.HuiYuanYouHui = 0;
+      s.ZiDongSheLing = false;
+      s.JiFenRate = 0;
+    });
+    ChangeSettings([&](ShopSettings &s) {
+      s.PiaoTitle.clear();
+      s.PiaoWei.clear();
+    });
+    ChangeSettings([&](ShopSettings &s) {
+      s.PrintOnSell = false;
+      s.XiaoPiaoPrinterName.clear();
+    });
+    ChangeSettings([&](ShopSettings &s) { s.XiaoPiaoShuLiang = 0; });
     MyDataModule = nullptr;
   }
 

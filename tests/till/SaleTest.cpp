@@ -4,6 +4,8 @@
 #include "common/Gbk.h"
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "goods/Pricing.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/till/SaleFixture.h"
@@ -31,7 +33,7 @@ SaleMember memberWith(const QString &priceColumn, const QString &discount) {
 // ------------------------------------------------------------------ pricing
 
 TEST(SalePricing, ModesMemberAndPromotionDecideThePiece) {
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
   GoodsForSale goods;
   goods.danJia = 19.9;
   goods.danJiaN[0] = 15.5; // DanJia1, cheaper than retail
@@ -97,10 +99,10 @@ TEST(SalePricing, DiscountRoundsAtMoneyPrecision) {
   };
   for (const Case &c : {Case{"0.#", 19.9, 8.8, 17.5}, Case{"0.##", 19.9, 8.8, 17.51},
                         Case{"0.#", 7.25, 10, 7.3}, Case{"0.##", 0.1, 5, 0.05}}) {
-    MoneyFormat = c.format;
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = c.format; });
     EXPECT_DOUBLE_EQ(DiscountedPrice(c.price, c.zheKou), c.expected) << c.format << " " << c.price;
   }
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
 }
 
 using SaleMembers = SaleFixture;
@@ -149,7 +151,7 @@ TEST_F(SaleLines, ScanningRaisesTheLineWithoutRegardToCaseButNeverAGift) {
   EXPECT_DOUBLE_EQ(lines[0].jinE, 25);
   EXPECT_EQ(lines[0].sellNum, 7);
   EXPECT_EQ(lines[0].geZi, "A01");
-  EXPECT_EQ(lines[0].seller, CurUserName);
+  EXPECT_EQ(lines[0].seller, CurrentSession().userName);
   EXPECT_EQ(lines[0].sellDt, kNow);
 
   MakeGift(*db, lines[0].id);
@@ -310,22 +312,22 @@ TEST_F(SaleLines, UniformDiscountLeavesGiftsFree) {
 TEST_F(SaleLines, OnlyTheOperatorsOwnLinesAreTouched) {
   addGoods({"G1", "cup", 10});
   scan("G1");
-  CurUserID = "2";
+  CurrentSession().userId = "2";
   scan("G1");
   SetSellField(*db, SellField::Seller, "小周");
   SetUniformDiscount(*db, "5");
   const qint64 mine = LoadSellLines(*db).value(0).id;
-  CurUserID = "1";
+  CurrentSession().userId = "1";
   const qint64 theirs = LoadSellLines(*db).value(0).id;
   DeleteSellLine(*db, mine);
   EditLineQuantity(*db, theirs, "4");
 
   SaleLine line = LoadSellLines(*db).value(0);
-  EXPECT_EQ(line.seller, CurUserName);
+  EXPECT_EQ(line.seller, CurrentSession().userName);
   EXPECT_DOUBLE_EQ(line.jinE, 40);
   ClearSellTemp(*db);
   EXPECT_FALSE(HasSellLines(*db));
-  CurUserID = "2";
+  CurrentSession().userId = "2";
   ASSERT_EQ(LoadSellLines(*db).size(), 1) << "the other operator's line survives every call";
   EXPECT_EQ(LoadSellLines(*db)[0].seller, "小周");
   EXPECT_DOUBLE_EQ(LoadSellLines(*db)[0].jinE, 5);
@@ -337,7 +339,7 @@ TEST_F(SaleLines, TotalsAndPoints) {
   scan("G1");
   scan("G2");
   scan("G2");
-  JiFenRate = 0.5;
+  ChangeSettings([&](ShopSettings &s) { s.JiFenRate = 0.5; });
   SaleTotals totals = SumSellLines(LoadSellLines(*db), SaleMember{});
   EXPECT_DOUBLE_EQ(totals.total, 20.7);
   EXPECT_EQ(totals.lines, 2);
@@ -400,7 +402,7 @@ protected:
 };
 
 TEST_F(SaleCheckout, RoundOffOnACashSaleBooksTheTakingsAndTheCutOff) {
-  ZiDongSheLing = true;
+  ChangeSettings([&](ShopSettings &s) { s.ZiDongSheLing = true; });
   ringUp578();
   const SellDue due = PrepareCheckout(*db, sale);
   EXPECT_DOUBLE_EQ(due.total, 57);
@@ -469,9 +471,9 @@ TEST_F(SaleCheckout, EachPaymentMethodBooksItsOwnWay) {
   for (const Case &c : cases) {
     const QString card = QStringLiteral("C%1").arg(++round);
     addMember(card, category, 100, 5);
-    sale.member = *LoadHuiYuanByCard(*db, card, HuiYuanYouHui);
+    sale.member = *LoadHuiYuanByCard(*db, card, CurrentSettings()->HuiYuanYouHui);
     SetSellField(*db, SellField::HuiYuanKaHao, card);
-    ZiDongSheLing = c.roundOff;
+    ChangeSettings([&](ShopSettings &s) { s.ZiDongSheLing = c.roundOff; });
     Query(*db, "Delete from ZhangWu").exec();
 
     const SavedSell saved = checkout(c.code, c.code == kZhiFuChuZhiKa ? 0 : 60);
@@ -496,7 +498,7 @@ TEST_F(SaleCheckout, StoredValueThatDoesNotCoverTheSaleChangesNothing) {
   addMember("STOP", category, 500, 0, 1);
   addMember("TWICE", category, 500);
   addMember("TWICE", category, 500);
-  ZiDongSheLing = true;
+  ChangeSettings([&](ShopSettings &s) { s.ZiDongSheLing = true; });
   ringUp578();
 
   for (const QString card : {"LOW", "STOP", "TWICE", ""}) {
@@ -520,7 +522,7 @@ TEST_F(SaleCheckout, StoredValueThatDoesNotCoverTheSaleChangesNothing) {
   EXPECT_EQ(LoadSellLines(*db).size(), 2) << "the sale is still on the till";
 
   addMember("EXACT", category, 57);
-  sale.member = *LoadHuiYuanByCard(*db, "EXACT", HuiYuanYouHui);
+  sale.member = *LoadHuiYuanByCard(*db, "EXACT", CurrentSettings()->HuiYuanYouHui);
   checkout(kZhiFuChuZhiKa, 0);
   EXPECT_DOUBLE_EQ(chuZhi("EXACT"), 0) << "a balance equal to the due pays";
 }
@@ -538,7 +540,7 @@ TEST_F(SaleCheckout, AStoredValueOrALineThatIsNoAmountPaysNothing) {
   ringUp578();
 
   for (const QString card : {"INF", "HUGE", "TEXT"}) {
-    sale.member = *LoadHuiYuanByCard(*db, card, HuiYuanYouHui);
+    sale.member = *LoadHuiYuanByCard(*db, card, CurrentSettings()->HuiYuanYouHui);
     try {
       checkout(kZhiFuChuZhiKa, 0);
       ADD_FAILURE() << "card " << card.toStdString() << " paid";
@@ -625,9 +627,11 @@ TEST_F(SaleCheckout, DeviceTroubleAfterTheCommitLeavesTheSaleSaved) {
   auto module = std::make_unique<TMyDataModule>(home.path());
   MyDataModule = module.get();
   module->ini().setValue("Config/XiaoPiaoLPTDevice", home.file("unplugged-lp0"));
-  XiaoPiaoPrinterName = QStringLiteral("并口小票打印机");
-  PrintOnSell = true;
-  XiaoPiaoShuLiang = 2;
+  ChangeSettings([&](ShopSettings &s) {
+    s.XiaoPiaoPrinterName = QStringLiteral("并口小票打印机");
+    s.PrintOnSell = true;
+    s.XiaoPiaoShuLiang = 2;
+  });
   ScriptedPrompts prompts;
 
   ringUp578();
@@ -653,7 +657,7 @@ TEST_F(SaleCheckout, DeviceTroubleAfterTheCommitLeavesTheSaleSaved) {
 // ------------------------------------------------------------------ receipt
 
 TEST(SaleReceiptLines, ItemLinesKeepTheirColumns) {
-  MoneyFormat = "0.#";
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
   const QByteArray toothbrush = ToGbk(SellXiaoPiaoItemLines(QStringLiteral("牙刷"), "A01", 1, 12.5).value(0));
   EXPECT_EQ(toothbrush,
             QByteArray::fromHex("d1c0cba2") + QByteArray(8, ' ') + "   A01" + "    1" + "     12.5");
@@ -682,12 +686,12 @@ using SaleReceipt = SaleCheckout;
 TEST_F(SaleReceipt, StoredValueReceiptAndSummary) {
   const qint64 gold = addCategory(QStringLiteral("金卡"), "DanJia", 9);
   addMember("HY001", gold, 100, 40);
-  HuiYuanYouHui = kYouHuiZheKou;
-  sale.member = *LoadHuiYuanByCard(*db, "HY001", HuiYuanYouHui);
-  ZiDongSheLing = true;
+  ChangeSettings([&](ShopSettings &s) { s.HuiYuanYouHui = kYouHuiZheKou; });
+  sale.member = *LoadHuiYuanByCard(*db, "HY001", CurrentSettings()->HuiYuanYouHui);
+  ChangeSettings([&](ShopSettings &s) { s.ZiDongSheLing = true; });
   ringUp578(); // at 9: 40.8 + 11.3 = 52.1
   const SavedSell saved = checkout(kZhiFuChuZhiKa, 52);
-  PiaoWei = QStringLiteral("谢谢惠顾");
+  ChangeSettings([&](ShopSettings &s) { s.PiaoWei = QStringLiteral("谢谢惠顾"); });
 
   const QStringList expected = {
       QStringLiteral("小格子购物小票"),
@@ -762,9 +766,9 @@ TEST_F(SaleNumbers, TwoTillsOnOneDatabaseNeverShareANumber) {
     return SaveSell(db, s, PrepareCheckout(db, s), SellPayment{kZhiFuXianJin, 10, 0}).sellNum;
   };
   const qint64 a = checkoutOn(*db, first);
-  CurUserID = "2";
+  CurrentSession().userId = "2";
   const qint64 b = checkoutOn(other, second);
-  CurUserID = "1";
+  CurrentSession().userId = "1";
   EXPECT_NE(a, b);
   EXPECT_EQ(one("Select count(distinct SellNum) from Sell").toInt(), 2);
   EXPECT_EQ(one("Select count(*) from ZhangWu").toInt(), 2);

@@ -5,7 +5,8 @@
 // in the middle of whatever it was doing. Reports each saved sale
 // ("s <number>") on stdout.
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "till/SaleLines.h"
 #include "till/SaleNumbers.h"
 #include "till/SaveSell.h"
@@ -24,10 +25,12 @@ int main(int argc, char **argv) {
   try {
     Db db;
     db.open(QString::fromLocal8Bit(argv[1]), "vadrok", false);
-    CurUserID = QString::fromLocal8Bit(argv[2]);
-    CurUserName = "writer" + CurUserID;
-    MoneyFormat = "0.#";
-    ZiDongSheLing = true;
+    CurrentSession().userId = QString::fromLocal8Bit(argv[2]);
+    CurrentSession().userName = "writer" + CurrentSession().userId;
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = "0.#";
+      s.ZiDongSheLing = true;
+    });
     // A till that opens discards the lines a killed one left behind.
     ClearSellTemp(db);
 
@@ -39,7 +42,7 @@ int main(int argc, char **argv) {
 
     for (;;) {
       TillSale sale;
-      sale.seller = CurUserName;
+      sale.seller = CurrentSession().userName;
       sale.sellNum = GetNextSellNum(db);
       for (const char *num : {"G1", "G2", "G3", "G4", "G5"})
         AddWuPinToSell(db, num, sale);

@@ -1,11 +1,12 @@
 // The shift model on a real database.
 #include "till/Shift.h"
-#include "common/Refusal.h"
 #include "common/Gbk.h"
+#include "common/Refusal.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 #include "till/ShiftPrintout.h"
@@ -18,10 +19,12 @@ class ShiftTest : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    CurUserName = "管理员";
-    CurUserID = "1";
-    CurHostID = "LocalHost";
-    MoneyFormat = "0.#";
+    CurrentSession().userName = "管理员";
+    CurrentSession().userId = "1";
+    ChangeSettings([&](ShopSettings &s) {
+      s.CurHostID = "LocalHost";
+      s.MoneyFormat = "0.#";
+    });
     at = QDateTime(QDate(2026, 12, 16), QTime(9, 5, 3));
     SetClockForTesting([this] { return at; });
   }

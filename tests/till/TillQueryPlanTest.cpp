@@ -2,6 +2,7 @@
 // scanning, editing, holding and saving a sale runs finds its rows through an
 // index, never by reading the sale rows, goods, bookings, shift items or
 // members whole. The statements are taken from the operations as they run.
+#include "data/ShopSettings.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/till/SaleFixture.h"
 #include "till/HeldSales.h"
@@ -31,7 +32,7 @@ protected:
 
 TEST_F(TillQueryPlan, RingingUpHoldingAndTakingUpASale) {
   sale.sellNum = GetNextSellNum(*db);
-  sale.member = *LoadHuiYuanByCard(*db, "HY001", HuiYuanYouHui);
+  sale.member = *LoadHuiYuanByCard(*db, "HY001", CurrentSettings()->HuiYuanYouHui);
   scan("G1");
   scan("G1");
   ASSERT_NE(AddWuPinIdToSell(*db, cup, sale), AddLineResult::NotFound);
@@ -59,9 +60,9 @@ TEST_F(TillQueryPlan, RingingUpHoldingAndTakingUpASale) {
 }
 
 TEST_F(TillQueryPlan, SavingASaleWithMemberPointsStoredValueAndRoundOff) {
-  ZiDongSheLing = true;
+  ChangeSettings([&](ShopSettings &s) { s.ZiDongSheLing = true; });
   sale.sellNum = GetNextSellNum(*db);
-  sale.member = *LoadHuiYuanByCard(*db, "HY001", HuiYuanYouHui);
+  sale.member = *LoadHuiYuanByCard(*db, "HY001", CurrentSettings()->HuiYuanYouHui);
   scan("G1");
   scan("G2");
   const SellDue due = PrepareCheckout(*db, sale);
@@ -72,7 +73,7 @@ TEST_F(TillQueryPlan, SavingASaleWithMemberPointsStoredValueAndRoundOff) {
   sale.member = SaleMember{};
   scan("G2");
   SaveSell(*db, sale, PrepareCheckout(*db, sale), SellPayment{kZhiFuXianJin, 20, 0});
-  ZiDongSheLing = false;
+  ChangeSettings([&](ShopSettings &s) { s.ZiDongSheLing = false; });
 
   EXPECT_TRUE(NoneReadsALargeTableWhole(*db, recorder->statements()));
 }

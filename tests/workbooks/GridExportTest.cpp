@@ -2,7 +2,7 @@
 // typed as shown, in a workbook that a second reader (openpyxl) reads back.
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "tests/support/OpenedFiles.h"
 #include "tests/support/OutsideReaders.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -25,8 +25,10 @@ class GridExportTest : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    MoneyFormat = "0.#";
-    MoneyDisplayFormat = "￥0.#";
+    ChangeSettings([&](ShopSettings &s) {
+      s.MoneyFormat = "0.#";
+      s.MoneyDisplayFormat = "￥0.#";
+    });
     SetClockForTesting([] { return QDateTime(QDate(2024, 6, 1), QTime(9, 5, 7)); });
     Query insert(*db,
                  "INSERT INTO Sell (WuPin, WuPinNum, JinE, ShuLiang, ChengBenJia, SellDt, ZhiFuShouDuan) "

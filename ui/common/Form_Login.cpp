@@ -3,9 +3,10 @@
 #include "common/Login.h"
 #include "common/Restart.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -61,8 +62,8 @@ TForm_Login::TForm_Login(Mode mode, QWidget *parent)
   connect(BitBtn_Quit, &QPushButton::clicked, this, &TForm_Login::BitBtn_QuitClick);
 
   if (lockMode_)
-    LabeledEdit_Name->setText(CurUserUID);
-  else if (SaveLastUID && MyDataModule)
+    LabeledEdit_Name->setText(CurrentSession().userUid);
+  else if (CurrentSettings()->SaveLastUID && MyDataModule)
     LabeledEdit_Name->setText(LastLoginName(*MyDataModule));
 }
 
@@ -197,7 +198,7 @@ void TForm_Login::login() {
 }
 
 bool TForm_Login::shiftAllowsLogin(Db &db) {
-  const ShiftRuleResult rule = CheckShiftRule(db, CurUserID);
+  const ShiftRuleResult rule = CheckShiftRule(db, CurrentSession().userId);
   shiftUserId_ = rule.shiftUserId;
   shiftUserName_ = rule.shiftUserName;
   switch (rule.decision) {

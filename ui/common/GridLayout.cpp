@@ -1,7 +1,7 @@
 #include "ui/common/GridLayout.h"
 
 #include "common/GridFormat.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "ui/common/GridView.h"
 
 #include <QSettings>
@@ -99,5 +99,5 @@ void LoadGridLayout(DataGrid &grid, const QString &section) {
     }
     ini.endGroup();
   }
-  grid.setTitleFontColor(ColorFromBgr(GridTitleFontColor));
+  grid.setTitleFontColor(ColorFromBgr(CurrentSettings()->GridTitleFontColor));
 }

@@ -1,7 +1,7 @@
 #include "ui/common/GridRoutines.h"
 
 #include "common/Rights.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "ui/common/GridView.h"
 
 #include <algorithm>
@@ -15,7 +15,8 @@ void SortGridByTitle(DataGrid &grid, int column) {
 
 void SetMemberPriceColumns(DataGrid &grid) {
   try {
-    const QString names[] = {DanJia1Name, DanJia2Name, DanJia3Name, DanJia4Name};
+    const QString names[] = {CurrentSettings()->DanJia1Name, CurrentSettings()->DanJia2Name,
+                             CurrentSettings()->DanJia3Name, CurrentSettings()->DanJia4Name};
     for (int level = 1; level <= 4; ++level) {
       const int column = grid.columnOfField(QStringLiteral("DanJia%1").arg(level));
       if (column < 0)
@@ -26,7 +27,7 @@ void SetMemberPriceColumns(DataGrid &grid) {
         continue;
       }
       grid.setColumnTitle(column, name);
-      if (HuiYuanYouHui == 1)
+      if (CurrentSettings()->HuiYuanYouHui == 1)
         grid.setColumnVisible(column, false);
     }
   } catch (...) {

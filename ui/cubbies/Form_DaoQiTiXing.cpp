@@ -4,9 +4,10 @@
 #include "cubbies/LeaseReminder.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "members/OwnerMailJobs.h"
 #include "ui/common/CommandBoard.h"
 #include "ui/common/CommandError.h"
@@ -230,7 +231,7 @@ void TForm_DaoQiTiXing::queryList(DataGrid &grid, const Statement &statement) {
 void TForm_DaoQiTiXing::QueryLists() {
   const QDateTime now = Now();
   queryList(*DBGridEh_ZuLinDaoQi, ExpiredLeasesStatement(now));
-  queryList(*DBGridEh_TiXing, ExpiringLeasesStatement(now, TiQianDaysOf(TiQianDays)));
+  queryList(*DBGridEh_TiXing, ExpiringLeasesStatement(now, TiQianDaysOf(CurrentSettings()->TiQianDays)));
 }
 
 void TForm_DaoQiTiXing::ToolButton_ShouHuiClick() {

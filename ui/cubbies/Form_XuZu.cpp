@@ -6,10 +6,10 @@
 #include "cubbies/LeaseTerms.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "ui/cubbies/GeZiDetailsBox.h"
 #include "ui/cubbies/LeasePaymentFields.h"
 #include "ui/cubbies/LeaseTrees.h"
@@ -156,7 +156,7 @@ void TForm_XuZu::BitBtn_ChuZuClick() {
   if (!runCommand("renewing:", [&] { RenewLeases(MyDataModule->db(), owner_, rows_, *pay); }))
     return;
   PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
-  if (PrintOnZuGeZi)
+  if (CurrentSettings()->PrintOnZuGeZi)
     PrintXuZuPiao(rows_, *pay);
   ShowTiShi(QStringLiteral("续租成功！"));
   accept();

@@ -6,10 +6,10 @@
 #include "cubbies/LeaseTerms.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "ui/common/RememberedSizes.h"
 #include "ui/cubbies/GeZiDetailsBox.h"
 #include "ui/cubbies/LeasePaymentFields.h"
@@ -233,7 +233,7 @@ void TForm_ZuGeZi::BitBtn_ChuZuClick() {
     return;
   }
   PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
-  if (PrintOnZuGeZi)
+  if (CurrentSettings()->PrintOnZuGeZi)
     PrintZuGeZiPiao(rows_, *pay);
   ShowTiShi(QStringLiteral("租赁成功！"));
   rows_.clear();

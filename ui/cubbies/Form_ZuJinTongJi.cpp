@@ -1,9 +1,9 @@
 #include "ui/cubbies/Form_ZuJinTongJi.h"
 
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
 #include "ui/common/CommandError.h"
@@ -179,7 +179,8 @@ void TForm_ZuJinTongJi::ToolButton_DeleteClick() {
   if (AskTiShi(kAskDeleteZuLin, TiShi_ButtonsYesNo, TiShi_IconQuestion) != TiShi_Yes)
     return;
   if (RunCommand("deleting a lease record:", [&] {
-        DeleteEndedLease(db(), grid.currentValue(QStringLiteral("序号")).toLongLong(), CurUserName);
+        DeleteEndedLease(db(), grid.currentValue(QStringLiteral("序号")).toLongLong(),
+                         CurrentSession().userName);
       }))
     ShowTiShi(kZuLinDeleted);
   ToolButton_RefreshClick();

@@ -1,8 +1,8 @@
 #include "ui/cubbies/LeaseDialogBase.h"
 
 #include "cubbies/LeaseTerms.h"
-#include "data/GlobalVar.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/RefusalPrompt.h"
 #include "ui/cubbies/GeZiDetailsBox.h"
@@ -73,9 +73,10 @@ LeaseDialogBase::LeaseDialogBase(const GeZhu &owner, LeaseTermFields::Kind kind,
 }
 
 void LeaseDialogBase::applyFeeSetting(bool inMoneyFormat) {
-  GroupBox_ZuLin->setFeeSettingText(GuanLiFeiPerDay);
+  GroupBox_ZuLin->setFeeSettingText(CurrentSettings()->GuanLiFeiPerDay);
   GroupBox_ZuLin->LabeledEdit_GuanLiFei->setText(QStringLiteral("0"));
-  feePerDay_ = inMoneyFormat ? GuanLiFeePerDay(GuanLiFeiPerDay) : AmountOf(GuanLiFeiPerDay).value_or(0);
+  feePerDay_ = inMoneyFormat ? GuanLiFeePerDay(CurrentSettings()->GuanLiFeiPerDay)
+                             : AmountOf(CurrentSettings()->GuanLiFeiPerDay).value_or(0);
 }
 
 QWidget *LeaseDialogBase::fieldWidget(LeaseField field) const {

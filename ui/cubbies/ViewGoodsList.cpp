@@ -6,9 +6,9 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "goods/GoodsSearch.h"
 #include "goods/ViewGoods.h"
 #include "reports/LabelPrinter.h"
@@ -136,7 +136,7 @@ void ViewGoodsList::buildGrid() {
   // Goods running out: less than one piece left. With promotions as the
   // member benefit, a promotion still running marks its goods instead.
   DBGridEh_WuPin->model().setRowColorRule([](const GridModel &model, int row) {
-    if (HuiYuanYouHui == 2) {
+    if (CurrentSettings()->HuiYuanYouHui == 2) {
       const QVariant end = model.value(row, QStringLiteral("CXEndDt"));
       if (!end.isNull() && end.toString() > ToStorageText(Now()))
         return MoneyGreenColor();
@@ -273,7 +273,7 @@ void ViewGoodsList::applyRights() {
   for (const auto &g : guarded)
     HideWithoutRight(command(QString::fromLatin1(g.command)), g.right);
   // Promotions are set only where they are the member benefit.
-  if (HuiYuanYouHui != 2)
+  if (CurrentSettings()->HuiYuanYouHui != 2)
     HideCommand(command(QStringLiteral("N_CuXiao")));
 }
 
@@ -479,7 +479,7 @@ void ViewGoodsList::OpenStockWindow(StockDirection direction) {
 void ViewGoodsList::CutPrices() { DiscountChosenGoodsCommand(*DBGridEh_WuPin, owner_.name, this); }
 
 void ViewGoodsList::SetPromotion() {
-  if (HuiYuanYouHui != 2)
+  if (CurrentSettings()->HuiYuanYouHui != 2)
     return;
   PromoteChosenGoodsCommand(*DBGridEh_WuPin, owner_.name, this);
 }

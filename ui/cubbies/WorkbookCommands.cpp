@@ -1,22 +1,22 @@
 #include "ui/cubbies/WorkbookCommands.h"
 
+#include "common/ExportFile.h"
 #include "common/WindowMessages.h"
 #include "cubbies/CubbyWorkbooks.h"
 #include "cubbies/OwnerWorkbooks.h"
 #include "cubbies/StockWorkbook.h"
 #include "cubbies/WorkbookLists.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "workbooks/DataSetWorkbook.h"
-#include "common/ExportFile.h"
+#include "data/Session.h"
 #include "reports/ReportPresenter.h"
 #include "ui/common/MainCommandTable.h"
 #include "ui/cubbies/PickOwner.h"
+#include "ui/goods/Form_ImportData.h"
 #include "ui/workbooks/GridExcelExport.h"
 #include "ui/workbooks/WorkbookCommandSteps.h"
-#include "ui/goods/Form_ImportData.h"
+#include "workbooks/DataSetWorkbook.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +34,7 @@ void exportOwners() {
   if (!ExportDataSetToExcel(owners, WithExcelSuffix(chosen), QStringLiteral("格主信息"), 1))
     return;
   ShowTiShi(QStringLiteral("格主信息导出完成！"));
-  AddRiZhi(db, QStringLiteral("导出格主信息到Excel 操作员：") + CurUserUID);
+  AddRiZhi(db, QStringLiteral("导出格主信息到Excel 操作员：") + CurrentSession().userUid);
 }
 
 void importOwnerGoods(QWidget *parent) {

@@ -2,10 +2,10 @@
 
 #include "common/WindowMessages.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "goods/LabelList.h"
 #include "goods/SingleStock.h"
 #include "reports/LabelPrinter.h"
@@ -111,9 +111,9 @@ void TForm_DaYinTiaoMa::buildLayout() {
                                {.field = "ShuLiang",
                                 .title = QStringLiteral("打印数量"),
                                 .kind = GridColumnKind::Quantity,
-                                .displayFormat = MoneyFormat,
+                                .displayFormat = CurrentSettings()->MoneyFormat,
                                 .footer = GridFooterKind::Sum,
-                                .footerFormat = MoneyFormat + "张",
+                                .footerFormat = CurrentSettings()->MoneyFormat + "张",
                                 .width = 80,
                                 .textColor = Qt::red}});
   DBGridEh_TiaoMa->setAlternateRowColor(QColor(255, 255, 225));

@@ -4,10 +4,10 @@
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
 #include "reports/LabelPrinter.h"
 #include "till/SaleLines.h"
 #include "ui/common/CommandError.h"
@@ -329,7 +329,7 @@ void TForm_EditWuPinCount::BitBtn_OKClick() {
   change.quantity = *CheckedAmount(input.quantity, kGoodsQuantityRange);
   if (in)
     change.chengBenJia = CheckedAmount(input.chengBenJia, kGoodsPriceRange);
-  change.uid = CurUserName;
+  change.uid = CurrentSession().userName;
   change.operateDt = Now();
   std::optional<StockChangeDone> done;
   try {

@@ -3,10 +3,10 @@
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
 #include "reports/LabelPrinter.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
@@ -33,7 +33,7 @@ const QString kCheHuoHeight = QStringLiteral("Import_Panel_CheHuo");
 } // namespace
 
 TForm_ImportData::TForm_ImportData(const QString &fileName, const ImportOwner &owner, QWidget *parent)
-    : QDialog(parent), owner_(owner), uid_(CurUserName) {
+    : QDialog(parent), owner_(owner), uid_(CurrentSession().userName) {
   setObjectName(QStringLiteral("Form_ImportData"));
   setWindowTitle(QStringLiteral("数据导入"));
   setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::WindowMaximizeButtonHint);
@@ -253,7 +253,8 @@ void TForm_ImportData::importIntoShop() {
   if (labels)
     PrintTiaoMa(db, false);
   try {
-    AddRiZhi(db, CurUserName + QStringLiteral(" 导入网上数据，操作时间：") + ToDisplayDateTime(Now()));
+    AddRiZhi(db, CurrentSession().userName + QStringLiteral(" 导入网上数据，操作时间：") +
+                     ToDisplayDateTime(Now()));
   } catch (const DbError &) {
   }
   close();

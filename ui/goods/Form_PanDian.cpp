@@ -4,9 +4,9 @@
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
 #include "goods/GoodsPicker.h"
 #include "goods/StockMovements.h"
 #include "goods/StockTake.h"
@@ -178,7 +178,7 @@ void TForm_PanDian::firstShown() {
   PageControl_Left->setCurrentWidget(TreeView_GeZhu);
 }
 
-Statement TForm_PanDian::sheetStatement() const { return WorksheetStatement(CurUserID); }
+Statement TForm_PanDian::sheetStatement() const { return WorksheetStatement(CurrentSession().userId); }
 
 bool TForm_PanDian::needsComputed() {
   if (computed_)
@@ -192,7 +192,7 @@ void TForm_PanDian::loadOwner(qint64 keHuId) {
   computed_ = false;
   DBGridEh_WuPin->model().cancelRow();
   try {
-    LoadOwnerWorksheet(db(), CurUserID, keHuId);
+    LoadOwnerWorksheet(db(), CurrentSession().userId, keHuId);
   } catch (const DbError &error) {
     ShowCommandError(error, "stock-take: loading an owner:");
   }
@@ -203,7 +203,7 @@ void TForm_PanDian::loadCubby(const QString &geZi) {
   computed_ = false;
   DBGridEh_WuPin->model().cancelRow();
   try {
-    LoadCubbyWorksheet(db(), CurUserID, geZi);
+    LoadCubbyWorksheet(db(), CurrentSession().userId, geZi);
   } catch (const DbError &error) {
     ShowCommandError(error, "stock-take: loading a cubby:");
   }
@@ -216,7 +216,7 @@ void TForm_PanDian::ScanTiaoMa() {
   // is never counted by accident.
   if (!number.isEmpty() && postPendingEdit()) {
     try {
-      if (!ScanStockTake(db(), CurUserID, number))
+      if (!ScanStockTake(db(), CurrentSession().userId, number))
         ShowTiShi(kStockTakeNoSuchGoods);
     } catch (const DbError &error) {
       ShowCommandError(error, "stock-take: scan:", kStockTakeScanError);
@@ -234,7 +234,7 @@ bool TForm_PanDian::checkCell(int, const QString &field, QVariant &value) {
 }
 
 void TForm_PanDian::storeRow(const GridRowEdit &edit) {
-  SetWorksheetCount(db(), CurUserID, edit.value(QStringLiteral("ID")).toLongLong(),
+  SetWorksheetCount(db(), CurrentSession().userId, edit.value(QStringLiteral("ID")).toLongLong(),
                     edit.value(kCountField).toDouble());
 }
 
@@ -243,7 +243,7 @@ void TForm_PanDian::Button_JiSuanClick() {
   if (!postPendingEdit())
     return;
   try {
-    ComputeYingKui(db(), CurUserID);
+    ComputeYingKui(db(), CurrentSession().userId);
   } catch (const DbError &error) {
     ShowCommandError(error, "stock-take: computing:");
   }
@@ -255,7 +255,7 @@ void TForm_PanDian::N_ZhiLingClick() {
   if (!postPendingEdit())
     return;
   try {
-    ZeroWorksheetCounts(db(), CurUserID);
+    ZeroWorksheetCounts(db(), CurrentSession().userId);
   } catch (const DbError &error) {
     ShowCommandError(error, "stock-take: zeroing:");
   }
@@ -267,7 +267,7 @@ void TForm_PanDian::Button_XiuGaiClick() {
     return;
   StockTakeApplied applied;
   try {
-    applied = ApplyStockTake(db(), {CurUserID, CurUserName, piHao_, Now()});
+    applied = ApplyStockTake(db(), {CurrentSession().userId, CurrentSession().userName, piHao_, Now()});
   } catch (const DbError &error) {
     ShowCommandError(error, "stock-take: applying:");
     return;
@@ -287,7 +287,7 @@ void TForm_PanDian::Button_QingKongClick() {
     return;
   DBGridEh_WuPin->model().cancelRow();
   try {
-    ClearWorksheet(db(), CurUserID);
+    ClearWorksheet(db(), CurrentSession().userId);
   } catch (const DbError &error) {
     ShowCommandError(error, "stock-take: clearing:", kStockTakeClearError);
   }

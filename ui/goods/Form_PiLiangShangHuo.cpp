@@ -3,10 +3,10 @@
 #include "common/GridFormat.h"
 #include "common/WindowMessages.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "devices/ReceiptPrinter.h"
 #include "goods/BatchStock.h"
 #include "goods/SingleStock.h"
@@ -91,7 +91,7 @@ void TForm_PiLiangShangHuo::buildLayout() {
 }
 
 QList<GridColumn> TForm_PiLiangShangHuo::columns() const {
-  const QString pieces = MoneyFormat + QStringLiteral("件");
+  const QString pieces = CurrentSettings()->MoneyFormat + QStringLiteral("件");
   return {
       {.field = "KeHu",
        .title = QStringLiteral("格主姓名"),

@@ -4,10 +4,11 @@
 #include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "goods/GoodsDiscounts.h"
 #include "goods/GoodsNumbering.h"
 #include "ui/common/Camera.h"
@@ -46,7 +47,7 @@ TForm_WuPinEdit::TForm_WuPinEdit(QWidget *parent) : TForm_DialogTemplate(parent)
   // 23:59.
   DateTimePicker_ZheKouEndDt->setDateTime(PromotionPickerStart());
   zeroFigures();
-  layOutForBenefitMode(HuiYuanYouHui);
+  layOutForBenefitMode(CurrentSettings()->HuiYuanYouHui);
 
   connect(BitBtn_OK, &QPushButton::clicked, this, &TForm_WuPinEdit::BitBtn_OKClick);
   connect(BitBtn_Close, &QPushButton::clicked, this, &TForm_WuPinEdit::reject);
@@ -228,7 +229,7 @@ void TForm_WuPinEdit::BitBtn_OKClick() {
 }
 
 void TForm_WuPinEdit::addWuPin(const WuPinInput &in) {
-  AddWuPin(db(), owner_, in, proposedNum_, CurUserName, Now());
+  AddWuPin(db(), owner_, in, proposedNum_, CurrentSession().userName, Now());
   picture_.saved();
   PostToMainWindow(WM_DATACHANGED);
   ShowTiShi(kWuPinAdded);
@@ -237,7 +238,7 @@ void TForm_WuPinEdit::addWuPin(const WuPinInput &in) {
 }
 
 void TForm_WuPinEdit::updateWuPin(const WuPinInput &in) {
-  if (UpdateWuPin(db(), wuPinID_, owner_, in, CurUserName, Now()) != 1)
+  if (UpdateWuPin(db(), wuPinID_, owner_, in, CurrentSession().userName, Now()) != 1)
     return;
   picture_.saved();
   PostToMainWindow(WM_DATACHANGED);
@@ -271,7 +272,7 @@ void TForm_WuPinEdit::ClearWuPinForm() {
 
 void TForm_WuPinEdit::LabeledEdit_BianHaoDblClick() {
   try {
-    SkipWuPinNum(db(), BianMaMode, owner_.id);
+    SkipWuPinNum(db(), CurrentSettings()->BianMaMode, owner_.id);
     proposeNumber();
   } catch (const DbError &e) {
     ShowCommandError(e, "drawing a goods number:");

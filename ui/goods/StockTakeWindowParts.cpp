@@ -2,8 +2,8 @@
 
 #include "data/Clock.h"
 #include "data/DateText.h"
-#include "data/GlobalVar.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
 #include "ui/common/CommandError.h"
@@ -20,7 +20,7 @@ const QString kPieces = QStringLiteral("0.##件");
 bool loadReport(const StockTakeReport &report, const QString &who, const DataGrid &grid) {
   Report &shared = frxReport_BaoBiao();
   shared.load(report.templateName);
-  shared.setText(QStringLiteral("Memo21"), who + CurUserName);
+  shared.setText(QStringLiteral("Memo21"), who + CurrentSession().userName);
   shared.setText(QStringLiteral("Memo14"), QStringLiteral("时间：") + ToDisplayDate(Now().date()));
   shared.setDataSet(report.dataSet, ReportDataSet::fromGridModel(grid.model()));
   return shared.isLoaded();

@@ -1,6 +1,6 @@
 // The goods editor's fields and their layout by the member benefit mode.
-#include "data/GlobalVar.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "ui/common/DatePickers.h"
 #include "ui/common/NumberInput.h"
 #include "ui/goods/Form_WuPinEdit.h"
@@ -106,7 +106,8 @@ QWidget *TForm_WuPinEdit::buildFields() {
   addRow(grid, 3, 0, QStringLiteral("数量："), LabeledEdit_ShuLiang);
 
   // Member price levels, captioned with the levels' names.
-  const QString names[] = {DanJia1Name, DanJia2Name, DanJia3Name, DanJia4Name};
+  const QString names[] = {CurrentSettings()->DanJia1Name, CurrentSettings()->DanJia2Name,
+                           CurrentSettings()->DanJia3Name, CurrentSettings()->DanJia4Name};
   for (int n = 0; n < 4; ++n) {
     LabeledEdit_DanJiaN[n] = numberField(QStringLiteral("LabeledEdit_DanJia%1").arg(n + 1), panel);
     Label_DanJiaN[n] = new QLabel(names[n] + QStringLiteral("："), panel);

@@ -1,10 +1,10 @@
 #include "ui/members/Form_HuiYuanFenLeiEdit.h"
 
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "members/Cards.h"
 #include "members/Categories.h"
 #include "members/MemberRefusal.h"
@@ -35,7 +35,7 @@ TForm_HuiYuanFenLeiEdit::TForm_HuiYuanFenLeiEdit(qint64 fenLeiId, QWidget *paren
   LabeledEdit_ZheKou->setText(QStringLiteral("10"));
   if (fenLeiId_ != -1)
     loadFenLei();
-  applyMode(HuiYuanYouHui);
+  applyMode(CurrentSettings()->HuiYuanYouHui);
   LabeledEdit_Name->setFocus();
 }
 

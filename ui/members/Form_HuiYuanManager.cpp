@@ -2,7 +2,7 @@
 
 #include "common/Rights.h"
 #include "common/WindowMessages.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "members/MemberLists.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
@@ -65,7 +65,7 @@ QList<GridColumn> duiHuanColumns() {
     return GridColumn{.field = QString::fromLatin1(field),
                       .title = QString::fromUtf8(title),
                       .kind = GridColumnKind::Number,
-                      .displayFormat = MoneyFormat + QStringLiteral("分"),
+                      .displayFormat = CurrentSettings()->MoneyFormat + QStringLiteral("分"),
                       .width = 90};
   };
   return {

@@ -2,7 +2,7 @@
 
 #include "common/GridColumn.h"
 #include "common/GridFormat.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "ui/common/GridView.h"
 
 QList<GridColumn> HuiYuanColumns() {
@@ -16,9 +16,9 @@ QList<GridColumn> HuiYuanColumns() {
       {.field = "JiFen",
        .title = QStringLiteral("积分"),
        .kind = GridColumnKind::Number,
-       .displayFormat = MoneyFormat + QStringLiteral("分"),
+       .displayFormat = CurrentSettings()->MoneyFormat + QStringLiteral("分"),
        .footer = GridFooterKind::Sum,
-       .footerFormat = MoneyFormat + QStringLiteral("分"),
+       .footerFormat = CurrentSettings()->MoneyFormat + QStringLiteral("分"),
        .width = 80},
       {.field = "ChuZhi",
        .title = QStringLiteral("储值"),

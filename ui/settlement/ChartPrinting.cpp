@@ -1,6 +1,6 @@
 #include "ui/settlement/ChartPrinting.h"
 
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "reports/PrintFont.h"
 #include "reports/Report.h"
 #include "ui/common/Form_DialogTemplate.h"
@@ -101,7 +101,7 @@ ChartPreview SetChartPreview(ChartPreview preview) {
 
 void PrintChart(QChartView &view, QWidget *parent) {
   QPrinter printer(QPrinter::HighResolution);
-  SetUpReportPrinter(printer, BaoBiaoPrinterName, QSizeF(297, 210));
+  SetUpReportPrinter(printer, CurrentSettings()->BaoBiaoPrinterName, QSizeF(297, 210));
   const ChartPreview &preview = installedPreview();
   auto paint = [&view](QPrinter &target) { PaintChart(view, target); };
   if (preview)

@@ -3,10 +3,10 @@
 #include "common/Restart.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
 #include "data/ShiftLookup.h"
 #include "devices/ReceiptPrinter.h"
 #include "till/Shift.h"
@@ -201,7 +201,7 @@ QString TForm_JiaoBan::layoutSection(const DataGrid *grid) const {
 void TForm_JiaoBan::showEvent(QShowEvent *event) {
   if (!shown_) {
     shown_ = true;
-    LabeledEdit_JiaoBanRen->setText(CurUserName);
+    LabeledEdit_JiaoBanRen->setText(CurrentSession().userName);
     LoadJiaoBan();
     CentreOnScreen(this);
     // The taken amount is the one thing typed here, usually over the "0".
@@ -246,8 +246,8 @@ void TForm_JiaoBan::updateFloatLeft() {
 
 QStringList TForm_JiaoBan::printOutLines() const {
   Db &db = MyDataModule->db();
-  return JiaoBanMingXiLines(ShiftItems(db, jiaoBanNum_, 0), ShiftItems(db, jiaoBanNum_, 1), CurUserName,
-                            Now());
+  return JiaoBanMingXiLines(ShiftItems(db, jiaoBanNum_, 0), ShiftItems(db, jiaoBanNum_, 1),
+                            CurrentSession().userName, Now());
 }
 
 void TForm_JiaoBan::PrintJiaoBanMingXi() {

@@ -1,9 +1,10 @@
 #include "ui/settlement/Form_JiaoBanJiLuQuery.h"
 
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "till/ShiftRecords.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridRoutines.h"
@@ -27,7 +28,7 @@ GridColumn countColumn(const char *field, const char *title, int width) {
   return {.field = field,
           .title = QString::fromUtf8(title),
           .footer = GridFooterKind::Count,
-          .footerFormat = QStringLiteral("累计：") + MoneyFormat + QStringLiteral("笔"),
+          .footerFormat = QStringLiteral("累计：") + CurrentSettings()->MoneyFormat + QStringLiteral("笔"),
           .width = width};
 }
 

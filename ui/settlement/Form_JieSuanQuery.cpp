@@ -1,9 +1,9 @@
 #include "ui/settlement/Form_JieSuanQuery.h"
 
 #include "common/Refusal.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "settlement/SettlementLists.h"
 #include "settlement/UndoSettlement.h"
 #include "ui/common/CommandError.h"
@@ -54,8 +54,8 @@ TForm_JieSuanQuery::TForm_JieSuanQuery(QWidget *parent) : TForm_DialogTemplate(p
   BitBtn_Query = NamedButton(this, QStringLiteral("BitBtn_Query"), QStringLiteral("查询"));
   BitBtn_Close = NamedButton(this, QStringLiteral("BitBtn_Close"), QStringLiteral("关闭"));
   DBGridEh_Sell = NewGrid(this, QStringLiteral("DBGridEh_Sell"));
-  DBGridEh_Sell->setColumns(
-      SettlementRowColumns(QStringLiteral("累计：") + MoneyFormat + QStringLiteral("笔"), true));
+  DBGridEh_Sell->setColumns(SettlementRowColumns(
+      QStringLiteral("累计：") + CurrentSettings()->MoneyFormat + QStringLiteral("笔"), true));
   N_FanJieSuan = AddGridMenuItem(DBGridEh_Sell, QStringLiteral("N_FanJieSuan"), QStringLiteral("撤销结算"));
 
   auto *owner = new QGridLayout;

@@ -1,4 +1,5 @@
 #include "ui/settlement/Form_SellManager.h"
+#include "data/ShopSettings.h"
 
 #include "common/Rights.h"
 #include "data/Db.h"

@@ -9,6 +9,7 @@
 // The main window passes WM_DATACHANGED to its list windows; nothing this
 // window shows is reloaded on it, so it does not ask for it.
 
+#include "data/ShopSettings.h"
 #include "ui/common/Form_ChildFormTemplate.h"
 
 class QTabWidget;

@@ -3,9 +3,9 @@
 #include "common/GridFormat.h"
 #include "common/Rights.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "settlement/ReturnRecords.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/Form_GridConfig.h"
@@ -47,7 +47,7 @@ QList<GridColumn> sellColumns() {
       {.field = "ZheKou",
        .title = QStringLiteral("折扣"),
        .kind = GridColumnKind::Number,
-       .displayFormat = MoneyFormat + QStringLiteral("折"),
+       .displayFormat = CurrentSettings()->MoneyFormat + QStringLiteral("折"),
        .footer = none,
        .width = 50},
       {.field = "JinE", .title = QStringLiteral("金额"), .kind = GridColumnKind::Money, .width = 80},

@@ -2,10 +2,10 @@
 
 #include "data/AmountCheck.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "settlement/ReturnReceipt.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/NumberInput.h"
@@ -118,7 +118,7 @@ void TForm_TuiHuo::BitBtn_OKClick() {
   if (!save(done))
     return;
   ShowTiShiList(TuiHuoDoneLines(line_, done), TiShi_ButtonsOK, TiShi_IconNone);
-  if (PrintOnTuiHuo)
+  if (CurrentSettings()->PrintOnTuiHuo)
     PrintTuiHuoXiaoPiao(line_, done);
   accept();
 }

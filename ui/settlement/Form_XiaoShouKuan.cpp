@@ -4,10 +4,11 @@
 #include "data/AmountCheck.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "devices/ReceiptPrinter.h"
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
@@ -320,7 +321,7 @@ void TForm_XiaoShouKuan::setColumns() {
       CountedColumn("WuPin", "物品名称"),
       TextColumn("WuPinNum", "条码编号", 110),
       MoneyColumn("JinE", "销售金额"),
-      QuantityColumn("shuLiang", "销售数量", MoneyFormat + QStringLiteral("件")),
+      QuantityColumn("shuLiang", "销售数量", CurrentSettings()->MoneyFormat + QStringLiteral("件")),
   });
 }
 
@@ -475,12 +476,12 @@ void TForm_XiaoShouKuan::BitBtn_OKClick() {
 }
 
 QStringList TForm_XiaoShouKuan::settlementPrintoutLines() const {
-  return SettlementXiaoPiaoLines(DBGridEh_TongJi->model(),
-                                 {owner_.name, draft_.last, amounts_, draft_.cutOff, CurUserName, Now()});
+  return SettlementXiaoPiaoLines(DBGridEh_TongJi->model(), {owner_.name, draft_.last, amounts_, draft_.cutOff,
+                                                            CurrentSession().userName, Now()});
 }
 
 QStringList TForm_XiaoShouKuan::allTimePrintoutLines() const {
-  return JinXiaoCunXiaoPiaoLines(DBGridEh_JinXiaoCun->model(), owner_.name, CurUserName, Now());
+  return JinXiaoCunXiaoPiaoLines(DBGridEh_JinXiaoCun->model(), owner_.name, CurrentSession().userName, Now());
 }
 
 void TForm_XiaoShouKuan::BitBtn_PosPrintClick() {

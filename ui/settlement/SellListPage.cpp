@@ -2,10 +2,10 @@
 
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Languages.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "devices/ReceiptPrinter.h"
 #include "members/Cards.h"
 #include "reports/Report.h"
@@ -337,7 +337,7 @@ void SellListPage::N_ToExcelClick() {
 }
 
 void SellListPage::N_BuDaXiaoPiaoClick() {
-  if (!PrintOnSell || !hasRows())
+  if (!CurrentSettings()->PrintOnSell || !hasRows())
     return;
   Db &db = MyDataModule->db();
   try {
@@ -347,7 +347,7 @@ void SellListPage::N_BuDaXiaoPiaoClick() {
       ShowTiShi(kReprintNoSale);
       return;
     }
-    PrintXiaoPiaoCopies(lines, XiaoPiaoShuLiang);
+    PrintXiaoPiaoCopies(lines, CurrentSettings()->XiaoPiaoShuLiang);
   } catch (const std::exception &e) {
     qWarning() << "reprinting a receipt:" << e.what();
     ShowTiShiCaption(Lang(db, QStringLiteral("警告")), Lang(db, QStringLiteral("文本打印出错!")));

@@ -1,11 +1,11 @@
 #include "ui/settlement/SellStatisticsPage.h"
 
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/SellSums.h"
 #include "data/Settings.h"
+#include "data/ShopSettings.h"
 #include "settlement/SalesStatistics.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
@@ -41,7 +41,8 @@ DataGrid *statisticGrid(QWidget *parent, const StatisticGrid &spec) {
   for (const auto &[field, title] : spec.groups)
     columns.append({.field = QString::fromLatin1(field), .title = QString::fromUtf8(title), .width = 120});
   columns.first().footer = GridFooterKind::Count;
-  columns.first().footerFormat = QStringLiteral("累计：") + MoneyFormat + QStringLiteral("笔");
+  columns.first().footerFormat =
+      QStringLiteral("累计：") + CurrentSettings()->MoneyFormat + QStringLiteral("笔");
   columns.append({.field = QStringLiteral("JinE"),
                   .title = QString::fromUtf8(spec.jinE),
                   .kind = GridColumnKind::Money,

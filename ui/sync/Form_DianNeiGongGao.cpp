@@ -1,7 +1,7 @@
 #include "ui/sync/Form_DianNeiGongGao.h"
 
-#include "data/GlobalVar.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "sync/OnlineAccount.h"
 #include "sync/ServerSettings.h"
 #include "ui/common/CommandError.h"
@@ -64,7 +64,7 @@ void TForm_DianNeiGongGao::showEvent(QShowEvent *event) {
 void TForm_DianNeiGongGao::FormShow() {
   try {
     const ShopNoticeView view =
-        LoadShopNotice(OnlineQueryServerSettings(), UseNetQuery, CurrentShopAccount());
+        LoadShopNotice(OnlineQueryServerSettings(), CurrentSettings()->UseNetQuery, CurrentShopAccount());
     Memo_GongGao->setPlainText(view.text);
     if (!view.title.isEmpty())
       setWindowTitle(view.title);
@@ -77,8 +77,8 @@ void TForm_DianNeiGongGao::FormShow() {
 
 void TForm_DianNeiGongGao::BitBtn_GengXinClick() {
   try {
-    ShowTiShi(UpdateShopNotice(OnlineQueryServerSettings(), UseNetQuery, CurrentShopAccount(),
-                               Memo_GongGao->toPlainText()));
+    ShowTiShi(UpdateShopNotice(OnlineQueryServerSettings(), CurrentSettings()->UseNetQuery,
+                               CurrentShopAccount(), Memo_GongGao->toPlainText()));
   } catch (const Refusal &refusal) {
     ShowRefusal(refusal);
   } catch (const std::exception &error) {

@@ -8,6 +8,7 @@
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
 #include "goods/StockMovements.h"
 #include "reports/LabelPrinter.h"
 #include "reports/Report.h"
@@ -254,7 +255,9 @@ void TForm_NetDataManager::ToolButton_DaoRuClick() {
     // A failure of the new goods ends the import: the movements may name them.
     if (!importGroup(
             kXinWuPinShiBai,
-            [&] { return ImportWebGoods(db(), *server_, shop, lists_.goods, wanted, CurUserName); },
+            [&] {
+              return ImportWebGoods(db(), *server_, shop, lists_.goods, wanted, CurrentSession().userName);
+            },
             &passedOver))
       return;
     labels = wanted;
@@ -265,7 +268,7 @@ void TForm_NetDataManager::ToolButton_DaoRuClick() {
             kShangHuoCheHuoShiBai,
             [&] {
               return ImportWebMovements(db(), *server_, shop, WebList::StockIns, lists_.stockIns, wanted,
-                                        CurUserName);
+                                        CurrentSession().userName);
             },
             &passedOver))
       labels = labels || wanted;
@@ -275,7 +278,7 @@ void TForm_NetDataManager::ToolButton_DaoRuClick() {
         kShangHuoCheHuoShiBai,
         [&] {
           return ImportWebMovements(db(), *server_, shop, WebList::Withdrawals, lists_.withdrawals, false,
-                                    CurUserName);
+                                    CurrentSession().userName);
         },
         &passedOver);
 
@@ -285,7 +288,7 @@ void TForm_NetDataManager::ToolButton_DaoRuClick() {
   try {
     if (labels)
       PrintTiaoMa(db(), false);
-    AddRiZhi(db(), WebImportLogLine(CurUserName, Now()));
+    AddRiZhi(db(), WebImportLogLine(CurrentSession().userName, Now()));
   } catch (const std::exception &error) {
     ShowCommandError(error, "web import: after the import:");
   }
@@ -348,7 +351,7 @@ void TForm_NetDataManager::N_ShanChuClick() {
   }
   ShowTiShi(QStringLiteral("删除完毕！"));
   try {
-    AddRiZhi(db(), WebDeleteLogLine(CurUserName, list));
+    AddRiZhi(db(), WebDeleteLogLine(CurrentSession().userName, list));
   } catch (const DbError &error) {
     qWarning() << "web import: deletion not logged:" << error.what();
   }

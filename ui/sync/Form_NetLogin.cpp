@@ -2,6 +2,7 @@
 
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/SettingKeys.h"
 #include "sync/OnlineAccount.h"
 #include "sync/ServerSettings.h"
 #include "ui/common/CommandError.h"
@@ -55,7 +56,7 @@ void TForm_NetLogin::showEvent(QShowEvent *event) {
     return;
   shown_ = true;
   try {
-    LabeledEdit_BianHao->setText(GetConfigStr(QStringLiteral("DianPuID"), QString()));
+    LabeledEdit_BianHao->setText(GetConfigStr(SettingKey::DianPuID.name, QString()));
   } catch (const std::exception &error) {
     ShowCommandError(error, "reading the shop number:");
   }

@@ -1,8 +1,8 @@
 #include "ui/sync/Form_NetTest.h"
 
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "sync/OnlineAccount.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/RefusalPrompt.h"
@@ -61,7 +61,7 @@ void TForm_NetTest::showEvent(QShowEvent *event) {
 
 void TForm_NetTest::FormShow() {
   NetTestForm form;
-  form.ownServer = UseDuLiDB;
+  form.ownServer = CurrentSettings()->UseDuLiDB;
   try {
     form = StoredNetTestForm(*MyDataModule);
   } catch (const std::exception &error) {

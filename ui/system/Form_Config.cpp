@@ -7,6 +7,8 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/SerialPorts.h"
+#include "data/SettingKeys.h"
+#include "data/ShopSettings.h"
 #include "devices/PoleDisplay.h"
 #include "devices/PrinterList.h"
 #include "devices/ReceiptPrinter.h"
@@ -496,7 +498,7 @@ void TForm_Config::CheckBox_UseNetQueryClick() {
   const bool serverChosen = RunCommand("choosing the query server:", [this] {
     if (!CheckBox_DuLiDB->isChecked())
       MyDataModule->UsePublicQueryServer();
-    else if (GetConfigStr(QStringLiteral("IP"), QString()).isEmpty())
+    else if (GetConfigStr(SettingKey::Ip.name, QString()).isEmpty())
       RunNetTestDialog(this);
   });
   if (!serverChosen)
@@ -510,24 +512,26 @@ void TForm_Config::CheckBox_UseNetQueryClick() {
 }
 
 void TForm_Config::CheckBox_DuLiDBClick() {
-  UseDuLiDB = CheckBox_DuLiDB->isChecked();
-  if (!UseDuLiDB && !RunCommand("choosing the query server:", [] { MyDataModule->UsePublicQueryServer(); }))
+  ChangeSettings([this](ShopSettings &s) { s.UseDuLiDB = CheckBox_DuLiDB->isChecked(); });
+  if (!CurrentSettings()->UseDuLiDB &&
+      !RunCommand("choosing the query server:", [] { MyDataModule->UsePublicQueryServer(); }))
     return;
   if (!RunNetTestDialog(this))
     CheckBox_DuLiDB->setChecked(false);
-  UseDuLiDB = CheckBox_DuLiDB->isChecked();
+  ChangeSettings([this](ShopSettings &s) { s.UseDuLiDB = CheckBox_DuLiDB->isChecked(); });
 }
 
 // ---- the tests of the devices and the mail account
 
 void TForm_Config::BitBtn_TestXiaoPiaoClick() {
-  XiaoPiaoPrinterName = ComboBox_XiaoPiaoPrinterName->currentText();
+  ChangeSettings(
+      [this](ShopSettings &s) { s.XiaoPiaoPrinterName = ComboBox_XiaoPiaoPrinterName->currentText(); });
   PrintXiaoPiao({QStringLiteral("小票机打印测试")});
 }
 
 void TForm_Config::BitBtn_TestKeXianClick() {
-  KeXianPort = LabeledEdit_KeXianPort->text().trimmed();
-  if (TestKeXianPort(KeXianPort) == 1)
+  ChangeSettings([this](ShopSettings &s) { s.KeXianPort = LabeledEdit_KeXianPort->text().trimmed(); });
+  if (TestKeXianPort(CurrentSettings()->KeXianPort) == 1)
     ShowKeXian(QChar(u'2'), QStringLiteral("1688.8"));
 }
 
@@ -543,7 +547,7 @@ void TForm_Config::BitBtn_TestMailClick() {
     ShowCommandError(e, "saving the mail settings:");
     return;
   }
-  ShowTiShi(TestMailResultText(SendTestMail(CurrentSmtpSettings(), PiaoTitle)));
+  ShowTiShi(TestMailResultText(SendTestMail(CurrentSmtpSettings(), CurrentSettings()->PiaoTitle)));
 }
 
 // ---- label templates

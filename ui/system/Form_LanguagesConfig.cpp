@@ -2,9 +2,9 @@
 
 #include "common/Translations.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridEditing.h"
 #include "ui/common/GridLayout.h"
@@ -46,8 +46,10 @@ TForm_LanguagesConfig::TForm_LanguagesConfig(QWidget *parent) : TForm_DialogTemp
   ComboBox_Languages = new QComboBox(this);
   ComboBox_Languages->setObjectName(QStringLiteral("ComboBox_Languages"));
   ComboBox_Languages->addItems(kLanguageNames);
-  ComboBox_Languages->setCurrentIndex(
-      LanguageIndex >= 0 && LanguageIndex < kLanguageNames.size() ? LanguageIndex : 0);
+  ComboBox_Languages->setCurrentIndex(CurrentSettings()->LanguageIndex >= 0 &&
+                                              CurrentSettings()->LanguageIndex < kLanguageNames.size()
+                                          ? CurrentSettings()->LanguageIndex
+                                          : 0);
   BitBtn_Close = NamedButton(this, QStringLiteral("BitBtn_Close"), QStringLiteral("退出"));
   connect(BitBtn_Close, &QPushButton::clicked, this, &TForm_LanguagesConfig::reject);
   setCancelButton(BitBtn_Close);

@@ -1,9 +1,9 @@
 #include "ui/till/Form_JieZhang.h"
 
 #include "data/AmountCheck.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "ui/common/NumberInput.h"
 
 #include <QCheckBox>
@@ -82,7 +82,7 @@ void TForm_JieZhang::setSale(double due, double memberBalance) {
   ComboBox_ZhiFu->setCurrentIndex(kZhiFuXianJin);
   Edit_YingFu->setText(FormatMoney(due));
   Edit_FuKuan->setText(FormatMoney(due));
-  CheckBox_Print->setChecked(PrintOnSell);
+  CheckBox_Print->setChecked(CurrentSettings()->PrintOnSell);
 }
 
 void TForm_JieZhang::showEvent(QShowEvent *event) {
@@ -120,7 +120,7 @@ void TForm_JieZhang::BitBtn_OKClick() {
 void TForm_JieZhang::done(int result) {
   // The choice holds for this run of the program; the stored setting comes
   // back with the next reload of the settings.
-  PrintOnSell = CheckBox_Print->isChecked();
+  ChangeSettings([this](ShopSettings &s) { s.PrintOnSell = CheckBox_Print->isChecked(); });
   TForm_DialogTemplate::done(result);
 }
 

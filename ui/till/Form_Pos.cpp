@@ -5,9 +5,10 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "devices/PoleDisplay.h"
 #include "till/PosLists.h"
 #include "till/SaleNumbers.h"
@@ -57,7 +58,7 @@ TForm_Pos *TForm_Pos::Open(QWidget *owner) {
   // must not clear the lines of the till that owns them.
   TillClaim claim;
   try {
-    claim = TillClaim::take(MyDataModule->db(), CurUserID.toLongLong());
+    claim = TillClaim::take(MyDataModule->db(), CurrentSession().userId.toLongLong());
   } catch (const std::exception &error) {
     ShowCommandError(error, "claiming the till:");
     return nullptr;
@@ -80,14 +81,15 @@ TForm_Pos *TForm_Pos::Open(QWidget *owner) {
 TForm_Pos *TForm_Pos::Instance() { return openTill(); }
 
 TForm_Pos::TForm_Pos(TillClaim claim, QWidget *owner)
-    : QMainWindow(owner, Qt::Window | Qt::WindowStaysOnTopHint |
-                             (PosFullScreen ? Qt::FramelessWindowHint : Qt::WindowFlags())),
+    : QMainWindow(owner,
+                  Qt::Window | Qt::WindowStaysOnTopHint |
+                      (CurrentSettings()->PosFullScreen ? Qt::FramelessWindowHint : Qt::WindowFlags())),
       claim_(std::move(claim)) {
   if (!openTill())
     openTill() = this;
   setObjectName(QStringLiteral("Form_Pos"));
-  setWindowTitle(PosTopTxt);
-  sale_.seller = CurUserName;
+  setWindowTitle(CurrentSettings()->PosTopTxt);
+  sale_.seller = CurrentSession().userName;
 
   buildLayout();
   buildStatusBar();
@@ -164,7 +166,7 @@ void TForm_Pos::RefreshSellList() {
   // the screen and the receipt can never disagree by a rounding.
   QString shown = DBGridEh_Sell->footerText(DBGridEh_Sell->columnOfField(QStringLiteral("JinE")));
   total_ = GetNumberStr(shown.remove(QLatin1Char(',')));
-  if (UseKeXian)
+  if (CurrentSettings()->UseKeXian)
     ShowKeXian(QLatin1Char('2'), total_);
 }
 
@@ -200,7 +202,8 @@ void TForm_Pos::previewNextSellNum() {
 }
 
 void TForm_Pos::LoadSellerList() {
-  QStringList names{MoRenDaoGou.isEmpty() ? QStringLiteral("无人导购") : MoRenDaoGou};
+  QStringList names{CurrentSettings()->MoRenDaoGou.isEmpty() ? QStringLiteral("无人导购")
+                                                             : CurrentSettings()->MoRenDaoGou};
   try {
     names += OperatorNames(db());
   } catch (const std::exception &error) {

@@ -3,9 +3,9 @@
 #include "ui/till/Form_Pos.h"
 
 #include "common/WindowMessages.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "devices/CashDrawer.h"
 #include "till/HeldSales.h"
 #include "till/SaleReceipt.h"
@@ -162,6 +162,6 @@ void TForm_Pos::BitBtn_SheZhiClick() {
     showFailure(error);
     return;
   }
-  setWindowTitle(PosTopTxt);
-  Label_Top->setText(PosTopTxt);
+  setWindowTitle(CurrentSettings()->PosTopTxt);
+  Label_Top->setText(CurrentSettings()->PosTopTxt);
 }

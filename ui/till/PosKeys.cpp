@@ -4,7 +4,7 @@
 #include "ui/till/Form_Pos.h"
 
 #include "common/Rights.h"
-#include "data/GlobalVar.h"
+#include "data/ShopSettings.h"
 #include "ui/common/Form_Help.h"
 #include "ui/common/GridView.h"
 #include "ui/till/PosSearchList.h"
@@ -164,7 +164,7 @@ bool TForm_Pos::scanBoxKey(const QKeyEvent *key) {
 }
 
 void TForm_Pos::scanTextChanged(const QString &text) {
-  if (QueryOnChange)
+  if (CurrentSettings()->QueryOnChange)
     Panel_WuPinList->textTyped(text);
   else
     hideSearchList();

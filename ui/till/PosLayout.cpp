@@ -2,9 +2,10 @@
 #include "ui/till/Form_Pos.h"
 
 #include "common/GridFormat.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
+#include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "ui/common/Form_DialogTemplate.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/RememberedSizes.h"
@@ -79,7 +80,7 @@ void TForm_Pos::buildLayout() {
   auto *outer = new QVBoxLayout(central);
   outer->setContentsMargins(4, 4, 4, 0);
 
-  Label_Top = new QLabel(PosTopTxt, central);
+  Label_Top = new QLabel(CurrentSettings()->PosTopTxt, central);
   Label_Top->setObjectName(QStringLiteral("Label_Top"));
   Label_Top->setFont(tillFont(24, true));
   Label_Top->setAlignment(Qt::AlignCenter);
@@ -241,9 +242,10 @@ QPushButton *TForm_Pos::button(const QString &name) const {
 void TForm_Pos::buildStatusBar() {
   QStatusBar *bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar"));
-  Label_Ver = new QLabel(QStringLiteral(" Tessaly经营管理系统") + QString::fromLatin1(kProgramVersion) +
-                             QStringLiteral("    当前用户：") + CurUserName + QStringLiteral("|"),
-                         bar);
+  Label_Ver =
+      new QLabel(QStringLiteral(" Tessaly经营管理系统") + QString::fromLatin1(kProgramVersion) +
+                     QStringLiteral("    当前用户：") + CurrentSession().userName + QStringLiteral("|"),
+                 bar);
   Label_Ver->setObjectName(QStringLiteral("Label_Ver"));
   Label_Time = new QLabel(bar);
   Label_Time->setObjectName(QStringLiteral("Label_Time"));

@@ -3,10 +3,10 @@
 #include "ui/till/Form_Pos.h"
 
 #include "common/Rights.h"
-#include "data/GlobalVar.h"
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/ShopSettings.h"
 #include "ui/common/CommandBoard.h"
 #include "ui/till/PosSellGrid.h"
 
@@ -26,7 +26,7 @@ SaleMember saleMemberOf(const BoardMember &card) {
   member.level = card.level;
   member.balance = card.balance;
   member.points = card.points;
-  ApplyMemberTerms(member, HuiYuanYouHui, card.jiaGeField, card.discount);
+  ApplyMemberTerms(member, CurrentSettings()->HuiYuanYouHui, card.jiaGeField, card.discount);
   return member;
 }
 
@@ -61,7 +61,8 @@ void TForm_Pos::reloadSaleMemberBalance() {
   if (!sale_.member.present())
     return;
   try {
-    if (const std::optional<SaleMember> stored = LoadHuiYuanByCard(db(), sale_.member.card, HuiYuanYouHui)) {
+    if (const std::optional<SaleMember> stored =
+            LoadHuiYuanByCard(db(), sale_.member.card, CurrentSettings()->HuiYuanYouHui)) {
       sale_.member.balance = stored->balance;
       sale_.member.points = stored->points;
       setSaleMember(sale_.member);

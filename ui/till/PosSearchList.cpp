@@ -1,8 +1,8 @@
 #include "ui/till/PosSearchList.h"
 
 #include "common/GridFormat.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "data/ShopSettings.h"
 #include "goods/GoodsSearch.h"
 #include "ui/common/GridView.h"
 
@@ -32,7 +32,7 @@ QList<GridColumn> searchColumns() {
       {.field = QStringLiteral("ShuLiang"),
        .title = QStringLiteral("库存"),
        .kind = GridColumnKind::Number,
-       .displayFormat = MoneyFormat + QStringLiteral("件"),
+       .displayFormat = CurrentSettings()->MoneyFormat + QStringLiteral("件"),
        .width = 60},
       {.field = QStringLiteral("GeZi"), .title = QStringLiteral("格子"), .width = 60},
       {.field = QStringLiteral("KeHu"), .title = QStringLiteral("格主"), .width = 80},
@@ -121,7 +121,8 @@ void PosSearchList::showMatches() {
 
 void PosSearchList::QueryWuPinList(const QString &keyword) {
   Db &db = MyDataModule->db();
-  ShowListRows(db, GoodsSearchStatement(db, keyword, ShowKuCun0), *DBGridEh_WuPin, *Label_More);
+  ShowListRows(db, GoodsSearchStatement(db, keyword, CurrentSettings()->ShowKuCun0), *DBGridEh_WuPin,
+               *Label_More);
 }
 
 bool PosSearchList::hasMore() const { return !Label_More->isHidden(); }
