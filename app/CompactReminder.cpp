@@ -8,6 +8,7 @@
 #include "data/Prompts.h"
 #include "data/SettingKeys.h"
 #include "data/Settings.h"
+#include "ui/common/CommandError.h"
 
 #include <QDebug>
 
@@ -35,14 +36,23 @@ void CheckCompactReminder(TMyDataModule &module) {
         GetConfigStr(module.db(), SettingKey::CompactAccessDt.name, ToDisplayDate(now.date()));
     if (!CompactReminderDue(last, now))
       return;
-    if (AskTiShi(QStringLiteral("请定期压缩修复数据库，点击是开始压缩修复数据库。"), TiShi_ButtonsYesNo,
-                 TiShi_IconQuestion) != TiShi_Yes)
-      return;
-    if (CompactDB(module, DBFileName, module.localDBPassword()) == CompactDone)
-      ShowTiShi(QStringLiteral("数据库压缩修复完成，点击是直接进入。"));
-    else
-      ShowTiShiIcon(QStringLiteral("数据库压缩修复失败！"), TiShi_IconError);
   } catch (const std::exception &e) {
+    // The reminder is a convenience: it waits for the next start.
     qWarning() << "compaction reminder:" << e.what();
+    return;
   }
+  if (AskTiShi(QStringLiteral("请定期压缩修复数据库，点击是开始压缩修复数据库。"), TiShi_ButtonsYesNo,
+               TiShi_IconQuestion) != TiShi_Yes)
+    return;
+  const QString failed = QStringLiteral("数据库压缩修复失败！");
+  try {
+    if (CompactDB(module, DBFileName, module.localDBPassword()) == CompactDone) {
+      ShowTiShi(QStringLiteral("数据库压缩修复完成，点击是直接进入。"));
+      return;
+    }
+  } catch (const std::exception &e) {
+    ShowCommandError(e, "compaction:", failed);
+    return;
+  }
+  ShowTiShiIcon(failed, TiShi_IconError);
 }

@@ -7,6 +7,8 @@
 #include "app/NavigationBar.h"
 #include "data/MyDataModule.h"
 #include "data/SettingKeys.h"
+#include "data/Settings.h"
+#include "ui/common/CommandError.h"
 #include "ui/system/Skins.h"
 
 #include <QAction>
@@ -317,5 +319,5 @@ void TForm_Main::OnSkinClick(QAction *item) {
   item->setChecked(true);
   const int tag = item->data().toInt();
   ApplySkin(tag);
-  SetConfigInt(SettingKey::Skins.name, tag);
+  RunCommand("storing the skin:", [tag] { SetConfigInt(MyDataModule->db(), SettingKey::Skins.name, tag); });
 }

@@ -14,9 +14,10 @@ bool TSYApplication::notify(QObject *receiver, QEvent *event) {
   } catch (const std::exception &e) {
     if (ShowEscapedError(e))
       return false;
-    qWarning() << "exception escaped an event handler:" << e.what();
+    qWarning() << "the database cannot be used:" << e.what();
   } catch (...) {
-    qWarning() << "unknown exception escaped an event handler";
+    ShowEscapedUnknownError();
+    return false;
   }
   if (!failed_) {
     failed_ = true;

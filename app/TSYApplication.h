@@ -1,10 +1,10 @@
 #pragma once
 // The application object. An exception that escapes an event handler is
-// caught here. A refusal or a database error (another program holding the
-// database) is shown and the program goes on: its transaction was rolled
-// back on the way out. Anything else (a database that cannot be opened,
-// memory run out, an error of the program itself): the operator is told and
-// the program ends cleanly instead of crashing with the data half written.
+// caught here: an operation's error (a refusal, the database busy, a
+// workbook, the online-query server) or any other is shown and the program
+// goes on; its transaction was rolled back on the way out. Only a database
+// that cannot be used at all ends the program: the operator is told, and it
+// ends cleanly instead of crashing with the data half written.
 
 #include <QApplication>
 

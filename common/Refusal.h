@@ -13,6 +13,7 @@
 // (MemberField, WuPinField, ...); each window maps those it shows to its
 // widgets.
 
+#include "data/OperationError.h"
 #include "data/Prompts.h"
 
 #include <QString>
@@ -48,7 +49,7 @@ private:
   int value_ = 0;
 };
 
-class Refusal : public std::runtime_error {
+class Refusal : public OperationError {
 public:
   // What the window does besides showing the message.
   enum class Kind {
@@ -62,9 +63,9 @@ public:
 
   explicit Refusal(const QString &text, RefusalField field = {}, int icon = TiShi_IconNone,
                    Kind kind = Kind::Refused)
-      : std::runtime_error(text.toStdString()), text_(text), field_(field), icon_(icon), kind_(kind) {}
+      : OperationError(text), field_(field), icon_(icon), kind_(kind) {}
 
-  QString text() const { return text_; }
+  QString text() const { return message(); }
   RefusalField field() const { return field_; }
   int icon() const { return icon_; } // TiShiIcon
   Kind kind() const { return kind_; }
@@ -82,7 +83,6 @@ public:
   bool names(Field field) const { return field_ == RefusalField(field); }
 
 private:
-  QString text_;
   RefusalField field_;
   int icon_;
   Kind kind_;

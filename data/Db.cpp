@@ -99,7 +99,8 @@ QString messageOf(sqlite3 *db, int rc) {
 } // namespace
 
 DbError::DbError(Kind kind, int code, const QString &message)
-    : std::runtime_error(message.toStdString()), kind_(kind), code_(code), text_(message) {}
+    : OperationError(kind == Kind::Busy ? kDatabaseBusy : QString(), message.toStdString()), kind_(kind),
+      code_(code), text_(message) {}
 
 // ---------------------------------------------------------------- Db
 

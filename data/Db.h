@@ -2,6 +2,8 @@
 // Thin RAII layer over the SQLCipher C API. Every value reaches SQL as a bound
 // parameter; SQL text is never assembled from data.
 
+#include "data/OperationError.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -14,7 +16,13 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-class DbError : public std::runtime_error {
+// What the operator is told when another program or window holds the
+// database past the busy timeout.
+inline const QString kDatabaseBusy = QStringLiteral("数据库正被另一个程序或窗口占用，请稍后再试。");
+
+// The engine's text stays in what() and text(), for the log; the operator
+// is told the database is busy, or the failed command's own message.
+class DbError : public OperationError {
 public:
   enum class Kind {
     Open,       // the file cannot be opened or created
@@ -29,6 +37,9 @@ public:
 
   Kind kind() const { return kind_; }
   int code() const { return code_; }
+  // The database cannot be used at all: not opened, not opened with its
+  // key, or used after it was closed. The program cannot go on from it.
+  bool isUnusable() const { return kind_ == Kind::Open || kind_ == Kind::WrongKey || kind_ == Kind::Usage; }
   QString text() const { return text_; }
 
 private:

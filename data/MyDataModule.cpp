@@ -217,11 +217,13 @@ bool GetConfigBool(const QString &name, bool def) { return GetConfigBool(moduleD
 void SetConfigStr(const QString &name, const QString &value) { SetConfigStr(moduleDb(), name, value); }
 void SetConfigBool(const QString &name, bool value) { SetConfigBool(moduleDb(), name, value); }
 
+// What the windows remember of themselves (sizes, panels), often as they
+// close: a failure is no work of the operator's, and it is logged.
 void SetConfigInt(const QString &name, int value) {
   try {
     SetConfigInt(moduleDb(), name, value);
-  } catch (const std::exception &) {
-    ShowTiShiIcon(QStringLiteral("保存参数失败~"), TiShi_IconError);
+  } catch (const std::exception &e) {
+    qWarning() << "remembering" << name << e.what();
   }
 }
 

@@ -55,9 +55,8 @@ bool storeInKeyring(KeyringSession &keyring, const QString &entry, const QByteAr
 } // namespace
 
 SecretKeyMissing::SecretKeyMissing()
-    : std::runtime_error(
-          QStringLiteral("系统密钥环没有应答，暂时无法保存密码！请在桌面会话中重新启动本程序后再试。")
-              .toStdString()) {}
+    : OperationError(
+          QStringLiteral("系统密钥环没有应答，暂时无法保存密码！请在桌面会话中重新启动本程序后再试。")) {}
 
 QString SecretKeyEntryName(const QString &programFolder) {
   return QStringLiteral("SecretKey ") + QDir::cleanPath(QDir(programFolder).absolutePath());

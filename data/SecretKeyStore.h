@@ -19,6 +19,8 @@
 //   can be protected (SecretKeyMissing).
 // The key never reaches a log.
 
+#include "data/OperationError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -43,7 +45,7 @@ QByteArray LoadSecretKey(QSettings &ini, Keyring *keyring, const QString &entryN
 // answer at start-up. (Should the shop's desktop have lost its keyring for
 // good, removing "SecretKeyInKeyring" from the INI lets the next start make
 // a new key there; stored passwords are then typed again.)
-class SecretKeyMissing : public std::runtime_error {
+class SecretKeyMissing : public OperationError {
 public:
   SecretKeyMissing();
 };

@@ -1,12 +1,11 @@
 #include "data/Settings.h"
 
 #include "data/Db.h"
-#include "data/Prompts.h"
 
 #include <QDebug>
 
 ConversionError::ConversionError(const QString &key, const QString &value)
-    : std::runtime_error(QStringLiteral("设置 %1 的值“%2”不是有效的数值").arg(key, value).toStdString()) {}
+    : OperationError(QStringLiteral("设置 %1 的值“%2”不是有效的数值").arg(key, value)) {}
 
 namespace {
 
@@ -152,10 +151,5 @@ bool IsSmallSizeSetting(const QString &name, int value) {
 void SetConfigInt(Db &db, const QString &name, int value) {
   if (IsSmallSizeSetting(name, value))
     return;
-  try {
-    writeText(db, name, QString::number(value));
-  } catch (const std::exception &e) {
-    qWarning() << "SetConfigInt" << name << e.what();
-    ShowTiShiIcon(QStringLiteral("保存参数失败~"), TiShi_IconError);
-  }
+  writeText(db, name, QString::number(value));
 }

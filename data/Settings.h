@@ -3,6 +3,8 @@
 // that is missing is inserted with the caller's default on first read.
 // Booleans are stored as "-1" and "0".
 
+#include "data/OperationError.h"
+
 #include <QList>
 #include <QString>
 
@@ -11,7 +13,7 @@
 class Db;
 
 // A stored value that does not read as the number the caller asked for.
-class ConversionError : public std::runtime_error {
+class ConversionError : public OperationError {
 public:
   ConversionError(const QString &key, const QString &value);
 };
@@ -24,7 +26,7 @@ bool GetConfigBool(Db &db, const QString &name, bool defaultValue);
 void SetConfigStr(Db &db, const QString &name, const QString &value);
 void SetConfigBool(Db &db, const QString &name, bool value);
 // Never stores a size or position below 20 (keys naming a height, width,
-// edge, panel, grid or form); reports a failure as "保存参数失败~" and goes on.
+// edge, panel, grid or form). A failure throws, as the other writes do.
 void SetConfigInt(Db &db, const QString &name, int value);
 
 // Whether SetConfigInt would skip this value.

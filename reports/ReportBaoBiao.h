@@ -12,9 +12,10 @@ Report &frxReport_BaoBiao();
 
 // Shows the shared report in the preview (print, export, page set-up) with
 // the report printer BaoBiaoPrinterName. A template that could not be loaded
-// is reported instead of an empty preview.
+// throws ReportTemplateError instead of an empty preview.
 void PrintBaoBiao(QWidget *parent = nullptr);
 
 // Exports the shared report to the file: as a web page when asHtml, else as a
-// workbook, which is then opened. Failures are shown; false then.
-bool ExportBaoBiao(const QString &fileName, bool asHtml);
+// workbook, which is then opened. Throws ReportTemplateError for a template
+// that could not be loaded, ReportExportError for a file not written.
+void ExportBaoBiao(const QString &fileName, bool asHtml);

@@ -2,6 +2,7 @@
 // A report laid out into pages: every object placed on its page with its
 // final text. Painting, printing and every export start from this.
 
+#include "data/OperationError.h"
 #include "workbooks/WorkbookCell.h"
 
 #include <QList>
@@ -46,11 +47,8 @@ struct ReportDocument {
 };
 
 // An export or a print-out that could not be written; the text says why.
-class ReportExportError : public std::runtime_error {
+class ReportExportError : public OperationError {
 public:
-  explicit ReportExportError(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
-  QString text() const { return text_; }
-
-private:
-  QString text_;
+  explicit ReportExportError(const QString &text) : OperationError(text) {}
+  QString text() const { return message(); }
 };

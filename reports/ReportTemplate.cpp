@@ -1,7 +1,6 @@
 #include "reports/ReportTemplate.h"
 
-ReportTemplateError::ReportTemplateError(const QString &text)
-    : std::runtime_error(text.toStdString()), text_(text) {}
+ReportTemplateError::ReportTemplateError(const QString &text) : OperationError(text) {}
 
 QList<const ReportBand *> ReportTemplate::bands() const {
   QList<const ReportBand *> all;

@@ -55,6 +55,8 @@
 // first or last row of the list in its header or footer, and elsewhere its
 // first row.
 
+#include "data/OperationError.h"
+
 #include <QList>
 #include <QMarginsF>
 #include <QPair>
@@ -67,13 +69,10 @@
 #include <stdexcept>
 
 // A template that cannot be read or that holds something a template may not.
-class ReportTemplateError : public std::runtime_error {
+class ReportTemplateError : public OperationError {
 public:
   explicit ReportTemplateError(const QString &text);
-  QString text() const { return text_; }
-
-private:
-  QString text_;
+  QString text() const { return message(); }
 };
 
 // One piece of an object's contents.

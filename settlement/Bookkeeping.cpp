@@ -81,15 +81,9 @@ void CheckZhangWuEntry(const ZhangWuEntry &entry) {
     throw Refusal(kZhangWuNotANumber, Field::JinE);
 }
 
-int AddZhangWuEntry(Db &db, const ZhangWuEntry &entry) {
+void AddZhangWuEntry(Db &db, const ZhangWuEntry &entry) {
   CheckZhangWuEntry(entry);
-  try {
-    AddZhangWu(db, entry.name, amountOf(entry), entry.faShengDt, entry.beiZhu, kindOf(entry), 0);
-    return 1;
-  } catch (const DbError &e) {
-    qWarning() << "AddZhangWu" << entry.name << e.what();
-    return -1;
-  }
+  AddZhangWu(db, entry.name, amountOf(entry), entry.faShengDt, entry.beiZhu, kindOf(entry), 0);
 }
 
 void UpdateZhangWuEntry(Db &db, const ZhangWuEntry &entry) {

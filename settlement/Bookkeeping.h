@@ -65,9 +65,9 @@ std::optional<ZhangWuEntry> ReadZhangWuEntry(Db &db, qint64 id);
 void CheckZhangWuEntry(const ZhangWuEntry &entry);
 
 // A new entry through AddZhangWu, a cash item of the open shift: the amount
-// at money precision. Returns what AddZhangWu returns (1, or -1 when nothing
-// was written). Refuses the input with Refusal.
-int AddZhangWuEntry(Db &db, const ZhangWuEntry &entry);
+// at money precision. Refuses the input with Refusal; throws DbError when
+// nothing was written.
+void AddZhangWuEntry(Db &db, const ZhangWuEntry &entry);
 
 // Stores the edited entry, the amount at money precision, the operator as
 // its editor. Refuses the input with Refusal; database errors reach

@@ -19,6 +19,8 @@
 // purpose (a refused row) throws RemoteError::Kind::Refused with the
 // server's message. Values go as bound parameters, by name, never spliced.
 
+#include "data/OperationError.h"
+
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -44,7 +46,14 @@ struct RemoteSettings {
   int callTimeoutMs = 30000;
 };
 
-struct RemoteError : std::runtime_error {
+// What the operator is told when the server cannot be reached or does not
+// answer in time.
+inline const QString kWangLuoLianJieShiBai = QStringLiteral("网络连接测试失败，请检查网络状况！");
+
+// The server's own text stays in what(), for the log. A connection that
+// could not be made or did not answer is shown as kWangLuoLianJieShiBai; the
+// server's refusal and a cancellation by the failed command's own message.
+struct RemoteError : OperationError {
   enum class Kind {
     Connection, // could not connect, or the connection broke (SQLSTATE class 08)
     Timeout,    // a call ran longer than its limit and was cancelled
@@ -52,7 +61,9 @@ struct RemoteError : std::runtime_error {
     Refused,    // the server raised an error for this call; the connection is fine
   };
   RemoteError(Kind kind, const std::string &message, QString sqlState = {})
-      : std::runtime_error(message), kind(kind), sqlState(std::move(sqlState)) {}
+      : OperationError(kind == Kind::Connection || kind == Kind::Timeout ? kWangLuoLianJieShiBai : QString(),
+                       message),
+        kind(kind), sqlState(std::move(sqlState)) {}
   // True when the pass must end for every table at once.
   bool endsThePass() const { return kind != Kind::Refused; }
   Kind kind;

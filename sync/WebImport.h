@@ -51,7 +51,6 @@ struct RemoteSettings;
 
 // Messages of the web import.
 inline const QString kQingSheZhiWangLuo = QStringLiteral("请设置网络查询信息！");
-inline const QString kWangLuoLianJieShiBai = QStringLiteral("网络连接测试失败，请检查网络状况！");
 inline const QString kWuFaDengLuWangLuo = QStringLiteral("无法登陆到网络，如果需要请先申请");
 inline const QString kHeShiDaoRu = QStringLiteral("经过核实确定要导入数据吗？");
 inline const QString kXinWuPinTiaoMa = QStringLiteral("是否要为新物品打印条码？");

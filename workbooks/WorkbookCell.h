@@ -18,6 +18,8 @@
 //   cells.write(sheet, 1, 0, WorkbookCellFor(value, CurrentMoneyDisplayFormat()), {});
 //   cells.write(sheet, 1, 1, WorkbookCellFor(soldAt, {}, WorkbookValueKind::DateTime), {});
 
+#include "data/OperationError.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
@@ -85,13 +87,10 @@ struct WorkbookStyle {
 };
 
 // A workbook could not be written; the text says why.
-class WorkbookError : public std::runtime_error {
+class WorkbookError : public OperationError {
 public:
-  explicit WorkbookError(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
-  QString text() const { return text_; }
-
-private:
-  QString text_;
+  explicit WorkbookError(const QString &text) : OperationError(text) {}
+  QString text() const { return message(); }
 };
 
 // Throws WorkbookError for a libxlsxwriter call that failed (an lxw_error).

@@ -20,6 +20,7 @@
 // At the limits the reader holds about 200 MB at most. The program reads
 // every workbook under these limits; tests pass smaller ones.
 
+#include "data/OperationError.h"
 #include "workbooks/XlsxLayout.h"
 
 #include <QList>
@@ -55,17 +56,16 @@ struct XlsxLimits {
 
 // The file is missing, is not a workbook, is damaged or is too large for the
 // limits above. The text says which.
-class XlsxError : public std::runtime_error {
+class XlsxError : public OperationError {
 public:
   enum class Reason { Unreadable, TooLarge };
 
   explicit XlsxError(const QString &text, Reason reason = Reason::Unreadable)
-      : std::runtime_error(text.toStdString()), text_(text), reason_(reason) {}
-  QString text() const { return text_; }
+      : OperationError(text), reason_(reason) {}
+  QString text() const { return message(); }
   bool isTooLarge() const { return reason_ == Reason::TooLarge; }
 
 private:
-  QString text_;
   Reason reason_;
 };
 

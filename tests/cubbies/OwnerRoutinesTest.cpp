@@ -1,12 +1,9 @@
 // An owner's rent debt and owner key on a real database.
 #include "cubbies/OwnerRoutines.h"
 #include "common/CRC32.h"
-#include "data/Clock.h"
 #include "data/Db.h"
-#include "data/Session.h"
-#include "data/ShopSettings.h"
+#include "tests/support/CashierDatabase.h"
 #include "tests/support/QueryPlans.h"
-#include "tests/support/TestHome.h"
 
 #include <QRegularExpression>
 
@@ -14,18 +11,9 @@
 
 namespace {
 
-class OwnerRoutinesTest : public ::testing::Test {
+class OwnerRoutinesTest : public CashierDatabaseTest {
 protected:
-  void SetUp() override {
-    db = home.createDatabase();
-    CurrentSession().userName = "收银员";
-    ChangeSettings([&](ShopSettings &s) {
-      s.CurHostID = "LocalHost";
-      s.MoneyFormat = "0.#";
-    });
-    SetClockForTesting([] { return QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0)); });
-  }
-  void TearDown() override { SetClockForTesting(nullptr); }
+  OwnerRoutinesTest() { now = QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0)); }
 
   qint64 addOwner(const QString &name, const QVariant &qianKuan, const QString &pwd = "0A1B2C3D") {
     Query(*db, "Insert Into KeHu(Name, Pwd, QianKuan) values(:Name, :Pwd, :QianKuan)")
@@ -44,9 +32,6 @@ protected:
     q.next();
     return q.value(0).toInt();
   }
-
-  TestHome home;
-  std::unique_ptr<Db> db;
 };
 
 // IDs that name no owner.

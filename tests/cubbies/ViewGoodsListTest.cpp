@@ -15,7 +15,9 @@
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/OpenedFiles.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/QueryPlans.h"
+#include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestShop.h"
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridView.h"
@@ -38,19 +40,7 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace {
-
-// Print-outs shown in the preview, recorded as their texts.
-struct RecordingPresenter : ReportPresenter {
-  RecordingPresenter() { previous = SetReportPresenter(this); }
-  ~RecordingPresenter() override { SetReportPresenter(previous); }
-  void preview(Report &report, QPrinter &, QWidget *) override { previewed.append(report.render().texts()); }
-  void openFile(const QString &) override {}
-  ReportPresenter *previous = nullptr;
-  QList<QStringList> previewed;
-};
 
 class ViewGoodsListTest : public LoggedInWindowTest {
 protected:

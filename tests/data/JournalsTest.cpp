@@ -2,9 +2,7 @@
 #include "data/Journals.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/Session.h"
-#include "data/ShopSettings.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/CashierDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +10,9 @@
 
 namespace {
 
-class JournalsTest : public ::testing::Test {
+class JournalsTest : public CashierDatabaseTest {
 protected:
-  void SetUp() override {
-    db = home.createDatabase();
-    CurrentSession().userName = "收银员";
-    ChangeSettings([&](ShopSettings &s) {
-      s.CurHostID = "LocalHost";
-      s.MoneyFormat = "0.#";
-    });
-    SetClockForTesting([] { return QDateTime(QDate(2026, 12, 16), QTime(9, 5, 3)); });
-  }
-  void TearDown() override { SetClockForTesting(nullptr); }
+  JournalsTest() { now = QDateTime(QDate(2026, 12, 16), QTime(9, 5, 3)); }
 
   void openShift(const QString &num = "20261216090000") {
     Query(*db, "Insert Into JiaoBan(JiaoBanNum, UserName, UserID, HostID, State, Flag) "
@@ -40,9 +29,6 @@ protected:
     q.bind(":N", name).bind(":F", flag);
     return q.next() ? q.value(0).toDouble() : -99999;
   }
-
-  TestHome home;
-  std::unique_ptr<Db> db;
 };
 
 TEST_F(JournalsTest, RiZhiStampsTheLine) {

@@ -1,6 +1,6 @@
 // The settings accessors on a real database.
-#include "data/Db.h"
 #include "data/Settings.h"
+#include "data/Db.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -30,7 +30,7 @@ protected:
 TEST_F(SettingsTest, MissingKeyIsInsertedWithDefaultOnce) {
   EXPECT_EQ(GetConfigInt(*db, "Skins", 0), 0);
   EXPECT_EQ(stored("Skins").toString(), "0");
-  EXPECT_EQ(GetConfigInt(*db, "Skins", 5), 0);  // the stored value wins
+  EXPECT_EQ(GetConfigInt(*db, "Skins", 5), 0); // the stored value wins
   EXPECT_EQ(rows("Skins"), 1);
 
   EXPECT_EQ(GetConfigStr(*db, "LabeledEdit_PiaoTitle", "小店"), "小店");
@@ -90,8 +90,10 @@ TEST_F(SettingsTest, SetUpdatesInPlaceOrInserts) {
 TEST_F(SettingsTest, BooleansStoreMinusOneAndReadSeveralForms) {
   SetConfigBool(*db, "CheckBox_PrintOnSell", true);
   EXPECT_EQ(stored("CheckBox_PrintOnSell").toString(), "-1");
-  struct Case { const char *text; bool value; } cases[] = {
-      {"-1", true}, {"0", false}, {"true", true}, {"True", true}, {"FALSE", false}, {"2", true}};
+  struct Case {
+    const char *text;
+    bool value;
+  } cases[] = {{"-1", true}, {"0", false}, {"true", true}, {"True", true}, {"FALSE", false}, {"2", true}};
   for (const auto &c : cases) {
     SetConfigStr(*db, "B", c.text);
     EXPECT_EQ(GetConfigBool(*db, "B", !c.value), c.value) << c.text;
@@ -99,7 +101,11 @@ TEST_F(SettingsTest, BooleansStoreMinusOneAndReadSeveralForms) {
 }
 
 TEST_F(SettingsTest, SizeSettingsBelowTwentyAreNotStored) {
-  struct Case { const char *key; int value; const char *expected; } cases[] = {
+  struct Case {
+    const char *key;
+    int value;
+    const char *expected;
+  } cases[] = {
       {"Form_ZuGeZi_Width", 15, "<missing>"},
       {"Form_ZuGeZi_Width", 20, "20"},
       {"ComboBox_JingDu", 1, "1"},
@@ -122,12 +128,13 @@ TEST_F(SettingsTest, NumbersThatDoNotReadRaiseToTheCaller) {
   EXPECT_EQ(GetConfigInt(*db, "Whole", 0), 3);
 }
 
-TEST_F(SettingsTest, SetConfigIntReportsFailureAndGoesOn) {
+TEST_F(SettingsTest, AFailedWriteThrowsAndShowsNothing) {
   ScriptedPrompts prompts;
   db->exec("DROP TABLE Config");
-  EXPECT_NO_THROW(SetConfigInt(*db, "ComboBox_JingDu", 1));
-  EXPECT_TRUE(prompts.sawText("保存参数失败~"));
-  EXPECT_THROW(SetConfigStr(*db, "X", "1"), DbError);  // the others let errors through
+  EXPECT_THROW(SetConfigInt(*db, "ComboBox_JingDu", 1), DbError);
+  EXPECT_THROW(SetConfigStr(*db, "X", "1"), DbError);
+  EXPECT_THROW(SetConfigBool(*db, "Y", true), DbError);
+  EXPECT_EQ(prompts.texts(), QStringList());
 }
 
 TEST_F(SettingsTest, ValuesAreBoundNotSpliced) {

@@ -12,6 +12,8 @@
 #include "reports/ReportPresenter.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/OpenedFiles.h"
+#include "tests/support/QStringPrinting.h"
+#include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
 #include "ui/common/GridEditing.h"
@@ -41,18 +43,7 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace {
-
-struct RecordingPresenter : ReportPresenter {
-  RecordingPresenter() { previous = SetReportPresenter(this); }
-  ~RecordingPresenter() override { SetReportPresenter(previous); }
-  void preview(Report &report, QPrinter &, QWidget *) override { previewed.append(report.render().texts()); }
-  void openFile(const QString &) override {}
-  ReportPresenter *previous = nullptr;
-  QList<QStringList> previewed;
-};
 
 class StockTakeWindows : public LoggedInWindowTest {
 protected:

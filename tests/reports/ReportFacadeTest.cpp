@@ -6,6 +6,7 @@
 #include "data/GlobalVar.h"
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
+#include "reports/ReportTemplate.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "ui/reports/ReportPreview.h"
 #include "workbooks/XlsxReader.h"
@@ -18,6 +19,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 
@@ -131,14 +134,20 @@ TEST_F(ReportFacade, ARefusedTemplateIsShownInsteadOfAnEmptyReport) {
   write("Files/baobiao/DaoGouTongJi.fr3", "<report version=\"1\"><script/></report>");
   frxReport_BaoBiao().load("Files\\baobiao\\DaoGouTongJi.fr3");
 
-  PrintBaoBiao();
-  EXPECT_FALSE(ExportBaoBiao(home.filePath("导购.htm"), true));
+  // Thrown for the window to show; the routine shows nothing itself.
+  for (const std::function<void()> &use : std::initializer_list<std::function<void()>>{
+           [] { PrintBaoBiao(); }, [this] { ExportBaoBiao(home.filePath("导购.htm"), true); }}) {
+    try {
+      use();
+      ADD_FAILURE() << "no error thrown";
+    } catch (const ReportTemplateError &error) {
+      EXPECT_TRUE(error.text().contains("DaoGouTongJi.fr3"));
+      EXPECT_TRUE(error.text().contains("<script>"));
+    }
+  }
 
   EXPECT_TRUE(presenter.previewedTexts.isEmpty());
-  ASSERT_EQ(prompts.shown().size(), 2);
-  EXPECT_TRUE(prompts.texts()[0].contains("DaoGouTongJi.fr3"));
-  EXPECT_TRUE(prompts.texts()[0].contains("<script>"));
-  EXPECT_EQ(prompts.shown()[0].icon, TiShi_IconError);
+  EXPECT_EQ(prompts.texts(), QStringList());
   EXPECT_FALSE(QFile::exists(home.filePath("导购.htm")));
 }
 
@@ -149,12 +158,12 @@ TEST_F(ReportFacade, ExportBaoBiaoWritesAWebPageOrOpensAWorkbook) {
   shared.setDataSet("frxDBDataset_WuPinTongJi", goods({"茶杯"}));
 
   const QString page = home.filePath("物品盘点导出.htm");
-  EXPECT_TRUE(ExportBaoBiao(page, true));
+  ExportBaoBiao(page, true);
   EXPECT_TRUE(QFile::exists(page));
   EXPECT_TRUE(presenter.opened.isEmpty());
 
   const QString workbook = home.filePath("物品盘点导出.xlsx");
-  EXPECT_TRUE(ExportBaoBiao(workbook, false));
+  ExportBaoBiao(workbook, false);
   EXPECT_EQ(presenter.opened, QStringList({workbook}));
   EXPECT_EQ(XlsxReader(workbook).sheet(0).text(2, 1), "茶杯");
 }

@@ -25,6 +25,7 @@
 #include "ui/settlement/Form_XiaoShouKuan.h"
 #include "ui/settlement/Form_ZhangWuManager.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -68,7 +69,7 @@ struct BusyCommand {
   Expect expect;
   // Opens the window ready for the command (input typed, answers queued).
   std::function<QWidget *(BusyShop &)> open;
-  const char *button; // the command's button: its design name or its caption
+  const char *button; // the command's button (its design name or its caption) or tool
 };
 
 QPushButton *CommandButton(QWidget *window, const char *button) {
@@ -78,6 +79,16 @@ QPushButton *CommandButton(QWidget *window, const char *button) {
     if (candidate->text() == QString::fromUtf8(button))
       return candidate;
   return nullptr;
+}
+
+// The command's button, or else its tool in the window's tool bar.
+std::function<void()> Command(QWidget *window, const char *name) {
+  if (QPushButton *button = CommandButton(window, name))
+    return [button] { button->click(); };
+  for (auto *action : window->findChildren<QAction *>())
+    if (action->objectName() == QLatin1String(name))
+      return [action] { action->trigger(); };
+  return {};
 }
 
 QWidget *Shown(QWidget *window) {
@@ -144,6 +155,24 @@ const BusyCommand kCommands[] = {
        return handover;
      },
      "BitBtn_OK"},
+    // The clearing of the record lists, after their question.
+    {"ClearTopUpRecords", Expect::Busy,
+     [](BusyShop &shop) {
+       Query(shop.db, "Insert Into ChongZhiRecord (Name, CID, ChongZhi, ZengSong, CreateDt, UName) "
+                      "Values ('李娜', '1001', 10, 0, '2024-05-01 09:00:00', '管理员')")
+           .exec();
+       shop.prompts.answer(TiShi_Yes);
+       return Shown(new TForm_ChongZhiRecord());
+     },
+     "ToolButton_Clear"},
+    {"ClearReturnRecords", Expect::Busy,
+     [](BusyShop &shop) {
+       SaveTuiHuo(shop.db, *ReadTuiHuoLine(shop.db, shop.sell), {"1", "10", QStringLiteral("坏了")},
+                  shop.goods);
+       shop.prompts.answer(TiShi_Yes);
+       return Shown(new TForm_TuiHuoList());
+     },
+     "ToolButton_Clear"},
     // The queries of the list windows.
     {"SettlementQuery", Expect::Reads, [](BusyShop &) { return Settlement(); }, "BitBtn_Query"},
     {"SettlementRecords", Expect::Reads, Opens<TForm_JieSuanQuery>(), "BitBtn_Query"},
@@ -206,15 +235,15 @@ TEST_P(BusyDatabase, TheProgramSaysSoWritesNothingAndGoesOn) {
   BusyShop shop{prompts, db(), sell, goodsId};
   QPointer<QWidget> window = command.open(shop);
   ASSERT_FALSE(window.isNull());
-  QPushButton *button = CommandButton(window, command.button);
-  ASSERT_NE(button, nullptr) << command.button;
+  const std::function<void()> press = Command(window, command.button);
+  ASSERT_TRUE(press) << command.button;
   const QStringList before = wholeDatabase();
   const qsizetype shownBefore = prompts.shown().size();
   {
     // The program waits for the lock only briefly here.
     sqlite3_busy_timeout(db().handle(), 10);
     WriteLockHolder other(home.dbFile());
-    EXPECT_NO_THROW(button->click());
+    EXPECT_NO_THROW(press());
     sqlite3_busy_timeout(db().handle(), Db::kBusyTimeoutMs);
   }
   QCoreApplication::processEvents();
@@ -229,39 +258,5 @@ TEST_P(BusyDatabase, TheProgramSaysSoWritesNothingAndGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, BusyDatabase, ::testing::ValuesIn(kCommands),
                          [](const auto &info) { return std::string(info.param.name); });
-
-// The application's last net for what escapes a command: a refusal and a
-// database error are shown and the program goes on; what the program cannot
-// go on from ends it.
-TEST(EscapedErrors, ARefusalOrADatabaseErrorIsShownAndTheProgramGoesOn) {
-  struct Case {
-    const char *what;
-    std::function<void()> raise;
-    bool goesOn;
-    QString shown; // empty: nothing shown here
-  };
-  const Case cases[] = {
-      {"a refusal", [] { throw Refusal(QStringLiteral("请输入数字！"), {}, TiShi_IconError); }, true,
-       QStringLiteral("请输入数字！")},
-      {"a busy database", [] { throw DbError(DbError::Kind::Busy, SQLITE_BUSY, "database is locked"); }, true,
-       kDatabaseBusy},
-      {"a failed statement", [] { throw DbError(DbError::Kind::Sql, SQLITE_ERROR, "no such table: X"); },
-       true, kCommandFailed},
-      {"a database that cannot be opened",
-       [] { throw DbError(DbError::Kind::Open, SQLITE_CANTOPEN, "x"); },
-       false,
-       {}},
-      {"an error of the program", [] { throw std::logic_error("no such line"); }, false, {}},
-  };
-  for (const Case &c : cases) {
-    ScriptedPrompts prompts;
-    try {
-      c.raise();
-    } catch (const std::exception &error) {
-      EXPECT_EQ(ShowEscapedError(error), c.goesOn) << c.what;
-    }
-    EXPECT_EQ(prompts.texts(), c.shown.isEmpty() ? QStringList() : QStringList{c.shown}) << c.what;
-  }
-}
 
 } // namespace

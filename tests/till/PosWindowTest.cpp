@@ -7,6 +7,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/Session.h"
+#include "data/Settings.h"
 #include "data/ShopSettings.h"
 #include "devices/DeviceBytes.h"
 #include "devices/DeviceMessages.h"
@@ -30,11 +31,13 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFrame>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 
@@ -112,8 +115,6 @@ protected:
       s.UseKeXian = false;
       s.PrintOnSell = false;
       s.QueryOnChange = false;
-    });
-    ChangeSettings([&](ShopSettings &s) {
       s.KeXianPort.clear();
       s.XiaoPiaoPrinterName.clear();
     });
@@ -210,6 +211,26 @@ TEST_F(PosWindow, ASecondOpeningRaisesTheOpenTill) {
   TForm_Pos *second = open();
   EXPECT_NE(second, nullptr);
   EXPECT_EQ(TForm_Pos::Instance(), second);
+}
+
+TEST_F(PosWindow, ThePanelSizesTheOperatorLeavesAreThoseOfTheNextOpening) {
+  SetConfigInt(db(), "Panel_ListBottom_Height", 200);
+  SetConfigInt(db(), "Panel_AnNiu_Width", 450);
+  open();
+  QApplication::processEvents();
+  auto *bottom = till->findChild<QFrame *>("Panel_ListBottom");
+  auto *buttons = till->findChild<QFrame *>("Panel_AnNiu");
+  auto *split = till->findChild<QSplitter *>("Splitter_List");
+  split->setSizes({split->height() - 260, 260});
+  QApplication::processEvents();
+  const int height = bottom->height(), width = buttons->width();
+  delete till.data();
+  EXPECT_EQ(GetConfigInt(db(), "Panel_ListBottom_Height", 0), height);
+  EXPECT_EQ(GetConfigInt(db(), "Panel_AnNiu_Width", 0), width);
+
+  open();
+  QApplication::processEvents();
+  EXPECT_EQ(till->findChild<QFrame *>("Panel_ListBottom")->height(), height);
 }
 
 TEST_F(PosWindow, OpensOnAnEmptySaleWithTheNextNumberAndTheClock) {

@@ -17,27 +17,20 @@ void ShowCommandError(const std::exception &error, const char *doing, const QStr
     return;
   }
   qWarning().noquote() << doing << error.what();
-  ShowTiShiIcon(IsDatabaseBusy(error) ? kDatabaseBusy : failed, TiShi_IconError);
+  const auto *operationError = dynamic_cast<const OperationError *>(&error);
+  const QString message = operationError ? operationError->message() : QString();
+  ShowTiShiIcon(message.isEmpty() ? failed : message, TiShi_IconError);
 }
 
 bool ShowEscapedError(const std::exception &error) {
-  if (dynamic_cast<const Refusal *>(&error)) {
-    ShowCommandError(error);
-    return true;
-  }
   const auto *dbError = dynamic_cast<const DbError *>(&error);
-  if (!dbError)
+  if (dbError && dbError->isUnusable())
     return false;
-  switch (dbError->kind()) {
-  case DbError::Kind::Busy:
-  case DbError::Kind::Constraint:
-  case DbError::Kind::Sql:
-    ShowCommandError(error, "database error escaped a command:");
-    return true;
-  case DbError::Kind::Open:
-  case DbError::Kind::WrongKey:
-  case DbError::Kind::Usage:
-    return false;
-  }
-  return false;
+  ShowCommandError(error, "an error escaped a command:");
+  return true;
+}
+
+void ShowEscapedUnknownError() {
+  qWarning() << "an unknown exception escaped a command";
+  ShowTiShiIcon(kCommandFailed, TiShi_IconError);
 }

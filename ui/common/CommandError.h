@@ -1,10 +1,13 @@
 #pragma once
-// The one way a window's command ends in an error. Operations throw typed
-// errors (a Refusal for the rules, DbError for the database); the command
-// catches them and shows them here:
+// The one way a window's command ends in an error. Every operation throws
+// an OperationError (data/OperationError.h): a Refusal for the rules,
+// DbError for the database, the errors of workbooks, reports and the
+// online-query server. The command catches it and shows it here:
 //   - a refusal: its message and icon (ShowRefusal);
-//   - a database held by another program or window: kDatabaseBusy;
-//   - anything else: the command's own failure message, or kCommandFailed.
+//   - any other: its Chinese message (the database held by another program
+//     or window: kDatabaseBusy), or, where it has none, the command's own
+//     failure message, or kCommandFailed;
+//   - an error that is no OperationError: the command's failure message.
 // The detail of an error (the engine's English text, the statement) goes to
 // the log, never into the box.
 //
@@ -14,12 +17,13 @@
 //     ShowCommandError(error, "topping up a card:", kChongZhiFailed);
 //   }
 
+#include "data/Db.h"
+
 #include <QString>
 
 #include <exception>
 #include <utility>
 
-inline const QString kDatabaseBusy = QStringLiteral("数据库正被另一个程序或窗口占用，请稍后再试。");
 inline const QString kCommandFailed = QStringLiteral("操作失败，本次操作已取消，请稍后重试！");
 
 // Whether the error is the database held past the busy timeout.
@@ -43,9 +47,10 @@ template <typename Command> bool RunCommand(const char *doing, Command &&command
 }
 
 // The last net, for an error that escaped a command (the application's
-// notify): a refusal or a database error is shown as ShowCommandError shows
-// it, and the program goes on (the transaction that was open was rolled back
-// as the error left it). Returns false for what the program cannot go on
-// from: a database that cannot be opened or read with its key, memory run
-// out, any other error of the program itself.
+// notify): it is shown as ShowCommandError shows it, and the program goes on
+// (the transaction that was open was rolled back as the error left it).
+// Returns false, showing nothing, for the one error the program cannot go on
+// from: a database that cannot be used at all (DbError::isUnusable).
 bool ShowEscapedError(const std::exception &error);
+// The same net for an exception of no known type: kCommandFailed.
+void ShowEscapedUnknownError();

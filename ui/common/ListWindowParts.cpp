@@ -4,11 +4,14 @@
 #include "ui/common/TimeRangeBox.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 QToolBar *MakeListToolBar(QWidget *window, const std::vector<ListToolItem> &items) {
@@ -40,6 +43,34 @@ QTabWidget *MakeQueryPage(QWidget *window, const QString &title, TimeRangeBox *r
   auto *pages = new QTabWidget(window);
   pages->addTab(page, title);
   return pages;
+}
+
+QMenu *ViewChoiceMenu(QWidget *parent, const std::vector<ViewChoice> &choices, int checked) {
+  auto *menu = new QMenu(parent);
+  auto *group = new QActionGroup(menu);
+  for (const ViewChoice &choice : choices) {
+    QAction *item = menu->addAction(choice.caption);
+    item->setObjectName(choice.name);
+    item->setCheckable(true);
+    group->addAction(item);
+    QObject::connect(item, &QAction::triggered, menu, choice.chosen);
+  }
+  if (QAction *first = group->actions().value(checked))
+    first->setChecked(true);
+  return menu;
+}
+
+void SetToolBarMenu(QToolBar *bar, QAction *item, QMenu *menu) {
+  item->setMenu(menu);
+  if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(item)))
+    button->setPopupMode(QToolButton::InstantPopup);
+}
+
+void PopUpOnGrid(DataGrid &grid, QMenu *menu) {
+  QAbstractItemView *view = grid.view();
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(view, &QWidget::customContextMenuRequested, menu,
+                   [view, menu](const QPoint &at) { menu->exec(view->viewport()->mapToGlobal(at)); });
 }
 
 QList<qint64> ListedIds(const DataGrid &grid, const QString &field) {

@@ -1,5 +1,7 @@
 #include "ui/common/TimeRangeBox.h"
 
+#include "ui/common/DatePickers.h"
+
 #include <QButtonGroup>
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -8,14 +10,10 @@
 
 namespace {
 
-const char *const kDisplayFormat = "yyyy-M-d H:mm:ss";
-
 QDateTimeEdit *newPicker(QWidget *parent, const QString &name) {
   auto *picker = new QDateTimeEdit(parent);
   picker->setObjectName(name);
-  picker->setDisplayFormat(QString::fromLatin1(kDisplayFormat));
-  picker->setCalendarPopup(true);
-  picker->setTimeSpec(Qt::LocalTime);
+  SetUpPicker(picker, PickerShows::Moment);
   return picker;
 }
 

@@ -6,13 +6,13 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "data/Settings.h"
 #include "data/ShopSettings.h"
 #include "members/OwnerMailJobs.h"
 #include "ui/common/CommandBoard.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
+#include "ui/common/RememberedSizes.h"
 #include "ui/common/RightsControls.h"
 #include "ui/cubbies/Form_KeHuEdit.h"
 #include "ui/cubbies/Form_XuZu.h"
@@ -147,6 +147,12 @@ void TForm_DaoQiTiXing::buildLayout() {
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(ToolBar);
   layout->addWidget(Splitter, 1);
+
+  sizes_ = new RememberedSizes(this);
+  sizes_->windowSize(kWidthKey, 845, kHeightKey, 601);
+  sizes_->panel(kPanelHeightKey, 262, Panel_DaoQi, Qt::Vertical, [this](int panel) {
+    Splitter->setSizes({panel, qMax(1, height() - panel)});
+  });
 }
 
 QAction *TForm_DaoQiTiXing::command(const QString &name) const { return ToolBar->findChild<QAction *>(name); }
@@ -175,10 +181,7 @@ void TForm_DaoQiTiXing::showEvent(QShowEvent *event) {
     return;
   shown_ = true;
   applyRights();
-  HeldConfigDefaults held(db());
-  resize(GetConfigInt(kWidthKey, 845), GetConfigInt(kHeightKey, 601));
-  const int panel = GetConfigInt(kPanelHeightKey, 262);
-  Splitter->setSizes({panel, qMax(1, height() - panel)});
+  // The remembered sizes are the window's by now: centre it.
   for (DataGrid *grid : {DBGridEh_ZuLinDaoQi, DBGridEh_TiXing})
     LoadGridLayout(*grid, layoutSection(*this, *grid));
   if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
@@ -190,9 +193,7 @@ void TForm_DaoQiTiXing::showEvent(QShowEvent *event) {
 }
 
 void TForm_DaoQiTiXing::closeEvent(QCloseEvent *event) {
-  SetConfigInt(kWidthKey, width());
-  SetConfigInt(kHeightKey, height());
-  SetConfigInt(kPanelHeightKey, Panel_DaoQi->height());
+  sizes_->store();
   QWidget::closeEvent(event);
 }
 

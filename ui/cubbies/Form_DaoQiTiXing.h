@@ -18,6 +18,7 @@
 class DataGrid;
 class QAction;
 class QLabel;
+class RememberedSizes;
 class QSplitter;
 class QToolBar;
 
@@ -59,6 +60,7 @@ private:
   void queryList(DataGrid &grid, const Statement &statement);
 
   bool shown_ = false;
+  RememberedSizes *sizes_ = nullptr;
   DataGrid *lastFocused_ = nullptr;
 
   QToolBar *ToolBar;

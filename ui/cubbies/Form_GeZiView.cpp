@@ -9,8 +9,8 @@
 #include "data/Prompts.h"
 #include "data/Settings.h"
 #include "ui/common/CommandError.h"
-#include "ui/common/LaidOutWatch.h"
 #include "ui/common/MainStatus.h"
+#include "ui/common/RememberedSizes.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/Tree.h"
 #include "ui/common/WindowLookup.h"
@@ -30,6 +30,7 @@
 #include "ui/goods/Form_DaZhe.h"
 
 #include <QActionGroup>
+#include <QDebug>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -45,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -119,6 +121,7 @@ TForm_GeZiView::TForm_GeZiView(QWidget *parent) : TForm_ChildFormTemplate(parent
   outer->setContentsMargins(2, 2, 2, 2);
   outer->addWidget(ToolBar_GeZi);
   outer->addWidget(Splitter_Main, 1);
+  rememberSizes();
 
   buildPopupMenu();
   setBigIcons(true);
@@ -213,7 +216,6 @@ QWidget *TForm_GeZiView::buildInfoPage() {
   Splitter_Info->addWidget(Panel_KeHuInfo);
   Splitter_Info->addWidget(ListView_GeZiZuLinInfo);
   Splitter_Info->setStretchFactor(2, 1);
-  infoLaidOut_ = new LaidOutWatch(Splitter_Info);
   return Splitter_Info;
 }
 
@@ -278,39 +280,50 @@ void TForm_GeZiView::showEvent(QShowEvent *event) {
   shown_ = true;
   goodsList->Prepare(objectName());
   applyRights();
-  applyStoredSizes();
+  applyStoredChoices();
 }
 
-void TForm_GeZiView::applyStoredSizes() {
-  RunCommand("reading the cubby view's sizes:", [this] {
+void TForm_GeZiView::rememberSizes() {
+  sizes_ = new RememberedSizes(this);
+  sizes_->panel(kInfoHeightKey, kInfoHeightDefault, PageControl_GeZiInfo, Qt::Vertical,
+                [this](int infoHeight) {
+                  const int total = std::max(Splitter_Main->height(), infoHeight + 100);
+                  Splitter_Main->setSizes({total - infoHeight, infoHeight});
+                });
+  // The two panels' widths are given to their splitter together.
+  auto geZiWidth = std::make_shared<int>(kGeZiPanelWidthDefault);
+  sizes_->panel(kGeZiPanelWidthKey, kGeZiPanelWidthDefault, Panel_GeZiInfo, Qt::Horizontal,
+                [geZiWidth](int width) { *geZiWidth = width; });
+  sizes_->panel(kKeHuPanelWidthKey, kKeHuPanelWidthDefault, Panel_KeHuInfo, Qt::Horizontal,
+                [this, geZiWidth](int keHuWidth) {
+                  const int infoWidth = std::max(Splitter_Info->width(), *geZiWidth + keHuWidth + 100);
+                  Splitter_Info->setSizes({*geZiWidth, keHuWidth, infoWidth - *geZiWidth - keHuWidth});
+                });
+}
+
+void TForm_GeZiView::applyStoredChoices() {
+  RunCommand("reading the cubby view's choices:", [this] {
     HeldConfigDefaults held(db());
-    const int infoHeight = GetConfigInt(db(), kInfoHeightKey, kInfoHeightDefault);
     const int page = GetConfigInt(db(), kInfoIndexKey, 0);
-    const int geZiWidth = GetConfigInt(db(), kGeZiPanelWidthKey, kGeZiPanelWidthDefault);
-    const int keHuWidth = GetConfigInt(db(), kKeHuPanelWidthKey, kKeHuPanelWidthDefault);
     const bool big = GetConfigBool(db(), kBigIconsKey, true);
     held.write();
 
-    const int total = std::max(Splitter_Main->height(), infoHeight + 100);
-    Splitter_Main->setSizes({total - infoHeight, infoHeight});
     if (page >= 0 && page < PageControl_GeZiInfo->count())
       PageControl_GeZiInfo->setCurrentIndex(page);
-    const int infoWidth = std::max(Splitter_Info->width(), geZiWidth + keHuWidth + 100);
-    Splitter_Info->setSizes({geZiWidth, keHuWidth, infoWidth - geZiWidth - keHuWidth});
     setBigIcons(big);
   });
 }
 
 void TForm_GeZiView::storeSizes() {
+  sizes_->store();
   if (!shown_ || !MyDataModule)
     return;
-  // SetConfigInt reports its own failures; the others must not escape a
-  // destructor.
-  SetConfigInt(db(), kInfoHeightKey, PageControl_GeZiInfo->height());
-  SetConfigInt(db(), kInfoIndexKey, PageControl_GeZiInfo->currentIndex());
-  if (infoLaidOut_->laidOut()) {
-    SetConfigInt(db(), kGeZiPanelWidthKey, Panel_GeZiInfo->width());
-    SetConfigInt(db(), kKeHuPanelWidthKey, Panel_KeHuInfo->width());
+  // No error may escape a destructor; the page shown is no work of the
+  // operator's, and a failure to keep it is logged.
+  try {
+    SetConfigInt(db(), kInfoIndexKey, PageControl_GeZiInfo->currentIndex());
+  } catch (const std::exception &e) {
+    qWarning() << "cubby view: page shown:" << e.what();
   }
   RunCommand("storing the icon size:", [this] { SetConfigBool(db(), kBigIconsKey, bigIcons_); });
 }

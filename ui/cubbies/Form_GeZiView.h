@@ -23,7 +23,7 @@
 
 class GeZiDetailsBox;
 class GeZiListModel;
-class LaidOutWatch;
+class RememberedSizes;
 class OwnerCardBox;
 class QAction;
 class QListView;
@@ -122,7 +122,8 @@ private:
   QWidget *buildInfoPage();
   void buildPopupMenu();
   void applyRights();
-  void applyStoredSizes();
+  void rememberSizes();
+  void applyStoredChoices();
   void storeSizes();
   void FillShelfTree();
   std::optional<qint64> selectedShelf() const;
@@ -136,7 +137,7 @@ private:
 
   QSplitter *Splitter_Main = nullptr;
   QSplitter *Splitter_Info = nullptr;
-  LaidOutWatch *infoLaidOut_ = nullptr;
+  RememberedSizes *sizes_ = nullptr;
   bool bigIcons_ = true;
   bool shown_ = false;
   QString rentalHint_;

@@ -10,6 +10,7 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Settings.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
 #include "ui/common/RightsControls.h"
@@ -82,7 +83,7 @@ TForm_KeHuManager::TForm_KeHuManager(QWidget *parent) : TForm_ChildFormTemplate(
   try {
     FillGeZhuTree(MyDataModule->db(), TreeView_KeHu);
   } catch (const std::exception &e) {
-    qWarning() << "owner view: owner tree:" << e.what();
+    ShowCommandError(e, "owner view: owner tree:");
   }
   PageControl_KeHu->setCurrentIndex(0);
 }

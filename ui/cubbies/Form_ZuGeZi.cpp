@@ -10,6 +10,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/ShopSettings.h"
+#include "ui/common/RememberedSizes.h"
 #include "ui/cubbies/GeZiDetailsBox.h"
 #include "ui/cubbies/LeasePaymentFields.h"
 #include "ui/cubbies/LeaseTrees.h"
@@ -59,8 +60,10 @@ TForm_ZuGeZi::TForm_ZuGeZi(const GeZhu &owner, const QString &geZiNum, QWidget *
   LeaseTermFields::setQuietly(term()->DateTimePicker1, now);
   LeaseTermFields::setQuietly(term()->DateTimePicker2, IncMonth(now, 1));
   applyFeeSetting(true);
-  resize(GetConfigInt(QStringLiteral("Form_ZuGeZi_Width"), 840),
-         GetConfigInt(QStringLiteral("Form_ZuGeZi_Height"), 620));
+  // The dialog has its size before it is placed over its parent.
+  sizes_ = new RememberedSizes(this);
+  sizes_->windowSize(QStringLiteral("Form_ZuGeZi_Width"), 840, QStringLiteral("Form_ZuGeZi_Height"), 620);
+  sizes_->restore();
 
   preselect_ = geZiNum.trimmed();
   fillTree();
@@ -239,7 +242,6 @@ void TForm_ZuGeZi::BitBtn_ChuZuClick() {
 }
 
 void TForm_ZuGeZi::done(int result) {
-  SetConfigInt(QStringLiteral("Form_ZuGeZi_Height"), height());
-  SetConfigInt(QStringLiteral("Form_ZuGeZi_Width"), width());
+  sizes_->store();
   LeaseDialogBase::done(result);
 }

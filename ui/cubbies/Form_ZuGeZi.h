@@ -15,6 +15,7 @@
 #include <optional>
 
 class QLineEdit;
+class RememberedSizes;
 struct GeZiDetails;
 
 class TForm_ZuGeZi : public LeaseDialogBase {
@@ -54,4 +55,5 @@ private:
   QList<ZuGeZiRow> rows_;
   QLineEdit *LabeledEdit_QueryNum;
   QPushButton *BitBtn_Query;
+  RememberedSizes *sizes_ = nullptr;
 };

@@ -7,8 +7,6 @@
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
 #include "ui/common/CommandError.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ListWindowParts.h"
 #include "ui/common/RightsControls.h"
@@ -17,22 +15,21 @@
 #include "ui/workbooks/GridExcelExport.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
 Db &db() { return MyDataModule->db(); }
+
+// The item of "查看" that shows the view.
+int viewItem(LeaseView view) { return view == LeaseView::Ended ? 0 : view == LeaseView::Running ? 1 : 2; }
 
 QList<GridColumn> zuLinColumns() {
   return {
@@ -63,9 +60,8 @@ QList<GridColumn> zuLinColumns() {
 
 } // namespace
 
-TForm_ZuJinTongJi::TForm_ZuJinTongJi(QWidget *parent) : TForm_ChildFormTemplate(parent) {
-  setObjectName(QStringLiteral("Form_ZuJinTongJi"));
-  setWindowTitle(QStringLiteral("租赁查询"));
+TForm_ZuJinTongJi::TForm_ZuJinTongJi(QWidget *parent)
+    : TRecordListWindow(QStringLiteral("Form_ZuJinTongJi"), QStringLiteral("租赁查询"), parent) {
   buildLayout();
   try {
     fillGeZiBox();
@@ -75,10 +71,6 @@ TForm_ZuJinTongJi::TForm_ZuJinTongJi(QWidget *parent) : TForm_ChildFormTemplate(
   BitBtn_QueryClick();
 }
 
-TForm_ZuJinTongJi::~TForm_ZuJinTongJi() { SaveGridLayout(*DBGridEh_ZuLin, layoutSection()); }
-
-QString TForm_ZuJinTongJi::layoutSection() const { return objectName() + "_" + DBGridEh_ZuLin->objectName(); }
-
 void TForm_ZuJinTongJi::buildLayout() {
   ToolBar = MakeListToolBar(this, {{"ToolButton_Print", "打印", [this] { ToolButton_PrintClick(); }},
                                    {"ToolButton_Delete", "删除", [this] { ToolButton_DeleteClick(); }},
@@ -86,19 +78,8 @@ void TForm_ZuJinTongJi::buildLayout() {
                                    {"ToolButton_View", "查看", [] {}}});
   buildViewMenu();
 
-  DBGridEh_ZuLin = new DataGrid(this);
-  DBGridEh_ZuLin->setObjectName(QStringLiteral("DBGridEh_ZuLin"));
-  DBGridEh_ZuLin->setColumns(zuLinColumns());
-
-  auto *split = new QSplitter(Qt::Horizontal, this);
-  split->addWidget(buildQueryPanel());
-  split->addWidget(DBGridEh_ZuLin);
-  split->setStretchFactor(1, 1);
-  split->setSizes({260, 700});
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ToolBar);
-  layout->addWidget(split, 1);
+  DBGridEh_ZuLin = addGrid(QStringLiteral("DBGridEh_ZuLin"), zuLinColumns());
+  placeList(buildQueryPanel(), DBGridEh_ZuLin);
 }
 
 QWidget *TForm_ZuJinTongJi::buildQueryPanel() {
@@ -120,25 +101,13 @@ QWidget *TForm_ZuJinTongJi::buildQueryPanel() {
 }
 
 void TForm_ZuJinTongJi::buildViewMenu() {
-  PopupMenu_View = new QMenu(this);
+  PopupMenu_View = ViewChoiceMenu(this,
+                                  {{"已经到期", [this] { setView(LeaseView::Ended); }},
+                                   {"未到期", [this] { setView(LeaseView::Running); }},
+                                   {"全部租赁记录", [this] { setView(LeaseView::All); }}},
+                                  viewItem(view_));
   PopupMenu_View->setObjectName(QStringLiteral("PopupMenu_View"));
-  auto *group = new QActionGroup(PopupMenu_View);
-  const struct {
-    const char *caption;
-    LeaseView view;
-  } views[] = {
-      {"已经到期", LeaseView::Ended}, {"未到期", LeaseView::Running}, {"全部租赁记录", LeaseView::All}};
-  for (const auto &v : views) {
-    QAction *item = PopupMenu_View->addAction(QString::fromUtf8(v.caption));
-    item->setCheckable(true);
-    item->setChecked(v.view == view_);
-    group->addAction(item);
-    connect(item, &QAction::triggered, this, [this, view = v.view] { setView(view); });
-  }
-  QAction *look = command(QStringLiteral("ToolButton_View"));
-  look->setMenu(PopupMenu_View);
-  if (auto *button = qobject_cast<QToolButton *>(ToolBar->widgetForAction(look)))
-    button->setPopupMode(QToolButton::InstantPopup);
+  SetToolBarMenu(ToolBar, command(QStringLiteral("ToolButton_View")), PopupMenu_View);
 }
 
 void TForm_ZuJinTongJi::buildGridMenu() {
@@ -153,14 +122,8 @@ void TForm_ZuJinTongJi::buildGridMenu() {
   html->setObjectName(QStringLiteral("N_ExportHtml"));
   connect(html, &QAction::triggered, this, &TForm_ZuJinTongJi::N_ExportHtmlClick);
 
-  QWidget *view = DBGridEh_ZuLin->view();
-  view->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-    PopupMenu_Grid->exec(DBGridEh_ZuLin->view()->viewport()->mapToGlobal(at));
-  });
+  PopUpOnGrid(*DBGridEh_ZuLin, PopupMenu_Grid);
 }
-
-QAction *TForm_ZuJinTongJi::command(const QString &name) const { return ToolBar->findChild<QAction *>(name); }
 
 void TForm_ZuJinTongJi::fillGeZiBox() {
   ComboBox_GeZi->clear();
@@ -170,22 +133,16 @@ void TForm_ZuJinTongJi::fillGeZiBox() {
   ComboBox_GeZi->setCurrentIndex(0);
 }
 
-void TForm_ZuJinTongJi::showEvent(QShowEvent *event) {
-  TForm_ChildFormTemplate::showEvent(event);
-  if (shown_)
-    return;
-  shown_ = true;
+void TForm_ZuJinTongJi::firstShown() {
   HideWithoutRight(command(QStringLiteral("ToolButton_Print")), Right::Print);
   HideWithoutRight(command(QStringLiteral("ToolButton_Delete")), Right::DeleteLeaseRecords);
   buildGridMenu();
-  LoadGridLayout(*DBGridEh_ZuLin, layoutSection());
 }
 
 void TForm_ZuJinTongJi::setView(LeaseView view) {
   view_ = view;
   DBGridEh_ZuLin->model().setRowFilter(LeaseViewFilter(view));
-  const int checked = view == LeaseView::Ended ? 0 : view == LeaseView::Running ? 1 : 2;
-  PopupMenu_View->actions().at(checked)->setChecked(true);
+  PopupMenu_View->actions().at(viewItem(view))->setChecked(true);
 }
 
 QString TForm_ZuJinTongJi::title() const { return LeaseQueryTitle(GroupBox_Time->range(), view_); }
@@ -200,12 +157,7 @@ void TForm_ZuJinTongJi::BitBtn_QueryClick() {
   if (item >= 0)
     ComboBox_GeZi->setCurrentIndex(item);
   const QString geZiNum = item == 0 ? QString() : typed;
-  const Statement statement = LeaseQueryStatement(GroupBox_Time->range(), geZiNum);
-  try {
-    DBGridEh_ZuLin->setQuery(db(), statement.sql, statement.bindings);
-  } catch (const DbError &error) {
-    ShowCommandError(error, "querying the leases:");
-  }
+  listRecords(*DBGridEh_ZuLin, LeaseQueryStatement(GroupBox_Time->range(), geZiNum), "querying the leases:");
 }
 
 void TForm_ZuJinTongJi::ToolButton_RefreshClick() {
@@ -213,11 +165,7 @@ void TForm_ZuJinTongJi::ToolButton_RefreshClick() {
     BitBtn_QueryClick();
     return;
   }
-  try {
-    RefreshQueryKeepPos(*DBGridEh_ZuLin);
-  } catch (const DbError &error) {
-    ShowCommandError(error, "refreshing the leases:");
-  }
+  refreshRecords(*DBGridEh_ZuLin, "refreshing the leases:");
 }
 
 void TForm_ZuJinTongJi::ToolButton_DeleteClick() {
@@ -253,7 +201,7 @@ void TForm_ZuJinTongJi::ToolButton_PrintClick() {
     return;
   }
   loadReport();
-  PrintBaoBiao(this);
+  RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_ZuJinTongJi::N_ExportHtmlClick() {

@@ -6,26 +6,22 @@
 // time.
 
 #include "cubbies/LeaseQuery.h"
-#include "ui/common/Form_ChildFormTemplate.h"
+#include "ui/common/RecordListWindow.h"
 
 class DataGrid;
-class QAction;
 class QComboBox;
 class QMenu;
 class QPushButton;
-class QToolBar;
 class TimeRangeBox;
 
-class TForm_ZuJinTongJi : public TForm_ChildFormTemplate {
+class TForm_ZuJinTongJi : public TRecordListWindow {
   Q_OBJECT
 public:
   explicit TForm_ZuJinTongJi(QWidget *parent = nullptr);
-  ~TForm_ZuJinTongJi() override;
 
   DataGrid *grid() const { return DBGridEh_ZuLin; }
   TimeRangeBox *timeRange() const { return GroupBox_Time; }
   QComboBox *geZiBox() const { return ComboBox_GeZi; }
-  QAction *command(const QString &name) const;
   QMenu *viewMenu() const { return PopupMenu_View; }
   QMenu *gridMenu() const { return PopupMenu_Grid; } // null without the export right
 
@@ -43,22 +39,17 @@ public slots:
   void N_ExportExcelClick();      // "导出到Excel"
   void N_ExportHtmlClick();       // "导出成网页"
 
-protected:
-  void showEvent(QShowEvent *event) override;
-
 private:
   void buildLayout();
   QWidget *buildQueryPanel();
   void buildViewMenu();
   void buildGridMenu();
   void fillGeZiBox();
+  void firstShown() override;
   bool loadReport();
-  QString layoutSection() const;
 
-  bool shown_ = false;
   LeaseView view_ = LeaseView::All;
 
-  QToolBar *ToolBar;
   QMenu *PopupMenu_View;
   QMenu *PopupMenu_Grid = nullptr;
   TimeRangeBox *GroupBox_Time;

@@ -3,6 +3,7 @@
 #include "cubbies/LeaseTerms.h"
 #include "data/AmountCheck.h"
 #include "data/Prompts.h"
+#include "ui/common/DatePickers.h"
 #include "ui/common/NumberInput.h"
 
 #include <QContextMenuEvent>
@@ -19,11 +20,9 @@ namespace {
 const QString kDigits = QStringLiteral("0123456789");
 const QString kAmountChars = QStringLiteral("0123456789.");
 
-QDateTimeEdit *picker(const char *name, QWidget *parent) {
-  auto *p = new QDateTimeEdit(parent);
+QDateTimeEdit *picker(const char *name, QWidget *parent, PickerShows shows = PickerShows::Moment) {
+  auto *p = ShopPicker(new QDateTimeEdit(parent), shows);
   p->setObjectName(QLatin1String(name));
-  p->setDisplayFormat(QStringLiteral("yyyy-M-d H:mm:ss"));
-  p->setCalendarPopup(true);
   return p;
 }
 
@@ -69,8 +68,7 @@ LeaseTermFields::LeaseTermFields(Kind kind, QWidget *parent) : QGroupBox(parent)
   ++row;
   if (kind == Kind::Renewal) {
     DateTimePicker1->setEnabled(false);
-    DateTimePicker3 = picker("DateTimePicker3", this);
-    DateTimePicker3->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+    DateTimePicker3 = picker("DateTimePicker3", this, PickerShows::Day);
     DateTimePicker3->setEnabled(false);
     add(QStringLiteral("新结束时间： "), DateTimePicker3, 0);
     ++row;

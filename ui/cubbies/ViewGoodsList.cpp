@@ -14,6 +14,7 @@
 #include "reports/LabelPrinter.h"
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
@@ -288,7 +289,7 @@ void ViewGoodsList::showFound(const Statement &statement) {
   try {
     ShowListRows(db(), statement, *DBGridEh_WuPin, *Label_More);
   } catch (const DbError &error) {
-    qWarning() << "goods list:" << error.what();
+    ShowCommandError(error, "goods list:");
   }
 }
 
@@ -299,7 +300,7 @@ void ViewGoodsList::showContextList() {
     DBGridEh_WuPin->model().setPagedQuery(db(), context_->sql, context_->bindings, kGoodsPageRows);
     Label_More->hide();
   } catch (const DbError &error) {
-    qWarning() << "goods list:" << error.what();
+    ShowCommandError(error, "goods list:");
   }
   showingContext_ = true;
   foundKeyword_.clear();
@@ -338,7 +339,7 @@ void ViewGoodsList::ReloadKeepRow() {
   try {
     RefreshQueryKeepPos(*DBGridEh_WuPin);
   } catch (const DbError &error) {
-    qWarning() << "goods list:" << error.what();
+    ShowCommandError(error, "goods list:");
   }
 }
 
@@ -385,7 +386,7 @@ void ViewGoodsList::AddGoods() {
     DBGridEh_WuPin->reload();
     DBGridEh_WuPin->model().readAll();
   } catch (const DbError &error) {
-    qWarning() << "goods list:" << error.what();
+    ShowCommandError(error, "goods list:");
     return;
   }
   DBGridEh_WuPin->setCurrentRow(DBGridEh_WuPin->rowCount() - 1);
@@ -460,7 +461,7 @@ void ViewGoodsList::PrintLabels() {
     try {
       PrintTiaoMa(db(), false);
     } catch (const DbError &error) {
-      qWarning() << "goods list: printing labels:" << error.what();
+      ShowCommandError(error, "goods list: printing labels:");
     }
   }
   DBGridEh_WuPin->setCurrentRow(row);
@@ -537,7 +538,7 @@ void ViewGoodsList::ExportWebPage() {
     return;
   if (QFileInfo(path).suffix().isEmpty())
     path += QStringLiteral(".htm");
-  if (ExportBaoBiao(path, true))
+  if (RunCommand("exporting the report:", [&] { ExportBaoBiao(path, true); }))
     ShowTiShi(kExportDone);
 }
 
@@ -545,5 +546,5 @@ void ViewGoodsList::PrintReport() {
   if (DBGridEh_WuPin->rowCount() == 0)
     return;
   loadReport();
-  PrintBaoBiao(this);
+  RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }

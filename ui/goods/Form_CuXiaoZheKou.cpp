@@ -1,5 +1,7 @@
 #include "ui/goods/Form_CuXiaoZheKou.h"
 
+#include "ui/common/DatePickers.h"
+
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QLabel>
@@ -10,8 +12,7 @@ TForm_CuXiaoZheKou::TForm_CuXiaoZheKou(QWidget *parent)
   setObjectName(QStringLiteral("Form_CuXiaoZheKou"));
   DateTimePicker_ZheKouEndDt = new QDateTimeEdit(this);
   DateTimePicker_ZheKouEndDt->setObjectName(QStringLiteral("DateTimePicker_ZheKouEndDt"));
-  DateTimePicker_ZheKouEndDt->setDisplayFormat(QStringLiteral("yyyy-M-d"));
-  DateTimePicker_ZheKouEndDt->setCalendarPopup(true);
+  SetUpPicker(DateTimePicker_ZheKouEndDt, PickerShows::Day);
   // After the format: a format without a time would clear it.
   DateTimePicker_ZheKouEndDt->setDateTime(PromotionPickerStart());
   fields()->addWidget(new QLabel(QStringLiteral("促销结束时间："), this), 1, 0, Qt::AlignRight);

@@ -4,6 +4,7 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/CommandError.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -37,7 +38,7 @@ void TForm_DaZhe::confirmed(const ZheKou &zheKou) {
     changed = DiscountCubbyGoods(MyDataModule->db(), geZi_, zheKou);
   } catch (const DbError &error) {
     // Rolled back: no price has changed.
-    qWarning() << "cubby discount:" << error.what();
+    ShowCommandError(error, "cubby discount:");
     return;
   }
   ShowTiShi(CubbyDiscountDone(changed));

@@ -230,7 +230,7 @@ void TForm_EditWuPinCount::customEvent(QEvent *event) {
       LoadWuPinByNum(*num);
     }
   } catch (const DbError &e) {
-    qWarning() << "loading a goods item:" << e.what();
+    ShowCommandError(e, "loading a goods item:");
   }
 }
 

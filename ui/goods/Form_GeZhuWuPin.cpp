@@ -7,6 +7,7 @@
 #include "data/Prompts.h"
 #include "goods/OwnerGoods.h"
 #include "reports/LabelPrinter.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/Form_DialogTemplate.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
@@ -157,7 +158,7 @@ void TForm_GeZhuWuPin::showEvent(QShowEvent *event) {
   try {
     DBGridEh_WuPin->model().setPagedQuery(db(), list.sql, list.bindings, kOwnerGoodsPageRows);
   } catch (const DbError &error) {
-    qWarning() << "owner's goods:" << error.what();
+    ShowCommandError(error, "owner's goods:");
   }
   DBGridEh_WuPin->view()->setFocus();
 }
@@ -180,7 +181,7 @@ void TForm_GeZhuWuPin::RefreshList() {
   try {
     RefreshQueryKeepPos(*DBGridEh_WuPin);
   } catch (const DbError &error) {
-    qWarning() << "owner's goods:" << error.what();
+    ShowCommandError(error, "owner's goods:");
   }
 }
 
@@ -191,7 +192,7 @@ void TForm_GeZhuWuPin::ToolButton_DaYinTiaoMaClick() {
   try {
     PrintTiaoMa(db(), false);
   } catch (const DbError &error) {
-    qWarning() << "owner's goods: printing labels:" << error.what();
+    ShowCommandError(error, "owner's goods: printing labels:");
   }
   DBGridEh_WuPin->setCurrentRow(row);
 }

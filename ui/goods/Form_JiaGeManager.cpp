@@ -3,6 +3,7 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/CommandError.h"
 #include "ui/goods/WindowParts.h"
 #include "ui/goods/ZheKouDialog.h"
 
@@ -77,12 +78,15 @@ void TForm_JiaGeManager::buildLayout() {
 }
 
 void TForm_JiaGeManager::showLevels() {
+  bool failed = false; // told once; the other levels show their defaults
   for (int level = 1; level <= kMemberPriceLevels; ++level) {
     MemberPriceLevel shown{MemberPriceName(level), QStringLiteral("10")};
     try {
-      shown = LoadMemberPriceLevel(db(), level);
+      if (!failed)
+        shown = LoadMemberPriceLevel(db(), level);
     } catch (const DbError &error) {
-      qWarning() << "member price levels:" << error.what();
+      failed = true;
+      ShowCommandError(error, "member price levels:");
     }
     nameFields[level - 1]->setText(shown.name);
     zheKouFields[level - 1]->setText(shown.zheKou);
@@ -130,7 +134,7 @@ void TForm_JiaGeManager::BitBtn_SaveClick() {
     SaveMemberPriceLevels(db(), levels);
   } catch (const DbError &error) {
     // Rolled back; the operator sees the dialog stay open.
-    qWarning() << "saving member price levels:" << error.what();
+    ShowCommandError(error, "saving member price levels:");
     return;
   }
   ShowTiShi(kMemberPriceNamesSaved);

@@ -12,16 +12,13 @@
 #include "goods/StockTake.h"
 #include "till/SaleLines.h"
 #include "ui/common/CommandError.h"
-#include "ui/common/GridCellReturn.h"
 #include "ui/common/GridEditing.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/RefusalPrompt.h"
+#include "ui/common/ListWindowParts.h"
 #include "ui/goods/StockTakeWindowParts.h"
 #include "ui/goods/WindowParts.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,12 +42,12 @@ Db &db() { return MyDataModule->db(); }
 
 } // namespace
 
-TForm_PanDian::TForm_PanDian(QWidget *parent) : TForm_DialogTemplate(parent) {
+TForm_PanDian::TForm_PanDian(QWidget *parent) : TScanSheetWindow(parent) {
   setObjectName(QStringLiteral("Form_PanDian"));
   setWindowTitle(QStringLiteral("库存盘点"));
   setWindowFlag(Qt::WindowMinMaxButtonsHint);
 
-  buildGrid();
+  DBGridEh_WuPin = makeSheet(QStringLiteral("DBGridEh_WuPin"), StockTakeColumns(), StockTakeRowColor);
   auto *right = new QWidget;
   auto *rightColumn = new QVBoxLayout(right);
   rightColumn->setContentsMargins(0, 0, 0, 0);
@@ -59,8 +56,6 @@ TForm_PanDian::TForm_PanDian(QWidget *parent) : TForm_DialogTemplate(parent) {
   Edit_PiHao->setObjectName(QStringLiteral("Edit_PiHao"));
   Edit_PiHao->setReadOnly(true);
   Edit_PiHao->setFocusPolicy(Qt::NoFocus);
-  Edit_TiaoMa = new QLineEdit;
-  Edit_TiaoMa->setObjectName(QStringLiteral("Edit_TiaoMa"));
   fields->addWidget(new QLabel(QStringLiteral("盘点批号：")));
   fields->addWidget(Edit_PiHao);
   fields->addSpacing(16);
@@ -78,15 +73,13 @@ TForm_PanDian::TForm_PanDian(QWidget *parent) : TForm_DialogTemplate(parent) {
   try {
     fillTrees();
   } catch (const DbError &error) {
-    qWarning() << "stock-take: trees:" << error.what();
+    ShowCommandError(error, "stock-take: trees:");
   }
   piHao_ = StockTakePiHao(Now());
   Edit_PiHao->setText(piHao_);
 }
 
-TForm_PanDian::~TForm_PanDian() { SaveGridLayout(*DBGridEh_WuPin, layoutSection()); }
-
-QString TForm_PanDian::layoutSection() const { return objectName() + "_" + DBGridEh_WuPin->objectName(); }
+TForm_PanDian::~TForm_PanDian() = default;
 
 QWidget *TForm_PanDian::buildToolBar() {
   auto *bar = new QWidget;
@@ -123,28 +116,6 @@ QWidget *TForm_PanDian::buildTrees() {
   return PageControl_Left;
 }
 
-void TForm_PanDian::buildGrid() {
-  DBGridEh_WuPin = new EditableDataGrid;
-  DBGridEh_WuPin->setObjectName(QStringLiteral("DBGridEh_WuPin"));
-  DBGridEh_WuPin->setColumns(StockTakeColumns());
-  EditableGridModel &model = DBGridEh_WuPin->model();
-  model.setCellCheck(
-      [this](int row, const QString &field, QVariant &value) { return checkCell(row, field, value); });
-  model.setPostHandler([this](GridRowEdit &edit) { return postRow(edit); });
-  model.setRowColorRule([this](const GridModel &m, int row) {
-    if (!lastScanned_.isEmpty() &&
-        m.value(row, QStringLiteral("WuPinNum")).toString().compare(lastScanned_, Qt::CaseInsensitive) == 0)
-      return MoneyGreenColor();
-    return StockTakeRowColor(m, row);
-  });
-  // Leaving the column stores what was typed.
-  connect(DBGridEh_WuPin->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex &current, const QModelIndex &previous) {
-            if (previous.isValid() && current.column() != previous.column())
-              postPendingEdit();
-          });
-}
-
 void TForm_PanDian::buildPopupMenu() {
   PopupMenu_WuPin = new QMenu(this);
   auto add = [this](const char *caption, void (TForm_PanDian::*handler)()) {
@@ -162,11 +133,7 @@ void TForm_PanDian::buildPopupMenu() {
   PopupMenu_WuPin->addSeparator();
   connect(add("退出", nullptr), &QAction::triggered, this, &TForm_PanDian::reject);
 
-  QWidget *view = DBGridEh_WuPin->view();
-  view->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-    PopupMenu_WuPin->exec(DBGridEh_WuPin->view()->viewport()->mapToGlobal(at));
-  });
+  PopUpOnGrid(*DBGridEh_WuPin, PopupMenu_WuPin);
 }
 
 void TForm_PanDian::fillTrees() {
@@ -206,32 +173,12 @@ void TForm_PanDian::nodeChosen(QTreeWidgetItem *node) {
   }
 }
 
-void TForm_PanDian::showEvent(QShowEvent *event) {
-  TForm_DialogTemplate::showEvent(event);
-  if (shown_)
-    return;
-  shown_ = true;
-  reopenGrid();
-  LoadGridLayout(*DBGridEh_WuPin, layoutSection());
+void TForm_PanDian::firstShown() {
+  reopenSheet();
   PageControl_Left->setCurrentWidget(TreeView_GeZhu);
-  focusScanField();
 }
 
-void TForm_PanDian::reopenGrid() {
-  try {
-    const Statement worksheet = WorksheetStatement(CurrentSession().userId);
-    DBGridEh_WuPin->setQuery(db(), worksheet.sql, worksheet.bindings);
-  } catch (const DbError &error) {
-    qWarning() << "stock-take: worksheet:" << error.what();
-  }
-}
-
-void TForm_PanDian::focusScanField() {
-  Edit_TiaoMa->setFocus();
-  Edit_TiaoMa->selectAll();
-}
-
-bool TForm_PanDian::postPendingEdit() { return DBGridEh_WuPin->model().postRow(); }
+Statement TForm_PanDian::sheetStatement() const { return WorksheetStatement(CurrentSession().userId); }
 
 bool TForm_PanDian::needsComputed() {
   if (computed_)
@@ -247,9 +194,9 @@ void TForm_PanDian::loadOwner(qint64 keHuId) {
   try {
     LoadOwnerWorksheet(db(), CurrentSession().userId, keHuId);
   } catch (const DbError &error) {
-    qWarning() << "stock-take: loading an owner:" << error.what();
+    ShowCommandError(error, "stock-take: loading an owner:");
   }
-  reopenGrid();
+  reopenSheet();
 }
 
 void TForm_PanDian::loadCubby(const QString &geZi) {
@@ -258,74 +205,37 @@ void TForm_PanDian::loadCubby(const QString &geZi) {
   try {
     LoadCubbyWorksheet(db(), CurrentSession().userId, geZi);
   } catch (const DbError &error) {
-    qWarning() << "stock-take: loading a cubby:" << error.what();
+    ShowCommandError(error, "stock-take: loading a cubby:");
   }
-  reopenGrid();
+  reopenSheet();
 }
 
 void TForm_PanDian::ScanTiaoMa() {
-  lastScanned_ = Edit_TiaoMa->text().trimmed();
+  const QString number = takeScan();
   // Enter on an empty field counts nothing: a goods item without a number
   // is never counted by accident.
-  if (!lastScanned_.isEmpty() && postPendingEdit()) {
+  if (!number.isEmpty() && postPendingEdit()) {
     try {
-      if (!ScanStockTake(db(), CurrentSession().userId, lastScanned_))
+      if (!ScanStockTake(db(), CurrentSession().userId, number))
         ShowTiShi(kStockTakeNoSuchGoods);
     } catch (const DbError &error) {
       ShowCommandError(error, "stock-take: scan:", kStockTakeScanError);
     }
-    reopenGrid();
+    reopenSheet();
   }
   focusScanField();
 }
 
-bool TForm_PanDian::enterPressed(QWidget *field) {
-  if (field != Edit_TiaoMa)
+bool TForm_PanDian::checkCell(int, const QString &field, QVariant &value) {
+  if (field.compare(kCountField, Qt::CaseInsensitive) != 0)
     return false;
-  ScanTiaoMa();
+  value = CheckStockTakeCount(value.toString());
   return true;
 }
 
-bool TForm_PanDian::eventFilter(QObject *watched, QEvent *event) {
-  // The filter sees the whole program's events from the base's constructor
-  // on: before the window is built there is nothing to watch.
-  if (!Edit_TiaoMa)
-    return TForm_DialogTemplate::eventFilter(watched, event);
-  if (watched == Edit_TiaoMa && event->type() == QEvent::FocusOut) {
-    lastScanned_.clear();
-    DBGridEh_WuPin->view()->viewport()->update();
-  }
-  // Rows come from the worksheet only: the grid adds none of its own.
-  if (watched == DBGridEh_WuPin->view() && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Insert)
-    return true;
-  return TForm_DialogTemplate::eventFilter(watched, event);
-}
-
-bool TForm_PanDian::checkCell(int row, const QString &field, QVariant &value) {
-  if (field.compare(kCountField, Qt::CaseInsensitive) != 0)
-    return false;
-  try {
-    value = CheckStockTakeCount(value.toString());
-    return true;
-  } catch (const Refusal &refusal) {
-    ShowRefusal(refusal);
-    ReturnToCell(DBGridEh_WuPin, row, field);
-    return false;
-  }
-}
-
-bool TForm_PanDian::postRow(GridRowEdit &edit) {
-  if (edit.kind == GridRowEdit::Kind::Insert)
-    return false;
-  try {
-    SetWorksheetCount(db(), CurrentSession().userId, edit.value(QStringLiteral("ID")).toLongLong(),
-                      edit.value(kCountField).toDouble());
-    return true;
-  } catch (const DbError &error) {
-    ShowCommandError(error);
-    return false;
-  }
+void TForm_PanDian::storeRow(const GridRowEdit &edit) {
+  SetWorksheetCount(db(), CurrentSession().userId, edit.value(QStringLiteral("ID")).toLongLong(),
+                    edit.value(kCountField).toDouble());
 }
 
 void TForm_PanDian::Button_JiSuanClick() {
@@ -335,9 +245,9 @@ void TForm_PanDian::Button_JiSuanClick() {
   try {
     ComputeYingKui(db(), CurrentSession().userId);
   } catch (const DbError &error) {
-    qWarning() << "stock-take: computing:" << error.what();
+    ShowCommandError(error, "stock-take: computing:");
   }
-  reopenGrid();
+  reopenSheet();
 }
 
 void TForm_PanDian::N_ZhiLingClick() {
@@ -347,9 +257,9 @@ void TForm_PanDian::N_ZhiLingClick() {
   try {
     ZeroWorksheetCounts(db(), CurrentSession().userId);
   } catch (const DbError &error) {
-    qWarning() << "stock-take: zeroing:" << error.what();
+    ShowCommandError(error, "stock-take: zeroing:");
   }
-  reopenGrid();
+  reopenSheet();
 }
 
 void TForm_PanDian::Button_XiuGaiClick() {
@@ -362,7 +272,7 @@ void TForm_PanDian::Button_XiuGaiClick() {
     ShowCommandError(error, "stock-take: applying:");
     return;
   }
-  reopenGrid();
+  reopenSheet();
   if (applied.applied > 0)
     PostToMainWindow(WM_DATACHANGED);
   const QStringList lines = StockTakeDoneLines(applied);
@@ -381,7 +291,7 @@ void TForm_PanDian::Button_QingKongClick() {
   } catch (const DbError &error) {
     ShowCommandError(error, "stock-take: clearing:", kStockTakeClearError);
   }
-  reopenGrid();
+  reopenSheet();
   focusScanField();
 }
 

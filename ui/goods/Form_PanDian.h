@@ -6,12 +6,11 @@
 // The worksheet outlives the dialog; the computed mark does not, so after
 // reopening the gains and losses are computed again before applying.
 
-#include "ui/common/Form_DialogTemplate.h"
+#include "ui/common/ScanSheetWindow.h"
 
 #include <QString>
 
 class EditableDataGrid;
-struct GridRowEdit;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -20,7 +19,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class TForm_PanDian : public TForm_DialogTemplate {
+class TForm_PanDian : public TScanSheetWindow {
   Q_OBJECT
 public:
   explicit TForm_PanDian(QWidget *parent = nullptr);
@@ -30,11 +29,10 @@ public:
   // The gains and losses were computed since the worksheet was last loaded
   // or zeroed.
   bool computed() const { return computed_; }
-  QString lastScanned() const { return lastScanned_; }
 
   void loadOwner(qint64 keHuId);
   void loadCubby(const QString &geZi);
-  void ScanTiaoMa();              // Enter in "扫描盘点："
+  void ScanTiaoMa() override;     // Enter in "扫描盘点："
   void Button_JiSuanClick();      // "计算盘盈盘亏"
   void N_ZhiLingClick();          // "盘点数量置零"
   void Button_XiuGaiClick();      // "修改实际库存"
@@ -47,35 +45,25 @@ public:
   QTreeWidget *TreeView_GeZhu = nullptr;
   QTreeWidget *TreeView_GeZi = nullptr;
   QLineEdit *Edit_PiHao = nullptr;
-  QLineEdit *Edit_TiaoMa = nullptr;
   EditableDataGrid *DBGridEh_WuPin = nullptr;
   QToolButton *Button_JiSuan = nullptr;
   QToolButton *Button_ExportExcel = nullptr;
   QMenu *PopupMenu_WuPin = nullptr;
   QAction *N_ExportExcel = nullptr;
 
-protected:
-  bool enterPressed(QWidget *field) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
-  void showEvent(QShowEvent *event) override;
-
 private:
   QWidget *buildToolBar();
   QWidget *buildTrees();
-  void buildGrid();
   void buildPopupMenu();
   void fillTrees();
   void nodeChosen(QTreeWidgetItem *node);
-  void reopenGrid();
-  bool postPendingEdit();
-  bool checkCell(int row, const QString &field, QVariant &value);
-  bool postRow(GridRowEdit &edit);
   bool needsComputed();
-  void focusScanField();
-  QString layoutSection() const;
+
+  Statement sheetStatement() const override;
+  bool checkCell(int row, const QString &field, QVariant &value) override;
+  void storeRow(const GridRowEdit &edit) override;
+  void firstShown() override;
 
   QString piHao_;
-  QString lastScanned_;
   bool computed_ = false;
-  bool shown_ = false;
 };

@@ -4,7 +4,7 @@
 #include "data/MyDataModule.h"
 #include "goods/GoodsSearch.h"
 #include "goods/StockTakeRecords.h"
-#include "ui/common/GridLayout.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/GridView.h"
 #include "ui/goods/SearchRows.h"
 #include "ui/goods/StockTakeWindowParts.h"
@@ -34,15 +34,14 @@ void openGrid(DataGrid &grid, QLabel &more, const Statement &statement, ListRows
   try {
     ShowListRows(db(), statement, grid, more, rows);
   } catch (const DbError &error) {
-    qWarning() << "stock-take records:" << error.what();
+    ShowCommandError(error, "stock-take records:");
   }
 }
 
 } // namespace
 
-TForm_PanDianQuery::TForm_PanDianQuery(QWidget *parent) : TForm_ChildFormTemplate(parent) {
-  setObjectName(QStringLiteral("Form_PanDianQuery"));
-  setWindowTitle(QStringLiteral("盘点记录查询"));
+TForm_PanDianQuery::TForm_PanDianQuery(QWidget *parent)
+    : TRecordListWindow(QStringLiteral("Form_PanDianQuery"), QStringLiteral("盘点记录查询"), parent) {
 
   PageControl_Left = new QTabWidget;
   PageControl_Left->setObjectName(QStringLiteral("PageControl_Left"));
@@ -64,14 +63,8 @@ TForm_PanDianQuery::TForm_PanDianQuery(QWidget *parent) : TForm_ChildFormTemplat
   try {
     fillBatches();
   } catch (const DbError &error) {
-    qWarning() << "stock-take records: batches:" << error.what();
+    ShowCommandError(error, "stock-take records: batches:");
   }
-}
-
-TForm_PanDianQuery::~TForm_PanDianQuery() { SaveGridLayout(*DBGridEh_PanDian, layoutSection()); }
-
-QString TForm_PanDianQuery::layoutSection() const {
-  return objectName() + "_" + DBGridEh_PanDian->objectName();
 }
 
 QWidget *TForm_PanDianQuery::buildToolBar() {
@@ -117,9 +110,7 @@ QWidget *TForm_PanDianQuery::buildSearchPage() {
 }
 
 void TForm_PanDianQuery::buildGrid() {
-  DBGridEh_PanDian = new DataGrid;
-  DBGridEh_PanDian->setObjectName(QStringLiteral("DBGridEh_PanDian"));
-  DBGridEh_PanDian->setColumns(StockTakeColumns());
+  DBGridEh_PanDian = addGrid(QStringLiteral("DBGridEh_PanDian"), StockTakeColumns());
   DBGridEh_PanDian->model().setRowColorRule(&StockTakeRowColor);
 }
 
@@ -131,14 +122,7 @@ void TForm_PanDianQuery::fillBatches() {
   root->setExpanded(true);
 }
 
-void TForm_PanDianQuery::showEvent(QShowEvent *event) {
-  TForm_ChildFormTemplate::showEvent(event);
-  if (shown_)
-    return;
-  shown_ = true;
-  PageControl_Left->setCurrentIndex(0);
-  LoadGridLayout(*DBGridEh_PanDian, layoutSection());
-}
+void TForm_PanDianQuery::firstShown() { PageControl_Left->setCurrentIndex(0); }
 
 void TForm_PanDianQuery::batchChosen(QTreeWidgetItem *node) {
   if (!node)

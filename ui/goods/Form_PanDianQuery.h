@@ -3,10 +3,9 @@
 // owner, cubby or goods number column, printed or exported. A list window:
 // one instance in the main window's MDI area.
 
-#include "ui/common/Form_ChildFormTemplate.h"
+#include "ui/common/RecordListWindow.h"
 
 class DataGrid;
-class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -15,11 +14,10 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class TForm_PanDianQuery : public TForm_ChildFormTemplate {
+class TForm_PanDianQuery : public TRecordListWindow {
   Q_OBJECT
 public:
   explicit TForm_PanDianQuery(QWidget *parent = nullptr);
-  ~TForm_PanDianQuery() override;
 
   // Each change of the key word: the records containing it, once the word
   // has two bytes or more.
@@ -38,9 +36,6 @@ public:
   QLabel *Label_More = nullptr;
   QToolButton *Button_ExportExcel = nullptr;
 
-protected:
-  void showEvent(QShowEvent *event) override;
-
 private:
   QWidget *buildToolBar();
   QWidget *buildSearchPage();
@@ -48,7 +43,5 @@ private:
   void fillBatches();
   void batchChosen(QTreeWidgetItem *node);
   void search(bool exact);
-  QString layoutSection() const;
-
-  bool shown_ = false;
+  void firstShown() override;
 };

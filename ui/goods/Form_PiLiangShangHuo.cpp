@@ -14,15 +14,11 @@
 #include "reports/LabelPrinter.h"
 #include "till/SaleLines.h"
 #include "ui/common/CommandError.h"
-#include "ui/common/GridCellReturn.h"
 #include "ui/common/GridEditing.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/RefusalPrompt.h"
 #include "ui/goods/WindowParts.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,7 +39,7 @@ Db &db() { return MyDataModule->db(); }
 } // namespace
 
 TForm_PiLiangShangHuo::TForm_PiLiangShangHuo(const QString &direction, QWidget *parent)
-    : TForm_DialogTemplate(parent), direction_(direction) {
+    : TScanSheetWindow(parent), direction_(direction) {
   setObjectName(QStringLiteral("Form_PiLiangShangHuo"));
   setWindowTitle(QStringLiteral("批量") + direction_);
   setWindowFlag(Qt::WindowMinMaxButtonsHint);
@@ -51,11 +47,7 @@ TForm_PiLiangShangHuo::TForm_PiLiangShangHuo(const QString &direction, QWidget *
   resize(1040, 580);
 }
 
-TForm_PiLiangShangHuo::~TForm_PiLiangShangHuo() { SaveGridLayout(*DBGridEh_ShangHuoCheHuo, layoutSection()); }
-
-QString TForm_PiLiangShangHuo::layoutSection() const {
-  return objectName() + "_" + DBGridEh_ShangHuoCheHuo->objectName();
-}
+TForm_PiLiangShangHuo::~TForm_PiLiangShangHuo() = default;
 
 void TForm_PiLiangShangHuo::buildLayout() {
   auto *ownerPages = new QTabWidget;
@@ -63,13 +55,11 @@ void TForm_PiLiangShangHuo::buildLayout() {
                               [this](QTreeWidgetItem *node) { ownerChosen(node); });
   ownerPages->addTab(TreeView_GeZhu, QStringLiteral("格主列表"));
 
-  Edit_TiaoMa = new QLineEdit;
-  Edit_TiaoMa->setObjectName(QStringLiteral("Edit_TiaoMa"));
   auto *scanRow = new QHBoxLayout;
   scanRow->addWidget(new QLabel(QStringLiteral("扫描条码：")));
   scanRow->addWidget(Edit_TiaoMa, 1);
 
-  buildGrid();
+  DBGridEh_ShangHuoCheHuo = makeSheet(QStringLiteral("DBGridEh_ShangHuoCheHuo"), columns(), {});
 
   auto *buttons = new QHBoxLayout;
   buttons->addWidget(AddButton(this, QStringLiteral("Button_TongJi"), QStringLiteral("统计数量"),
@@ -100,11 +90,9 @@ void TForm_PiLiangShangHuo::buildLayout() {
   outer->addWidget(SideBySide(this, ownerPages, right, 200, 840));
 }
 
-void TForm_PiLiangShangHuo::buildGrid() {
-  DBGridEh_ShangHuoCheHuo = new EditableDataGrid;
-  DBGridEh_ShangHuoCheHuo->setObjectName(QStringLiteral("DBGridEh_ShangHuoCheHuo"));
+QList<GridColumn> TForm_PiLiangShangHuo::columns() const {
   const QString pieces = CurrentSettings()->MoneyFormat + QStringLiteral("件");
-  DBGridEh_ShangHuoCheHuo->setColumns({
+  return {
       {.field = "KeHu",
        .title = QStringLiteral("格主姓名"),
        .footer = GridFooterKind::Text,
@@ -136,37 +124,15 @@ void TForm_PiLiangShangHuo::buildGrid() {
        .footerFormat = pieces,
        .width = 100,
        .textColor = Qt::red},
-  });
-  EditableGridModel &model = DBGridEh_ShangHuoCheHuo->model();
-  model.setCellCheck(
-      [this](int row, const QString &field, QVariant &value) { return checkCell(row, field, value); });
-  model.setPostHandler([this](GridRowEdit &edit) { return postRow(edit); });
-  model.setRowColorRule([this](const GridModel &m, int row) {
-    if (!lastScanned_.isEmpty() &&
-        m.value(row, QStringLiteral("WuPinNum")).toString().compare(lastScanned_, Qt::CaseInsensitive) == 0)
-      return MoneyGreenColor();
-    return QColor();
-  });
-  // Leaving the column stores what was typed.
-  connect(DBGridEh_ShangHuoCheHuo->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex &current, const QModelIndex &previous) {
-            if (previous.isValid() && current.column() != previous.column())
-              postPendingEdit();
-          });
+  };
 }
 
-void TForm_PiLiangShangHuo::showEvent(QShowEvent *event) {
-  TForm_DialogTemplate::showEvent(event);
-  if (shown_)
-    return;
-  shown_ = true;
-  LoadGridLayout(*DBGridEh_ShangHuoCheHuo, layoutSection());
+void TForm_PiLiangShangHuo::firstShown() {
   try {
     fillOwnerTree();
   } catch (const DbError &error) {
-    qWarning() << "batch stock: owner list:" << error.what();
+    ShowCommandError(error, "batch stock: owner list:");
   }
-  focusScanField();
 }
 
 void TForm_PiLiangShangHuo::fillOwnerTree() {
@@ -184,95 +150,44 @@ void TForm_PiLiangShangHuo::ownerChosen(QTreeWidgetItem *node) {
     AddGeZhuWuPin(node->data(0, Qt::UserRole).toLongLong());
 }
 
-void TForm_PiLiangShangHuo::reopenGrid() {
-  try {
-    const Statement staged = StagedRowsStatement();
-    DBGridEh_ShangHuoCheHuo->setQuery(db(), staged.sql, staged.bindings);
-  } catch (const DbError &error) {
-    qWarning() << "batch stock: staged rows:" << error.what();
-  }
-}
-
-void TForm_PiLiangShangHuo::focusScanField() {
-  Edit_TiaoMa->setFocus();
-  Edit_TiaoMa->selectAll();
-}
-
-bool TForm_PiLiangShangHuo::postPendingEdit() { return DBGridEh_ShangHuoCheHuo->model().postRow(); }
+Statement TForm_PiLiangShangHuo::sheetStatement() const { return StagedRowsStatement(); }
 
 void TForm_PiLiangShangHuo::AddGeZhuWuPin(qint64 keHuId) {
   try {
     StageOwnerGoods(db(), keHuId, direction_);
   } catch (const DbError &error) {
-    qWarning() << "batch stock: staging an owner:" << error.what();
+    ShowCommandError(error, "batch stock: staging an owner:");
   }
-  reopenGrid();
+  reopenSheet();
 }
 
 void TForm_PiLiangShangHuo::ScanTiaoMa() {
-  lastScanned_ = Edit_TiaoMa->text().trimmed();
+  const QString number = takeScan();
   try {
-    if (!StageScan(db(), lastScanned_, direction_))
+    if (!StageScan(db(), number, direction_))
       ShowTiShi(kBatchNoSuchGoods);
   } catch (const DbError &error) {
     ShowCommandError(error, "batch stock: scan:", kBatchScanError);
   }
-  reopenGrid();
+  reopenSheet();
   focusScanField();
 }
 
-bool TForm_PiLiangShangHuo::enterPressed(QWidget *field) {
-  if (field != Edit_TiaoMa)
-    return false;
-  ScanTiaoMa();
+bool TForm_PiLiangShangHuo::checkCell(int row, const QString &field, QVariant &value) {
+  double number = 0;
+  if (field.compare(kShuLiangField, Qt::CaseInsensitive) == 0) {
+    const double kuCun = DBGridEh_ShangHuoCheHuo->model().value(row, QStringLiteral("KuCun")).toDouble();
+    number = CheckStagedQuantity(value.toString(), kuCun, IsWithdrawal(direction_));
+  } else {
+    number = CheckStagedPrice(value.toString());
+  }
+  value = FormatMoney(number).toDouble();
   return true;
 }
 
-bool TForm_PiLiangShangHuo::eventFilter(QObject *watched, QEvent *event) {
-  // The filter sees the whole program's events, from the base's constructor
-  // on: before the window is built there is nothing to watch.
-  if (!DBGridEh_ShangHuoCheHuo)
-    return TForm_DialogTemplate::eventFilter(watched, event);
-  if (watched == Edit_TiaoMa && event->type() == QEvent::FocusOut) {
-    lastScanned_.clear();
-    DBGridEh_ShangHuoCheHuo->view()->viewport()->update();
-  }
-  // Rows come from staging only: the grid adds none of its own.
-  if (watched == DBGridEh_ShangHuoCheHuo->view() && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Insert)
-    return true;
-  return TForm_DialogTemplate::eventFilter(watched, event);
-}
-
-bool TForm_PiLiangShangHuo::checkCell(int row, const QString &field, QVariant &value) {
-  try {
-    double number = 0;
-    if (field.compare(kShuLiangField, Qt::CaseInsensitive) == 0) {
-      const double kuCun = DBGridEh_ShangHuoCheHuo->model().value(row, QStringLiteral("KuCun")).toDouble();
-      number = CheckStagedQuantity(value.toString(), kuCun, IsWithdrawal(direction_));
-    } else {
-      number = CheckStagedPrice(value.toString());
-    }
-    value = FormatMoney(number).toDouble();
-    return true;
-  } catch (const Refusal &refusal) {
-    ShowRefusal(refusal);
-    ReturnToCell(DBGridEh_ShangHuoCheHuo, row, field);
-    return false;
-  }
-}
-
-bool TForm_PiLiangShangHuo::postRow(GridRowEdit &edit) {
-  if (edit.kind == GridRowEdit::Kind::Insert)
-    return false;
-  try {
-    UpdateStagedRow(db(), edit.value(kIdField).toLongLong(), edit.value(kShuLiangField).toDouble(),
-                    edit.value(kDanJiaField).toDouble(), edit.value(kChengBenJiaField).toDouble());
-    return true;
-  } catch (const DbError &error) {
-    ShowCommandError(error);
-    return false;
-  }
+void TForm_PiLiangShangHuo::storeRow(const GridRowEdit &edit) {
+  UpdateStagedRow(db(), edit.value(kIdField).toLongLong(), edit.value(kShuLiangField).toDouble(),
+                  edit.value(kDanJiaField).toDouble(), edit.value(kChengBenJiaField).toDouble());
 }
 
 void TForm_PiLiangShangHuo::Button_TongJiClick() {
@@ -281,9 +196,9 @@ void TForm_PiLiangShangHuo::Button_TongJiClick() {
   try {
     TidyStaging(db());
   } catch (const DbError &error) {
-    qWarning() << "batch stock: tidying:" << error.what();
+    ShowCommandError(error, "batch stock: tidying:");
   }
-  reopenGrid();
+  reopenSheet();
 }
 
 void TForm_PiLiangShangHuo::Button_ChongXinClick() {
@@ -291,9 +206,9 @@ void TForm_PiLiangShangHuo::Button_ChongXinClick() {
   try {
     ClearStaging(db());
   } catch (const DbError &error) {
-    qWarning() << "batch stock: starting again:" << error.what();
+    ShowCommandError(error, "batch stock: starting again:");
   }
-  reopenGrid();
+  reopenSheet();
 }
 
 void TForm_PiLiangShangHuo::PrintBatchList() {
@@ -302,7 +217,7 @@ void TForm_PiLiangShangHuo::PrintBatchList() {
   try {
     lines = BatchListLines(db(), direction_);
   } catch (const DbError &error) {
-    qWarning() << "batch stock: the list:" << error.what();
+    ShowCommandError(error, "batch stock: the list:");
     return;
   }
   PrintXiaoPiao(lines);
@@ -317,7 +232,7 @@ void TForm_PiLiangShangHuo::Button_DaYinTiaoMaClick() {
       PrintTiaoMa(db(), false);
     }
   } catch (const DbError &error) {
-    qWarning() << "batch stock: labels:" << error.what();
+    ShowCommandError(error, "batch stock: labels:");
   }
   labelsPrinted_ = true;
 }
@@ -341,7 +256,7 @@ void TForm_PiLiangShangHuo::Button_TiJiaoClick() {
     qWarning() << "batch stock: commit:" << error.what();
     ShowTiShiIcon(kShangHuoCheHuoShiBai, TiShi_IconError);
   }
-  reopenGrid();
+  reopenSheet();
   PostToMainWindow(WM_DATACHANGED);
 }
 
@@ -352,7 +267,7 @@ void TForm_PiLiangShangHuo::reject() {
       return;
     ClearStaging(db());
   } catch (const DbError &error) {
-    qWarning() << "batch stock: leaving:" << error.what();
+    ShowCommandError(error, "batch stock: leaving:");
   }
   TForm_DialogTemplate::reject();
 }

@@ -6,18 +6,16 @@
 // The staging lives in the database under his login name until he commits,
 // starts again or leaves the window.
 
-#include "ui/common/Form_DialogTemplate.h"
+#include "ui/common/ScanSheetWindow.h"
 
 #include <QString>
 
 class EditableDataGrid;
-struct GridRowEdit;
-class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class TForm_PiLiangShangHuo : public TForm_DialogTemplate {
+class TForm_PiLiangShangHuo : public TScanSheetWindow {
   Q_OBJECT
 public:
   // direction: "上货" or "撤货".
@@ -29,7 +27,7 @@ public:
   // Stages every goods item of the owner (AddGeZhuWuPin).
   void AddGeZhuWuPin(qint64 keHuId);
   // Enter in the scan field: one more piece of the number.
-  void ScanTiaoMa();
+  void ScanTiaoMa() override;
   void Button_TongJiClick();      // "统计数量": rows of 0 or less go
   void Button_ChongXinClick();    // "批量" + direction: the staging emptied
   void PrintBatchList();          // "打印列表"
@@ -38,10 +36,8 @@ public:
 
   bool listPrinted() const { return listPrinted_; }
   bool labelsPrinted() const { return labelsPrinted_; }
-  QString lastScanned() const { return lastScanned_; }
 
   QTreeWidget *TreeView_GeZhu = nullptr;
-  QLineEdit *Edit_TiaoMa = nullptr;
   EditableDataGrid *DBGridEh_ShangHuoCheHuo = nullptr;
   QPushButton *Button_ChongXin = nullptr;
 
@@ -50,26 +46,18 @@ public slots:
   // through empties the staging.
   void reject() override;
 
-protected:
-  bool enterPressed(QWidget *field) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
-  void showEvent(QShowEvent *event) override;
-
 private:
   void buildLayout();
-  void buildGrid();
+  QList<GridColumn> columns() const;
   void fillOwnerTree();
   void ownerChosen(QTreeWidgetItem *node);
-  void reopenGrid();
-  bool postPendingEdit();
-  bool checkCell(int row, const QString &field, QVariant &value);
-  bool postRow(GridRowEdit &edit);
-  void focusScanField();
-  QString layoutSection() const;
+
+  Statement sheetStatement() const override;
+  bool checkCell(int row, const QString &field, QVariant &value) override;
+  void storeRow(const GridRowEdit &edit) override;
+  void firstShown() override;
 
   QString direction_;
-  QString lastScanned_;
   bool listPrinted_ = false;
   bool labelsPrinted_ = false;
-  bool shown_ = false;
 };

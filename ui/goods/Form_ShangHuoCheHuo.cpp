@@ -6,16 +6,16 @@
 #include "reports/LabelPrinter.h"
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
-#include "ui/common/GridLayout.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
+#include "ui/common/ListWindowParts.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
 #include "ui/goods/Form_DaYinTiaoMa.h"
 #include "ui/goods/WindowParts.h"
 #include "ui/workbooks/GridExcelExport.h"
 
-#include <QActionGroup>
 #include <QComboBox>
 #include <QDebug>
 #include <QGridLayout>
@@ -44,9 +44,8 @@ int typedChoice(const QComboBox *list) {
 
 } // namespace
 
-TForm_ShangHuoCheHuo::TForm_ShangHuoCheHuo(QWidget *parent) : TForm_ChildFormTemplate(parent) {
-  setObjectName(QStringLiteral("Form_ShangHuoCheHuo"));
-  setWindowTitle(QStringLiteral("上货撤货记录"));
+TForm_ShangHuoCheHuo::TForm_ShangHuoCheHuo(QWidget *parent)
+    : TRecordListWindow(QStringLiteral("Form_ShangHuoCheHuo"), QStringLiteral("上货撤货记录"), parent) {
 
   buildGrids();
   auto *queryPages = new QTabWidget;
@@ -59,18 +58,9 @@ TForm_ShangHuoCheHuo::TForm_ShangHuoCheHuo(QWidget *parent) : TForm_ChildFormTem
   try {
     fillChoices();
   } catch (const DbError &error) {
-    qWarning() << "stock movement records: choice lists:" << error.what();
+    ShowCommandError(error, "stock movement records: choice lists:");
   }
   runPeriodQuery();
-}
-
-TForm_ShangHuoCheHuo::~TForm_ShangHuoCheHuo() {
-  for (const DataGrid *grid : {DBGridEh_ShangHuoCheHuo, DBGridEh_TongJi})
-    SaveGridLayout(*grid, layoutSection(*grid));
-}
-
-QString TForm_ShangHuoCheHuo::layoutSection(const DataGrid &grid) const {
-  return objectName() + "_" + grid.objectName();
 }
 
 QWidget *TForm_ShangHuoCheHuo::buildToolBar() {
@@ -85,20 +75,11 @@ QWidget *TForm_ShangHuoCheHuo::buildToolBar() {
 
   QToolButton *look = TextToolButton(bar, QStringLiteral("ToolButton_View"), QStringLiteral("查看"));
   look->setPopupMode(QToolButton::InstantPopup);
-  auto *menu = new QMenu(look);
-  auto *group = new QActionGroup(menu);
-  const struct {
-    const char *caption;
-    MovementView view;
-  } views[] = {{"上货", MovementView::ShangHuo}, {"撤货", MovementView::CheHuo}, {"全部", MovementView::All}};
-  for (const auto &v : views) {
-    QAction *item = menu->addAction(QString::fromUtf8(v.caption));
-    item->setCheckable(true);
-    item->setChecked(v.view == MovementView::All);
-    group->addAction(item);
-    connect(item, &QAction::triggered, this, [this, view = v.view] { setView(view); });
-  }
-  look->setMenu(menu);
+  look->setMenu(ViewChoiceMenu(look,
+                               {{"上货", [this] { setView(MovementView::ShangHuo); }},
+                                {"撤货", [this] { setView(MovementView::CheHuo); }},
+                                {"全部", [this] { setView(MovementView::All); }}},
+                               2));
 
   for (QToolButton *button : {refresh, ToolButton_Print, look})
     row->addWidget(button);
@@ -157,45 +138,50 @@ QWidget *TForm_ShangHuoCheHuo::buildQueryPanel() {
 void TForm_ShangHuoCheHuo::buildGrids() {
   PageControl = new QTabWidget;
   PageControl->setObjectName(QStringLiteral("PageControl_Right"));
-  DBGridEh_ShangHuoCheHuo = new DataGrid;
-  DBGridEh_ShangHuoCheHuo->setObjectName(QStringLiteral("DBGridEh_ShangHuoCheHuo"));
-  DBGridEh_ShangHuoCheHuo->setColumns({
-      {.field = "KeHu", .title = QStringLiteral("格主姓名"), .footer = GridFooterKind::Count, .width = 90},
-      {.field = "WuPin", .title = QStringLiteral("物品名称"), .width = 140},
-      {.field = "WuPinNum", .title = QStringLiteral("物品编号"), .width = 100},
-      {.field = "DanJia", .title = QStringLiteral("零售价"), .kind = GridColumnKind::Money},
-      {.field = "ChengBenJia",
-       .title = QStringLiteral("本次上货成本价"),
-       .kind = GridColumnKind::Money,
-       .width = 110},
-      {.field = "ShuLiang",
-       .title = QStringLiteral("数量"),
-       .kind = GridColumnKind::Quantity,
-       .footer = GridFooterKind::Sum},
-      {.field = "GeZi", .title = QStringLiteral("格子"), .width = 70},
-      {.field = "UID", .title = QStringLiteral("操作员"), .width = 80},
-      {.field = "OperateDt",
-       .title = QStringLiteral("操作时间"),
-       .kind = GridColumnKind::DateTime,
-       .width = 150},
-      {.field = "Operate", .title = QStringLiteral("操作"), .width = 60},
-  });
+  DBGridEh_ShangHuoCheHuo =
+      addGrid(QStringLiteral("DBGridEh_ShangHuoCheHuo"),
+              {
+                  {.field = "KeHu",
+                   .title = QStringLiteral("格主姓名"),
+                   .footer = GridFooterKind::Count,
+                   .width = 90},
+                  {.field = "WuPin", .title = QStringLiteral("物品名称"), .width = 140},
+                  {.field = "WuPinNum", .title = QStringLiteral("物品编号"), .width = 100},
+                  {.field = "DanJia", .title = QStringLiteral("零售价"), .kind = GridColumnKind::Money},
+                  {.field = "ChengBenJia",
+                   .title = QStringLiteral("本次上货成本价"),
+                   .kind = GridColumnKind::Money,
+                   .width = 110},
+                  {.field = "ShuLiang",
+                   .title = QStringLiteral("数量"),
+                   .kind = GridColumnKind::Quantity,
+                   .footer = GridFooterKind::Sum},
+                  {.field = "GeZi", .title = QStringLiteral("格子"), .width = 70},
+                  {.field = "UID", .title = QStringLiteral("操作员"), .width = 80},
+                  {.field = "OperateDt",
+                   .title = QStringLiteral("操作时间"),
+                   .kind = GridColumnKind::DateTime,
+                   .width = 150},
+                  {.field = "Operate", .title = QStringLiteral("操作"), .width = 60},
+              });
   // Withdrawals in the grey of a classic menu bar.
   DBGridEh_ShangHuoCheHuo->model().setRowColorRule([](const GridModel &model, int row) {
     return model.value(row, QStringLiteral("Operate")).toString() == kCheHuo ? QColor(212, 208, 200)
                                                                              : QColor();
   });
-  DBGridEh_TongJi = new DataGrid;
-  DBGridEh_TongJi->setObjectName(QStringLiteral("DBGridEh_TongJi"));
-  DBGridEh_TongJi->setColumns({
-      {.field = "KeHu", .title = QStringLiteral("格主姓名"), .footer = GridFooterKind::Count, .width = 90},
-      {.field = "WuPin", .title = QStringLiteral("物品名称"), .width = 160},
-      {.field = "WuPinNum", .title = QStringLiteral("物品编号"), .width = 110},
-      {.field = "ShuLiang",
-       .title = QStringLiteral("累计数量"),
-       .kind = GridColumnKind::Quantity,
-       .footer = GridFooterKind::Sum},
-  });
+  DBGridEh_TongJi = addGrid(QStringLiteral("DBGridEh_TongJi"),
+                            {
+                                {.field = "KeHu",
+                                 .title = QStringLiteral("格主姓名"),
+                                 .footer = GridFooterKind::Count,
+                                 .width = 90},
+                                {.field = "WuPin", .title = QStringLiteral("物品名称"), .width = 160},
+                                {.field = "WuPinNum", .title = QStringLiteral("物品编号"), .width = 110},
+                                {.field = "ShuLiang",
+                                 .title = QStringLiteral("累计数量"),
+                                 .kind = GridColumnKind::Quantity,
+                                 .footer = GridFooterKind::Sum},
+                            });
   PageControl->addTab(DBGridEh_ShangHuoCheHuo, QStringLiteral("上货撤货记录"));
   PageControl->addTab(DBGridEh_TongJi, QStringLiteral("上货撤货统计"));
 }
@@ -219,11 +205,7 @@ void TForm_ShangHuoCheHuo::buildRecordMenu() {
   QAction *html = PopupMenu_Records->addAction(QStringLiteral("导出成网页"));
   connect(html, &QAction::triggered, this, &TForm_ShangHuoCheHuo::N_ExportHtmlClick);
 
-  QWidget *view = DBGridEh_ShangHuoCheHuo->view();
-  view->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-    PopupMenu_Records->exec(DBGridEh_ShangHuoCheHuo->view()->viewport()->mapToGlobal(at));
-  });
+  PopUpOnGrid(*DBGridEh_ShangHuoCheHuo, PopupMenu_Records);
 }
 
 void TForm_ShangHuoCheHuo::fillChoices() {
@@ -238,16 +220,10 @@ void TForm_ShangHuoCheHuo::fillChoices() {
   ComboBox_GeZi->setCurrentIndex(0);
 }
 
-void TForm_ShangHuoCheHuo::showEvent(QShowEvent *event) {
-  TForm_ChildFormTemplate::showEvent(event);
-  if (shown_)
-    return;
-  shown_ = true;
+void TForm_ShangHuoCheHuo::firstShown() {
   HideWithoutRight(ToolButton_Print, Right::Print);
   buildRecordMenu();
   PageControl->setCurrentWidget(DBGridEh_ShangHuoCheHuo);
-  for (DataGrid *grid : {DBGridEh_ShangHuoCheHuo, DBGridEh_TongJi})
-    LoadGridLayout(*grid, layoutSection(*grid));
   ComboBox_KeHu->setFocus();
   ComboBox_KeHu->lineEdit()->selectAll();
 }
@@ -267,7 +243,7 @@ void TForm_ShangHuoCheHuo::openGrid(DataGrid &grid, const Statement &statement) 
   try {
     grid.setQuery(db(), statement.sql, statement.bindings);
   } catch (const DbError &error) {
-    qWarning() << "stock movement records:" << error.what();
+    ShowCommandError(error, "stock movement records:");
   }
 }
 
@@ -292,7 +268,7 @@ void TForm_ShangHuoCheHuo::refreshRecords() {
   try {
     RefreshQueryKeepPos(*DBGridEh_ShangHuoCheHuo);
   } catch (const DbError &error) {
-    qWarning() << "stock movement records:" << error.what();
+    ShowCommandError(error, "stock movement records:");
   }
 }
 
@@ -318,7 +294,7 @@ void TForm_ShangHuoCheHuo::ToolButton_PrintClick() {
     return;
   }
   loadReport();
-  PrintBaoBiao(this);
+  RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_ShangHuoCheHuo::N_ExportHtmlClick() {
@@ -332,7 +308,7 @@ void TForm_ShangHuoCheHuo::N_ExportHtmlClick() {
                                     QStringLiteral("html (*.htm)"));
   if (file.isEmpty())
     return;
-  if (ExportBaoBiao(file, true))
+  if (RunCommand("exporting the report:", [&] { ExportBaoBiao(file, true); }))
     ShowTiShi(QStringLiteral("导出完成！"));
 }
 
@@ -366,7 +342,7 @@ void TForm_ShangHuoCheHuo::N_PrintTiaoMaClick() {
   try {
     PrintTiaoMa(db(), false);
   } catch (const DbError &error) {
-    qWarning() << "stock movement records: printing labels:" << error.what();
+    ShowCommandError(error, "stock movement records: printing labels:");
   }
 }
 

@@ -6,7 +6,7 @@
 // A list window: one instance in the main window's MDI area.
 
 #include "goods/StockMovements.h"
-#include "ui/common/Form_ChildFormTemplate.h"
+#include "ui/common/RecordListWindow.h"
 
 class DataGrid;
 class QAction;
@@ -17,11 +17,10 @@ class QTabWidget;
 class QToolButton;
 class TimeRangeBox;
 
-class TForm_ShangHuoCheHuo : public TForm_ChildFormTemplate {
+class TForm_ShangHuoCheHuo : public TRecordListWindow {
   Q_OBJECT
 public:
   explicit TForm_ShangHuoCheHuo(QWidget *parent = nullptr);
-  ~TForm_ShangHuoCheHuo() override;
 
   // "查询" of the period group: records and statistics.
   void runPeriodQuery();
@@ -51,9 +50,6 @@ public:
   QMenu *PopupMenu_Records = nullptr; // null without the export right
   QAction *N_ExportExcel = nullptr;
 
-protected:
-  void showEvent(QShowEvent *event) override;
-
 private:
   QWidget *buildQueryPanel();
   QWidget *buildToolBar();
@@ -66,8 +62,7 @@ private:
   QList<MovedGoods> selectedMovements() const;
   bool queueSelectedLabels();
   bool loadReport();
-  QString layoutSection(const DataGrid &grid) const;
+  void firstShown() override;
 
   MovementView view_ = MovementView::All;
-  bool shown_ = false;
 };

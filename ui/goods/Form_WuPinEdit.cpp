@@ -224,7 +224,7 @@ void TForm_WuPinEdit::BitBtn_OKClick() {
     refuse(r);
   } catch (const DbError &e) {
     // Rolled back; the dialog keeps the operator's input for another try.
-    qWarning() << "storing a goods item:" << e.what();
+    ShowCommandError(e, "storing a goods item:");
   }
 }
 
@@ -264,7 +264,7 @@ void TForm_WuPinEdit::ClearWuPinForm() {
   try {
     proposeNumber();
   } catch (const DbError &e) {
-    qWarning() << "drawing a goods number:" << e.what();
+    ShowCommandError(e, "drawing a goods number:");
   }
   StopCapture();
   setCaptureState(0, QStringLiteral("开始抓拍"));

@@ -11,10 +11,12 @@
 #include "goods/InventoryStatistics.h"
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
+#include "ui/common/ListWindowParts.h"
 #include "ui/common/NumberInput.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
@@ -24,7 +26,6 @@
 #include "ui/goods/WindowParts.h"
 #include "ui/workbooks/GridExcelExport.h"
 
-#include <QActionGroup>
 #include <QChartView>
 #include <QComboBox>
 #include <QDebug>
@@ -65,9 +66,8 @@ void moveOnWithEnter(QLineEdit *field) {
 
 } // namespace
 
-TForm_WuPinPanDian::TForm_WuPinPanDian(QWidget *parent) : TForm_ChildFormTemplate(parent) {
-  setObjectName(QStringLiteral("Form_WuPinPanDian"));
-  setWindowTitle(QStringLiteral("物品盘点"));
+TForm_WuPinPanDian::TForm_WuPinPanDian(QWidget *parent)
+    : TRecordListWindow(QStringLiteral("Form_WuPinPanDian"), QStringLiteral("物品盘点"), parent) {
   ReceiveDataChanged(this);
 
   PageControl_Left = new QTabWidget;
@@ -97,18 +97,13 @@ TForm_WuPinPanDian::TForm_WuPinPanDian(QWidget *parent) : TForm_ChildFormTemplat
     fillCategories();
     fillPie();
   } catch (const DbError &error) {
-    qWarning() << "inventory statistics:" << error.what();
+    ShowCommandError(error, "inventory statistics:");
   }
 }
 
 TForm_WuPinPanDian::~TForm_WuPinPanDian() {
-  SaveGridLayout(*DBGridEh_WuPin, layoutSection());
   if (MyDataModule && shown_)
     SetConfigInt(kPanelWidthKey, splitter->sizes().value(0, kPanelWidth));
-}
-
-QString TForm_WuPinPanDian::layoutSection() const {
-  return objectName() + "_" + DBGridEh_WuPin->objectName();
 }
 
 QWidget *TForm_WuPinPanDian::buildToolBar() {
@@ -122,16 +117,8 @@ QWidget *TForm_WuPinPanDian::buildToolBar() {
 
   QToolButton *look = TextToolButton(bar, QStringLiteral("ToolButton_View"), QStringLiteral("查看"));
   look->setPopupMode(QToolButton::InstantPopup);
-  auto *menu = new QMenu(look);
-  auto *group = new QActionGroup(menu);
-  for (bool restock : {false, true}) {
-    QAction *item = menu->addAction(restock ? QStringLiteral("需要补货的物品") : QStringLiteral("全部物品"));
-    item->setCheckable(true);
-    item->setChecked(!restock);
-    group->addAction(item);
-    connect(item, &QAction::triggered, this, [this, restock] { setRestockView(restock); });
-  }
-  look->setMenu(menu);
+  look->setMenu(ViewChoiceMenu(look, {{"全部物品", [this] { setRestockView(false); }},
+                                      {"需要补货的物品", [this] { setRestockView(true); }}}));
 
   QToolButton *quit = TextToolButton(bar, QStringLiteral("ToolButton_Quit"), QStringLiteral("退出"));
   connect(quit, &QToolButton::clicked, this, &QWidget::close);
@@ -212,8 +199,6 @@ QWidget *TForm_WuPinPanDian::buildCreatedGroup() {
 }
 
 void TForm_WuPinPanDian::buildGrid() {
-  DBGridEh_WuPin = new DataGrid;
-  DBGridEh_WuPin->setObjectName(QStringLiteral("DBGridEh_WuPin"));
   QList<GridColumn> columns = {
       {.field = "WuPin",
        .title = QStringLiteral("商品名称"),
@@ -245,7 +230,7 @@ void TForm_WuPinPanDian::buildGrid() {
        .width = 140},
       {.field = "BeiZhu", .title = QStringLiteral("备注"), .width = 150},
   });
-  DBGridEh_WuPin->setColumns(columns);
+  DBGridEh_WuPin = addGrid(QStringLiteral("DBGridEh_WuPin"), columns);
   // Goods out of stock need attention.
   DBGridEh_WuPin->model().setRowColorRule([](const GridModel &model, int row) {
     return model.value(row, QStringLiteral("ShuLiang")).toDouble() < 1 ? WarnColor() : QColor();
@@ -273,11 +258,7 @@ void TForm_WuPinPanDian::buildPopupMenu() {
   connect(N_ConfigColumns, &QAction::triggered, this, &TForm_WuPinPanDian::N_ConfigColumnsClick);
   HideWithoutRight(N_ConfigColumns, Right::ConfigColumns);
 
-  QWidget *view = DBGridEh_WuPin->view();
-  view->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-    PopupMenu_WuPin->exec(DBGridEh_WuPin->view()->viewport()->mapToGlobal(at));
-  });
+  PopUpOnGrid(*DBGridEh_WuPin, PopupMenu_WuPin);
 }
 
 void TForm_WuPinPanDian::fillCategories() {
@@ -294,14 +275,10 @@ void TForm_WuPinPanDian::fillPie() {
   ShowCategoryPie(*DBChart_WuPin, CategoryPieSlices(CategoryStockTotals(db())));
 }
 
-void TForm_WuPinPanDian::showEvent(QShowEvent *event) {
-  TForm_ChildFormTemplate::showEvent(event);
-  if (shown_)
-    return;
+void TForm_WuPinPanDian::firstShown() {
   shown_ = true;
   const int left = GetConfigInt(kPanelWidthKey, kPanelWidth);
   splitter->setSizes({left, qMax(1, splitter->width() - left)});
-  LoadGridLayout(*DBGridEh_WuPin, layoutSection());
   timeRange->resetTimes();
   SetMemberPriceColumns(*DBGridEh_WuPin);
   HideCostColumns(*DBGridEh_WuPin);
@@ -311,7 +288,7 @@ void TForm_WuPinPanDian::showEvent(QShowEvent *event) {
 
 void TForm_WuPinPanDian::customEvent(QEvent *event) {
   if (!AsWindowMessage(event, WM_DATACHANGED)) {
-    TForm_ChildFormTemplate::customEvent(event);
+    TRecordListWindow::customEvent(event);
     return;
   }
   if (!DBGridEh_WuPin->model().hasStatement())
@@ -319,7 +296,7 @@ void TForm_WuPinPanDian::customEvent(QEvent *event) {
   try {
     RefreshQueryKeepPos(*DBGridEh_WuPin);
   } catch (const DbError &error) {
-    qWarning() << "inventory statistics: refreshing:" << error.what();
+    ShowCommandError(error, "inventory statistics: refreshing:");
   }
 }
 
@@ -327,7 +304,7 @@ void TForm_WuPinPanDian::openList(const Statement &statement, ListRows rows) {
   try {
     ShowListRows(db(), statement, *DBGridEh_WuPin, *Label_More, rows);
   } catch (const DbError &error) {
-    qWarning() << "inventory statistics:" << error.what();
+    ShowCommandError(error, "inventory statistics:");
   }
 }
 
@@ -374,7 +351,7 @@ void TForm_WuPinPanDian::ToolButton_RefreshClick() {
     try {
       fillCategories();
     } catch (const DbError &error) {
-      qWarning() << "inventory statistics: categories:" << error.what();
+      ShowCommandError(error, "inventory statistics: categories:");
     }
   }
   if (!onCategories || chosen.isEmpty())
@@ -402,7 +379,7 @@ void TForm_WuPinPanDian::ToolButton_PrintClick() {
   if (DBGridEh_WuPin->rowCount() == 0)
     return;
   loadReport();
-  PrintBaoBiao(this);
+  RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_WuPinPanDian::N_ExportHtmlClick() {
@@ -416,12 +393,12 @@ void TForm_WuPinPanDian::N_ExportHtmlClick() {
   if (file.isEmpty())
     return;
   loadReport();
-  if (ExportBaoBiao(file, true))
+  if (RunCommand("exporting the report:", [&] { ExportBaoBiao(file, true); }))
     ShowTiShi(QStringLiteral("导出完成！"));
 }
 
 void TForm_WuPinPanDian::N_ConfigColumnsClick() {
-  ConfigGridColumns(layoutSection(), *DBGridEh_WuPin);
+  ConfigGridColumns(layoutSection(*DBGridEh_WuPin), *DBGridEh_WuPin);
   HideCostColumns(*DBGridEh_WuPin);
 }
 
@@ -440,6 +417,6 @@ void TForm_WuPinPanDian::showGoods(int row) {
   try {
     RefreshQueryKeepPos(*DBGridEh_WuPin);
   } catch (const DbError &error) {
-    qWarning() << "inventory statistics: refreshing:" << error.what();
+    ShowCommandError(error, "inventory statistics: refreshing:");
   }
 }

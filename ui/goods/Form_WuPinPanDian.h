@@ -7,7 +7,7 @@
 // window: one instance in the main window's MDI area; it follows
 // WM_DATACHANGED.
 
-#include "ui/common/Form_ChildFormTemplate.h"
+#include "ui/common/RecordListWindow.h"
 #include "ui/goods/SearchRows.h"
 
 class DataGrid;
@@ -25,7 +25,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TimeRangeBox;
 
-class TForm_WuPinPanDian : public TForm_ChildFormTemplate {
+class TForm_WuPinPanDian : public TRecordListWindow {
   Q_OBJECT
 public:
   explicit TForm_WuPinPanDian(QWidget *parent = nullptr);
@@ -64,7 +64,6 @@ public:
   QAction *N_ConfigColumns = nullptr;
 
 protected:
-  void showEvent(QShowEvent *event) override;
   void customEvent(QEvent *event) override;
 
 private:
@@ -80,7 +79,7 @@ private:
   void categoryChosen(QTreeWidgetItem *node);
   void openList(const Statement &statement, ListRows rows = ListRows::All);
   void loadReport();
-  QString layoutSection() const;
+  void firstShown() override;
 
   bool shown_ = false;
 };

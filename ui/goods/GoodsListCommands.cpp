@@ -36,7 +36,7 @@ void reload(DataGrid &grid, const char *what) {
   try {
     RefreshQueryKeepPos(grid);
   } catch (const DbError &error) {
-    qWarning() << what << "reloading the list:" << error.what();
+    ShowCommandError(error, what);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/GridView.h"
 #include "ui/workbooks/GridExcelExport.h"
 
@@ -75,7 +76,7 @@ void PrintStockTakeReport(const StockTakeReport &report, const DataGrid &grid, Q
   if (grid.rowCount() == 0)
     return;
   loadReport(report, report.who, grid);
-  PrintBaoBiao(parent);
+  RunCommand("printing the report:", [parent] { PrintBaoBiao(parent); });
 }
 
 void ExportStockTakeHtml(const StockTakeReport &report, const DataGrid &grid) {
@@ -86,7 +87,7 @@ void ExportStockTakeHtml(const StockTakeReport &report, const DataGrid &grid) {
   if (file.isEmpty())
     return;
   loadReport(report, QStringLiteral("打印人："), grid);
-  if (ExportBaoBiao(file, true))
+  if (RunCommand("exporting the report:", [&] { ExportBaoBiao(file, true); }))
     ShowTiShi(QStringLiteral("导出完成！"));
 }
 

@@ -1,6 +1,7 @@
 // The goods editor's fields and their layout by the member benefit mode.
 #include "data/Prompts.h"
 #include "data/ShopSettings.h"
+#include "ui/common/DatePickers.h"
 #include "ui/common/NumberInput.h"
 #include "ui/goods/Form_WuPinEdit.h"
 
@@ -123,8 +124,7 @@ QWidget *TForm_WuPinEdit::buildFields() {
   // The promotion: its end is a day, lasting to 23:59 of it.
   LabeledEdit_ZheKou = numberField("LabeledEdit_ZheKou", panel);
   DateTimePicker_ZheKouEndDt = named(new QDateTimeEdit(panel), "DateTimePicker_ZheKouEndDt");
-  DateTimePicker_ZheKouEndDt->setDisplayFormat(QStringLiteral("yyyy-M-d"));
-  DateTimePicker_ZheKouEndDt->setCalendarPopup(true);
+  SetUpPicker(DateTimePicker_ZheKouEndDt, PickerShows::Day);
   Label_ZheKou = new QLabel(QStringLiteral("促销折扣："), panel);
   Label_ZheKouEndDt = new QLabel(QStringLiteral("促销结束时间："), panel);
   grid->addWidget(Label_ZheKou, 7, 0, Qt::AlignRight);

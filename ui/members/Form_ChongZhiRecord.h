@@ -3,40 +3,31 @@
 // member's name, the operator or the card, and cleared by the operator with
 // the right to clear them. A list window of the main window, one at a time.
 
-#include "ui/common/Form_ChildFormTemplate.h"
+#include "ui/common/RecordListWindow.h"
 
 class DataGrid;
-class QAction;
 class QLineEdit;
 class QPushButton;
-class QToolBar;
 class TimeRangeBox;
 
-class TForm_ChongZhiRecord : public TForm_ChildFormTemplate {
+class TForm_ChongZhiRecord : public TRecordListWindow {
   Q_OBJECT
 public:
   explicit TForm_ChongZhiRecord(QWidget *parent = nullptr);
-  ~TForm_ChongZhiRecord() override;
 
   DataGrid *grid() const { return DBGridEh_ChongZhiRecord; }
   TimeRangeBox *timeRange() const { return GroupBox_Time; }
   QLineEdit *keywordEdit() const { return Edit_Key; }
-  QAction *command(const QString &name) const;
 
 public slots:
   void BitBtn_QueryClick(); // "查询"
   void ToolButton_ClearClick();
   void ToolButton_RefreshClick();
 
-protected:
-  void showEvent(QShowEvent *event) override;
-
 private:
   void buildLayout();
+  void firstShown() override;
 
-  bool queried_ = false;
-
-  QToolBar *ToolBar;
   TimeRangeBox *GroupBox_Time;
   QLineEdit *Edit_Key;
   QPushButton *BitBtn_Query;

@@ -3,6 +3,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "members/WorkbookMailJobs.h"
+#include "ui/common/CommandError.h"
 #include "ui/cubbies/OwnerTree.h"
 
 #include <QDebug>
@@ -38,7 +39,7 @@ TForm_FaSongFuJian::TForm_FaSongFuJian(QWidget *parent) : TForm_DialogTemplate(p
   try {
     FillGeZhuCheckTree(MyDataModule->db(), RzCheckTree_GeZhuList);
   } catch (const std::exception &e) {
-    qWarning() << "owner tree:" << e.what();
+    ShowCommandError(e, "owner tree:");
   }
 }
 

@@ -9,6 +9,7 @@
 #include "members/Cards.h"
 #include "members/MemberRefusal.h"
 #include "ui/common/CommandError.h"
+#include "ui/common/DatePickers.h"
 #include "ui/common/NumberInput.h"
 #include "ui/common/RefusalPrompt.h"
 
@@ -75,8 +76,7 @@ void TForm_FaXinKa::buildLayout() {
   BitBtn_OK = NamedButton(this, "BitBtn_OK", QStringLiteral("确定"));
   BitBtn_Close = NamedButton(this, "BitBtn_Close", QStringLiteral("关闭"));
 
-  DateTimePicker_BirthDay->setCalendarPopup(true);
-  DateTimePicker_BirthDay->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+  SetUpPicker(DateTimePicker_BirthDay, PickerShows::Day);
   ComboBox_RiLi->addItems({kYangLi, kNongLi});
   CheckBox_TiXing->setChecked(true);
   Memo_BeiZhu->setTabChangesFocus(true);

@@ -4,6 +4,8 @@
 #include "cubbies/OwnerTreeRows.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/RememberedSizes.h"
 #include "ui/common/Tree.h"
 
 #include <QDebug>
@@ -90,6 +92,8 @@ TForm_QQList::TForm_QQList(QWidget *parent) : QWidget(parent, Qt::Window | Qt::W
   setObjectName(QStringLiteral("Form_QQList"));
   setWindowTitle(QStringLiteral("联系格主"));
   setAttribute(Qt::WA_DeleteOnClose);
+  sizes_ = new RememberedSizes(this);
+  sizes_->windowSize(QStringLiteral("Form_QQList_Width"), 196, QStringLiteral("Form_QQList_Height"), 470);
 
   RzTreeView_GeZhuList = new QTreeWidget(this);
   RzTreeView_GeZhuList->setObjectName(QStringLiteral("RzTreeView_GeZhuList"));
@@ -111,16 +115,7 @@ TForm_QQList::TForm_QQList(QWidget *parent) : QWidget(parent, Qt::Window | Qt::W
   FillQQTree(RzTreeView_GeZhuList);
 }
 
-TForm_QQList::~TForm_QQList() {
-  if (!MyDataModule)
-    return;
-  try {
-    SetConfigInt(objectName() + "_Height", height());
-    SetConfigInt(objectName() + "_Width", width());
-  } catch (const std::exception &e) {
-    qWarning() << "QQ list size:" << e.what();
-  }
-}
+TForm_QQList::~TForm_QQList() { sizes_->store(); }
 
 TForm_QQList *TForm_QQList::Open(QWidget *parent) {
   auto *window = new TForm_QQList(parent);
@@ -149,7 +144,7 @@ void TForm_QQList::FillQQTree(QTreeWidget *tree) {
     addOwners(expired, groups.expired, true);
     addOwners(inDebt, groups.inDebt, true);
   } catch (const std::exception &e) {
-    qWarning() << "QQ list:" << e.what();
+    ShowCommandError(e, "QQ list:");
   }
   tree->addTopLevelItem(top);
   top->setExpanded(true);
@@ -168,18 +163,6 @@ void TForm_QQList::RzTreeView_GeZhuListDblClick() {
     ShowTiShi(node->text(0) + QStringLiteral("没有留下QQ号码"));
   else
     OpenQQChat(info.PID);
-}
-
-void TForm_QQList::showEvent(QShowEvent *event) {
-  QWidget::showEvent(event);
-  if (shown_ || !MyDataModule)
-    return;
-  shown_ = true;
-  try {
-    resize(GetConfigInt(objectName() + "_Width", 196), GetConfigInt(objectName() + "_Height", 470));
-  } catch (const std::exception &e) {
-    qWarning() << "QQ list size:" << e.what();
-  }
 }
 
 void TForm_QQList::keyPressEvent(QKeyEvent *event) {

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class RememberedSizes;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -34,10 +35,9 @@ public slots:
   void RzTreeView_GeZhuListDblClick();
 
 protected:
-  void showEvent(QShowEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
 
 private:
-  bool shown_ = false;
+  RememberedSizes *sizes_;
   QTreeWidget *RzTreeView_GeZhuList;
 };

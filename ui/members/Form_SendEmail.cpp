@@ -3,6 +3,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "members/OwnerMailJobs.h"
+#include "ui/common/CommandError.h"
 #include "ui/cubbies/OwnerTree.h"
 #include "ui/members/MailInputs.h"
 #include "ui/members/PersonInfoBox.h"
@@ -35,7 +36,7 @@ TForm_SendEmail::TForm_SendEmail(QWidget *parent) : TForm_DialogTemplate(parent)
   try {
     FillGeZhuCheckTree(MyDataModule->db(), RzCheckTree_GeZhuList);
   } catch (const std::exception &e) {
-    qWarning() << "owner tree:" << e.what();
+    ShowCommandError(e, "owner tree:");
   }
 }
 
@@ -82,7 +83,7 @@ void TForm_SendEmail::showOwner(qint64 id) {
     if (const auto owner = ReadMailOwner(MyDataModule->db(), id))
       Box_Person->showPerson(owner->name, owner->male, owner->email);
   } catch (const std::exception &e) {
-    qWarning() << "owner:" << e.what();
+    ShowCommandError(e, "owner:");
   }
 }
 

@@ -6,6 +6,7 @@
 #include "members/SmsGateway.h"
 #include "members/SmsGatewayClient.h"
 #include "members/SmsRecipients.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/Tree.h"
 #include "ui/members/PersonInfoBox.h"
 
@@ -177,7 +178,7 @@ void TForm_SendMsg::LoadRenYuanList(int mode) {
       break;
     }
   } catch (const std::exception &e) {
-    qWarning() << "text message list:" << e.what();
+    ShowCommandError(e, "text message list:");
   }
 }
 
@@ -227,7 +228,7 @@ void TForm_SendMsg::ShowRenYuanInfo(qint64 id) {
       return;
     Box_Person->showPerson(person->name, person->male, person->number);
   } catch (const std::exception &e) {
-    qWarning() << "text message recipient:" << e.what();
+    ShowCommandError(e, "text message recipient:");
   }
 }
 

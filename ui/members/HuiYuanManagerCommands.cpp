@@ -152,7 +152,7 @@ bool TForm_HuiYuanManager::loadMemberReport() {
 
 void TForm_HuiYuanManager::ToolButton_PrintClick() {
   if (loadMemberReport())
-    PrintBaoBiao(this);
+    RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_HuiYuanManager::N_ExportExcelClick() { ExportGridToExcel(exportName(), *DBGridEh_HuiYuan); }
@@ -166,7 +166,7 @@ void TForm_HuiYuanManager::N_ExportHtmlClick() {
     return;
   if (!file.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive))
     file += QStringLiteral(".htm");
-  if (ExportBaoBiao(file, true))
+  if (RunCommand("exporting the report:", [&] { ExportBaoBiao(file, true); }))
     ShowTiShi(QStringLiteral("导出完成！"));
 }
 

@@ -3,6 +3,7 @@
 #include "data/Prompts.h"
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
+#include "ui/common/CommandError.h"
 
 #include <QFileInfo>
 
@@ -13,6 +14,6 @@ void ExportBaoBiaoAsWebPage(const QString &caption) {
     return;
   if (QFileInfo(path).suffix().isEmpty())
     path += QStringLiteral(".htm");
-  if (ExportBaoBiao(path, true))
+  if (RunCommand("exporting the report:", [&] { ExportBaoBiao(path, true); }))
     ShowTiShi(QStringLiteral("导出完成！"));
 }

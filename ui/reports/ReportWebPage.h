@@ -6,5 +6,5 @@
 
 // Offers a save dialog with the caption for the shared report as a web page
 // (the report's export name, ".htm"), exports it and says "导出完成！".
-// Nothing when the operator cancels; a failure is shown by the export.
+// Nothing when the operator cancels; a failure is shown.
 void ExportBaoBiaoAsWebPage(const QString &caption);

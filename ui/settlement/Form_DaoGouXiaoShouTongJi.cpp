@@ -9,27 +9,21 @@
 #include "reports/ReportBaoBiao.h"
 #include "settlement/DaoGouStatistics.h"
 #include "ui/common/CommandError.h"
-#include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ListWindowParts.h"
 #include "ui/common/RefusalPrompt.h"
 #include "ui/common/TimeRangeBox.h"
-#include "ui/workbooks/GridExcelExport.h"
 #include "ui/reports/ReportWebPage.h"
+#include "ui/workbooks/GridExcelExport.h"
 
-#include <QAction>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSplitter>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kGridSection = QStringLiteral("Form_DaoGouXiaoShouTongJi_DBGridEh_DaoGou");
 
 QList<GridColumn> daoGouColumns() {
   return {
@@ -54,9 +48,8 @@ QList<GridColumn> daoGouColumns() {
 
 } // namespace
 
-TForm_DaoGouXiaoShouTongJi::TForm_DaoGouXiaoShouTongJi(QWidget *parent) : TForm_ChildFormTemplate(parent) {
-  setObjectName(QStringLiteral("Form_DaoGouXiaoShouTongJi"));
-  setWindowTitle(QStringLiteral("导购销售统计"));
+TForm_DaoGouXiaoShouTongJi::TForm_DaoGouXiaoShouTongJi(QWidget *parent)
+    : TRecordListWindow(QStringLiteral("Form_DaoGouXiaoShouTongJi"), QStringLiteral("导购销售统计"), parent) {
   ToolBar =
       MakeListToolBar(this, {{"ToolButton_Print", "打印统计报表", [this] { ToolButton_PrintClick(); }},
                              {"ToolButton_ToExcel", "导出到Excel", [this] { ToolButton_ToExcelClick(); }},
@@ -81,23 +74,11 @@ TForm_DaoGouXiaoShouTongJi::TForm_DaoGouXiaoShouTongJi(QWidget *parent) : TForm_
   panelLayout->addWidget(BitBtn_Query_Dt, 0, Qt::AlignRight);
   panelLayout->addStretch();
 
-  DBGridEh_DaoGou = new DataGrid(this);
-  DBGridEh_DaoGou->setObjectName(QStringLiteral("DBGridEh_DaoGou"));
-  DBGridEh_DaoGou->setColumns(daoGouColumns());
-
-  auto *split = new QSplitter(Qt::Horizontal, this);
-  split->addWidget(panel);
-  split->addWidget(DBGridEh_DaoGou);
-  split->setStretchFactor(1, 1);
-  split->setSizes({250, 700});
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ToolBar);
-  layout->addWidget(split, 1);
+  DBGridEh_DaoGou = addGrid(QStringLiteral("DBGridEh_DaoGou"), daoGouColumns());
+  placeList(panel, DBGridEh_DaoGou, 250);
 }
 
 TForm_DaoGouXiaoShouTongJi::~TForm_DaoGouXiaoShouTongJi() {
-  SaveGridLayout(*DBGridEh_DaoGou, kGridSection);
   if (!shown_)
     return;
   try {
@@ -107,16 +88,8 @@ TForm_DaoGouXiaoShouTongJi::~TForm_DaoGouXiaoShouTongJi() {
   }
 }
 
-QAction *TForm_DaoGouXiaoShouTongJi::command(const QString &name) const {
-  return ToolBar->findChild<QAction *>(name);
-}
-
-void TForm_DaoGouXiaoShouTongJi::showEvent(QShowEvent *event) {
-  TForm_ChildFormTemplate::showEvent(event);
-  if (shown_)
-    return;
+void TForm_DaoGouXiaoShouTongJi::firstShown() {
   shown_ = true;
-  LoadGridLayout(*DBGridEh_DaoGou, kGridSection);
   try {
     LabeledEdit_BiLi->setText(GetConfigStr(MyDataModule->db(), kDaoGouBiLiSetting, kDaoGouBiLiDefault));
   } catch (const DbError &e) {
@@ -133,12 +106,8 @@ void TForm_DaoGouXiaoShouTongJi::BitBtn_Query_DtClick() {
     ShowRefusal(refusal, {{{}, LabeledEdit_BiLi}}, RefusalSelect::Text);
     return;
   }
-  const Statement statement = DaoGouStatement(GroupBox_Time->range(), rate);
-  try {
-    DBGridEh_DaoGou->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
-  } catch (const DbError &e) {
-    ShowCommandError(e, "computing the sales per shop assistant:");
-  }
+  listRecords(*DBGridEh_DaoGou, DaoGouStatement(GroupBox_Time->range(), rate),
+              "computing the sales per shop assistant:");
 }
 
 bool TForm_DaoGouXiaoShouTongJi::fillReport() {
@@ -154,7 +123,7 @@ bool TForm_DaoGouXiaoShouTongJi::fillReport() {
 
 void TForm_DaoGouXiaoShouTongJi::ToolButton_PrintClick() {
   if (fillReport())
-    PrintBaoBiao(this);
+    RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_DaoGouXiaoShouTongJi::ToolButton_ToExcelClick() {

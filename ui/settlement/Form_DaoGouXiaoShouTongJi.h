@@ -4,16 +4,14 @@
 // is computed before "统计". A list window of the main window, one at a
 // time; the rate typed is kept for the next opening.
 
-#include "ui/common/Form_ChildFormTemplate.h"
+#include "ui/common/RecordListWindow.h"
 
 class DataGrid;
-class QAction;
 class QLineEdit;
 class QPushButton;
-class QToolBar;
 class TimeRangeBox;
 
-class TForm_DaoGouXiaoShouTongJi : public TForm_ChildFormTemplate {
+class TForm_DaoGouXiaoShouTongJi : public TRecordListWindow {
   Q_OBJECT
 public:
   explicit TForm_DaoGouXiaoShouTongJi(QWidget *parent = nullptr);
@@ -22,7 +20,6 @@ public:
   DataGrid *grid() const { return DBGridEh_DaoGou; }
   TimeRangeBox *timeRange() const { return GroupBox_Time; }
   QLineEdit *rateEdit() const { return LabeledEdit_BiLi; }
-  QAction *command(const QString &name) const;
 
 public slots:
   void BitBtn_Query_DtClick();    // "统计"
@@ -30,14 +27,11 @@ public slots:
   void ToolButton_ToExcelClick(); // "导出到Excel"
   void ToolButton_ToWebClick();   // "导出到Web"
 
-protected:
-  void showEvent(QShowEvent *event) override;
-
 private:
+  void firstShown() override;
   bool fillReport();
 
   bool shown_ = false;
-  QToolBar *ToolBar;
   TimeRangeBox *GroupBox_Time;
   QLineEdit *LabeledEdit_BiLi;
   QPushButton *BitBtn_Query_Dt;

@@ -3,28 +3,21 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "data/Settings.h"
 #include "data/ShopSettings.h"
 #include "till/ShiftRecords.h"
 #include "ui/common/CommandError.h"
-#include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ListWindowParts.h"
+#include "ui/common/RememberedSizes.h"
 #include "ui/common/TimeRangeBox.h"
 
-#include <QAction>
-#include <QDebug>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
-const QString kShiftSection = QStringLiteral("Form_JiaoBanJiLuQuery_DBGridEh_JiaoBanJiLu");
-const QString kItemSection = QStringLiteral("Form_JiaoBanJiLuQuery_DBGridEh_JiaoBanDetail");
 const QString kPanelWidthKey = QStringLiteral("PageControl_JiaoBan_Width");
 const QString kShiftHeightKey = QStringLiteral("DBGridEh_JiaoBanJiLu_Height");
 constexpr int kDefaultPanelWidth = 249;
@@ -68,31 +61,14 @@ QList<GridColumn> itemColumns() {
           {.field = "CValue", .title = QStringLiteral("值"), .kind = GridColumnKind::Number, .width = 100}};
 }
 
-int storedSize(const QString &key, int defaultValue) {
-  try {
-    return GetConfigInt(MyDataModule->db(), key, defaultValue);
-  } catch (const std::exception &e) {
-    qWarning() << "reading" << key << e.what();
-    return defaultValue;
-  }
-}
-
 } // namespace
 
-TForm_JiaoBanJiLuQuery::TForm_JiaoBanJiLuQuery(QWidget *parent) : TForm_ChildFormTemplate(parent) {
-  setObjectName(QStringLiteral("Form_JiaoBanJiLuQuery"));
-  setWindowTitle(QStringLiteral("交班记录查询"));
+TForm_JiaoBanJiLuQuery::TForm_JiaoBanJiLuQuery(QWidget *parent)
+    : TRecordListWindow(QStringLiteral("Form_JiaoBanJiLuQuery"), QStringLiteral("交班记录查询"), parent) {
   buildLayout();
 }
 
-TForm_JiaoBanJiLuQuery::~TForm_JiaoBanJiLuQuery() {
-  SaveGridLayout(*DBGridEh_JiaoBanJiLu, kShiftSection);
-  SaveGridLayout(*DBGridEh_JiaoBanDetail, kItemSection);
-  if (!shown_ || !MyDataModule)
-    return;
-  SetConfigInt(MyDataModule->db(), kPanelWidthKey, PageControl_JiaoBan->width());
-  SetConfigInt(MyDataModule->db(), kShiftHeightKey, DBGridEh_JiaoBanJiLu->height());
-}
+TForm_JiaoBanJiLuQuery::~TForm_JiaoBanJiLuQuery() { sizes_->store(); }
 
 void TForm_JiaoBanJiLuQuery::buildLayout() {
   ToolBar = MakeListToolBar(this, {{"ToolButton_Clear", "清空交班记录", [this] { ToolButton_ClearClick(); }},
@@ -107,69 +83,42 @@ void TForm_JiaoBanJiLuQuery::buildLayout() {
   PageControl_JiaoBan =
       MakeQueryPage(this, QStringLiteral("交班记录查询"), GroupBox_Time, nullptr, BitBtn_QueryByDt);
 
-  DBGridEh_JiaoBanJiLu = new DataGrid(this);
-  DBGridEh_JiaoBanJiLu->setObjectName(QStringLiteral("DBGridEh_JiaoBanJiLu"));
-  DBGridEh_JiaoBanJiLu->setColumns(shiftColumns());
+  DBGridEh_JiaoBanJiLu = addGrid(QStringLiteral("DBGridEh_JiaoBanJiLu"), shiftColumns());
   // A click shows the shift's items, and so does Enter on it.
   connect(DBGridEh_JiaoBanJiLu->view(), &QAbstractItemView::clicked, this,
           [this](const QModelIndex &index) { ShowShiftItems(index.row()); });
   connect(DBGridEh_JiaoBanJiLu, &DataGrid::rowActivated, this, &TForm_JiaoBanJiLuQuery::ShowShiftItems);
-  DBGridEh_JiaoBanDetail = new DataGrid(this);
-  DBGridEh_JiaoBanDetail->setObjectName(QStringLiteral("DBGridEh_JiaoBanDetail"));
-  DBGridEh_JiaoBanDetail->setColumns(itemColumns());
+  DBGridEh_JiaoBanDetail = addGrid(QStringLiteral("DBGridEh_JiaoBanDetail"), itemColumns());
 
   topBottom_ = new QSplitter(Qt::Vertical, this);
   topBottom_->addWidget(DBGridEh_JiaoBanJiLu);
   topBottom_->addWidget(DBGridEh_JiaoBanDetail);
-  leftRight_ = new QSplitter(Qt::Horizontal, this);
-  leftRight_->addWidget(PageControl_JiaoBan);
-  leftRight_->addWidget(topBottom_);
-  leftRight_->setStretchFactor(1, 1);
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ToolBar);
-  layout->addWidget(leftRight_, 1);
+  leftRight_ = placeList(PageControl_JiaoBan, topBottom_, kDefaultPanelWidth);
+
+  sizes_ = new RememberedSizes(this);
+  sizes_->panel(kPanelWidthKey, kDefaultPanelWidth, PageControl_JiaoBan, Qt::Horizontal, [this](int width) {
+    leftRight_->setSizes({width, qMax(1, leftRight_->width() - width)});
+  });
+  sizes_->panel(kShiftHeightKey, kDefaultShiftHeight, DBGridEh_JiaoBanJiLu, Qt::Vertical, [this](int height) {
+    topBottom_->setSizes({height, qMax(1, topBottom_->height() - height)});
+  });
 }
 
-QAction *TForm_JiaoBanJiLuQuery::command(const QString &name) const {
-  return ToolBar->findChild<QAction *>(name);
-}
-
-void TForm_JiaoBanJiLuQuery::showEvent(QShowEvent *event) {
-  TForm_ChildFormTemplate::showEvent(event);
-  if (shown_)
-    return;
-  shown_ = true;
-  const int width = storedSize(kPanelWidthKey, kDefaultPanelWidth);
-  leftRight_->setSizes({width, qMax(1, leftRight_->width() - width)});
-  const int height = storedSize(kShiftHeightKey, kDefaultShiftHeight);
-  topBottom_->setSizes({height, qMax(1, topBottom_->height() - height)});
-  LoadGridLayout(*DBGridEh_JiaoBanJiLu, kShiftSection);
-  LoadGridLayout(*DBGridEh_JiaoBanDetail, kItemSection);
-  BitBtn_QueryByDtClick();
-}
+void TForm_JiaoBanJiLuQuery::firstShown() { BitBtn_QueryByDtClick(); }
 
 void TForm_JiaoBanJiLuQuery::BitBtn_QueryByDtClick() {
   DBGridEh_JiaoBanDetail->model().close();
-  const Statement statement = JiaoBanListStatement(GroupBox_Time->range());
-  try {
-    DBGridEh_JiaoBanJiLu->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
-  } catch (const DbError &e) {
-    ShowCommandError(e, "querying the shift records:");
-  }
+  listRecords(*DBGridEh_JiaoBanJiLu, JiaoBanListStatement(GroupBox_Time->range()),
+              "querying the shift records:");
 }
 
 void TForm_JiaoBanJiLuQuery::ShowShiftItems(int row) {
   DataGrid &shifts = *DBGridEh_JiaoBanJiLu;
   if (row < 0 || row >= shifts.rowCount())
     return;
-  const Statement statement =
-      JiaoBanDetailStatement(shifts.model().value(row, QStringLiteral("JiaoBanNum")).toString());
-  try {
-    DBGridEh_JiaoBanDetail->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
-  } catch (const DbError &e) {
-    ShowCommandError(e, "querying the shift items:");
-  }
+  listRecords(*DBGridEh_JiaoBanDetail,
+              JiaoBanDetailStatement(shifts.model().value(row, QStringLiteral("JiaoBanNum")).toString()),
+              "querying the shift items:");
 }
 
 void TForm_JiaoBanJiLuQuery::ToolButton_RefreshClick() {

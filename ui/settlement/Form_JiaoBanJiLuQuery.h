@@ -3,17 +3,16 @@
 // the cash taken, the items of the shift clicked, and clearing every shift
 // record. A list window of the main window, one at a time.
 
-#include "ui/common/Form_ChildFormTemplate.h"
+#include "ui/common/RecordListWindow.h"
 
 class DataGrid;
-class QAction;
 class QPushButton;
+class RememberedSizes;
 class QSplitter;
 class QTabWidget;
-class QToolBar;
 class TimeRangeBox;
 
-class TForm_JiaoBanJiLuQuery : public TForm_ChildFormTemplate {
+class TForm_JiaoBanJiLuQuery : public TRecordListWindow {
   Q_OBJECT
 public:
   explicit TForm_JiaoBanJiLuQuery(QWidget *parent = nullptr);
@@ -22,7 +21,6 @@ public:
   DataGrid *shiftGrid() const { return DBGridEh_JiaoBanJiLu; }
   DataGrid *itemGrid() const { return DBGridEh_JiaoBanDetail; }
   TimeRangeBox *timeRange() const { return GroupBox_Time; }
-  QAction *command(const QString &name) const;
 
 public slots:
   void BitBtn_QueryByDtClick();   // "查询"
@@ -31,14 +29,11 @@ public slots:
   // A click on a shift: its items.
   void ShowShiftItems(int row);
 
-protected:
-  void showEvent(QShowEvent *event) override;
-
 private:
   void buildLayout();
+  void firstShown() override;
 
-  bool shown_ = false;
-  QToolBar *ToolBar;
+  RememberedSizes *sizes_ = nullptr;
   QTabWidget *PageControl_JiaoBan;
   TimeRangeBox *GroupBox_Time;
   QPushButton *BitBtn_QueryByDt;

@@ -10,6 +10,7 @@
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
 #include "ui/common/RefusalPrompt.h"
+#include "ui/common/RememberedSizes.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
 #include "ui/settlement/SettlementWindowParts.h"
@@ -35,6 +36,8 @@ TForm_JieSuanQuery::TForm_JieSuanQuery(QWidget *parent) : TForm_DialogTemplate(p
   setWindowTitle(QStringLiteral("结算记录查询"));
   setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   setAttribute(Qt::WA_DeleteOnClose);
+  sizes_ = new RememberedSizes(this);
+  sizes_->windowSize(kWidthKey, 800, kHeightKey, 468);
 
   auto *title = new QLabel(QStringLiteral("结算记录查询（结算明细可通过网络查询）     "), this);
   title->setObjectName(QStringLiteral("Panel_Title"));
@@ -77,14 +80,9 @@ TForm_JieSuanQuery::TForm_JieSuanQuery(QWidget *parent) : TForm_DialogTemplate(p
 }
 
 TForm_JieSuanQuery::~TForm_JieSuanQuery() {
+  sizes_->store();
   if (!shown_ || !MyDataModule)
     return;
-  try {
-    SetConfigInt(kWidthKey, width());
-    SetConfigInt(kHeightKey, height());
-  } catch (const std::exception &) {
-    // The size is a convenience; closing must not fail on it.
-  }
   SaveGridLayout(*DBGridEh_Sell, layoutSection());
 }
 
@@ -116,7 +114,7 @@ void TForm_JieSuanQuery::FormShow() {
   ComboBox_GeZhu->addItem(QStringLiteral("全部格主"), qint64(0));
   for (const auto &[name, id] : SettlementOwners(MyDataModule->db()))
     ComboBox_GeZhu->addItem(name, id);
-  resize(GetConfigInt(kWidthKey, 800), GetConfigInt(kHeightKey, 468));
+  // The remembered size is the window's by now: centre it.
   if (parentWidget())
     move(parentWidget()->window()->geometry().center() - rect().center());
   LoadGridLayout(*DBGridEh_Sell, layoutSection());

@@ -11,6 +11,7 @@ class DataGrid;
 class QAction;
 class QComboBox;
 class QPushButton;
+class RememberedSizes;
 class TimeRangeBox;
 
 class TForm_JieSuanQuery : public TForm_DialogTemplate {
@@ -40,6 +41,7 @@ private:
   QString layoutSection() const;
 
   bool shown_ = false;
+  RememberedSizes *sizes_ = nullptr;
   TimeRangeBox *GroupBox_Time;
   QComboBox *ComboBox_GeZhu;
   DataGrid *DBGridEh_Sell;

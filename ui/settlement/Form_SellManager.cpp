@@ -98,6 +98,6 @@ void TForm_SellManager::pageChanged(int index) {
   try {
     TabSheet_TongJi->setUp();
   } catch (const DbError &e) {
-    qWarning() << "setting up the statistics grids:" << e.what();
+    ShowCommandError(e, "setting up the statistics grids:");
   }
 }

@@ -173,6 +173,6 @@ void TForm_SellRecord::BitBtn_TuiHuoClick() {
   try {
     RefreshQueryKeepPos(*DBGridEh_Sell);
   } catch (const DbError &e) {
-    qWarning() << "querying the sales records again:" << e.what();
+    ShowCommandError(e, "querying the sales records again:");
   }
 }

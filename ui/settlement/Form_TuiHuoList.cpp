@@ -5,24 +5,15 @@
 #include "data/Prompts.h"
 #include "settlement/ReturnRecords.h"
 #include "ui/common/CommandError.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ListWindowParts.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
 
-#include <QAction>
-#include <QDebug>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTabWidget>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
-
-const QString kGridSection = QStringLiteral("Form_TuiHuoList_DBGridEh_TuiHuo");
 
 QList<GridColumn> tuiHuoColumns() {
   const auto quantity = [](const char *field, const char *title) {
@@ -59,16 +50,13 @@ QList<GridColumn> tuiHuoColumns() {
 
 } // namespace
 
-TForm_TuiHuoList::TForm_TuiHuoList(QWidget *parent) : TForm_ChildFormTemplate(parent) {
-  setObjectName(QStringLiteral("Form_TuiHuoList"));
-  setWindowTitle(QStringLiteral("退货记录"));
+TForm_TuiHuoList::TForm_TuiHuoList(QWidget *parent)
+    : TRecordListWindow(QStringLiteral("Form_TuiHuoList"), QStringLiteral("退货记录"), parent) {
   buildLayout();
   HideWithoutRight(command(QStringLiteral("ToolButton_Delete")), Right::DeleteReturnRecords);
   HideWithoutRight(command(QStringLiteral("ToolButton_Clear")), Right::DeleteReturnRecords);
   BitBtn_QueryClick();
 }
-
-TForm_TuiHuoList::~TForm_TuiHuoList() { SaveGridLayout(*DBGridEh_TuiHuo, kGridSection); }
 
 void TForm_TuiHuoList::buildLayout() {
   ToolBar = MakeListToolBar(this, {{"ToolButton_Delete", "删除", [this] { ToolButton_DeleteClick(); }},
@@ -85,39 +73,12 @@ void TForm_TuiHuoList::buildLayout() {
   connect(BitBtn_Query, &QPushButton::clicked, this, &TForm_TuiHuoList::BitBtn_QueryClick);
   QTabWidget *pages =
       MakeQueryPage(this, QStringLiteral("退货记录查询"), GroupBox_Time, nullptr, BitBtn_Query);
-
-  DBGridEh_TuiHuo = new DataGrid(this);
-  DBGridEh_TuiHuo->setObjectName(QStringLiteral("DBGridEh_TuiHuo"));
-  DBGridEh_TuiHuo->setColumns(tuiHuoColumns());
-
-  auto *split = new QSplitter(Qt::Horizontal, this);
-  split->addWidget(pages);
-  split->addWidget(DBGridEh_TuiHuo);
-  split->setStretchFactor(1, 1);
-  split->setSizes({260, 700});
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ToolBar);
-  layout->addWidget(split, 1);
-}
-
-QAction *TForm_TuiHuoList::command(const QString &name) const { return ToolBar->findChild<QAction *>(name); }
-
-void TForm_TuiHuoList::showEvent(QShowEvent *event) {
-  TForm_ChildFormTemplate::showEvent(event);
-  if (shown_)
-    return;
-  shown_ = true;
-  LoadGridLayout(*DBGridEh_TuiHuo, kGridSection);
+  DBGridEh_TuiHuo = addGrid(QStringLiteral("DBGridEh_TuiHuo"), tuiHuoColumns());
+  placeList(pages, DBGridEh_TuiHuo);
 }
 
 void TForm_TuiHuoList::BitBtn_QueryClick() {
-  const Statement statement = TuiHuoListStatement(GroupBox_Time->range());
-  try {
-    DBGridEh_TuiHuo->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
-  } catch (const DbError &e) {
-    ShowCommandError(e, "querying the return records:");
-  }
+  listRecords(*DBGridEh_TuiHuo, TuiHuoListStatement(GroupBox_Time->range()), "querying the return records:");
 }
 
 // The period listed again, the cursor kept where it was.
@@ -126,11 +87,7 @@ void TForm_TuiHuoList::ToolButton_RefreshClick() {
     BitBtn_QueryClick();
     return;
   }
-  try {
-    RefreshQueryKeepPos(*DBGridEh_TuiHuo);
-  } catch (const DbError &e) {
-    ShowCommandError(e, "refreshing the return records:");
-  }
+  refreshRecords(*DBGridEh_TuiHuo, "refreshing the return records:");
 }
 
 void TForm_TuiHuoList::ToolButton_DeleteClick() {

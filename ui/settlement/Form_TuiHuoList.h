@@ -6,23 +6,19 @@
 // window of the main window, one at a time; it shows new returns after
 // "刷新".
 
-#include "ui/common/Form_ChildFormTemplate.h"
+#include "ui/common/RecordListWindow.h"
 
 class DataGrid;
-class QAction;
 class QPushButton;
-class QToolBar;
 class TimeRangeBox;
 
-class TForm_TuiHuoList : public TForm_ChildFormTemplate {
+class TForm_TuiHuoList : public TRecordListWindow {
   Q_OBJECT
 public:
   explicit TForm_TuiHuoList(QWidget *parent = nullptr);
-  ~TForm_TuiHuoList() override;
 
   DataGrid *grid() const { return DBGridEh_TuiHuo; }
   TimeRangeBox *timeRange() const { return GroupBox_Time; }
-  QAction *command(const QString &name) const;
 
 public slots:
   void BitBtn_QueryClick();       // "查询"
@@ -30,14 +26,9 @@ public slots:
   void ToolButton_ClearClick();   // "清空"
   void ToolButton_RefreshClick(); // "刷新"
 
-protected:
-  void showEvent(QShowEvent *event) override;
-
 private:
   void buildLayout();
 
-  bool shown_ = false;
-  QToolBar *ToolBar;
   TimeRangeBox *GroupBox_Time;
   QPushButton *BitBtn_Query;
   DataGrid *DBGridEh_TuiHuo;

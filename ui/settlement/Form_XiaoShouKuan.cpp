@@ -15,13 +15,14 @@
 #include "settlement/SettlementPrintouts.h"
 #include "settlement/SettlementReports.h"
 #include "ui/common/CommandError.h"
+#include "ui/common/DatePickers.h"
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
-#include "ui/common/LaidOutWatch.h"
 #include "ui/common/NumberInput.h"
 #include "ui/common/RefusalPrompt.h"
+#include "ui/common/RememberedSizes.h"
 #include "ui/common/RightsControls.h"
 #include "ui/reports/ReportWebPage.h"
 #include "ui/settlement/SettlementWindowParts.h"
@@ -118,6 +119,8 @@ TForm_XiaoShouKuan *TForm_XiaoShouKuan::Open(const GeZhu &owner, QWidget *parent
 }
 
 void TForm_XiaoShouKuan::buildLayout() {
+  sizes_ = new RememberedSizes(this);
+  sizes_->windowSize(kWidthKey, 1020, kHeightKey, 737);
   Label_LastDt = new QLabel(this);
   Label_LastDt->setObjectName(QStringLiteral("Label_LastDt"));
   Label_LastDt->setAlignment(Qt::AlignCenter);
@@ -126,11 +129,10 @@ void TForm_XiaoShouKuan::buildLayout() {
   Label_LastDt->setPalette(red);
   DateTimePicker_EndDate = new QDateEdit(this);
   DateTimePicker_EndDate->setObjectName(QStringLiteral("DateTimePicker_EndDate"));
-  DateTimePicker_EndDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  DateTimePicker_EndDate->setCalendarPopup(true);
+  SetUpPicker(DateTimePicker_EndDate, PickerShows::PaddedDay);
   DateTimePicker_EndTime = new QTimeEdit(this);
   DateTimePicker_EndTime->setObjectName(QStringLiteral("DateTimePicker_EndTime"));
-  DateTimePicker_EndTime->setDisplayFormat(QStringLiteral("H:mm:ss"));
+  SetUpPicker(DateTimePicker_EndTime, PickerShows::TimeOfDay);
   BitBtn_SetEndDt = NamedButton(this, QStringLiteral("BitBtn_SetEndDt"), QStringLiteral("截止当前"));
   BitBtn_Query = NamedButton(this, QStringLiteral("BitBtn_Query"), QStringLiteral("查询"));
   BitBtn_PosPrint =
@@ -256,7 +258,9 @@ QWidget *TForm_XiaoShouKuan::buildHistoryPage() {
   Splitter_LiShi->addWidget(DBGridEh_JieSuanNeiRong);
   // The records keep their stored height; the contents take the rest.
   Splitter_LiShi->setStretchFactor(1, 1);
-  historyLaidOut_ = new LaidOutWatch(Splitter_LiShi);
+  sizes_->panel(kHistoryHeightKey, 160, DBGridEh_LiShiJieSuanJiLu, Qt::Vertical, [this](int height) {
+    Splitter_LiShi->setSizes({height, height});
+  });
   auto *layout = new QVBoxLayout(page);
   layout->addWidget(Splitter_LiShi);
   return page;
@@ -347,7 +351,7 @@ void TForm_XiaoShouKuan::showEvent(QShowEvent *event) {
 }
 
 void TForm_XiaoShouKuan::FormShow() {
-  resize(GetConfigInt(kWidthKey, 1020), GetConfigInt(kHeightKey, 737));
+  // The remembered size is the window's by now: centre it.
   if (const QScreen *screen = this->screen())
     move(screen->availableGeometry().center() - rect().center());
   PageControl->setCurrentIndex(TongJiPage);
@@ -356,8 +360,6 @@ void TForm_XiaoShouKuan::FormShow() {
   HideCostColumns(*DBGridEh_MingXi);
   if (!HasQuanXian(Right::ConfigColumns))
     HideCommand(N_GridConfig);
-  const int historyHeight = GetConfigInt(kHistoryHeightKey, 160);
-  Splitter_LiShi->setSizes({historyHeight, historyHeight});
   {
     const QSignalBlocker quiet(LabeledEdit_TiCheng);
     LabeledEdit_TiCheng->setText(GetConfigStr(kRateKey, QStringLiteral("5")));
@@ -374,13 +376,10 @@ void TForm_XiaoShouKuan::FormDestroy() {
   try {
     if (const auto rate = typedRate())
       SetConfigStr(kRateKey, FormatMoney(*rate));
-    SetConfigInt(kHeightKey, height());
-    SetConfigInt(kWidthKey, width());
-    if (historyLaidOut_->laidOut())
-      SetConfigInt(kHistoryHeightKey, DBGridEh_LiShiJieSuanJiLu->height());
   } catch (const std::exception &) {
     // The settings are a convenience; closing must not fail on them.
   }
+  sizes_->store();
   for (DataGrid *grid : {DBGridEh_MingXi, DBGridEh_TongJi, DBGridEh_JinXiaoCun})
     SaveGridLayout(*grid, layoutSection(grid));
 }
@@ -525,12 +524,12 @@ bool TForm_XiaoShouKuan::fillReport(SettlementReportKind kind, const QString &em
 
 void TForm_XiaoShouKuan::BitBtn_JSPrintClick() {
   if (fillReport(SettlementReportKind::Statistics, kNothingToPrint))
-    PrintBaoBiao(this);
+    RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_XiaoShouKuan::N_PrintJieSuanDetailClick() {
   if (fillReport(SettlementReportKind::Lines, kNothingToPrint))
-    PrintBaoBiao(this);
+    RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_XiaoShouKuan::N_ToWebClick() {

@@ -10,13 +10,13 @@
 #include "ui/common/Form_DialogTemplate.h"
 
 class DataGrid;
-class LaidOutWatch;
 class QAction;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class RememberedSizes;
 class QSplitter;
 class QTabWidget;
 class QTimeEdit;
@@ -102,6 +102,7 @@ private:
   SettlementDraft draft_;
   SettlementAmounts amounts_; // as the fields show them
   bool shown_ = false;
+  RememberedSizes *sizes_ = nullptr;
   // Typing a cut-off queries once the typing pauses, not at every keystroke.
   QTimer *cutOffTimer_;
 
@@ -119,7 +120,6 @@ private:
   DataGrid *DBGridEh_LiShiJieSuanJiLu;
   DataGrid *DBGridEh_JieSuanNeiRong;
   QSplitter *Splitter_LiShi;
-  LaidOutWatch *historyLaidOut_ = nullptr;
   QLineEdit *LabeledEdit_TiCheng;
   QLineEdit *LabeledEdit_TiChengJinE;
   QLineEdit *LabeledEdit_QianKuan;

@@ -6,6 +6,7 @@
 #include "data/Prompts.h"
 #include "settlement/Bookkeeping.h"
 #include "ui/common/CommandError.h"
+#include "ui/common/DatePickers.h"
 #include "ui/common/NumberInput.h"
 #include "ui/common/RefusalPrompt.h"
 
@@ -48,8 +49,7 @@ void TForm_ZhangWuEdit::buildLayout() {
   InstallNumberKeys(Edit_JinE, QStringLiteral("0123456789."), kZhangWuNotANumber, TiShi_IconNone);
   DateTimePicker_FaSheng = new QDateTimeEdit(this);
   DateTimePicker_FaSheng->setObjectName(QStringLiteral("DateTimePicker_FaSheng"));
-  DateTimePicker_FaSheng->setDisplayFormat(QStringLiteral("yyyy-M-d H:mm:ss"));
-  DateTimePicker_FaSheng->setCalendarPopup(true);
+  SetUpPicker(DateTimePicker_FaSheng, PickerShows::Moment);
   Memo_BeiZhu = new QPlainTextEdit(this);
   Memo_BeiZhu->setObjectName(QStringLiteral("Memo_BeiZhu"));
   Memo_BeiZhu->setTabChangesFocus(true);
@@ -91,7 +91,7 @@ void TForm_ZhangWuEdit::loadNames() {
   try {
     ComboBox_Name->addItems(LoadZhangWuNames(MyDataModule->db()));
   } catch (const DbError &e) {
-    qWarning() << "reading the bookkeeping names:" << e.what();
+    ShowCommandError(e, "reading the bookkeeping names:");
   }
   ComboBox_Name->setCurrentIndex(-1);
   ComboBox_Name->setEditText(typed);
@@ -102,7 +102,7 @@ void TForm_ZhangWuEdit::loadEntry() {
   try {
     entry = ReadZhangWuEntry(MyDataModule->db(), id_);
   } catch (const DbError &e) {
-    qWarning() << "reading a bookkeeping entry:" << e.what();
+    ShowCommandError(e, "reading a bookkeeping entry:");
   }
   if (!entry)
     return;
@@ -136,15 +136,12 @@ void TForm_ZhangWuEdit::BitBtn_OKClick() {
       accept();
       return;
     }
-    if (AddZhangWuEntry(db, entry) != 1) {
-      ShowTiShi(kZhangWuAddFailed);
-      return;
-    }
+    AddZhangWuEntry(db, entry);
   } catch (const Refusal &refusal) {
     ShowRefusal(refusal, {{ZhangWuField::Name, ComboBox_Name}, {ZhangWuField::JinE, Edit_JinE}});
     return;
   } catch (const DbError &e) {
-    ShowCommandError(e, "storing a bookkeeping entry:");
+    ShowCommandError(e, "storing a bookkeeping entry:", id_ >= 0 ? kCommandFailed : kZhangWuAddFailed);
     return;
   }
   if (AskTiShi(kZhangWuAskMore, TiShi_ButtonsYesNo, TiShi_IconQuestion) == TiShi_Yes)

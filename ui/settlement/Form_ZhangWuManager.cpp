@@ -8,8 +8,6 @@
 #include "data/Prompts.h"
 #include "settlement/Bookkeeping.h"
 #include "ui/common/CommandError.h"
-#include "ui/common/GridLayout.h"
-#include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ListWindowParts.h"
 #include "ui/common/RightsControls.h"
@@ -17,20 +15,12 @@
 #include "ui/settlement/Form_ZhangWuEdit.h"
 
 #include <QAction>
-#include <QActionGroup>
-#include <QDebug>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
-
-const QString kGridSection = QStringLiteral("Form_ZhangWuManager_DBGridEh_ZhangWu");
 
 QList<GridColumn> zhangWuColumns() {
   return {
@@ -55,13 +45,10 @@ QList<GridColumn> zhangWuColumns() {
 
 } // namespace
 
-TForm_ZhangWuManager::TForm_ZhangWuManager(QWidget *parent) : TForm_ChildFormTemplate(parent) {
-  setObjectName(QStringLiteral("Form_ZhangWuManager"));
-  setWindowTitle(QStringLiteral("账务管理"));
+TForm_ZhangWuManager::TForm_ZhangWuManager(QWidget *parent)
+    : TRecordListWindow(QStringLiteral("Form_ZhangWuManager"), QStringLiteral("账务管理"), parent) {
   buildLayout();
 }
-
-TForm_ZhangWuManager::~TForm_ZhangWuManager() { SaveGridLayout(*DBGridEh_ZhangWu, kGridSection); }
 
 void TForm_ZhangWuManager::buildLayout() {
   ToolBar = MakeListToolBar(this, {{"ToolButton_Add", "添加", [this] { ToolButton_AddClick(); }},
@@ -75,10 +62,11 @@ void TForm_ZhangWuManager::buildLayout() {
   separator->setObjectName(QStringLiteral("ToolButton_ViewSeparator"));
   auto *view = new QAction(QStringLiteral("查看"), ToolBar);
   view->setObjectName(QStringLiteral("ToolButton_View"));
-  view->setMenu(buildViewMenu());
   ToolBar->insertAction(quit, view);
-  if (auto *button = qobject_cast<QToolButton *>(ToolBar->widgetForAction(view)))
-    button->setPopupMode(QToolButton::InstantPopup);
+  SetToolBarMenu(ToolBar, view,
+                 ViewChoiceMenu(this, {{"全部", [this] { ShowLeiBie(QString()); }, "N_All"},
+                                       {"收入", [this] { ShowLeiBie(kShouRu); }, "N_ShouRu"},
+                                       {"支出", [this] { ShowLeiBie(kZhiChu); }, "N_ZhiChu"}}));
 
   GroupBox_Time = new TimeRangeBox({.bounds = TimeRangeBounds::Strict}, this);
   Edit_Key = new QLineEdit(this);
@@ -90,51 +78,13 @@ void TForm_ZhangWuManager::buildLayout() {
   QTabWidget *pages =
       MakeQueryPage(this, QStringLiteral("账务查询"), GroupBox_Time, Edit_Key, BitBtn_Query_Dt);
 
-  DBGridEh_ZhangWu = new DataGrid(this);
-  DBGridEh_ZhangWu->setObjectName(QStringLiteral("DBGridEh_ZhangWu"));
-  DBGridEh_ZhangWu->setColumns(zhangWuColumns());
+  DBGridEh_ZhangWu = addGrid(QStringLiteral("DBGridEh_ZhangWu"), zhangWuColumns());
   connect(DBGridEh_ZhangWu, &DataGrid::rowActivated, this, [this] {
     if (QAction *edit = command(QStringLiteral("ToolButton_Edit")); edit && edit->isEnabled())
       ToolButton_EditClick();
   });
 
-  auto *split = new QSplitter(Qt::Horizontal, this);
-  split->addWidget(pages);
-  split->addWidget(DBGridEh_ZhangWu);
-  split->setStretchFactor(1, 1);
-  split->setSizes({260, 700});
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ToolBar);
-  layout->addWidget(split, 1);
-}
-
-QMenu *TForm_ZhangWuManager::buildViewMenu() {
-  auto *menu = new QMenu(this);
-  viewGroup_ = new QActionGroup(menu);
-  const struct {
-    const char *name;
-    const char *caption;
-    QString leiBie;
-  } items[] = {{"N_All", "全部", QString()}, {"N_ShouRu", "收入", kShouRu}, {"N_ZhiChu", "支出", kZhiChu}};
-  for (const auto &item : items) {
-    QAction *action = menu->addAction(QString::fromUtf8(item.caption));
-    action->setObjectName(QString::fromLatin1(item.name));
-    action->setCheckable(true);
-    viewGroup_->addAction(action);
-    connect(action, &QAction::triggered, this, [this, leiBie = item.leiBie] { ShowLeiBie(leiBie); });
-  }
-  viewGroup_->actions().constFirst()->setChecked(true);
-  return menu;
-}
-
-QAction *TForm_ZhangWuManager::command(const QString &name) const {
-  if (QAction *action = ToolBar->findChild<QAction *>(name))
-    return action;
-  for (QAction *action : viewGroup_->actions())
-    if (action->objectName() == name)
-      return action;
-  return nullptr;
+  placeList(pages, DBGridEh_ZhangWu);
 }
 
 void TForm_ZhangWuManager::applyRights() {
@@ -146,23 +96,14 @@ void TForm_ZhangWuManager::applyRights() {
     HideCommand(command(QStringLiteral("ToolButton_ViewSeparator")));
 }
 
-void TForm_ZhangWuManager::showEvent(QShowEvent *event) {
-  TForm_ChildFormTemplate::showEvent(event);
-  if (shown_)
-    return;
-  shown_ = true;
+void TForm_ZhangWuManager::firstShown() {
   applyRights();
-  LoadGridLayout(*DBGridEh_ZhangWu, kGridSection);
   BitBtn_Query_DtClick();
 }
 
 void TForm_ZhangWuManager::BitBtn_Query_DtClick() {
-  const Statement statement = ZhangWuListStatement(GroupBox_Time->range(), Edit_Key->text());
-  try {
-    DBGridEh_ZhangWu->setQuery(MyDataModule->db(), statement.sql, statement.bindings);
-  } catch (const DbError &e) {
-    ShowCommandError(e, "querying the bookkeeping journal:");
-  }
+  listRecords(*DBGridEh_ZhangWu, ZhangWuListStatement(GroupBox_Time->range(), Edit_Key->text()),
+              "querying the bookkeeping journal:");
 }
 
 void TForm_ZhangWuManager::ShowLeiBie(const QString &leiBie) {
@@ -175,11 +116,7 @@ void TForm_ZhangWuManager::ShowLeiBie(const QString &leiBie) {
 }
 
 void TForm_ZhangWuManager::refresh() {
-  try {
-    RefreshQueryKeepPos(*DBGridEh_ZhangWu);
-  } catch (const DbError &e) {
-    ShowCommandError(e, "refreshing the bookkeeping journal:");
-  }
+  refreshRecords(*DBGridEh_ZhangWu, "refreshing the bookkeeping journal:");
 }
 
 void TForm_ZhangWuManager::ToolButton_RefreshClick() { refresh(); }

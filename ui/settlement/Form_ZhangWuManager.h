@@ -5,28 +5,22 @@
 // those rights; "查看" shows all, only income or only expenses of the list
 // without a new query. A list window of the main window, one at a time.
 
-#include "ui/common/Form_ChildFormTemplate.h"
+#include "ui/common/RecordListWindow.h"
 
 class DataGrid;
-class QAction;
-class QActionGroup;
 class QLineEdit;
-class QMenu;
 class QPushButton;
-class QToolBar;
 class TimeRangeBox;
 
-class TForm_ZhangWuManager : public TForm_ChildFormTemplate {
+class TForm_ZhangWuManager : public TRecordListWindow {
   Q_OBJECT
 public:
   explicit TForm_ZhangWuManager(QWidget *parent = nullptr);
-  ~TForm_ZhangWuManager() override;
 
   DataGrid *grid() const { return DBGridEh_ZhangWu; }
   TimeRangeBox *timeRange() const { return GroupBox_Time; }
   QLineEdit *keywordEdit() const { return Edit_Key; }
-  // A tool bar item, or one of "查看"'s items ("N_All", "N_ShouRu", "N_ZhiChu").
-  QAction *command(const QString &name) const;
+  // command() finds "查看"'s items too: "N_All", "N_ShouRu", "N_ZhiChu".
 
 public slots:
   void BitBtn_Query_DtClick();    // "查询"
@@ -38,18 +32,12 @@ public slots:
   // "查看": "全部" (empty), "收入" or "支出".
   void ShowLeiBie(const QString &leiBie);
 
-protected:
-  void showEvent(QShowEvent *event) override;
-
 private:
   void buildLayout();
-  QMenu *buildViewMenu();
   void applyRights();
+  void firstShown() override;
   void refresh();
 
-  bool shown_ = false;
-  QToolBar *ToolBar;
-  QActionGroup *viewGroup_;
   TimeRangeBox *GroupBox_Time;
   QLineEdit *Edit_Key;
   QPushButton *BitBtn_Query_Dt;

@@ -26,7 +26,6 @@
 #include "ui/workbooks/GridExcelExport.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QComboBox>
 #include <QDebug>
 #include <QKeyEvent>
@@ -36,7 +35,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -121,25 +119,18 @@ QToolBar *SellListPage::buildToolBar(QWidget *window) {
   QAction *quit = bar->findChild<QAction *>(QStringLiteral("ToolButton_Quit"));
   auto *view = new QAction(QStringLiteral("查看"), bar);
   view->setObjectName(QStringLiteral("ToolButton_View"));
-  view->setMenu(buildViewMenu());
   bar->insertAction(quit, view);
-  if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(view)))
-    button->setPopupMode(QToolButton::InstantPopup);
+  SetToolBarMenu(bar, view, buildViewMenu());
   return bar;
 }
 
 QMenu *SellListPage::buildViewMenu() {
-  auto *menu = new QMenu(this);
-  viewGroup_ = new QActionGroup(menu);
-  for (int i = 0; i < kSellViewItems.size(); ++i) {
-    QAction *action = menu->addAction(kSellViewItems[i]);
-    action->setObjectName(QStringLiteral("N_View%1").arg(i));
-    action->setCheckable(true);
-    viewGroup_->addAction(action);
-    connect(action, &QAction::triggered, this, [this, item = kSellViewItems[i]] { ShowView(item); });
-  }
-  viewGroup_->actions().constFirst()->setChecked(true);
-  return menu;
+  std::vector<ViewChoice> choices;
+  for (int i = 0; i < kSellViewItems.size(); ++i)
+    choices.push_back({kSellViewItems[i], [this, item = kSellViewItems[i]] { ShowView(item); },
+                       QStringLiteral("N_View%1").arg(i)});
+  viewMenu_ = ViewChoiceMenu(this, choices);
+  return viewMenu_;
 }
 
 QWidget *SellListPage::buildQueryPanel() {
@@ -195,7 +186,7 @@ void SellListPage::buildGrid() {
 QAction *SellListPage::command(const QString &name) const {
   if (QAction *action = ToolBar->findChild<QAction *>(name))
     return action;
-  for (QAction *action : viewGroup_->actions())
+  for (QAction *action : viewMenu_->actions())
     if (action->objectName() == name)
       return action;
   for (QAction *action : DBGridEh_Sell->view()->actions())
@@ -271,7 +262,7 @@ void SellListPage::ShowView(const QString &item) {
   const int index = int(kSellViewItems.indexOf(item));
   if (index < 0)
     return;
-  viewGroup_->actions().at(index)->setChecked(true);
+  viewMenu_->actions().at(index)->setChecked(true);
   DBGridEh_Sell->model().setRowFilter(SellViewConditions(item));
 }
 
@@ -333,7 +324,7 @@ bool SellListPage::fillReport(bool sayWhenEmpty) {
 
 void SellListPage::ToolButton_PrintClick() {
   if (fillReport(true))
-    PrintBaoBiao(window());
+    RunCommand("printing the report:", [this] { PrintBaoBiao(window()); });
 }
 
 void SellListPage::N_ToWebClick() {
@@ -375,7 +366,7 @@ void SellListPage::N_HuiYuanInfoClick() {
   try {
     member = FindHuiYuanByCard(MyDataModule->db(), card);
   } catch (const DbError &e) {
-    qWarning() << "looking up a member:" << e.what();
+    ShowCommandError(e, "looking up a member:");
     return;
   }
   if (!member) {

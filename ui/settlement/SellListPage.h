@@ -10,7 +10,6 @@
 
 class DataGrid;
 class QAction;
-class QActionGroup;
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -72,7 +71,7 @@ private:
 
   bool byGeZi_ = false;
   QToolBar *ToolBar;
-  QActionGroup *viewGroup_;
+  QMenu *viewMenu_;
   TimeRangeBox *GroupBox_Time;
   QComboBox *ComboBox_GeZi;
   QComboBox *ComboBox_KeHu;

@@ -82,7 +82,7 @@ TForm_NetDataManager::TForm_NetDataManager(QWidget *parent) : TForm_ChildFormTem
   try {
     fillOwners();
   } catch (const DbError &error) {
-    qWarning() << "web import: owner list:" << error.what();
+    ShowCommandError(error, "web import: owner list:");
   }
   connect(ComboBox_GeZhu, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index < 0)
@@ -290,7 +290,7 @@ void TForm_NetDataManager::ToolButton_DaoRuClick() {
       PrintTiaoMa(db(), false);
     AddRiZhi(db(), WebImportLogLine(CurrentSession().userName, Now()));
   } catch (const std::exception &error) {
-    qWarning() << "web import: after the import:" << error.what();
+    ShowCommandError(error, "web import: after the import:");
   }
   if (!passedOver.isEmpty())
     ShowTiShiList(PassedOverLines(passedOver), TiShi_ButtonsOK, TiShi_IconNone);
@@ -314,7 +314,7 @@ void TForm_NetDataManager::ToolButton_PrintClick() {
                     ReportDataSet::fromGridModel(DBGridEh_ShangHuo->model()));
   report.setDataSet(QStringLiteral("frxDBDataset_NetCheHuo"),
                     ReportDataSet::fromGridModel(DBGridEh_CheHuo->model()));
-  PrintBaoBiao(this);
+  RunCommand("printing the report:", [this] { PrintBaoBiao(this); });
 }
 
 void TForm_NetDataManager::ToolButton_ExportClick() {
@@ -346,7 +346,7 @@ void TForm_NetDataManager::N_ShanChuClick() {
     if (!server_ || DeleteWebRows(*server_, DianPuBianHao, list, ids) != 1)
       return;
   } catch (const RemoteError &error) {
-    qWarning() << "web import: rows not deleted on the server:" << error.what();
+    ShowCommandError(error, "web import: rows not deleted on the server:");
     return;
   }
   ShowTiShi(QStringLiteral("删除完毕！"));

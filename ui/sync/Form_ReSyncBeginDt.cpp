@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "sync/OnlineAccount.h"
+#include "ui/common/DatePickers.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -16,8 +17,7 @@ TForm_ReSyncBeginDt::TForm_ReSyncBeginDt(QWidget *parent) : TForm_DialogTemplate
 
   DateTimePicker1 = new QDateEdit(DefaultReUploadBeginDt(Now()).date(), this);
   DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-  DateTimePicker1->setCalendarPopup(true);
-  DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+  SetUpPicker(DateTimePicker1, PickerShows::Day);
   auto *fields = new QFormLayout;
   fields->addRow(QStringLiteral("重新上传起始时间："), DateTimePicker1);
 

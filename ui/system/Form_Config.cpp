@@ -6,7 +6,6 @@
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "data/SecretKeyStore.h"
 #include "data/SerialPorts.h"
 #include "data/SettingKeys.h"
 #include "data/ShopSettings.h"
@@ -477,9 +476,6 @@ void TForm_Config::BitBtn_SaveClick() {
         PageControl->setCurrentIndex(i);
     ShowRefusal(refusal, {{refusal.field(), field}}, RefusalSelect::Text);
     return;
-  } catch (const SecretKeyMissing &e) {
-    ShowTiShiIcon(QString::fromStdString(e.what()), TiShi_IconError);
-    return;
   } catch (const std::exception &e) {
     ShowCommandError(e, "saving the settings:");
     return;
@@ -547,9 +543,6 @@ void TForm_Config::BitBtn_TestMailClick() {
   }
   try {
     SaveMailSettings(*MyDataModule, mail);
-  } catch (const SecretKeyMissing &e) {
-    ShowTiShiIcon(QString::fromStdString(e.what()), TiShi_IconError);
-    return;
   } catch (const std::exception &e) {
     ShowCommandError(e, "saving the mail settings:");
     return;

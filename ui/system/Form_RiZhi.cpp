@@ -5,10 +5,9 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "ui/common/CommandError.h"
-#include "ui/common/GridLayout.h"
 #include "ui/common/GridView.h"
+#include "ui/common/ListWindowParts.h"
 
-#include <QAction>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -17,33 +16,25 @@
 
 namespace {
 
-const QString kGridSection = QStringLiteral("Form_RiZhi_DBGridEh_TuiHuo");
 constexpr int kCountColumn = 0;
 
 } // namespace
 
-TForm_RiZhi::TForm_RiZhi(QWidget *parent) : TForm_ChildFormTemplate(parent) {
-  setObjectName(QStringLiteral("Form_RiZhi"));
-  setWindowTitle(QStringLiteral("操作日志"));
-
-  ToolBar = new QToolBar(this);
-  ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  QAction *refresh = ToolBar->addAction(QStringLiteral("刷新"), this, &TForm_RiZhi::ToolButton_RefreshClick);
-  refresh->setObjectName(QStringLiteral("ToolButton_Refresh"));
-  QAction *quit = ToolBar->addAction(QStringLiteral("退出"), this, &QWidget::close);
-  quit->setObjectName(QStringLiteral("ToolButton_Quit"));
-
-  DBGridEh_TuiHuo = new DataGrid(this);
-  DBGridEh_TuiHuo->setObjectName(QStringLiteral("DBGridEh_TuiHuo"));
+TForm_RiZhi::TForm_RiZhi(QWidget *parent)
+    : TRecordListWindow(QStringLiteral("Form_RiZhi"), QStringLiteral("操作日志"), parent) {
+  ToolBar = MakeListToolBar(this, {{"ToolButton_Refresh", "刷新", [this] { ToolButton_RefreshClick(); }}});
   // The count is of the whole log, not of the lines read: a text the window
   // writes (readLines).
-  DBGridEh_TuiHuo->setColumns({
-      {.field = "MiaoShu", .title = QStringLiteral("操作描述"), .footer = GridFooterKind::Text, .width = 520},
-      {.field = "CreateDt",
-       .title = QStringLiteral("操作时间"),
-       .kind = GridColumnKind::DateTime,
-       .width = 150},
-  });
+  DBGridEh_TuiHuo = addGrid(QStringLiteral("DBGridEh_TuiHuo"), {
+                                                                   {.field = "MiaoShu",
+                                                                    .title = QStringLiteral("操作描述"),
+                                                                    .footer = GridFooterKind::Text,
+                                                                    .width = 520},
+                                                                   {.field = "CreateDt",
+                                                                    .title = QStringLiteral("操作时间"),
+                                                                    .kind = GridColumnKind::DateTime,
+                                                                    .width = 150},
+                                                               });
   DBGridEh_TuiHuo->setSortOnTitleClick(false);
   connect(DBGridEh_TuiHuo->view()->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
     if (value == DBGridEh_TuiHuo->view()->verticalScrollBar()->maximum() && hasMoreLines())
@@ -56,16 +47,7 @@ TForm_RiZhi::TForm_RiZhi(QWidget *parent) : TForm_ChildFormTemplate(parent) {
   layout->addWidget(DBGridEh_TuiHuo, 1);
 }
 
-TForm_RiZhi::~TForm_RiZhi() { SaveGridLayout(*DBGridEh_TuiHuo, kGridSection); }
-
-void TForm_RiZhi::showEvent(QShowEvent *event) {
-  TForm_ChildFormTemplate::showEvent(event);
-  if (shown_)
-    return;
-  shown_ = true;
-  readLines(kRiZhiPageRows);
-  LoadGridLayout(*DBGridEh_TuiHuo, kGridSection);
-}
+void TForm_RiZhi::firstShown() { readLines(kRiZhiPageRows); }
 
 bool TForm_RiZhi::hasMoreLines() const { return DBGridEh_TuiHuo->model().loadedRowCount() < total_; }
 

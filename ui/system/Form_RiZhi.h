@@ -5,16 +5,14 @@
 // what it shows. The lines keep their order (no sorting on a title). A list
 // window of the main window, one at a time; it deletes nothing.
 
-#include "ui/common/Form_ChildFormTemplate.h"
+#include "ui/common/RecordListWindow.h"
 
 class DataGrid;
-class QToolBar;
 
-class TForm_RiZhi : public TForm_ChildFormTemplate {
+class TForm_RiZhi : public TRecordListWindow {
   Q_OBJECT
 public:
   explicit TForm_RiZhi(QWidget *parent = nullptr);
-  ~TForm_RiZhi() override;
 
   DataGrid *grid() const { return DBGridEh_TuiHuo; }
   // Lines the log holds beyond those read so far.
@@ -24,16 +22,12 @@ public slots:
   void ToolButton_RefreshClick(); // "刷新": the newest lines again
   void readMoreLines();           // the next page, below those shown
 
-protected:
-  void showEvent(QShowEvent *event) override;
-
 private:
+  void firstShown() override;
   // Reads the newest rows lines; counts the whole log again when asked
   // and the log has more lines than were read.
   void readLines(int rows, bool count = true);
 
-  bool shown_ = false;
   qint64 total_ = 0; // lines in the log when last counted
-  QToolBar *ToolBar;
   DataGrid *DBGridEh_TuiHuo;
 };

@@ -14,6 +14,7 @@
 #include "till/SaleNumbers.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
+#include "ui/common/RememberedSizes.h"
 #include "ui/goods/Form_SelectShangPin.h"
 #include "ui/till/PosSearchList.h"
 #include "ui/till/PosSellGrid.h"
@@ -117,7 +118,8 @@ TForm_Pos::~TForm_Pos() {
   SaveGridLayout(*DBGridEh_Sell, objectName() + QStringLiteral("_") + DBGridEh_Sell->objectName());
   SaveGridLayout(*Panel_WuPinList->grid(),
                  objectName() + QStringLiteral("_") + Panel_WuPinList->grid()->objectName());
-  storePanelSizes();
+  // Sizes of a till that was never on screen are not the operator's.
+  sizes_->store();
 }
 
 Db &TForm_Pos::db() const { return MyDataModule->db(); }
@@ -256,7 +258,6 @@ void TForm_Pos::customEvent(QEvent *event) {
 
 void TForm_Pos::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
-  shown_ = true;
   focusScanBox();
 }
 

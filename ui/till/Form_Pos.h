@@ -29,6 +29,7 @@ class QLineEdit;
 class QModelIndex;
 class QPushButton;
 class QTimer;
+class RememberedSizes;
 struct SavedSell;
 
 class TForm_Pos : public QMainWindow {
@@ -110,7 +111,6 @@ private:
   void buildSellGrid();
   QPushButton *addButton(QWidget *parent, const QString &name, const QString &caption,
                          void (TForm_Pos::*handler)(), bool live = true);
-  void storePanelSizes();
 
   // Scan box and search list (PosKeys.cpp).
   bool scanBoxKey(const QKeyEvent *key);
@@ -148,7 +148,7 @@ private:
   QString total_ = QStringLiteral("0");
   QString lastSellSummary_;
   bool previousSellDone_ = false;
-  bool shown_ = false;
+  RememberedSizes *sizes_ = nullptr;
 
   QLabel *Label_Top;
   QFrame *Panel_List;

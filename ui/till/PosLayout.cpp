@@ -8,6 +8,7 @@
 #include "data/ShopSettings.h"
 #include "ui/common/Form_DialogTemplate.h"
 #include "ui/common/GridLayout.h"
+#include "ui/common/RememberedSizes.h"
 #include "ui/till/PosSearchList.h"
 #include "ui/till/PosSellGrid.h"
 
@@ -74,6 +75,7 @@ QString layoutSection(const QWidget *window, const QWidget *grid) {
 } // namespace
 
 void TForm_Pos::buildLayout() {
+  sizes_ = new RememberedSizes(this);
   auto *central = new QWidget(this);
   auto *outer = new QVBoxLayout(central);
   outer->setContentsMargins(4, 4, 4, 0);
@@ -91,11 +93,12 @@ void TForm_Pos::buildLayout() {
   split->addWidget(buildBottomPanel());
   split->setStretchFactor(0, 1);
   split->setStretchFactor(1, 0);
-  const int bottom =
-      MyDataModule ? GetConfigInt(kBottomHeightKey, kDefaultBottomHeight) : kDefaultBottomHeight;
-  split->setSizes({600, bottom});
+  sizes_->panel(kBottomHeightKey, kDefaultBottomHeight, Panel_ListBottom, Qt::Vertical, [split](int height) {
+    split->setSizes({600, height});
+  });
   outer->addWidget(split, 1);
   setCentralWidget(central);
+  sizes_->restore();
 
   // The search list floats over the sale grid, so it is the window's own.
   Panel_WuPinList = new PosSearchList(this);
@@ -159,9 +162,9 @@ QWidget *TForm_Pos::buildBottomPanel() {
   split->addWidget(buildButtonPanel());
   split->setStretchFactor(0, 1);
   split->setStretchFactor(1, 0);
-  const int width =
-      MyDataModule ? GetConfigInt(kButtonWidthKey, kDefaultButtonPanelWidth) : kDefaultButtonPanelWidth;
-  split->setSizes({600, width});
+  sizes_->panel(kButtonWidthKey, kDefaultButtonPanelWidth, Panel_AnNiu, Qt::Horizontal, [split](int width) {
+    split->setSizes({600, width});
+  });
 
   auto *layout = new QHBoxLayout(Panel_ListBottom);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -254,16 +257,4 @@ void TForm_Pos::buildStatusBar() {
   bar->addWidget(Label_Time);
   bar->addWidget(Label_Info, 1);
   bar->addPermanentWidget(Label_ShangBi);
-}
-
-void TForm_Pos::storePanelSizes() {
-  // Sizes of a till that was never on screen are not the operator's.
-  if (!MyDataModule || !shown_)
-    return;
-  try {
-    SetConfigInt(kBottomHeightKey, Panel_ListBottom->height());
-    SetConfigInt(kButtonWidthKey, Panel_AnNiu->width());
-  } catch (const std::exception &) {
-    // Sizes are a convenience; closing the till must not fail on them.
-  }
 }
