@@ -2,8 +2,6 @@
 #include "cubbies/OwnerRoutines.h"
 #include "common/CRC32.h"
 #include "data/Db.h"
-#include "data/Session.h"
-#include "data/ShopSettings.h"
 #include "tests/support/CashierDatabase.h"
 #include "tests/support/QueryPlans.h"
 

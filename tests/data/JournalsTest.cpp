@@ -2,10 +2,7 @@
 #include "data/Journals.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/Session.h"
-#include "data/ShopSettings.h"
 #include "tests/support/CashierDatabase.h"
-#include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 

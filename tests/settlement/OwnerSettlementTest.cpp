@@ -47,8 +47,10 @@ protected:
   }
   void TearDown() override {
     SetClockForTesting(nullptr);
-    ChangeSettings([&](ShopSettings &s) { s.PiaoTitle.clear(); });
-    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
+    ChangeSettings([&](ShopSettings &s) {
+      s.PiaoTitle.clear();
+      s.MoneyFormat = "0.#";
+    });
   }
 
   GeZhu owner(qint64 id) { return {id, shop->ownerName(id), "P" + shop->ownerName(id)}; }

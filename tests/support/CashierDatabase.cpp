@@ -7,7 +7,7 @@
 void CashierDatabaseTest::SetUp() {
   db = home.createDatabase();
   CurrentSession().userName = QStringLiteral("收银员");
-  ChangeSettings([](ShopSettings &s) {
+  ChangeSettings([&](ShopSettings &s) {
     s.CurHostID = QStringLiteral("LocalHost");
     s.MoneyFormat = QStringLiteral("0.#");
   });

@@ -6,7 +6,6 @@
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Session.h"
 #include "data/Settings.h"
 #include "data/ShopSettings.h"
@@ -116,8 +115,6 @@ protected:
       s.UseKeXian = false;
       s.PrintOnSell = false;
       s.QueryOnChange = false;
-    });
-    ChangeSettings([&](ShopSettings &s) {
       s.KeXianPort.clear();
       s.XiaoPiaoPrinterName.clear();
     });

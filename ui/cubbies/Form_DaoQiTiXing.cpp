@@ -6,7 +6,6 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "data/Settings.h"
 #include "data/ShopSettings.h"
 #include "members/OwnerMailJobs.h"
 #include "ui/common/CommandBoard.h"

@@ -3,7 +3,6 @@
 #include "data/Db.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
-#include "data/Settings.h"
 #include "data/ShopSettings.h"
 #include "till/ShiftRecords.h"
 #include "ui/common/CommandError.h"
