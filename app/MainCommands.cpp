@@ -8,7 +8,7 @@
 #include "app/SyncThreadControl.h"
 #include "app/WindowCommands.h"
 #include "common/DesktopOpen.h"
-#include "common/MaintenanceCommands.h"
+#include "ui/common/MaintenanceCommands.h"
 #include "common/Restart.h"
 #include "common/Rights.h"
 #include "data/MyDataModule.h"

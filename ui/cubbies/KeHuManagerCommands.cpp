@@ -3,7 +3,7 @@
 #include "ui/cubbies/Form_KeHuManager.h"
 
 #include "common/DesktopOpen.h"
-#include "common/MaintenanceCommands.h"
+#include "ui/common/MaintenanceCommands.h"
 #include "common/Rights.h"
 #include "common/Util.h"
 #include "common/WindowMessages.h"
