@@ -7,7 +7,7 @@
 #include "app/MainBackground.h"
 #include "app/SyncThreadControl.h"
 #include "app/WindowCommands.h"
-#include "common/DesktopOpen.h"
+#include "ui/common/DesktopOpen.h"
 #include "ui/common/MaintenanceCommands.h"
 #include "common/Restart.h"
 #include "common/Rights.h"
