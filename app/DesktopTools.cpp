@@ -1,7 +1,7 @@
 #include "app/DesktopTools.h"
 
 #include "app/HelpTopics.h"
-#include "common/DesktopOpen.h"
+#include "ui/common/DesktopOpen.h"
 #include "data/GlobalVar.h"
 #include "data/Prompts.h"
 

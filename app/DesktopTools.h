@@ -1,7 +1,7 @@
 #pragma once
 // What the main window hands over to the desktop: the program's own help,
 // and the desktop's calculator and text editor (web pages: OpenWebPage in
-// common/DesktopOpen.h). Nothing goes through a shell.
+// ui/common/DesktopOpen.h). Nothing goes through a shell.
 
 #include <QString>
 #include <QStringList>

@@ -6,7 +6,7 @@
 #include "app/Reminders.h"
 #include "app/SyncThreadControl.h"
 #include "app/UpdateCheck.h"
-#include "common/MaintenanceCommands.h"
+#include "ui/common/MaintenanceCommands.h"
 #include "common/Restart.h"
 #include "common/SyncState.h"
 #include "data/Clock.h"

@@ -1,7 +1,7 @@
 // What the main window offers to the logged-in operator.
 #include "app/Form_Main.h"
 #include "app/NavigationBar.h"
-#include "common/MaintenanceCommands.h"
+#include "ui/common/MaintenanceCommands.h"
 #include "data/Maintenance.h"
 #include "data/MyDataModule.h"
 #include "data/Session.h"

@@ -1,7 +1,5 @@
 #include "common/Util.h"
 
-#include "common/DesktopOpen.h"
-
 #include "data/Clock.h"
 #include "data/DbFiles.h"
 
@@ -167,10 +165,4 @@ QUrl QQChatUrl(const QString &number) {
   if (!qqNumber.match(trimmed).hasMatch())
     return {};
   return QUrl(QStringLiteral("tencent://Message/?Menu=no&Uin=") + trimmed);
-}
-
-void OpenQQChat(const QString &number) {
-  const QUrl url = QQChatUrl(number);
-  if (!url.isEmpty())
-    OpenThroughDesktop(url, QStringLiteral("无法打开QQ聊天：本机没有可以打开QQ链接的程序。"));
 }

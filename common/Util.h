@@ -53,7 +53,3 @@ bool IsFileInUse(const QString &fileName);
 // The messenger's chat address for a QQ number; an empty URL for anything
 // but digits.
 QUrl QQChatUrl(const QString &number);
-// Opens a chat with the QQ account through the desktop's handler of the
-// messenger's URL scheme; says so when the desktop has none. Nothing for an
-// empty or malformed number.
-void OpenQQChat(const QString &number);

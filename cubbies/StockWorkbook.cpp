@@ -3,7 +3,6 @@
 #include "cubbies/WorkbookLists.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
-#include "data/Prompts.h"
 #include "goods/OwnerGoodsImport.h"
 #include "workbooks/XlsxPatch.h"
 
@@ -49,24 +48,17 @@ WorkbookTemplate ShangHuoWorkbookTemplate() {
          TemplateColumn(QStringLiteral("成本价"), 8), TemplateColumn(kImportResultHeading, 10)}}}};
 }
 
-int ExportShangHuoMoBan(Db &db, const QString &file, const QString &keHuID, WorkbookMessages messages) {
-  try {
-    XlsxPatch book(file);
-    if (book.hasSheet(kNewGoodsSheet)) {
-      book.addListValidation(kNewGoodsSheet, 2, 3, kLastWorkbookRow, GetLeiBieItems(db));
-      book.addListValidation(kNewGoodsSheet, 2, 4, kLastWorkbookRow, GetZuLinGeZiItems(db, keHuID));
-    }
-    bool isId = false;
-    const qint64 keHuId = keHuID.trimmed().toLongLong(&isId);
-    if (!book.hasSheet(kMovementsSheet) || !isId)
-      throw WorkbookError(kMovementsSheet);
-    writeGoods(db, book, keHuId);
-    book.addListValidation(kMovementsSheet, 2, kOperationColumn, kLastWorkbookRow, {kShangHuo, kCheHuo});
-    book.save();
-    return 1;
-  } catch (const std::exception &) {
-    if (messages == WorkbookMessages::Shown)
-      ShowTiShiIcon(QStringLiteral("导出到Excel出错！"), TiShi_IconError);
-    return -1;
+void ExportShangHuoMoBan(Db &db, const QString &file, const QString &keHuID) {
+  XlsxPatch book(file);
+  if (book.hasSheet(kNewGoodsSheet)) {
+    book.addListValidation(kNewGoodsSheet, 2, 3, kLastWorkbookRow, GetLeiBieItems(db));
+    book.addListValidation(kNewGoodsSheet, 2, 4, kLastWorkbookRow, GetZuLinGeZiItems(db, keHuID));
   }
+  bool isId = false;
+  const qint64 keHuId = keHuID.trimmed().toLongLong(&isId);
+  if (!book.hasSheet(kMovementsSheet) || !isId)
+    throw WorkbookError(kMovementsSheet);
+  writeGoods(db, book, keHuId);
+  book.addListValidation(kMovementsSheet, 2, kOperationColumn, kLastWorkbookRow, {kShangHuo, kCheHuo});
+  book.save();
 }

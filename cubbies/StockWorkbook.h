@@ -5,7 +5,6 @@
 // its stock, where he enters quantities to bring in ("上货") or take back
 // ("撤货"). The goods import reads the filled workbook back.
 
-#include "workbooks/DataSetWorkbook.h"
 #include "workbooks/WorkbookTemplate.h"
 
 class Db;
@@ -14,7 +13,7 @@ class Db;
 WorkbookTemplate ShangHuoWorkbookTemplate();
 
 // Fills the copied template for the owner through the connection given (a
-// mail job passes its own). 1 done, -1 failed; with messages shown a
-// failure says "导出到Excel出错！".
-int ExportShangHuoMoBan(Db &db, const QString &file, const QString &keHuID,
-                        WorkbookMessages messages = WorkbookMessages::Shown);
+// mail job passes its own). Throws the workbook's or the database's error
+// (an OperationError) when the workbook cannot be read or written, lacks
+// its sheet, or the owner's ID is no number; the caller says what failed.
+void ExportShangHuoMoBan(Db &db, const QString &file, const QString &keHuID);

@@ -7,6 +7,7 @@
 #include "members/OwnerSalesReport.h"
 #include "workbooks/DataSetWorkbook.h"
 
+#include <QDebug>
 #include <QFileInfo>
 
 namespace {
@@ -33,9 +34,12 @@ void TThreadShangHuo::mailOwner(const MailOwner &owner) {
   const QString shop = settings().piaoTitle;
   const QString workbook =
       prepareWorkbook(owner.name, QStringLiteral("上货模板"), QStringLiteral("上货撤货模版.xlsx"));
-  withDb([&](Db &db) {
-    return ExportShangHuoMoBan(db, workbook, QString::number(owner.id), WorkbookMessages::Silent);
-  });
+  try {
+    withDb([&](Db &db) { ExportShangHuoMoBan(db, workbook, QString::number(owner.id)); });
+  } catch (const std::exception &e) {
+    // The notice goes all the same; without a workbook it has no attachment.
+    qWarning() << "restock workbook:" << e.what();
+  }
   const int result = send(owner.email, QStringLiteral("来自 ") + shop + QStringLiteral(" 的上货通知"),
                           owner.name + QStringLiteral("你好，您在 ") + shop +
                               QStringLiteral(" 寄售的物品需要补货，请尽快补货！待补货物品列表在附件里面。"

@@ -4,7 +4,7 @@
 #include "common/Util.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
-#include "data/Prompts.h"
+#include "data/OperationError.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSaveFile>
 
+#include <exception>
 #include <stdexcept>
 
 namespace {
@@ -29,6 +30,23 @@ QList<int> operatorIds(Db &db) {
   while (users.next())
     ids.append(users.value(0).toInt());
   return ids;
+}
+
+// One operator's file that fails does not keep the others from being
+// stored or restored; the first failure is thrown once all were tried.
+template <typename Transfer> void forEachLayoutFile(const QList<int> &ids, Transfer transfer) {
+  std::exception_ptr firstFailure;
+  for (int id : ids) {
+    const QString name = UserLayoutIniName(id);
+    try {
+      transfer(AppPath + name, name);
+    } catch (const OperationError &) {
+      if (!firstFailure)
+        firstFailure = std::current_exception();
+    }
+  }
+  if (firstFailure)
+    std::rethrow_exception(firstFailure);
 }
 
 } // namespace
@@ -77,40 +95,38 @@ bool SaveFileToDB(Db &db, const QString &path, const QString &name) {
     waitWhileInUse(path);
     StoreFile(db, path, name);
     return true;
-  } catch (const std::exception &) {
-    ShowTiShi(QStringLiteral("在保存用户文件时发生错误！"));
-    return false;
+  } catch (const std::exception &e) {
+    throw OperationError(QStringLiteral("在保存用户文件时发生错误！"), e.what());
   }
 }
 
 bool LoadFileFromDB(Db &db, const QString &path, const QString &name) {
   try {
     return RestoreFile(db, path, name);
-  } catch (const std::exception &) {
-    ShowTiShi(QStringLiteral("在恢复用户文件时发生错误！"));
-    return false;
+  } catch (const std::exception &e) {
+    throw OperationError(QStringLiteral("在恢复用户文件时发生错误！"), e.what());
   }
 }
 
 void SaveUserConfigsToDB(Db &db) {
+  QList<int> ids;
   try {
-    for (int id : operatorIds(db)) {
-      const QString name = UserLayoutIniName(id);
-      if (QFileInfo::exists(AppPath + name))
-        SaveFileToDB(db, AppPath + name, name);
-    }
-  } catch (const std::exception &) {
-    ShowTiShi(QStringLiteral("保存文件到数据库是发生错误！"));
+    ids = operatorIds(db);
+  } catch (const std::exception &e) {
+    throw OperationError(QStringLiteral("保存文件到数据库是发生错误！"), e.what());
   }
+  forEachLayoutFile(ids, [&db](const QString &path, const QString &name) {
+    if (QFileInfo::exists(path))
+      SaveFileToDB(db, path, name);
+  });
 }
 
 void LoadUserConfigsFromDB(Db &db) {
+  QList<int> ids;
   try {
-    for (int id : operatorIds(db)) {
-      const QString name = UserLayoutIniName(id);
-      LoadFileFromDB(db, AppPath + name, name);
-    }
-  } catch (const std::exception &) {
-    ShowTiShi(QStringLiteral("在加载用户配置文件时发生错误！"));
+    ids = operatorIds(db);
+  } catch (const std::exception &e) {
+    throw OperationError(QStringLiteral("在加载用户配置文件时发生错误！"), e.what());
   }
+  forEachLayoutFile(ids, [&db](const QString &path, const QString &name) { LoadFileFromDB(db, path, name); });
 }

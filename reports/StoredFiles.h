@@ -15,18 +15,22 @@ void StoreFile(Db &db, const QString &path, const QString &name);
 // the file cannot be written or the database cannot be read.
 bool RestoreFile(Db &db, const QString &path, const QString &name);
 
-// The services the windows call, with their messages. An existing file is
-// stored (after waiting up to five seconds while another program holds it);
-// a missing one is skipped. Any error shows "在保存用户文件时发生错误！".
-// True when the file was stored.
+// The services the windows call, each failure an OperationError with its
+// message for the window to show. An existing file is stored (after waiting
+// up to five seconds while another program holds it); a missing one is
+// skipped. A failure throws "在保存用户文件时发生错误！". True when the file
+// was stored.
 bool SaveFileToDB(Db &db, const QString &path, const QString &name);
-// Writes the stored file back; any error shows "在恢复用户文件时发生错误！".
+// Writes the stored file back; a failure throws "在恢复用户文件时发生错误！".
 // True when a stored file was written.
 bool LoadFileFromDB(Db &db, const QString &path, const QString &name);
 
-// Stores the layout file of every operator who has one; "保存文件到数据库是发生错误！"
-// when the operators cannot be read.
+// Stores the layout file of every operator who has one; throws
+// "保存文件到数据库是发生错误！" when the operators cannot be read. One
+// operator's file that fails does not stop the others: its error is thrown
+// after all were tried.
 void SaveUserConfigsToDB(Db &db);
-// Restores the stored layout file of every operator; "在加载用户配置文件时发生错误！"
-// when the operators cannot be read.
+// Restores the stored layout file of every operator; throws
+// "在加载用户配置文件时发生错误！" when the operators cannot be read, and a
+// file's own error after all were tried.
 void LoadUserConfigsFromDB(Db &db);

@@ -1,11 +1,11 @@
 // What the main window hands to the desktop: only web pages open as web
 // pages, and a missing calculator or editor is reported.
 #include "app/DesktopTools.h"
-#include "common/DesktopOpen.h"
 #include "common/Util.h"
 #include "data/GlobalVar.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
+#include "ui/common/DesktopOpen.h"
 
 #include <QDir>
 

@@ -4,7 +4,7 @@
 #include "app/DesktopTools.h"
 #include "app/Form_Main.h"
 #include "app/HelpTopics.h"
-#include "common/DesktopOpen.h"
+#include "ui/common/DesktopOpen.h"
 #include "data/ShopSettings.h"
 #include "tests/support/LoggedInWindow.h"
 #include "ui/members/Form_QQList.h"

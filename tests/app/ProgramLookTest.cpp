@@ -5,7 +5,7 @@
 // desktop would draw is written above each picture.
 #include "ui/common/ProgramLook.h"
 #include "app/ProgramSteps.h"
-#include "common/MaintenanceCommands.h"
+#include "ui/common/MaintenanceCommands.h"
 #include "data/GlobalVar.h"
 #include "data/InstanceLock.h"
 #include "data/MyDataModule.h"

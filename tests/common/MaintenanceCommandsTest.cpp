@@ -1,6 +1,6 @@
 // The maintenance commands as the main window runs them: their questions,
 // file dialogs and messages, with the data module on a real database.
-#include "common/MaintenanceCommands.h"
+#include "ui/common/MaintenanceCommands.h"
 #include "common/Gbk.h"
 #include "common/Restart.h"
 #include "data/Clock.h"

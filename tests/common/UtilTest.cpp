@@ -10,7 +10,6 @@
 #include "data/ShopSettings.h"
 #include "tests/support/TestHome.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -209,33 +208,6 @@ TEST(UtilTest, OpenDatabaseWithAWriteUnderWayIsInUse) {
   EXPECT_TRUE(IsFileInUse(home.dbFile()));
 }
 
-// ---- chat link
-
-class UrlCatcher : public QObject {
-  Q_OBJECT
-public:
-  QList<QUrl> urls;
-public slots:
-  void open(const QUrl &url) { urls.append(url); }
-};
-
-TEST(UtilTest, QQChatGoesToTheMessengersSchemeHandler) {
-  UrlCatcher catcher;
-  QDesktopServices::setUrlHandler("tencent", &catcher, "open");
-  OpenQQChat(" 12345678 ");
-  OpenQQChat("");
-  OpenQQChat("123&Menu=yes");
-  OpenQQChat("123 456");
-  QDesktopServices::unsetUrlHandler("tencent");
-
-  ASSERT_EQ(catcher.urls.size(), 1);
-  const QUrl &url = catcher.urls.front();
-  EXPECT_EQ(url.scheme(), "tencent");
-  EXPECT_EQ(url.host(), "message"); // host names carry no case
-  EXPECT_EQ(url.path(), "/");
-  EXPECT_EQ(url.query(), "Menu=no&Uin=12345678");
-}
-
 // ---- translation
 
 TEST(LangTest, NewPhraseIsAddedAndShowsEmptyUntilTranslated) {
@@ -401,5 +373,3 @@ TEST(DateTextTest, DisplayForms) {
 }
 
 } // namespace
-
-#include "UtilTest.moc"

@@ -5,6 +5,7 @@
 #include "cubbies/StockWorkbook.h"
 #include "data/Clock.h"
 #include "data/Db.h"
+#include "data/OperationError.h"
 #include "data/ShopSettings.h"
 #include "tests/support/OutsideReaders.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -172,7 +173,7 @@ TEST_F(CubbyWorkbooksTest, AnOwnersStockWorkbookListsHisGoods) {
        "(20, '别人的', '000020', 'C01', 6, 0, 9, 1)");
   ScriptedPrompts prompts;
   const QString path = copyOfTemplate(ShangHuoWorkbookTemplate());
-  EXPECT_EQ(ExportShangHuoMoBan(*db, path, "5"), 1);
+  ExportShangHuoMoBan(*db, path, "5");
 
   const OpenpyxlWorkbook back = ReadWithOpenpyxl(path);
   ASSERT_EQ(back.sheetNames, QStringList({"新物品", "上货撤货"}));
@@ -189,10 +190,10 @@ TEST_F(CubbyWorkbooksTest, AnOwnersStockWorkbookListsHisGoods) {
   EXPECT_EQ(goods.validations, (QList<QPair<QString, QString>>{{"G2:G1048576", "\"上货,撤货\""}}));
   EXPECT_TRUE(prompts.texts().isEmpty());
 
-  EXPECT_EQ(ExportShangHuoMoBan(*db, home.file("没有.xlsx"), "5", WorkbookMessages::Silent), -1);
-  EXPECT_TRUE(prompts.texts().isEmpty()) << "a mail job sees no message";
-  EXPECT_EQ(ExportShangHuoMoBan(*db, home.file("没有.xlsx"), "5"), -1);
-  EXPECT_EQ(prompts.texts(), QStringList({"导出到Excel出错！"}));
+  // The failure is thrown for the window or the mail job to report; the routine shows nothing.
+  EXPECT_THROW(ExportShangHuoMoBan(*db, home.file("没有.xlsx"), "5"), OperationError);
+  EXPECT_THROW(ExportShangHuoMoBan(*db, path, "not-an-id"), OperationError);
+  EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The messaging windows over a real database, with an HTTP server playing
 // the text-message gateway and an SMTP server on loopback: who they list,
 // what they refuse, and what goes out when the operator sends.
-#include "common/DesktopOpen.h"
+#include "ui/common/DesktopOpen.h"
 #include "common/Gbk.h"
 #include "common/Util.h"
 #include "data/Clock.h"

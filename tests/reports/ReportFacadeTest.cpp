@@ -2,7 +2,7 @@
 // report's preview and export, and the preview window's export button (a
 // workbook saved but not opened is told as an information).
 
-#include "common/DesktopOpen.h"
+#include "ui/common/DesktopOpen.h"
 #include "data/GlobalVar.h"
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"

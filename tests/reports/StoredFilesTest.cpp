@@ -3,6 +3,7 @@
 #include "reports/StoredFiles.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/OperationError.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -78,16 +80,26 @@ TEST_F(StoredFilesTest, NothingToStoreOrRestoreIsQuiet) {
   EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
-TEST_F(StoredFilesTest, FailuresShowTheirMessages) {
+// The operator's message travels in the error for the window to show; the
+// routine itself shows nothing.
+QString thrownMessage(const std::function<void()> &call) {
+  try {
+    call();
+  } catch (const OperationError &e) {
+    return e.message();
+  }
+  return QStringLiteral("<nothing thrown>");
+}
+
+TEST_F(StoredFilesTest, FailuresThrowTheirMessages) {
   const QString folder = home.file("a-folder");
   ASSERT_TRUE(QDir().mkpath(folder));
-  EXPECT_FALSE(SaveFileToDB(*db, folder, "a-folder"));
-  EXPECT_TRUE(prompts.sawText("在保存用户文件时发生错误！"));
+  EXPECT_EQ(thrownMessage([&] { SaveFileToDB(*db, folder, "a-folder"); }), "在保存用户文件时发生错误！");
 
   write(home.file("x.ini"), "x");
   SaveFileToDB(*db, home.file("x.ini"), "x.ini");
-  EXPECT_FALSE(LoadFileFromDB(*db, folder, "x.ini"));
-  EXPECT_TRUE(prompts.sawText("在恢复用户文件时发生错误！"));
+  EXPECT_EQ(thrownMessage([&] { LoadFileFromDB(*db, folder, "x.ini"); }), "在恢复用户文件时发生错误！");
+  EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
 TEST_F(StoredFilesTest, LayoutFilesOfEveryOperatorGoBothWays) {
@@ -107,11 +119,27 @@ TEST_F(StoredFilesTest, LayoutFilesOfEveryOperatorGoBothWays) {
   EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
-TEST_F(StoredFilesTest, UnreadableOperatorsShowTheirMessages) {
+TEST_F(StoredFilesTest, UnreadableOperatorsThrowTheirMessages) {
   db->exec("Drop Table Users");
-  SaveUserConfigsToDB(*db);
-  LoadUserConfigsFromDB(*db);
-  EXPECT_EQ(prompts.texts(), (QStringList{"保存文件到数据库是发生错误！", "在加载用户配置文件时发生错误！"}));
+  EXPECT_EQ(thrownMessage([&] { SaveUserConfigsToDB(*db); }), "保存文件到数据库是发生错误！");
+  EXPECT_EQ(thrownMessage([&] { LoadUserConfigsFromDB(*db); }), "在加载用户配置文件时发生错误！");
+  EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
+TEST_F(StoredFilesTest, OneOperatorsFailureDoesNotStopTheOthers) {
+  // Operator 1's layout "file" is a folder and cannot be read; operator 2's is stored all the same.
+  ASSERT_TRUE(QDir().mkpath(home.file("CONFIG001.ini")));
+  write(home.file("CONFIG002.ini"), binary);
+  EXPECT_EQ(thrownMessage([&] { SaveUserConfigsToDB(*db); }), "在保存用户文件时发生错误！");
+  Query names(*db, "Select CName from MyFiles");
+  ASSERT_TRUE(names.next());
+  EXPECT_EQ(names.value(0).toString(), "CONFIG002.ini");
+  EXPECT_FALSE(names.next());
+
+  QFile::remove(home.file("CONFIG002.ini"));
+  Query(*db, "Insert Into MyFiles(CName, CValue) values('CONFIG001.ini', 'a')").exec();
+  EXPECT_EQ(thrownMessage([&] { LoadUserConfigsFromDB(*db); }), "在恢复用户文件时发生错误！");
+  EXPECT_EQ(read(home.file("CONFIG002.ini")), binary);
 }
 
 } // namespace

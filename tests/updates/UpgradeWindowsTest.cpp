@@ -1,6 +1,6 @@
 // The windows of the update check: what the prompt answers for each way
 // out, what "手动下载" opens, and what closing the wizard asks for.
-#include "common/DesktopOpen.h"
+#include "ui/common/DesktopOpen.h"
 #include "tests/support/WindowTestTools.h"
 #include "ui/updates/Form_UpgradeMessage.h"
 #include "ui/updates/Form_UpgradeWizard.h"

@@ -9,6 +9,7 @@
 #include "data/Prompts.h"
 #include "data/Settings.h"
 #include "ui/common/CommandError.h"
+#include "ui/common/DesktopOpen.h"
 #include "ui/common/MainStatus.h"
 #include "ui/common/RememberedSizes.h"
 #include "ui/common/RightsControls.h"

@@ -1,6 +1,6 @@
 #include "ui/cubbies/Form_KeHuEdit.h"
 
-#include "common/DesktopOpen.h"
+#include "ui/common/DesktopOpen.h"
 #include "common/WindowMessages.h"
 #include "cubbies/OwnerRoutines.h"
 #include "data/Clock.h"

@@ -2,8 +2,6 @@
 // goods, the search, the refresh, and the dialogs the commands open.
 #include "ui/cubbies/Form_KeHuManager.h"
 
-#include "common/DesktopOpen.h"
-#include "common/MaintenanceCommands.h"
 #include "common/Rights.h"
 #include "common/Util.h"
 #include "common/WindowMessages.h"
@@ -14,9 +12,11 @@
 #include "data/Prompts.h"
 #include "ui/common/CommandBoard.h"
 #include "ui/common/CommandError.h"
+#include "ui/common/DesktopOpen.h"
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
+#include "ui/common/MaintenanceCommands.h"
 #include "ui/common/RefusalPrompt.h"
 #include "ui/cubbies/Form_ChangeBox.h"
 #include "ui/cubbies/Form_ChangeZuQi.h"

@@ -67,7 +67,8 @@ void exportOwnerTemplate(QWidget *parent) {
                       ShangHuoWorkbookTemplate().fileName,
                       QStringLiteral("现在是“【导出】而非【导入】”上货模版确认要覆盖？？"),
                       [&db, id = QString::number(owner->id)](const QString &file) {
-                        return ExportShangHuoMoBan(db, file, id);
+                        ExportShangHuoMoBan(db, file, id);
+                        return 1;
                       },
                       owner->name + QStringLiteral(" 上货撤货模板导出成功！"),
                       owner->name + QStringLiteral(" 上货撤货模板导出失败！")});

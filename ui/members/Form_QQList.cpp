@@ -5,6 +5,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "ui/common/CommandError.h"
+#include "ui/common/DesktopOpen.h"
 #include "ui/common/RememberedSizes.h"
 #include "ui/common/Tree.h"
 

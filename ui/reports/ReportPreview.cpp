@@ -1,6 +1,6 @@
 #include "ui/reports/ReportPreview.h"
 
-#include "common/DesktopOpen.h"
+#include "ui/common/DesktopOpen.h"
 #include "data/Prompts.h"
 #include "reports/Report.h"
 #include "ui/common/Form_DialogTemplate.h"

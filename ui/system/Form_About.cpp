@@ -2,6 +2,7 @@
 
 #include "common/Util.h"
 #include "data/Schema.h"
+#include "ui/common/DesktopOpen.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "ui/system/Form_Config.h"
 
-#include "common/DesktopOpen.h"
+#include "ui/common/DesktopOpen.h"
 #include "common/Refusal.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"

@@ -1,6 +1,6 @@
 #include "ui/system/SystemCommands.h"
 
-#include "common/DesktopOpen.h"
+#include "ui/common/DesktopOpen.h"
 #include "common/MakerContacts.h"
 #include "data/MyDataModule.h"
 #include "ui/common/Form_ChildFormTemplate.h"

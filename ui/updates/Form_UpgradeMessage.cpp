@@ -1,6 +1,6 @@
 #include "ui/updates/Form_UpgradeMessage.h"
 
-#include "common/DesktopOpen.h"
+#include "ui/common/DesktopOpen.h"
 #include "updates/UpdateInfo.h"
 
 #include <QEvent>

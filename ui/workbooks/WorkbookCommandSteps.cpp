@@ -1,13 +1,14 @@
 #include "ui/workbooks/WorkbookCommandSteps.h"
 
+#include "common/ExportFile.h"
 #include "common/WindowMessages.h"
 #include "data/Prompts.h"
-#include "common/ExportFile.h"
 #include "reports/ReportPresenter.h"
-#include "workbooks/WorkbookTemplate.h"
 #include "ui/common/ImportWorker.h"
 #include "ui/workbooks/GridExcelExport.h"
+#include "workbooks/WorkbookTemplate.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
@@ -74,6 +75,12 @@ void RunTemplateCommand(const WorkbookTemplateCommand &command) {
     ShowTiShiIcon(QStringLiteral("文件拷贝出错！"), TiShi_IconError);
     return;
   }
-  ShowTiShi(command.fill(file) == 1 ? command.succeeded : command.failed);
+  int filled = -1;
+  try {
+    filled = command.fill(file);
+  } catch (const std::exception &error) {
+    qWarning() << "template export:" << error.what();
+  }
+  ShowTiShi(filled == 1 ? command.succeeded : command.failed);
   CurrentReportPresenter().openFile(file);
 }

@@ -1,5 +1,6 @@
-#include "common/DesktopOpen.h"
+#include "ui/common/DesktopOpen.h"
 
+#include "common/Util.h"
 #include "data/Prompts.h"
 
 #include <QCoreApplication>
@@ -108,6 +109,12 @@ bool OpenThroughDesktop(const QUrl &url, const QString &failureText, int failure
   if (!opened)
     tellFailure(url, failureText, failureIcon);
   return opened;
+}
+
+void OpenQQChat(const QString &number) {
+  const QUrl url = QQChatUrl(number);
+  if (!url.isEmpty())
+    OpenThroughDesktop(url, QStringLiteral("无法打开QQ聊天：本机没有可以打开QQ链接的程序。"));
 }
 
 void SetDesktopOpenerForTesting(std::function<bool(const QUrl &)> replacement) {

@@ -27,6 +27,11 @@ QUrl WebPageUrl(const QString &address);
 // when it is not a web page address or the desktop cannot open it.
 bool OpenWebPage(const QString &address);
 
+// Opens a chat with the QQ account through the desktop's handler of the
+// messenger's URL scheme (QQChatUrl, common/Util.h); says so when the desktop
+// has none. Nothing for an empty or malformed number.
+void OpenQQChat(const QString &number);
+
 // Tests stand in for the desktop: the opener says whether the desktop took
 // the address. nullptr restores the desktop.
 void SetDesktopOpenerForTesting(std::function<bool(const QUrl &)> opener);

@@ -1,4 +1,4 @@
-#include "common/MaintenanceCommands.h"
+#include "ui/common/MaintenanceCommands.h"
 
 #include "common/Gbk.h"
 #include "common/Restart.h"
