@@ -19,8 +19,8 @@
 
 // The online-query server the upload reaches.
 QStringList OnlineQueryServer() {
-  return {CurrentSettings()->NetDBIP, CurrentSettings()->NetDBName, CurrentSettings()->NetDBID,
-          CurrentSettings()->NetDBPwd};
+  const auto settings = CurrentSettings();
+  return {settings->NetDBIP, settings->NetDBName, settings->NetDBID, settings->NetDBPwd};
 }
 
 void TForm_Main::wireConfigCommands() {

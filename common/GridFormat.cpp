@@ -19,9 +19,10 @@ QColor ColorFromBgr(qint64 bgr) {
 QString CurrentMoneyDisplayFormat() {
   // Before the runtime settings are applied the display format is still
   // empty; the sign of the first language stands in.
-  if (!CurrentSettings()->MoneyDisplayFormat.isEmpty())
-    return CurrentSettings()->MoneyDisplayFormat;
-  return QStringLiteral("￥") + CurrentSettings()->MoneyFormat;
+  const auto settings = CurrentSettings();
+  if (!settings->MoneyDisplayFormat.isEmpty())
+    return settings->MoneyDisplayFormat;
+  return QStringLiteral("￥") + settings->MoneyFormat;
 }
 
 bool IsNumberValue(const QVariant &value) {

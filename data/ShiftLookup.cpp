@@ -25,7 +25,8 @@ std::optional<ShiftRow> firstShift(Db &db, const QString &sql) {
 } // namespace
 
 QString ShiftHostId() {
-  return CurrentSettings()->CurHostID.isEmpty() ? QStringLiteral("LocalHost") : CurrentSettings()->CurHostID;
+  const QString hostId = CurrentSettings()->CurHostID;
+  return hostId.isEmpty() ? QStringLiteral("LocalHost") : hostId;
 }
 
 std::optional<ShiftRow> NewestShift(Db &db) {

@@ -180,8 +180,8 @@ NetTestForm StoredNetTestForm(TMyDataModule &module) {
 RemoteSettings NetTestSettings(const NetTestForm &form) {
   if (form.ownServer)
     return ServerSettingsFrom(form.address, form.dbName, form.dbId, form.dbPwd);
-  return ServerSettingsFrom(form.address, CurrentSettings()->NetDBName, CurrentSettings()->NetDBID,
-                            CurrentSettings()->NetDBPwd);
+  const auto settings = CurrentSettings();
+  return ServerSettingsFrom(form.address, settings->NetDBName, settings->NetDBID, settings->NetDBPwd);
 }
 
 void TestAndSaveConnection(TMyDataModule &module, const NetTestForm &form) {

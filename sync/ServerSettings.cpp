@@ -44,6 +44,6 @@ RemoteSettings ServerSettingsFrom(const QString &address, const QString &dbName,
 }
 
 RemoteSettings OnlineQueryServerSettings() {
-  return ServerSettingsFrom(CurrentSettings()->NetDBIP, CurrentSettings()->NetDBName,
-                            CurrentSettings()->NetDBID, CurrentSettings()->NetDBPwd);
+  const auto settings = CurrentSettings();
+  return ServerSettingsFrom(settings->NetDBIP, settings->NetDBName, settings->NetDBID, settings->NetDBPwd);
 }

@@ -15,8 +15,9 @@ void SortGridByTitle(DataGrid &grid, int column) {
 
 void SetMemberPriceColumns(DataGrid &grid) {
   try {
-    const QString names[] = {CurrentSettings()->DanJia1Name, CurrentSettings()->DanJia2Name,
-                             CurrentSettings()->DanJia3Name, CurrentSettings()->DanJia4Name};
+    const auto settings = CurrentSettings();
+    const QString names[] = {settings->DanJia1Name, settings->DanJia2Name, settings->DanJia3Name,
+                             settings->DanJia4Name};
     for (int level = 1; level <= 4; ++level) {
       const int column = grid.columnOfField(QStringLiteral("DanJia%1").arg(level));
       if (column < 0)

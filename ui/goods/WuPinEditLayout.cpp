@@ -106,8 +106,9 @@ QWidget *TForm_WuPinEdit::buildFields() {
   addRow(grid, 3, 0, QStringLiteral("数量："), LabeledEdit_ShuLiang);
 
   // Member price levels, captioned with the levels' names.
-  const QString names[] = {CurrentSettings()->DanJia1Name, CurrentSettings()->DanJia2Name,
-                           CurrentSettings()->DanJia3Name, CurrentSettings()->DanJia4Name};
+  const auto settings = CurrentSettings();
+  const QString names[] = {settings->DanJia1Name, settings->DanJia2Name, settings->DanJia3Name,
+                           settings->DanJia4Name};
   for (int n = 0; n < 4; ++n) {
     LabeledEdit_DanJiaN[n] = numberField(QStringLiteral("LabeledEdit_DanJia%1").arg(n + 1), panel);
     Label_DanJiaN[n] = new QLabel(names[n] + QStringLiteral("："), panel);

@@ -202,8 +202,8 @@ void TForm_Pos::previewNextSellNum() {
 }
 
 void TForm_Pos::LoadSellerList() {
-  QStringList names{CurrentSettings()->MoRenDaoGou.isEmpty() ? QStringLiteral("无人导购")
-                                                             : CurrentSettings()->MoRenDaoGou};
+  const QString defaultSeller = CurrentSettings()->MoRenDaoGou;
+  QStringList names{defaultSeller.isEmpty() ? QStringLiteral("无人导购") : defaultSeller};
   try {
     names += OperatorNames(db());
   } catch (const std::exception &error) {
