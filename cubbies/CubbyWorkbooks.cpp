@@ -76,6 +76,6 @@ WorkbookImportResult ImportGeZiExcel(Db &db, const QString &file, const Workbook
       progress);
 }
 
-int FillGeZiMoBan(Db &db, const QString &file) {
-  return FillTemplateLists(file, kGeZiSheet, {{1, GetHuoJiaItems(db)}, {3, GetXingHaoItems(db)}});
+void FillGeZiMoBan(Db &db, const QString &file) {
+  FillTemplateLists(file, kGeZiSheet, {{1, GetHuoJiaItems(db)}, {3, GetXingHaoItems(db)}});
 }

@@ -23,5 +23,6 @@ WorkbookImportResult ImportGeZiExcel(Db &db, const QString &file,
                                      const WorkbookImportProgress &progress = {});
 
 // Puts the shelves (column 1) and cubby models (column 3) as drop-downs on
-// the sheet "格子信息" of the workbook. 1 done, -1 failed (no message).
-int FillGeZiMoBan(Db &db, const QString &file);
+// the sheet "格子信息" of the workbook. Throws what FillTemplateLists throws
+// (the workbook) and DbError; the caller says what failed.
+void FillGeZiMoBan(Db &db, const QString &file);

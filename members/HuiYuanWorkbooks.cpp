@@ -110,6 +110,6 @@ WorkbookImportResult ImportHuiYuanExcel(Db &db, const QString &file, const Workb
       progress);
 }
 
-int FillHuiYuanMoBan(Db &db, const QString &file) {
-  return FillTemplateLists(file, kHuiYuanSheet, {{1, GetHuiYuanFenLeiItems(db)}});
+void FillHuiYuanMoBan(Db &db, const QString &file) {
+  FillTemplateLists(file, kHuiYuanSheet, {{1, GetHuiYuanFenLeiItems(db)}});
 }

@@ -30,5 +30,6 @@ WorkbookImportResult ImportHuiYuanExcel(Db &db, const QString &file,
                                         const WorkbookImportProgress &progress = {});
 
 // Puts the member categories as a drop-down in column 1 of the sheet
-// "会员信息". 1 done, -1 failed (no message).
-int FillHuiYuanMoBan(Db &db, const QString &file);
+// "会员信息". Throws what FillTemplateLists throws (the workbook) and
+// DbError; the caller says what failed.
+void FillHuiYuanMoBan(Db &db, const QString &file);

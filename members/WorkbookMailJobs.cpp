@@ -55,8 +55,12 @@ void TThreadJinXiaoCun::mailOwner(const MailOwner &owner) {
   const QDateTime now = Now();
   withDb([&](Db &db) {
     const auto rows = OwnerSalesReport(db, owner.id, now);
-    return ExportDataSetToExcel(*rows, workbook, QStringLiteral("进销存统计信息"), 1,
-                                WorkbookMessages::Silent);
+    try {
+      ExportDataSetToExcel(*rows, workbook, QStringLiteral("进销存统计信息"), 1);
+    } catch (const std::exception &e) {
+      // The mail goes all the same; without a workbook it has no attachment.
+      qWarning() << "sales workbook:" << e.what();
+    }
   });
   const int result = send(owner.email, QStringLiteral("来自 ") + shop + QStringLiteral(" 销售数据"),
                           owner.name + QStringLiteral("你好，您在 ") + shop +

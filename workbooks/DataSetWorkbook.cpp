@@ -4,7 +4,6 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
-#include "data/Prompts.h"
 #include "workbooks/GridWorkbook.h"
 #include "workbooks/XlsxReader.h"
 #include "workbooks/XlsxWorkbook.h"
@@ -69,16 +68,15 @@ void fillSheet(XlsxWorkbookSheet &sheet, Query &rows, const QDateTime &exportedA
 
 } // namespace
 
-bool ExportDataSetToExcel(Query &rows, const QString &file, const QString &sheetName, int sheetNumber,
-                          WorkbookMessages messages) {
-  return ExportDataSetToExcel(rows, file, sheetName, sheetNumber, messages, Now());
+bool ExportDataSetToExcel(Query &rows, const QString &file, const QString &sheetName, int sheetNumber) {
+  return ExportDataSetToExcel(rows, file, sheetName, sheetNumber, Now());
 }
 
 bool ExportDataSetToExcel(Query &rows, const QString &file, const QString &sheetName, int sheetNumber,
-                          WorkbookMessages messages, const QDateTime &exportedAt) {
+                          const QDateTime &exportedAt) {
+  if (!rows.next())
+    return false;
   try {
-    if (!rows.next())
-      return false;
     XlsxWorkbook book = QFileInfo::exists(file) ? XlsxWorkbook::read(file) : XlsxWorkbook();
     const int index = std::max(sheetNumber, 1) - 1;
     while (book.sheets.size() <= index)
@@ -88,11 +86,10 @@ bool ExportDataSetToExcel(Query &rows, const QString &file, const QString &sheet
     fillSheet(sheet, rows, exportedAt);
     book.save(file);
     return true;
-  } catch (const std::exception &) {
-    // An unreadable workbook, a database error or a file that cannot be
-    // written: the workbook stays as it was.
-    if (messages == WorkbookMessages::Shown)
-      ShowTiShiIcon(kWorkbookWriteFailed, TiShi_IconError);
-    return false;
+  } catch (const XlsxError &error) {
+    // An unreadable workbook or one that cannot be written stays as it was.
+    throw WorkbookError(kWorkbookWriteFailed, error.what());
+  } catch (const WorkbookError &error) {
+    throw WorkbookError(kWorkbookWriteFailed, error.what());
   }
 }

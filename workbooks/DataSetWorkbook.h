@@ -11,20 +11,17 @@
 
 class Query;
 
-// Who sees a failure. A mail job runs the export on its own thread, where
-// no message box may open: it reads the result alone.
-enum class WorkbookMessages { Shown, Silent };
-
 // Writes the records of the query from its next row to its end into the
 // sheet with that number (from 1) of the workbook, which gets the sheet name;
 // missing sheets before it are added. Nothing is written when the query has
-// no row. Returns true when the workbook was written; on failure, with
-// messages shown, says "不能正确操作EXECL文件，可能该文件已经被其他程序占用或系统错误！ ".
-bool ExportDataSetToExcel(Query &rows, const QString &file, const QString &sheetName, int sheetNumber,
-                          WorkbookMessages messages = WorkbookMessages::Shown);
+// no row. Returns true when the workbook was written, false when there was
+// no row. A workbook that cannot be read or written throws WorkbookError
+// with kWorkbookWriteFailed (its cause for the log) and stays as it was; the
+// database's errors are thrown as they are.
+bool ExportDataSetToExcel(Query &rows, const QString &file, const QString &sheetName, int sheetNumber);
 // The same at a given time (the export-time line).
 bool ExportDataSetToExcel(Query &rows, const QString &file, const QString &sheetName, int sheetNumber,
-                          WorkbookMessages messages, const QDateTime &exportedAt);
+                          const QDateTime &exportedAt);
 
 // The message of a workbook that could not be written.
 inline const QString kWorkbookWriteFailed =

@@ -90,6 +90,7 @@ struct WorkbookStyle {
 class WorkbookError : public OperationError {
 public:
   explicit WorkbookError(const QString &text) : OperationError(text) {}
+  WorkbookError(const QString &text, const std::string &detail) : OperationError(text, detail) {}
   QString text() const { return message(); }
 };
 

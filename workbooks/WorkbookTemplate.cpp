@@ -2,6 +2,7 @@
 
 #include "data/GlobalVar.h"
 #include "workbooks/XlsxPatch.h"
+#include "workbooks/XlsxReader.h"
 
 XlsxWorkbook MakeWorkbookTemplate(const WorkbookTemplate &workbookTemplate) {
   WorkbookStyle heading;
@@ -29,18 +30,14 @@ XlsxWorkbook MakeWorkbookTemplate(const WorkbookTemplate &workbookTemplate) {
   return book;
 }
 
-int FillTemplateLists(const QString &file, const QString &sheet, const QList<TemplateList> &lists) {
-  try {
-    XlsxPatch book(file);
-    if (!book.hasSheet(sheet))
-      return -1;
-    for (const TemplateList &list : lists)
-      book.addListValidation(sheet, 2, list.column, kLastWorkbookRow, list.items);
-    book.save();
-    return 1;
-  } catch (const std::exception &) {
-    return -1;
-  }
+void FillTemplateLists(const QString &file, const QString &sheet, const QList<TemplateList> &lists) {
+  XlsxPatch book(file);
+  // Checked before the lists, which skip an empty one without looking.
+  if (!book.hasSheet(sheet))
+    throw XlsxError(QStringLiteral("工作簿 %1 没有工作表 %2").arg(file, sheet));
+  for (const TemplateList &list : lists)
+    book.addListValidation(sheet, 2, list.column, kLastWorkbookRow, list.items);
+  book.save();
 }
 
 QString WorkbookTemplatePath(const QString &fileName) {

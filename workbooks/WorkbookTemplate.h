@@ -53,9 +53,10 @@ struct TemplateList {
 
 // Puts the lists on the sheet's columns from row 2 down, written into the
 // workbook in place (XlsxPatch.h); a list too long for the cell goes on the
-// hidden sheet "下拉列表", which is added when the workbook lacks it. 1 done;
-// -1 when the workbook cannot be read or written or lacks the sheet.
-int FillTemplateLists(const QString &file, const QString &sheet, const QList<TemplateList> &lists);
+// hidden sheet "下拉列表", which is added when the workbook lacks it. Throws
+// XlsxError when the workbook cannot be read or lacks the sheet, and
+// WorkbookError when it cannot be written; the workbook then stays as it was.
+void FillTemplateLists(const QString &file, const QString &sheet, const QList<TemplateList> &lists);
 
 // AppPath + "Files/Excel/" + the file name: where the program keeps it.
 QString WorkbookTemplatePath(const QString &fileName);

@@ -12,6 +12,7 @@
 #include "tests/support/TestWorkbook.h"
 #include "ui/common/Form_ImportProgress.h"
 #include "ui/common/ImportWorker.h"
+#include "workbooks/DataSetWorkbook.h"
 #include "workbooks/WorkbookImport.h"
 
 #include <QAction>
@@ -192,7 +193,7 @@ TEST_F(WorkbookCommandsTest, ATemplateIsCopiedFilledAndOpened) {
   EXPECT_EQ(prompts.texts().last(), "文件拷贝出错！");
 }
 
-TEST_F(WorkbookCommandsTest, TheOwnerListIsExportedAndLogged) {
+TEST_F(WorkbookCommandsTest, TheOwnerListIsExportedAndLoggedOrItsFailureShownOnce) {
   exec("INSERT INTO KeHu (Name, Phone, CreateDt) VALUES ('王五', '0571', '2024-03-05 08:00:00')");
   const QString path = home.file("格主信息.xlsx");
   prompts.answerFile(path);
@@ -204,6 +205,14 @@ TEST_F(WorkbookCommandsTest, TheOwnerListIsExportedAndLogged) {
   EXPECT_EQ(book.sheetNames, QStringList({"格主信息"}));
   EXPECT_EQ(book.sheets.value(0).text(2, 2), "王五");
   EXPECT_EQ(book.sheets.value(0).text(2, 4), "0571");
+
+  // A folder that does not exist: one box, nothing logged, the program goes on.
+  const QVariant lastLog = scalar("SELECT max(ID) FROM RiZhi");
+  prompts.answerFile(home.file("没有的文件夹/格主信息.xlsx"));
+  trigger("N_DaoChuKeHuInfo");
+  EXPECT_EQ(prompts.texts().mid(1), QStringList({kWorkbookWriteFailed}));
+  EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError);
+  EXPECT_EQ(scalar("SELECT max(ID) FROM RiZhi"), lastLog);
 }
 
 TEST_F(WorkbookCommandsTest, ExportingDataWithoutAListSaysSo) {

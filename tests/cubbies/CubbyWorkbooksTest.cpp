@@ -145,7 +145,7 @@ TEST_F(CubbyWorkbooksTest, AnImpossibleRentFailsItsRowAndStoresNothing) {
 
 TEST_F(CubbyWorkbooksTest, TheCubbyTemplateGetsTheShelvesAndModels) {
   const QString path = copyOfTemplate(GeZiWorkbookTemplate());
-  EXPECT_EQ(FillGeZiMoBan(*db, path), 1);
+  FillGeZiMoBan(*db, path);
   const OpenpyxlWorkbook back = ReadWithOpenpyxl(path);
   ASSERT_EQ(back.sheetNames, QStringList({kGeZiSheet}));
   EXPECT_EQ(back.sheets[0].text(1, 2), "格子号");
@@ -156,12 +156,12 @@ TEST_F(CubbyWorkbooksTest, TheCubbyTemplateGetsTheShelvesAndModels) {
   for (int i = 0; i < 40; ++i)
     exec("INSERT INTO HuoJia (Text) VALUES ('很长的货架名称')");
   const QString again = copyOfTemplate(GeZiWorkbookTemplate());
-  EXPECT_EQ(FillGeZiMoBan(*db, again), 1);
+  FillGeZiMoBan(*db, again);
   const OpenpyxlWorkbook many = ReadWithOpenpyxl(again);
   EXPECT_EQ(many.sheetNames, QStringList({kGeZiSheet, "下拉列表"}));
   EXPECT_EQ(many.sheets.value(1).state, "hidden");
   EXPECT_EQ(many.sheets.value(0).validations.value(0).second, "'下拉列表'!$A$1:$A$42");
-  EXPECT_EQ(FillGeZiMoBan(*db, home.file("没有.xlsx")), -1);
+  EXPECT_THROW(FillGeZiMoBan(*db, home.file("没有.xlsx")), OperationError);
 }
 
 TEST_F(CubbyWorkbooksTest, AnOwnersStockWorkbookListsHisGoods) {

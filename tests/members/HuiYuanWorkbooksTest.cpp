@@ -128,7 +128,7 @@ TEST_F(HuiYuanWorkbooksTest, EachRowFindsItsCardAndCategoryThroughAnIndex) {
 TEST_F(HuiYuanWorkbooksTest, TheMemberTemplateGetsTheCategories) {
   const QString path = home.file("会员信息导入模板.xlsx");
   MakeWorkbookTemplate(HuiYuanWorkbookTemplate()).save(path);
-  EXPECT_EQ(FillHuiYuanMoBan(*db, path), 1);
+  FillHuiYuanMoBan(*db, path);
   const OpenpyxlWorkbook back = ReadWithOpenpyxl(path);
   ASSERT_EQ(back.sheetNames, QStringList({kHuiYuanSheet}));
   EXPECT_EQ(back.sheets[0].text(1, 12), "导入结果");

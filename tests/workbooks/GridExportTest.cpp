@@ -11,6 +11,7 @@
 #include "ui/common/GridView.h"
 #include "ui/workbooks/GridExcelExport.h"
 #include "workbooks/DataSetWorkbook.h"
+#include "workbooks/WorkbookCell.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -176,14 +177,27 @@ TEST_F(GridExportTest, ADataSetReplacesOnlyItsSheetOfAnExistingWorkbook) {
   EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
-TEST_F(GridExportTest, ADataSetWithoutRowsWritesNothingAndAFailureIsSilentOnAJob) {
+TEST_F(GridExportTest, ADataSetWithoutRowsWritesNothingAndAFailureIsThrownForTheCallerToShow) {
   Query none(*db, "SELECT * FROM Sell WHERE ID < 0");
   EXPECT_FALSE(ExportDataSetToExcel(none, home.file("空.xlsx"), "格主信息", 1));
   EXPECT_FALSE(QFileInfo::exists(home.file("空.xlsx")));
 
-  Query rows(*db, "SELECT * FROM Sell");
-  EXPECT_FALSE(ExportDataSetToExcel(rows, home.file("没有/进销存.xlsx"), "进销存统计信息", 1,
-                                    WorkbookMessages::Silent));
+  const QString notAWorkbook = home.file("坏.xlsx");
+  QFile bad(notAWorkbook);
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("not a workbook");
+  bad.close();
+  for (const QString &path : {home.file("没有/进销存.xlsx"), notAWorkbook}) {
+    SCOPED_TRACE(path.toStdString());
+    Query rows(*db, "SELECT * FROM Sell");
+    try {
+      ExportDataSetToExcel(rows, path, "进销存统计信息", 1);
+      ADD_FAILURE() << "no error thrown";
+    } catch (const WorkbookError &error) {
+      EXPECT_EQ(error.message(), kWorkbookWriteFailed);
+    }
+  }
+  EXPECT_EQ(QFileInfo(notAWorkbook).size(), 14) << "the file stays as it was";
   EXPECT_TRUE(prompts.shown().isEmpty());
 
   // A new workbook gets the sheets up to the number asked for.

@@ -1,11 +1,12 @@
 // A template export from the window: the template copied to the chosen file,
-// filled, and one message saying how it went, whether the filling returned
-// its failure or threw it.
+// filled, and one message saying how it went: the command's own failure
+// message, whatever the filling threw.
 #include "data/GlobalVar.h"
 #include "tests/support/OpenedFiles.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "ui/workbooks/WorkbookCommandSteps.h"
+#include "workbooks/WorkbookCell.h"
 #include "workbooks/XlsxReader.h"
 
 #include <QDir>
@@ -28,13 +29,14 @@ TEST(TemplateCommand, SaysOnceHowTheFillingWent) {
 
   const struct {
     const char *name;
-    std::function<int(const QString &)> fill;
+    std::function<void(const QString &)> fill;
     QString shown;
   } cases[] = {
-      {"filled", [](const QString &) { return 1; }, "导出成功！"},
-      {"returned failure", [](const QString &) { return -1; }, "导出失败！"},
-      {"thrown failure",
-       [](const QString &) -> int { throw XlsxError(QStringLiteral("找不到文件 模版.xlsx")); }, "导出失败！"},
+      {"filled", [](const QString &) {}, "导出成功！"},
+      {"unreadable workbook",
+       [](const QString &) { throw XlsxError(QStringLiteral("找不到文件 模版.xlsx")); }, "导出失败！"},
+      {"unwritable workbook",
+       [](const QString &) { throw WorkbookError(QStringLiteral("不能写入文件 模版.xlsx")); }, "导出失败！"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

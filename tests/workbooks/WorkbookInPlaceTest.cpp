@@ -1,6 +1,7 @@
 // Marks and template lists written into a user's workbook where it lies:
 // what the user had in it stays, as openpyxl and our own reader see it, and
 // every part the program did not write keeps its bytes.
+#include "data/OperationError.h"
 #include "tests/support/OutsideReaders.h"
 #include "workbooks/WorkbookMarks.h"
 #include "workbooks/WorkbookTemplate.h"
@@ -246,8 +247,7 @@ TEST(WorkbookTemplateLists, ALongListGoesOnAHiddenSheetTheWriterAdds) {
   QStringList shelves;
   for (int i = 1; i <= 60; ++i)
     shelves << QStringLiteral("[%1]货架%1").arg(i);
-  ASSERT_EQ(FillTemplateLists(path, kSheet, {{1, shelves}, {2, {"[1]大号", "[2]小号"}}, {3, {"[1]甲,乙"}}}),
-            1);
+  FillTemplateLists(path, kSheet, {{1, shelves}, {2, {"[1]大号", "[2]小号"}}, {3, {"[1]甲,乙"}}});
 
   OpenpyxlWorkbook back = ReadWithOpenpyxl(path);
   ASSERT_EQ(back.sheetNames, QStringList({kSheet, "下拉列表"}));
@@ -268,7 +268,7 @@ TEST(WorkbookTemplateLists, ALongListGoesOnAHiddenSheetTheWriterAdds) {
 
   // Filled again, the workbook keeps one list sheet and takes its next
   // column, and each column keeps one list: the second fill's.
-  ASSERT_EQ(FillTemplateLists(path, kSheet, {{3, shelves}, {1, {"[7]新货架"}}}), 1);
+  FillTemplateLists(path, kSheet, {{3, shelves}, {1, {"[7]新货架"}}});
   back = ReadWithOpenpyxl(path);
   EXPECT_EQ(back.sheetNames, QStringList({kSheet, "下拉列表"}));
   EXPECT_EQ(back.sheets[0].validations, (QList<QPair<QString, QString>>{
@@ -277,10 +277,46 @@ TEST(WorkbookTemplateLists, ALongListGoesOnAHiddenSheetTheWriterAdds) {
                                             {"C2:C1048576", "'下拉列表'!$C$1:$C$60"},
                                             {"A2:A1048576", "\"[7]新货架\""},
                                         }));
+}
 
-  const QByteArray filled = bytesOf(path);
-  EXPECT_EQ(FillTemplateLists(path, "没有的表", {{1, shelves}}), -1);
-  EXPECT_EQ(bytesOf(path), filled);
+// A workbook the lists cannot go into throws for the command to say so, and
+// stays as it was.
+TEST(WorkbookTemplateLists, AWorkbookTheyCannotGoIntoThrowsAndStaysAsItWas) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("模板.xlsx");
+  MakeWorkbookTemplate({"模板.xlsx", {{kSheet, {TemplateColumn("货架", 12)}}}}).save(path);
+  const QString text = dir.filePath("说明.xlsx");
+  QFile plain(text);
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.write("不是工作簿");
+  plain.close();
+
+  const struct {
+    const char *name;
+    QString file;
+    QString sheet;
+    QList<TemplateList> lists;
+  } cases[] = {
+      {"no such sheet", path, "没有的表", {{1, {"[1]A区"}}}},
+      {"no such sheet, no list to put", path, "没有的表", {{1, {}}}},
+      {"not a workbook", text, kSheet, {{1, {"[1]A区"}}}},
+      {"no such file", dir.filePath("没有.xlsx"), kSheet, {{1, {"[1]A区"}}}},
+      {"no such folder", dir.filePath("没有/模板.xlsx"), kSheet, {{1, {"[1]A区"}}}},
+  };
+  const QByteArray pathBefore = bytesOf(path);
+  const QByteArray textBefore = bytesOf(text);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      FillTemplateLists(c.file, c.sheet, c.lists);
+      ADD_FAILURE() << "no error thrown";
+    } catch (const OperationError &error) {
+      EXPECT_FALSE(error.message().isEmpty());
+    }
+  }
+  EXPECT_EQ(bytesOf(path), pathBefore);
+  EXPECT_EQ(bytesOf(text), textBefore);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"模板.xlsx", "说明.xlsx"}));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "data/Prompts.h"
 #include "data/Session.h"
 #include "reports/ReportPresenter.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/MainCommandTable.h"
 #include "ui/cubbies/PickOwner.h"
 #include "ui/goods/Form_ImportData.h"
@@ -31,8 +32,13 @@ void exportOwners() {
   Db &db = MyDataModule->db();
   Query owners(db, "SELECT ID AS 序号, Name AS 姓名, Sex AS 性别, Phone AS 电话, QQ, MSN, Email AS EMail, "
                    "CreateDt AS 创建时间, BeiZhu AS 备注 FROM KeHu ORDER BY ID");
-  if (!ExportDataSetToExcel(owners, WithExcelSuffix(chosen), QStringLiteral("格主信息"), 1))
+  try {
+    if (!ExportDataSetToExcel(owners, WithExcelSuffix(chosen), QStringLiteral("格主信息"), 1))
+      return;
+  } catch (const std::exception &error) {
+    ShowCommandError(error, "exporting the owners:", kWorkbookWriteFailed);
     return;
+  }
   ShowTiShi(QStringLiteral("格主信息导出完成！"));
   AddRiZhi(db, QStringLiteral("导出格主信息到Excel 操作员：") + CurrentSession().userUid);
 }
@@ -60,18 +66,16 @@ void exportOwnerTemplate(QWidget *parent) {
   const std::optional<PickedOwner> owner = PickOwner(db, parent);
   if (!owner)
     return;
-  RunTemplateCommand({true,
-                      {},
-                      QStringLiteral("导出 ") + owner->name + QStringLiteral(" 上货撤货模版"),
-                      owner->name + QStringLiteral("【上货撤货模版】"),
-                      ShangHuoWorkbookTemplate().fileName,
-                      QStringLiteral("现在是“【导出】而非【导入】”上货模版确认要覆盖？？"),
-                      [&db, id = QString::number(owner->id)](const QString &file) {
-                        ExportShangHuoMoBan(db, file, id);
-                        return 1;
-                      },
-                      owner->name + QStringLiteral(" 上货撤货模板导出成功！"),
-                      owner->name + QStringLiteral(" 上货撤货模板导出失败！")});
+  RunTemplateCommand(
+      {true,
+       {},
+       QStringLiteral("导出 ") + owner->name + QStringLiteral(" 上货撤货模版"),
+       owner->name + QStringLiteral("【上货撤货模版】"),
+       ShangHuoWorkbookTemplate().fileName,
+       QStringLiteral("现在是“【导出】而非【导入】”上货模版确认要覆盖？？"),
+       [&db, id = QString::number(owner->id)](const QString &file) { ExportShangHuoMoBan(db, file, id); },
+       owner->name + QStringLiteral(" 上货撤货模板导出成功！"),
+       owner->name + QStringLiteral(" 上货撤货模板导出失败！")});
 }
 
 } // namespace
@@ -95,7 +99,7 @@ void RegisterWorkbookCommands(MainCommandTable &table) {
                         QStringLiteral("格子信息导入模板"),
                         GeZiWorkbookTemplate().fileName,
                         {},
-                        [&db](const QString &file) { return FillGeZiMoBan(db, file); },
+                        [&db](const QString &file) { FillGeZiMoBan(db, file); },
                         QStringLiteral("格子模版导出成功！"),
                         QStringLiteral("格子模版导出失败！")});
   });

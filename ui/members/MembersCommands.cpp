@@ -10,7 +10,6 @@
 #include "ui/common/Form_ChildFormTemplate.h"
 #include "ui/common/MainCommandTable.h"
 #include "ui/common/WindowLookup.h"
-#include "ui/workbooks/WorkbookCommandSteps.h"
 #include "ui/members/Form_ChongZhi.h"
 #include "ui/members/Form_ChongZhiRecord.h"
 #include "ui/members/Form_FaSongFuJian.h"
@@ -21,6 +20,7 @@
 #include "ui/members/Form_QQList.h"
 #include "ui/members/Form_SendEmail.h"
 #include "ui/members/Form_SendMsg.h"
+#include "ui/workbooks/WorkbookCommandSteps.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void registerWorkbookCommands(MainCommandTable &table) {
                         QStringLiteral("会员信息导入模板"),
                         HuiYuanWorkbookTemplate().fileName,
                         {},
-                        [&db](const QString &file) { return FillHuiYuanMoBan(db, file); },
+                        [&db](const QString &file) { FillHuiYuanMoBan(db, file); },
                         QStringLiteral("会员模版导出成功！"),
                         QStringLiteral("会员模版导出失败！")});
   });

@@ -75,12 +75,14 @@ void RunTemplateCommand(const WorkbookTemplateCommand &command) {
     ShowTiShiIcon(QStringLiteral("文件拷贝出错！"), TiShi_IconError);
     return;
   }
-  int filled = -1;
   try {
-    filled = command.fill(file);
+    command.fill(file);
+    ShowTiShi(command.succeeded);
   } catch (const std::exception &error) {
+    // The command's own message says what did not happen; the cause goes
+    // to the log.
     qWarning() << "template export:" << error.what();
+    ShowTiShi(command.failed);
   }
-  ShowTiShi(filled == 1 ? command.succeeded : command.failed);
   CurrentReportPresenter().openFile(file);
 }

@@ -33,8 +33,8 @@ struct WorkbookTemplateCommand {
   QString title;        // of the save dialog
   QString proposedName;
   QString templateFile;
-  QString overwriteQuestion; // empty: an existing file is replaced without one
-  std::function<int(const QString &)> fill;
+  QString overwriteQuestion;                 // empty: an existing file is replaced without one
+  std::function<void(const QString &)> fill; // throws its failure
   QString succeeded;
   QString failed;
 };
