@@ -4,12 +4,10 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/MoneyFormat.h"
-#include "data/Prompts.h"
+#include "data/OperationError.h"
 #include "data/Session.h"
 #include "devices/ReceiptLines.h"
 #include "devices/ReceiptPrinter.h"
-
-#include <QDebug>
 
 namespace {
 
@@ -52,9 +50,7 @@ template <typename Compose> void printComposed(Compose compose, const QString &f
   try {
     lines = compose();
   } catch (const std::exception &e) {
-    qWarning() << "lease receipt" << e.what();
-    ShowTiShiIcon(failure, TiShi_IconError);
-    return;
+    throw OperationError(failure, std::string("lease receipt: ") + e.what());
   }
   PrintXiaoPiao(lines);
 }

@@ -6,7 +6,7 @@
 #include "data/Journals.h"
 #include "data/Languages.h"
 #include "data/MoneyFormat.h"
-#include "data/Prompts.h"
+#include "data/OperationError.h"
 #include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
@@ -14,8 +14,6 @@
 #include "devices/ReceiptPrinter.h"
 #include "till/SaleNumbers.h"
 #include "till/SaleReceipt.h"
-
-#include <QDebug>
 
 #include <cmath>
 #include <optional>
@@ -201,15 +199,14 @@ void AfterSaveSell(Db &db, const SavedSell &saved) {
   try {
     lines = SellXiaoPiaoLines(db, saved, Now());
   } catch (const std::exception &e) {
-    qWarning() << "sale receipt" << saved.sellNum << e.what();
     QString text = kTextPrintError;
     try {
       text = Lang(db, kTextPrintError);
     } catch (const std::exception &) {
       // The untranslated message still tells the operator.
     }
-    ShowTiShi(text);
-    return;
+    throw OperationError(text,
+                         QStringLiteral("sale receipt %1: ").arg(saved.sellNum).toStdString() + e.what());
   }
   PrintXiaoPiaoCopies(lines, qMax(1, CurrentSettings()->XiaoPiaoShuLiang));
 }

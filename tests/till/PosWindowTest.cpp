@@ -796,27 +796,43 @@ TEST_F(PosWindow, ACashCheckoutSavesClearsTheTillAndShowsTheChange) {
 
 TEST_F(PosWindow, AReceiptThatCannotPrintAfterTheSaleIsShownAndTheSaleStays) {
   struct Case {
+    const char *name;
     bool printerThere;
-    bool refused;
-  } cases[] = {{true, false}, {false, true}};
+    bool composable; // the receipt's texts can be read
+    QString shown;
+  } cases[] = {{"printed", true, true, {}},
+               {"no printer", false, true, kXiaoPiaoPrintError},
+               {"receipt not composed", true, false, kTextPrintError}};
   ChangeSettings([&](ShopSettings &s) { s.PrintOnSell = true; });
   for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
     const QString device = useReceiptFile();
     if (!c.printerThere)
       module->ini().setValue(kXiaoPiaoLPTDeviceKey, home.file("missing/lp0"));
     open();
     scan("TSY001");
     const qsizetype sales = count("Sell");
+    const QStringList before = prompts.texts();
+    if (!c.composable) {
+      // The receipt's texts in traditional Chinese, with their table gone.
+      ChangeSettings([&](ShopSettings &s) { s.LanguageIndex = 1; });
+      Query(db(), "ALTER TABLE Languages RENAME TO LanguagesAway").exec();
+    }
     OnModal([](QDialog &dialog) {
       QTest::keyClick(dynamic_cast<TForm_JieZhang &>(dialog).paidEdit(), Qt::Key_Return);
     });
     QTest::keyClick(till->scanBox(), Qt::Key_Return);
+    if (!c.composable) {
+      Query(db(), "ALTER TABLE LanguagesAway RENAME TO Languages").exec();
+      ChangeSettings([&](ShopSettings &s) { s.LanguageIndex = 0; });
+    }
 
-    EXPECT_EQ(count("Sell"), sales + 1) << "printer there: " << c.printerThere;
+    EXPECT_EQ(count("Sell"), sales + 1);
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_EQ(till->sellGrid()->rowCount(), 0);
-    EXPECT_EQ(prompts.sawText(kXiaoPiaoPrintError), c.refused);
-    EXPECT_EQ(contents(device).contains(DrawerKickBytes()), c.printerThere);
+    EXPECT_EQ(prompts.texts().mid(before.size()), c.shown.isEmpty() ? QStringList() : QStringList{c.shown});
+    EXPECT_EQ(contents(device).contains(DrawerKickBytes()), c.printerThere && c.composable);
+    EXPECT_EQ(till->focusWidget(), till->scanBox()) << "ready for the next customer";
     delete till.data();
   }
 }

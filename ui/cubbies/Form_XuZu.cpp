@@ -156,8 +156,10 @@ void TForm_XuZu::BitBtn_ChuZuClick() {
   if (!runCommand("renewing:", [&] { RenewLeases(MyDataModule->db(), owner_, rows_, *pay); }))
     return;
   PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
+  // The renewal is stored: a receipt that cannot be printed is shown, and
+  // the renewal goes through.
   if (CurrentSettings()->PrintOnZuGeZi)
-    PrintXuZuPiao(rows_, *pay);
+    runCommand("printing the renewal receipt:", [&] { PrintXuZuPiao(rows_, *pay); });
   ShowTiShi(QStringLiteral("续租成功！"));
   accept();
 }

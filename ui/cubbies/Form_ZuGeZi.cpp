@@ -233,8 +233,10 @@ void TForm_ZuGeZi::BitBtn_ChuZuClick() {
     return;
   }
   PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
+  // The lease is stored: a receipt that cannot be printed is shown, and the
+  // rent goes through.
   if (CurrentSettings()->PrintOnZuGeZi)
-    PrintZuGeZiPiao(rows_, *pay);
+    runCommand("printing the rent receipt:", [&] { PrintZuGeZiPiao(rows_, *pay); });
   ShowTiShi(QStringLiteral("租赁成功！"));
   rows_.clear();
   clearPending();
