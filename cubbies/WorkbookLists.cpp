@@ -18,15 +18,11 @@ constexpr ListTable kHuiYuanFenLei{"SELECT ID, Name FROM HuiYuanFenLei ORDER BY 
                                    "SELECT 1 FROM HuiYuanFenLei WHERE ID = :ID"};
 
 QStringList itemsOf(Db &db, const ListTable &table) {
-  try {
-    Query query(db, QString::fromLatin1(table.items));
-    QStringList items;
-    while (query.next())
-      items << MakeListItem(query.value(0).toLongLong(), query.value(1).toString());
-    return items;
-  } catch (const DbError &) {
-    return {};
-  }
+  Query query(db, QString::fromLatin1(table.items));
+  QStringList items;
+  while (query.next())
+    items << MakeListItem(query.value(0).toLongLong(), query.value(1).toString());
+  return items;
 }
 
 bool hasItem(Db &db, const ListTable &table, const QString &item) {
@@ -60,26 +56,18 @@ QStringList GetZuLinGeZiItems(Db &db, const QString &keHuID) {
   const qint64 id = keHuID.trimmed().toLongLong(&ok);
   if (!ok)
     return {};
-  try {
-    Query query(db, "SELECT GeZi FROM ZuLin WHERE State = 0 AND KeHuID = :KeHuID ORDER BY ID");
-    query.bind(":KeHuID", id);
-    QStringList numbers;
-    while (query.next())
-      numbers << query.value(0).toString();
-    return numbers;
-  } catch (const DbError &) {
-    return {};
-  }
+  Query query(db, "SELECT GeZi FROM ZuLin WHERE State = 0 AND KeHuID = :KeHuID ORDER BY ID");
+  query.bind(":KeHuID", id);
+  QStringList numbers;
+  while (query.next())
+    numbers << query.value(0).toString();
+  return numbers;
 }
 
 QString GetZuLinGeZiList(Db &db, const QString &keHuID) { return GetZuLinGeZiItems(db, keHuID).join(','); }
 
 bool IsNewGeZiNum(Db &db, const QString &num) {
-  try {
-    Query query(db, "SELECT ID FROM GeZi WHERE Num = :Num LIMIT 1");
-    query.bind(":Num", num);
-    return !query.next();
-  } catch (const DbError &) {
-    return false;
-  }
+  Query query(db, "SELECT ID FROM GeZi WHERE Num = :Num LIMIT 1");
+  query.bind(":Num", num);
+  return !query.next();
 }

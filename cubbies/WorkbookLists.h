@@ -2,8 +2,8 @@
 // The shop's base data as drop-down lists of the workbook templates, and the
 // checks the workbook imports make per row. Every routine reads through the
 // connection it is given, so a mail job on its own thread passes its own.
-// A database error leaves a list empty and reports nothing: a template
-// without its list is still a template.
+// A lookup that fails throws DbError: an empty list would pass for a shop
+// without the items, and a template would go out without its lists.
 
 #include "workbooks/WorkbookListItems.h"
 
@@ -39,6 +39,5 @@ bool IsHuoJiaItem(Db &db, const QString &item);
 bool IsXingHaoItem(Db &db, const QString &item);
 bool IsHuiYuanFenLeiItem(Db &db, const QString &item);
 
-// True when no cubby has the number (without case, as the column compares);
-// false when one has it or the lookup fails.
+// True when no cubby has the number (without case, as the column compares).
 bool IsNewGeZiNum(Db &db, const QString &num);

@@ -12,8 +12,6 @@
 #include "data/SyncFlag.h"
 #include "members/MemberRefusal.h"
 
-#include <QDebug>
-
 namespace {
 
 int countOf(Db &db, const QString &sql, const QString &name, const QString &card) {
@@ -64,14 +62,9 @@ QString pointsText(const QString &typed) {
 } // namespace
 
 bool IsNewHuiYuanCID(Db &db, const QString &card) {
-  try {
-    Query query(db, "Select ID from HuiYuan Where CID = :CID");
-    query.bind(":CID", card);
-    return !query.next();
-  } catch (const DbError &error) {
-    qWarning() << "looking up a card:" << error.what();
-    return false;
-  }
+  Query query(db, "Select ID from HuiYuan Where CID = :CID");
+  query.bind(":CID", card);
+  return !query.next();
 }
 
 int CheckKaHaoUsed(Db &db, const QString &card, qint64 memberId, const QString &previousCard) {

@@ -54,8 +54,7 @@ struct HuiYuanRecord {
   int state = 0; // 0 active, 1 stopped
 };
 
-// True when no member has the card; false when one has it or the lookup
-// fails (the member import then refuses the row).
+// True when no member has the card. A lookup that fails throws DbError.
 bool IsNewHuiYuanCID(Db &db, const QString &card);
 
 // How often the card is in use, for a member (memberId, -1 for a new card)

@@ -10,6 +10,7 @@
 #include "tests/support/OpenedFiles.h"
 #include "tests/support/OutsideReaders.h"
 #include "tests/support/TestWorkbook.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/Form_ImportProgress.h"
 #include "ui/common/ImportWorker.h"
 #include "workbooks/DataSetWorkbook.h"
@@ -191,6 +192,14 @@ TEST_F(WorkbookCommandsTest, ATemplateIsCopiedFilledAndOpened) {
   prompts.answerFile(home.file("会员.xlsx"));
   trigger("N_HuiYuanMoBan");
   EXPECT_EQ(prompts.texts().last(), "文件拷贝出错！");
+
+  // Shelves that cannot be read: one box, and no file is asked for.
+  exec("DROP TABLE HuoJia");
+  const qsizetype shown = prompts.texts().size();
+  const qsizetype asked = prompts.fileRequests.size();
+  trigger("N_GeZiMoBan");
+  EXPECT_EQ(prompts.texts().mid(shown), QStringList({kCommandFailed}));
+  EXPECT_EQ(prompts.fileRequests.size(), asked);
 }
 
 TEST_F(WorkbookCommandsTest, TheOwnerListIsExportedAndLoggedOrItsFailureShownOnce) {

@@ -60,9 +60,17 @@ TEST_F(WorkbookListsTest, ACubbyNumberIsNewWhenNoCubbyHasIt) {
   EXPECT_FALSE(IsNewGeZiNum(*db, "A01"));
   EXPECT_FALSE(IsNewGeZiNum(*db, "a01")) << "numbers compare without case";
   EXPECT_TRUE(IsNewGeZiNum(*db, "A02"));
+}
+
+// A failed lookup is thrown: an empty list or a free number would be a
+// wrong answer.
+TEST_F(WorkbookListsTest, AFailedLookupThrows) {
   exec("DROP TABLE GeZi");
-  EXPECT_FALSE(IsNewGeZiNum(*db, "A02")) << "a failed lookup is no free number";
-  EXPECT_EQ(GetHuoJiaList(*db), "");
+  exec("DROP TABLE HuoJia");
+  exec("DROP TABLE ZuLin");
+  EXPECT_THROW(IsNewGeZiNum(*db, "A02"), DbError);
+  EXPECT_THROW(GetHuoJiaList(*db), DbError);
+  EXPECT_THROW(GetZuLinGeZiItems(*db, "5"), DbError);
 }
 
 } // namespace

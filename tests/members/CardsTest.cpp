@@ -119,9 +119,9 @@ TEST_F(Cards, CardLookups) {
   EXPECT_FALSE(FindHuiYuanByCard(*db, "1002")); // stopped
   EXPECT_FALSE(FindHuiYuanByCard(*db, "  "));
 
-  Db empty; // no tables: the lookup fails, and a failed lookup is no new card
+  Db empty; // no tables: the lookup fails, and the failure is no answer
   empty.open(home.file("data/empty.mdb"), TestHome::defaultKey());
-  EXPECT_FALSE(IsNewHuiYuanCID(empty, "1001"));
+  EXPECT_THROW(IsNewHuiYuanCID(empty, "1001"), DbError);
 }
 
 TEST_F(Cards, ChangeMovesEveryCopyAndLogs) {

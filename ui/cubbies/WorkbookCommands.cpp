@@ -59,7 +59,9 @@ void importOwnerGoods(QWidget *parent) {
 
 void exportOwnerTemplate(QWidget *parent) {
   Db &db = MyDataModule->db();
-  const bool categories = !GetLeiBieList(db).isEmpty();
+  bool categories = false;
+  if (!RunCommand("reading the categories:", [&] { categories = !GetLeiBieList(db).isEmpty(); }))
+    return;
   if (!categories && AskTiShi(QStringLiteral("最好先初始化物品类别等基本信息然后再导出模版。"),
                               TiShi_ButtonsYesNo, TiShi_IconError) != TiShi_Yes)
     return;
@@ -93,7 +95,11 @@ void RegisterWorkbookCommands(MainCommandTable &table) {
   table.add("N_DaoChuKeHuInfo", [](const CommandPlace &) { exportOwners(); });
   table.add("N_GeZiMoBan", [](const CommandPlace &) {
     Db &db = MyDataModule->db();
-    RunTemplateCommand({!GetHuoJiaList(db).isEmpty() && !GetXingHaoList(db).isEmpty(),
+    bool listsPresent = false;
+    if (!RunCommand("reading the shelves and models:",
+                    [&] { listsPresent = !GetHuoJiaList(db).isEmpty() && !GetXingHaoList(db).isEmpty(); }))
+      return;
+    RunTemplateCommand({listsPresent,
                         QStringLiteral("最好先初始化货架号、格子型号等基本信息然后再导出模版。"),
                         QStringLiteral("导出格子模版"),
                         QStringLiteral("格子信息导入模板"),

@@ -60,7 +60,11 @@ void registerWorkbookCommands(MainCommandTable &table) {
   });
   table.add("N_HuiYuanMoBan", [](const CommandPlace &) {
     Db &db = MyDataModule->db();
-    RunTemplateCommand({!GetHuiYuanFenLeiList(db).isEmpty(),
+    bool listsPresent = false;
+    if (!RunCommand("reading the member categories:",
+                    [&] { listsPresent = !GetHuiYuanFenLeiList(db).isEmpty(); }))
+      return;
+    RunTemplateCommand({listsPresent,
                         QStringLiteral("最好先初始化会员分类等基本信息然后再导出模版。"),
                         QStringLiteral("导出会员模版"),
                         QStringLiteral("会员信息导入模板"),
