@@ -86,10 +86,10 @@ bool ExportDataSetToExcel(Query &rows, const QString &file, const QString &sheet
     fillSheet(sheet, rows, exportedAt);
     book.save(file);
     return true;
-  } catch (const XlsxError &error) {
+  } catch (const DbError &) {
+    throw;
+  } catch (const OperationError &error) {
     // An unreadable workbook or one that cannot be written stays as it was.
-    throw WorkbookError(kWorkbookWriteFailed, error.what());
-  } catch (const WorkbookError &error) {
     throw WorkbookError(kWorkbookWriteFailed, error.what());
   }
 }
