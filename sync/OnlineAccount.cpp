@@ -1,10 +1,8 @@
 #include "sync/OnlineAccount.h"
 
 #include "common/CRC32.h"
-#include "common/SyncState.h"
 #include "common/Util.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/SettingKeys.h"
 #include "data/Settings.h"
@@ -13,7 +11,6 @@
 #include "sync/SyncData.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 
 namespace T = OnlineAccountTexts;
 
@@ -123,11 +120,6 @@ void SubmitShenQing(TMyDataModule &module, const RemoteSettings &settings, const
 
 // ---- logging in
 
-ShopAccount CurrentShopAccount() {
-  QMutexLocker locker(&StatusTextLock());
-  return {DianPuBianHao, DianPuQueryPwd};
-}
-
 NetLoginResult NetLogin(TMyDataModule &module, const RemoteSettings &settings, const QString &bianHao,
                         const QString &pwd, bool saveBianHao) {
   RemoteServer server;
@@ -154,9 +146,7 @@ NetLoginResult NetLogin(TMyDataModule &module, const RemoteSettings &settings, c
     throw Refusal(T::WrongLogin, NetLoginField::Pwd).selectingText();
   if (flag != 1)
     return NetLoginResult::NotOpen;
-  QMutexLocker locker(&StatusTextLock());
-  DianPuBianHao = number;
-  DianPuQueryPwd = pwd;
+  PublishShopAccount({number, pwd});
   return NetLoginResult::LoggedIn;
 }
 
@@ -204,7 +194,6 @@ void TestAndSaveConnection(TMyDataModule &module, const NetTestForm &form) {
     qWarning() << "storing the online-query server:" << e.what();
     throw Failure(T::SettingsNotSaved);
   }
-  QMutexLocker locker(&StatusTextLock());
   ChangeSettings([&form](ShopSettings &s) {
     if (form.ownServer) {
       s.NetDBName = form.dbName;
@@ -248,9 +237,4 @@ QString UpdateShopNotice(const RemoteSettings &settings, bool useNetQuery, const
 
 QDateTime DefaultReUploadBeginDt(const QDateTime &now) {
   return QDateTime(now.date().addMonths(-3), QTime(0, 0));
-}
-
-void SetReUploadBeginDt(const QDate &date) {
-  QMutexLocker locker(&StatusTextLock());
-  ReUploadBeginDt = QDateTime(date, QTime(0, 0));
 }

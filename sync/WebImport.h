@@ -6,7 +6,7 @@
 //
 // The window's road:
 //   RemoteServer server;
-//   ConnectWebImport(server, OnlineQueryServerSettings(), DianPuBianHao, DianPuQueryPwd); // Refusal
+//   ConnectWebImport(server, OnlineQueryServerSettings(), bianHao, pwd); // Refusal
 //   WebLists lists = LoadWebLists(db, server, shop, keHuID);   // RemoteError: shown
 //   tables.fill(lists);                                          // the grids read WebListTables
 //   "经过核实确定要导入数据吗？", then for each list that has rows, in this order:
