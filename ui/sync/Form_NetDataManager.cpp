@@ -8,6 +8,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "goods/StockMovements.h"
 #include "reports/LabelPrinter.h"
 #include "reports/Report.h"
@@ -253,11 +254,13 @@ void TForm_NetDataManager::ToolButton_DaoRuClick() {
   bool labels = false;
   if (DBGridEh_WuPin->rowCount() > 0) {
     const bool wanted = yes(kXinWuPinTiaoMa);
+    const int bianMaMode = CurrentSettings()->BianMaMode;
     // A failure of the new goods ends the import: the movements may name them.
     if (!importGroup(
             kXinWuPinShiBai,
             [&] {
-              return ImportWebGoods(db(), *server_, shop, lists_.goods, wanted, CurrentSession().userName);
+              return ImportWebGoods(db(), *server_, shop, bianMaMode, lists_.goods, wanted,
+                                    CurrentSession().userName);
             },
             &passedOver))
       return;
