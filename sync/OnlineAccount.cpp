@@ -153,10 +153,11 @@ NetLoginResult NetLogin(TMyDataModule &module, const RemoteSettings &settings, c
 // ---- the connection test
 
 NetTestForm StoredNetTestForm(TMyDataModule &module) {
+  const auto settings = CurrentSettings();
   NetTestForm form;
-  form.ownServer = CurrentSettings()->UseDuLiDB;
+  form.ownServer = settings->UseDuLiDB;
   if (!form.ownServer) {
-    form.address = CurrentSettings()->NetDBIP;
+    form.address = settings->NetDBIP;
     return form;
   }
   Db &db = module.db();
