@@ -6,12 +6,10 @@
 #include "app/Reminders.h"
 #include "app/SyncThreadControl.h"
 #include "app/UpdateCheck.h"
-#include "ui/common/MaintenanceCommands.h"
 #include "common/Restart.h"
 #include "common/SyncState.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/Schema.h"
@@ -19,7 +17,9 @@
 #include "data/SettingKeys.h"
 #include "data/ShopSettings.h"
 #include "members/MailJob.h"
+#include "sync/ShopAccount.h"
 #include "ui/common/MainStatus.h"
+#include "ui/common/MaintenanceCommands.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/WindowLookup.h"
 #include "ui/system/TrayIcon.h"
@@ -34,7 +34,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMutexLocker>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -126,11 +125,10 @@ void TForm_Main::connectOnlineAccount() {
     const QVariant bianHao = versions.value("BianHao");
     const QString queryPwd = versions.value("QueryPwd").toString();
     versions.reset();
-    {
-      QMutexLocker locker(&StatusTextLock());
-      DianPuBianHao = bianHao.isNull() ? QString() : bianHao.toString();
-      DianPuQueryPwd = bianHao.isNull() ? QString() : MyDataModule->unprotectSecret(queryPwd);
-    }
+    if (bianHao.isNull())
+      PublishShopAccount({});
+    else
+      PublishShopAccount({bianHao.toString(), MyDataModule->unprotectSecret(queryPwd)});
     if (!bianHao.isNull())
       SyncThread->run();
   } catch (const std::exception &e) {

@@ -1,13 +1,11 @@
 #include "app/SyncThreadControl.h"
 
-#include "common/SyncState.h"
 #include "data/Clock.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "sync/ReUploadRequest.h"
 #include "sync/ServerSettings.h"
 #include "sync/SyncData.h"
-
-#include <QMutexLocker>
 
 namespace {
 
@@ -65,11 +63,6 @@ void SyncThreadControl::requestReUpload() {
     thread_.reset();
     createSuspended();
   }
-  {
-    QMutexLocker locker(&StatusTextLock());
-    ReUploadFlag = 1;
-    if (!ReUploadBeginDt.isValid())
-      ReUploadBeginDt = Now().addMonths(-3);
-  }
+  RequestReUpload(Now().addMonths(-3));
   thread_->Resume();
 }

@@ -31,9 +31,9 @@ public:
   void pause();
   // Ends the thread and waits for it.
   void stopAndJoin();
-  // "重新上传数据": the next pass uploads everything again.
-  // ReUploadBeginDt says from when dated rows go again (three months back
-  // when it was never set).
+  // "重新上传数据": the next pass uploads everything again
+  // (sync/ReUploadRequest.h); the begin date picked says from when dated
+  // rows go again (three months back when none was picked).
   void requestReUpload();
 
 private:

@@ -21,11 +21,11 @@
 #include "bench/LoopbackPgServer.h"
 #include "common/SyncState.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "members/JobConnection.h"
 #include "sync/RemoteServer.h"
+#include "sync/ShopAccount.h"
 #include "sync/SyncData.h"
 #include "sync/UploadSteps.h"
 #include "till/SaleLines.h"
@@ -33,7 +33,6 @@
 #include "till/SaveSell.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -254,15 +253,11 @@ void BenchTill(const RemoteSettings &server, Figure &figure) {
   // A backlog for the thread: the last 100,000 sale rows not yet sent.
   db.exec("UPDATE Sell SET Flag = 1 WHERE Flag < 1");
   db.exec("UPDATE Sell SET Flag = 0 WHERE ID > (SELECT max(ID) FROM Sell) - 100000");
-  {
-    QMutexLocker locker(&StatusTextLock());
-    DianPuBianHao = kShop;
-    DianPuQueryPwd = kQueryPwd;
-    ChangeSettings([&](ShopSettings &s) {
-      s.SyncHuiYuanOn = s.SyncChongZhiJiLuOn = s.SyncJieSuanXSKOn = s.SyncShangHuoCheHuoOn = s.SyncZhangWuOn =
-          true;
-    });
-  }
+  PublishShopAccount({kShop, kQueryPwd});
+  ChangeSettings([&](ShopSettings &s) {
+    s.SyncHuiYuanOn = s.SyncChongZhiJiLuOn = s.SyncJieSuanXSKOn = s.SyncShangHuoCheHuoOn = s.SyncZhangWuOn =
+        true;
+  });
   SyncThreadSettings settings;
   settings.remote = server;
   settings.localFile = db.path();

@@ -1,7 +1,8 @@
 #pragma once
-// Process-wide globals: the program folder and the online account. Windows
-// read them; only their owners write them. The settings live in one snapshot
-// (data/ShopSettings.h), the operator's login in the session (data/Session.h).
+// Process-wide globals: the program folder. Windows read them; only their
+// owners write them. The settings live in one snapshot (data/ShopSettings.h),
+// the operator's login in the session (data/Session.h), the online account in
+// sync/ShopAccount.h.
 
 #include <QString>
 #include <QtGlobal>
@@ -14,12 +15,6 @@ inline QString LocalConnStr; // the database file the local connection uses
 // ---- the application's title, set at start-up: the caption of the few boxes
 // that speak for the program as a whole. Never appended to window titles.
 inline QString ApplicationTitle;
-
-// ---- online account (the main window and the online-account log-in set them)
-inline QString DianPuBianHao;
-inline QString DianPuQueryPwd;
-inline QString DianPuName;
-inline int DianPuListID = 0;
 
 // Background of list rows that need attention (orange, BGR 004080FF).
 inline constexpr unsigned WarnColorBgr = 0x004080FF;

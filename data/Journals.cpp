@@ -3,6 +3,7 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
+#include "data/OperationError.h"
 #include "data/Session.h"
 #include "data/ShiftLookup.h"
 
@@ -112,7 +113,7 @@ void AddDeleteRecord(Db &db, const QString &table, const QString &ids) {
     written = true;
   }
   if (!written)
-    throw DbError(DbError::Kind::Usage, 0, QStringLiteral("删除记录写入失败：") + table);
+    throw OperationError(QStringLiteral("删除记录写入失败：") + table);
   journal.commit();
 }
 

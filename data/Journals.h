@@ -37,8 +37,9 @@ void AddZhangWuAt(Db &db, const QString &name, double amount, const QDateTime &t
 int AddJiaoBanDetail(Db &db, const QString &name, double amount, int flag);
 
 // Records deleted IDs (a comma list) in chunks of about 500 characters.
-// Throws DbError when the journal cannot be written, or when the list holds
-// nothing to record.
+// Throws DbError when the journal cannot be written, and an OperationError
+// ("删除记录写入失败：" and the table) when the list holds nothing to record:
+// the window shows it and the program goes on.
 void AddDeleteRecord(Db &db, const QString &table, const QString &ids);
 // Records the IDs under the table; nothing for an empty list. Throws as
 // AddDeleteRecord.

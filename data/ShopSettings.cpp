@@ -1,43 +1,18 @@
 #include "data/ShopSettings.h"
 
-#include <mutex>
+#include "data/PublishedValue.h"
 
 namespace {
 
-// The lock is held only to swap or copy the pointer, never while a snapshot
-// is read or built; changes hold the second one so that none is lost.
-std::mutex &pointerLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-std::mutex &changeLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-std::shared_ptr<const ShopSettings> &current() {
-  static std::shared_ptr<const ShopSettings> settings = std::make_shared<const ShopSettings>();
+PublishedValue<ShopSettings> &published() {
+  static PublishedValue<ShopSettings> settings;
   return settings;
 }
 
 } // namespace
 
-std::shared_ptr<const ShopSettings> CurrentSettings() {
-  std::lock_guard lock(pointerLock());
-  return current();
-}
+std::shared_ptr<const ShopSettings> CurrentSettings() { return published().current(); }
 
-void PublishSettings(ShopSettings settings) {
-  auto next = std::make_shared<const ShopSettings>(std::move(settings));
-  std::lock_guard lock(pointerLock());
-  current().swap(next);
-  // next now holds the old snapshot: it goes after the unlock.
-}
+void PublishSettings(ShopSettings settings) { published().publish(std::move(settings)); }
 
-void ChangeSettings(const std::function<void(ShopSettings &)> &change) {
-  std::lock_guard lock(changeLock());
-  ShopSettings next = *CurrentSettings();
-  change(next);
-  PublishSettings(std::move(next));
-}
+void ChangeSettings(const std::function<void(ShopSettings &)> &change) { published().change(change); }

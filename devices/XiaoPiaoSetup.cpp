@@ -23,13 +23,14 @@ QString XiaoPiaoLPTDevice() {
 }
 
 XiaoPiaoSetup CurrentXiaoPiaoSetup() {
+  const auto settings = CurrentSettings();
   XiaoPiaoSetup setup;
-  setup.printerName = CurrentSettings()->XiaoPiaoPrinterName;
-  setup.logoFile = CurrentSettings()->XiaoPiaoPIC;
+  setup.printerName = settings->XiaoPiaoPrinterName;
+  setup.logoFile = settings->XiaoPiaoPIC;
   bool ok = false;
-  const int offset = CurrentSettings()->XiaoPiaoPianYi.trimmed().toInt(&ok);
+  const int offset = settings->XiaoPiaoPianYi.trimmed().toInt(&ok);
   setup.logoOffset = ok ? offset : 0;
-  setup.jinZhi = CurrentSettings()->JinZhi;
+  setup.jinZhi = settings->JinZhi;
   setup.lptDevice = XiaoPiaoLPTDevice();
   return setup;
 }

@@ -9,7 +9,6 @@
 #include "data/MoneyFormat.h"
 #include "data/SettingKeys.h"
 #include "data/Settings.h"
-#include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
 #include "goods/GoodsNumbering.h"
 #include "goods/GoodsPictures.h"
@@ -123,12 +122,13 @@ void advanceCounter(Db &db, int bianMaMode, const WuPinOwner &owner, const QStri
 
 // The counter is a convenience: when it cannot be advanced the item is
 // stored all the same, and the next proposal skips the taken number.
-void advanceCounterIfDrawn(Db &db, const WuPinOwner &owner, const QString &num, const QString &proposedNum) {
+void advanceCounterIfDrawn(Db &db, int bianMaMode, const WuPinOwner &owner, const QString &num,
+                           const QString &proposedNum) {
   if (num != proposedNum)
     return;
   Transaction counter(db);
   try {
-    advanceCounter(db, CurrentSettings()->BianMaMode, owner, num);
+    advanceCounter(db, bianMaMode, owner, num);
     counter.commit();
   } catch (const DbError &e) {
     qWarning() << "advancing the goods number counter:" << e.what();
@@ -255,7 +255,7 @@ std::optional<Refusal> CheckWuPinInput(Db &db, const WuPinInput &in, const QStri
 }
 
 qint64 AddWuPin(Db &db, const WuPinOwner &owner, const WuPinInput &in, const QString &proposedNum,
-                const QString &uid, const QDateTime &now) {
+                int bianMaMode, const QString &uid, const QDateTime &now) {
   Transaction transaction(db);
   // Checked again inside the transaction: the number may have been taken
   // since the editor proposed it.
@@ -290,7 +290,7 @@ qint64 AddWuPin(Db &db, const WuPinOwner &owner, const WuPinInput &in, const QSt
   first.operateDt = now;
   InsertStockMovement(db, first);
 
-  advanceCounterIfDrawn(db, owner, in.wuPinNum.trimmed(), proposedNum);
+  advanceCounterIfDrawn(db, bianMaMode, owner, in.wuPinNum.trimmed(), proposedNum);
   transaction.commit();
   return id;
 }

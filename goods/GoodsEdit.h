@@ -124,11 +124,11 @@ std::array<double, 4> DerivedMemberPrices(const std::array<double, 4> &zheKou, d
 std::optional<Refusal> CheckWuPinInput(Db &db, const WuPinInput &input, const QString &loadedNum);
 
 // Stores a new item (the checks first) with its first stock-in, and advances
-// the counter when the number is the one drawn (proposedNum); returns the new
-// ID. A failing counter update leaves the counter as it was and the item
-// stored. Throws Refusal.
+// the counter of the scheme bianMaMode when the number is the one drawn
+// (proposedNum); returns the new ID. A failing counter update leaves the
+// counter as it was and the item stored. Throws Refusal.
 qint64 AddWuPin(Db &db, const WuPinOwner &owner, const WuPinInput &input, const QString &proposedNum,
-                const QString &uid, const QDateTime &now);
+                int bianMaMode, const QString &uid, const QDateTime &now);
 
 // Stores the edited item (the checks first) without its stock, and renames
 // its copies. Returns the goods rows changed: 0 when the item is gone.

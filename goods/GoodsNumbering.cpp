@@ -2,7 +2,6 @@
 
 #include "common/PinYin.h"
 #include "data/Db.h"
-#include "data/ShopSettings.h"
 
 #include <optional>
 
@@ -62,10 +61,6 @@ bool WuPinNumExists(Db &db, const QString &wuPinNum) {
   Query find(db, QStringLiteral("SELECT ID FROM WuPin WHERE WuPinNum = :WuPinNum"));
   find.bind(QStringLiteral(":WuPinNum"), wuPinNum);
   return find.next();
-}
-
-QString GetNewWuPinNum(Db &db, const QString &keHuName, qint64 keHuID) {
-  return GetNewWuPinNum(db, CurrentSettings()->BianMaMode, keHuName, keHuID);
 }
 
 QString GetNewWuPinNum(Db &db, int bianMaMode, const QString &keHuName, qint64 keHuID) {

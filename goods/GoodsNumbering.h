@@ -22,11 +22,11 @@ inline constexpr int kBianMaShopWide = 1;
 // number counts as taken.
 bool WuPinNumExists(Db &db, const QString &wuPinNum);
 
-// The first free number after the counter of the scheme BianMaMode selects.
-// Empty when the per-owner scheme is on and no owner has keHuID; no number
-// can be drawn for such an owner, so callers stop rather than draw again.
-// Under the shop-wide scheme a missing counter row is created at 0.
-QString GetNewWuPinNum(Db &db, const QString &keHuName, qint64 keHuID);
+// The first free number after the counter of the scheme bianMaMode (the
+// setting BianMaMode, which the caller reads) selects. Empty when the
+// per-owner scheme is on and no owner has keHuID; no number can be drawn for
+// such an owner, so callers stop rather than draw again. Under the shop-wide
+// scheme a missing counter row is created at 0.
 QString GetNewWuPinNum(Db &db, int bianMaMode, const QString &keHuName, qint64 keHuID);
 
 // A shop-wide number: the value with at least six digits, "000007".

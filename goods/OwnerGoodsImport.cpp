@@ -4,7 +4,6 @@
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "data/PlannerStatistics.h"
-#include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
 #include "goods/BatchStock.h"
 #include "goods/GoodsNumbering.h"
@@ -273,8 +272,8 @@ void queueLabels(Db &db, const Movement &m) {
 // once for all of them.
 class NewGoodsImport {
 public:
-  NewGoodsImport(Db &db, const ImportOwner &owner, const QString &uid)
-      : db_(db), owner_(owner), uid_(uid),
+  NewGoodsImport(Db &db, const ImportOwner &owner, int bianMaMode, const QString &uid)
+      : db_(db), owner_(owner), bianMaMode_(bianMaMode), uid_(uid),
         numberTaken_(db, "SELECT ID FROM WuPin WHERE WuPinNum = :WuPinNum"), goods_(db) {}
 
   // The goods item with its first stock-in.
@@ -285,7 +284,7 @@ public:
     goods.number = goodsNumber(staged, &drawn);
     goods_.add(goods, owner_, uid_);
     if (drawn)
-      AdvanceWuPinNumCounter(db_, CurrentSettings()->BianMaMode, owner_.name, owner_.id, goods.number);
+      AdvanceWuPinNumCounter(db_, bianMaMode_, owner_.name, owner_.id, goods.number);
     if (labels)
       AddTiaoMa(db_, TiaoMaGoods{goods.name, FormatMoney(goods.price), goods.number, goods.cubby},
                 goods.quantity);
@@ -303,7 +302,7 @@ private:
     *drawn = false;
     if (!numberTaken(goods.number))
       return goods.number;
-    const QString number = GetNewWuPinNum(db_, owner_.name, owner_.id);
+    const QString number = GetNewWuPinNum(db_, bianMaMode_, owner_.name, owner_.id);
     if (numberTaken(number))
       throw Refusal(goods.name + QStringLiteral(" 没有可用的物品编号！"), {}, TiShi_IconError);
     *drawn = true;
@@ -312,6 +311,7 @@ private:
 
   Db &db_;
   const ImportOwner &owner_;
+  int bianMaMode_;
   const QString &uid_;
   Query numberTaken_;
   NewGoodsWriter goods_;
@@ -424,11 +424,11 @@ void DeleteStagedMovement(Db &db, qint64 id) {
   remove.bind(":ID", id).exec();
 }
 
-int ImportStagedNewGoods(Db &db, const ImportOwner &owner, const QString &uid, bool labels,
+int ImportStagedNewGoods(Db &db, const ImportOwner &owner, int bianMaMode, const QString &uid, bool labels,
                          const WorkbookImportProgress &progress) {
   Transaction transaction(db);
   const std::vector<NewGoods> staged = readStagedGoods(db, uid);
-  NewGoodsImport goods(db, owner, uid);
+  NewGoodsImport goods(db, owner, bianMaMode, uid);
   RowProgress rows(progress, int(staged.size()));
   for (const NewGoods &row : staged) {
     rows.next();

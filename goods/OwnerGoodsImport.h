@@ -10,7 +10,7 @@
 //   marks = StageOwnerGoods(db, XlsxReader(path, {kNewGoodsSheet, kMovementsSheet}), owner, uid,
 //                           progress);                         // then the marks into the workbook
 //   lists: StagedNewGoodsSql(), StagedMovementsSql() with :UID and :Operate
-//   ImportStagedNewGoods(db, owner, uid, labels, progress);      // throws Refusal
+//   ImportStagedNewGoods(db, owner, bianMaMode, uid, labels, progress); // throws Refusal
 //   ImportStagedMovements(db, owner, uid, kShangHuo, labels, progress);
 //   ImportStagedMovements(db, owner, uid, kCheHuo, false, progress);
 //
@@ -72,7 +72,7 @@ void DeleteStagedMovement(Db &db, qint64 id);
 // imported. Throws Refusal, its text naming the goods, for a name over 50 characters, a
 // quantity, price or cost outside 0 to 65535, or a number that cannot be
 // drawn; DbError for the database. Either way nothing of the part stays.
-int ImportStagedNewGoods(Db &db, const ImportOwner &owner, const QString &uid, bool labels,
+int ImportStagedNewGoods(Db &db, const ImportOwner &owner, int bianMaMode, const QString &uid, bool labels,
                          const WorkbookImportProgress &progress = {});
 
 // Applies the staged stock-ins (kShangHuo) or withdrawals (kCheHuo) to the

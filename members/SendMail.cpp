@@ -172,11 +172,13 @@ CurlPtr<curl_mime> buildMime(CURL *curl, const MailMessage &mail) {
 } // namespace
 
 SmtpSettings CurrentSmtpSettings() {
+  // One snapshot: a login never goes to a host of another snapshot.
+  const auto settings = CurrentSettings();
   SmtpSettings smtp;
-  smtp.host = CurrentSettings()->SmtpHost;
-  smtp.user = CurrentSettings()->MailName;
-  smtp.password = CurrentSettings()->MailPwd;
-  smtp.sender = CurrentSettings()->MyEmail;
+  smtp.host = settings->SmtpHost;
+  smtp.user = settings->MailName;
+  smtp.password = settings->MailPwd;
+  smtp.sender = settings->MyEmail;
   if (MyDataModule)
     smtp.caFile = MyDataModule->ini().value(kSmtpCaFileKey).toString().trimmed();
   return smtp;

@@ -1,10 +1,8 @@
 #include "sync/OnlineAccount.h"
 
 #include "common/CRC32.h"
-#include "common/SyncState.h"
 #include "common/Util.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/SettingKeys.h"
 #include "data/Settings.h"
@@ -13,7 +11,6 @@
 #include "sync/SyncData.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 
 namespace T = OnlineAccountTexts;
 
@@ -123,11 +120,6 @@ void SubmitShenQing(TMyDataModule &module, const RemoteSettings &settings, const
 
 // ---- logging in
 
-ShopAccount CurrentShopAccount() {
-  QMutexLocker locker(&StatusTextLock());
-  return {DianPuBianHao, DianPuQueryPwd};
-}
-
 NetLoginResult NetLogin(TMyDataModule &module, const RemoteSettings &settings, const QString &bianHao,
                         const QString &pwd, bool saveBianHao) {
   RemoteServer server;
@@ -154,19 +146,18 @@ NetLoginResult NetLogin(TMyDataModule &module, const RemoteSettings &settings, c
     throw Refusal(T::WrongLogin, NetLoginField::Pwd).selectingText();
   if (flag != 1)
     return NetLoginResult::NotOpen;
-  QMutexLocker locker(&StatusTextLock());
-  DianPuBianHao = number;
-  DianPuQueryPwd = pwd;
+  PublishShopAccount({number, pwd});
   return NetLoginResult::LoggedIn;
 }
 
 // ---- the connection test
 
 NetTestForm StoredNetTestForm(TMyDataModule &module) {
+  const auto settings = CurrentSettings();
   NetTestForm form;
-  form.ownServer = CurrentSettings()->UseDuLiDB;
+  form.ownServer = settings->UseDuLiDB;
   if (!form.ownServer) {
-    form.address = CurrentSettings()->NetDBIP;
+    form.address = settings->NetDBIP;
     return form;
   }
   Db &db = module.db();
@@ -204,7 +195,6 @@ void TestAndSaveConnection(TMyDataModule &module, const NetTestForm &form) {
     qWarning() << "storing the online-query server:" << e.what();
     throw Failure(T::SettingsNotSaved);
   }
-  QMutexLocker locker(&StatusTextLock());
   ChangeSettings([&form](ShopSettings &s) {
     if (form.ownServer) {
       s.NetDBName = form.dbName;
@@ -248,9 +238,4 @@ QString UpdateShopNotice(const RemoteSettings &settings, bool useNetQuery, const
 
 QDateTime DefaultReUploadBeginDt(const QDateTime &now) {
   return QDateTime(now.date().addMonths(-3), QTime(0, 0));
-}
-
-void SetReUploadBeginDt(const QDate &date) {
-  QMutexLocker locker(&StatusTextLock());
-  ReUploadBeginDt = QDateTime(date, QTime(0, 0));
 }

@@ -26,14 +26,15 @@
 //     picker preset to DefaultReUploadBeginDt(Now()); SetReUploadBeginDt(picked date)
 //
 // Every refusal and failure is thrown as a Refusal with the program's text;
-// nothing that one leaves behind is half written locally. The globals the
-// upload thread reads (DianPuBianHao, DianPuQueryPwd, NetDBIP, NetDBName,
-// NetDBID, NetDBPwd, ReUploadBeginDt) are written under StatusTextLock(),
-// after the local store has committed. No password ever goes into a
-// message or the log.
+// nothing that one leaves behind is half written locally. What the upload
+// thread reads (the account, sync/ShopAccount.h; the server's settings; the
+// re-upload date, sync/ReUploadRequest.h) is published as a whole, after the
+// local store has committed. No password ever goes into a message or the
+// log.
 
 #include "common/Refusal.h"
 #include "sync/RemoteServer.h"
+#include "sync/ShopAccount.h"
 
 #include <QDateTime>
 #include <QString>
@@ -107,28 +108,21 @@ enum class ShenQingField { Name, BianHao, Pwd, Passwords };
 // transaction, Versions.BianHao and Versions.QueryPwd (protected) and the
 // setting "DianPuID". No connection: Refusal(NoConnection); the server's
 // insert or the local store failing: Refusal(ApplyFailed), and the local
-// store is untouched (a row the server took stays there). DianPuBianHao and
-// DianPuQueryPwd keep their values.
+// store is untouched (a row the server took stays there). The account in use
+// (CurrentShopAccount) stays as it was.
 void SubmitShenQing(TMyDataModule &module, const RemoteSettings &settings, const ShenQing &form,
                     bool submitted);
 
 // ---- logging in
 
-// The account the program uses now (DianPuBianHao, DianPuQueryPwd).
-struct ShopAccount {
-  QString bianHao;
-  QString pwd;
-};
-ShopAccount CurrentShopAccount();
-
 enum class NetLoginResult {
-  LoggedIn, // the account is open: stored locally and in the globals
+  LoggedIn, // the account is open: stored locally and published
   NotOpen,  // applied for, not opened yet (NotOpenYet): nothing changed
 };
 enum class NetLoginField { Pwd };
 
 // Logs in with the typed number (trimmed, in upper case) and password (as
-// typed). An open account: Versions, the globals and "DianPuID" (the
+// typed). An open account: Versions, CurrentShopAccount and "DianPuID" (the
 // number, or empty when saveBianHao is off) take it. No connection:
 // Refusal(NoConnection); no account with this number and password:
 // Refusal(WrongLogin, Pwd) with the password selected; too many failed
@@ -159,8 +153,8 @@ RemoteSettings NetTestSettings(const NetTestForm &form);
 
 // Connects; Refusal(ServerFailed) when that fails, and nothing changes.
 // Then stores "IP" and, with ownServer, the three settings (the password
-// protected) in one transaction, and sets the globals they feed;
-// Refusal(SettingsNotSaved) when the store fails, the globals unchanged.
+// protected) in one transaction, and the settings they feed;
+// Refusal(SettingsNotSaved) when the store fails, the settings unchanged.
 void TestAndSaveConnection(TMyDataModule &module, const NetTestForm &form);
 
 // ---- the shop notice
@@ -186,7 +180,6 @@ QString UpdateShopNotice(const RemoteSettings &settings, bool useNetQuery, const
 
 // ---- the upload-again date
 
-// Three calendar months before now's date, at midnight.
+// Three calendar months before now's date, at midnight. The window sets the
+// picked date with SetReUploadBeginDt (sync/ReUploadRequest.h).
 QDateTime DefaultReUploadBeginDt(const QDateTime &now);
-// ReUploadBeginDt := the date at midnight.
-void SetReUploadBeginDt(const QDate &date);

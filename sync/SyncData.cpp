@@ -5,13 +5,13 @@
 #include "data/Clock.h"
 #include "data/ConnectionPause.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/ShopSettings.h"
 #include "members/JobConnection.h"
+#include "sync/ReUploadRequest.h"
+#include "sync/ShopAccount.h"
 #include "sync/UploadSteps.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 
 #include <atomic>
 #include <chrono>
@@ -26,14 +26,12 @@ bool NamesAServer(const RemoteSettings &settings) {
 
 namespace {
 
-// The shared state as one cycle sees them: the shop's account and the
-// re-upload request under the status lock, the upload options from one
-// settings snapshot.
+// What one cycle works with: the shop's account, the re-upload request and
+// the upload options, each one published value copied at the cycle's start.
 struct CycleGlobals {
   QString bianHao;
   QString queryPwd;
-  int reUploadFlag = 0;
-  QDateTime reUploadBeginDt;
+  ReUploadRequest reUpload;
   UploadOptions options;
 };
 
@@ -45,11 +43,10 @@ CycleGlobals CopyGlobals() {
   g.options.jieSuanXSK = settings->SyncJieSuanXSKOn;
   g.options.shangHuoCheHuo = settings->SyncShangHuoCheHuoOn;
   g.options.zhangWu = settings->SyncZhangWuOn;
-  QMutexLocker locker(&StatusTextLock());
-  g.bianHao = DianPuBianHao;
-  g.queryPwd = DianPuQueryPwd;
-  g.reUploadFlag = ReUploadFlag;
-  g.reUploadBeginDt = ReUploadBeginDt;
+  const ShopAccount account = CurrentShopAccount();
+  g.bianHao = account.bianHao;
+  g.queryPwd = account.pwd;
+  g.reUpload = CurrentReUploadRequest();
   return g;
 }
 
@@ -200,7 +197,7 @@ struct TThreadQuery::Impl : PausableConnectionOwner {
     for (;;) {
       g = CopyGlobals();
       PassResult result = PassResult::Done;
-      if (g.reUploadFlag == 1) {
+      if (g.reUpload.pending) {
         status(SyncTexts::ReUploading);
         result = ReUpload(g);
         if (result == PassResult::Failed)
@@ -314,13 +311,10 @@ struct TThreadQuery::Impl : PausableConnectionOwner {
     try {
       if (const PassResult opened = OpenAndLogin(g); opened != PassResult::Done)
         return opened;
-      const QDateTime beginDt = g.reUploadBeginDt.isValid() ? g.reUploadBeginDt : Now().addMonths(-3);
+      const QDateTime beginDt = g.reUpload.beginDt.isValid() ? g.reUpload.beginDt : Now().addMonths(-3);
       UploadContext ctx = context(g);
       ReUploadAll(ctx, beginDt);
-      {
-        QMutexLocker locker(&StatusTextLock());
-        ReUploadFlag = 0;
-      }
+      ReUploadServed(g.reUpload.number);
     } catch (const RemoteError &e) {
       return OnRemoteError(e);
     } catch (const DbError &e) {
@@ -350,10 +344,7 @@ struct TThreadQuery::Impl : PausableConnectionOwner {
 };
 
 TThreadQuery::TThreadQuery(SyncThreadSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {
-  {
-    QMutexLocker locker(&StatusTextLock());
-    ReUploadFlag = 0;
-  }
+  CancelReUpload();
   SetSyncStateText(QString());
   RegisterConnectionOwner(impl_.get());
 }

@@ -5,17 +5,18 @@
 // account check, every table's step, the deletion journal.
 //
 // The road:
-//   TThreadQuery thread(settings);  // created suspended; clears the status and ReUploadFlag
+//   TThreadQuery thread(settings);  // created suspended; clears the status and the re-upload request
 //   thread.Resume();                // Execute runs on a thread of its own
 //   thread.Suspend();               // waits until it has let go of its connection
 //   thread.Terminate(); thread.WaitFor();
 //
 // It speaks to the main window only through the status text (SetSyncStateText)
 // and WM_NETSTATE (1 when its server connection opens, 0 when it is lost or
-// closed). At the start of every cycle it copies the shared globals (the
-// shop's number and query password, ReUploadFlag, ReUploadBeginDt) under
-// StatusTextLock and takes the five upload options from one settings
-// snapshot (data/ShopSettings.h).
+// closed). At the start of every cycle it copies the values it shares with
+// the main thread, each published as a whole: the shop's account
+// (sync/ShopAccount.h), the re-upload request (sync/ReUploadRequest.h) and
+// the five upload options from one settings snapshot (data/ShopSettings.h).
+// A re-upload pass that ends marks only the request it served as done.
 //
 // A lost connection, an error of SQLSTATE class 08 or a time-out ends the
 // pass, not the thread: the status says the network has a problem and the
@@ -30,17 +31,10 @@
 #include "sync/RemoteServer.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <memory>
-
-// Shared with the main thread; read and written under StatusTextLock().
-// 1: the next cycle uploads everything again (dated tables from
-// ReUploadBeginDt on).
-inline int ReUploadFlag = 0;
-inline QDateTime ReUploadBeginDt;
 
 // What a thread keeps from its creation.
 struct SyncThreadSettings {
@@ -73,7 +67,7 @@ bool NamesAServer(const RemoteSettings &settings);
 
 class TThreadQuery {
 public:
-  // Create: clears the status text and ReUploadFlag, registers the local
+  // Create: clears the status text and a pending re-upload, registers the local
   // connection with the connection pause. Main thread.
   explicit TThreadQuery(SyncThreadSettings settings);
   // Stops, joins and unregisters. Main thread.

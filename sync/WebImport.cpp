@@ -7,7 +7,6 @@
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "data/PlannerStatistics.h"
-#include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
 #include "goods/GoodsEdit.h"
 #include "goods/GoodsNumbering.h"
@@ -236,9 +235,10 @@ WebLists LoadWebLists(Db &db, RemoteServer &server, const QString &shop, std::op
   return lists;
 }
 
-qint64 ImportNewWuPin(Db &db, const NewGoods &goods, const ImportOwner &owner, const QString &uid) {
+qint64 ImportNewWuPin(Db &db, const NewGoods &goods, const ImportOwner &owner, int bianMaMode,
+                      const QString &uid) {
   const qint64 id = NewGoodsWriter(db).add(goods, owner, uid);
-  AdvanceWuPinNumCounter(db, CurrentSettings()->BianMaMode, owner.name, owner.id, goods.number);
+  AdvanceWuPinNumCounter(db, bianMaMode, owner.name, owner.id, goods.number);
   return id;
 }
 
@@ -270,8 +270,8 @@ bool ImportShangHuoCheHuoRow(Db &db, const WebMovement &row, const QString &uid)
   return true;
 }
 
-WebImportDone ImportWebGoods(Db &db, RemoteServer &server, const QString &shop, const QList<WebGoods> &rows,
-                             bool labels, const QString &uid) {
+WebImportDone ImportWebGoods(Db &db, RemoteServer &server, const QString &shop, int bianMaMode,
+                             const QList<WebGoods> &rows, bool labels, const QString &uid) {
   RemoveImportedWebRows(db, server, shop);
   QList<qint64> taken;
   WebImportDone done;
@@ -294,7 +294,7 @@ WebImportDone ImportWebGoods(Db &db, RemoteServer &server, const QString &shop, 
       const std::optional<ImportOwner> owner = localOwner(db, row.keHuID);
       // Per-owner numbering has no number for an owner unknown here; a row
       // without a number is passed over rather than waited for.
-      const QString number = owner ? GetNewWuPinNum(db, owner->name, owner->id) : QString();
+      const QString number = owner ? GetNewWuPinNum(db, bianMaMode, owner->name, owner->id) : QString();
       if (!owner || WuPinNumExists(db, number)) {
         done.passedOver << row.wuPin;
         continue;
@@ -308,7 +308,7 @@ WebImportDone ImportWebGoods(Db &db, RemoteServer &server, const QString &shop, 
                            .price = price,
                            .quantity = quantity,
                            .cost = 0};
-      ImportNewWuPin(db, goods, *owner, uid);
+      ImportNewWuPin(db, goods, *owner, bianMaMode, uid);
       if (labels)
         queueLabels(db, goods.name, goods.price, goods.number, goods.cubby, goods.quantity);
       record.add(serverId);

@@ -6,13 +6,13 @@
 //
 // The window's road:
 //   RemoteServer server;
-//   ConnectWebImport(server, OnlineQueryServerSettings(), DianPuBianHao, DianPuQueryPwd); // Refusal
+//   ConnectWebImport(server, OnlineQueryServerSettings(), bianHao, pwd); // Refusal
 //   WebLists lists = LoadWebLists(db, server, shop, keHuID);   // RemoteError: shown
 //   tables.fill(lists);                                          // the grids read WebListTables
 //   "经过核实确定要导入数据吗？", then for each list that has rows, in this order:
 //     the label question, then
-//     ImportWebGoods(db, server, shop, lists.goods, labels, uid);        // failure: kXinWuPinShiBai, stop
-//     ImportWebMovements(db, server, shop, WebList::StockIns, lists.stockIns, labels, uid);
+//     ImportWebGoods(db, server, shop, bianMaMode, lists.goods, labels, uid); // failure: kXinWuPinShiBai,
+//     stop ImportWebMovements(db, server, shop, WebList::StockIns, lists.stockIns, labels, uid);
 //                                                                       // failure: kShangHuoCheHuoShiBai
 //     ImportWebMovements(db, server, shop, WebList::Withdrawals, lists.withdrawals, false, uid);
 //   then load again, WM_DATACHANGED, kDaoRuChengGong, the labels printed,
@@ -151,12 +151,13 @@ struct WebImportDone {
 // a quantity or price that is no number in 0 to 65535 with name + " 数量不对！"
 // or name + " 单价不对！" (Refusal, error icon). A row whose Flag is not
 // kWebNewGoodsFlag is passed over without a word. Each item gets a number
-// drawn from the counters (GetNewWuPinNum), is stored with ImportNewWuPin
+// drawn from the counters of the scheme bianMaMode (GetNewWuPinNum), is
+// stored with ImportNewWuPin
 // and, with labels, queues its labels. See the top of this file for the
 // transaction, the record and the removal; a refusal or a DbError leaves
 // nothing of the group.
-WebImportDone ImportWebGoods(Db &db, RemoteServer &server, const QString &shop, const QList<WebGoods> &rows,
-                             bool labels, const QString &uid);
+WebImportDone ImportWebGoods(Db &db, RemoteServer &server, const QString &shop, int bianMaMode,
+                             const QList<WebGoods> &rows, bool labels, const QString &uid);
 
 // Takes in the stock-ins or the withdrawals (list) with
 // ImportShangHuoCheHuoRow, in the list's order. A quantity that is no number
@@ -171,7 +172,8 @@ WebImportDone ImportWebMovements(Db &db, RemoteServer &server, const QString &sh
 // made by uid now, and the counter of the numbering scheme (BianMaMode)
 // moved past its number. Returns the goods ID; database errors reach the
 // caller, inside whose transaction it runs.
-qint64 ImportNewWuPin(Db &db, const NewGoods &goods, const ImportOwner &owner, const QString &uid);
+qint64 ImportNewWuPin(Db &db, const NewGoods &goods, const ImportOwner &owner, int bianMaMode,
+                      const QString &uid);
 
 // One stock movement: the goods item's stock moves by the row's signed
 // quantity (its Flag marked for the upload) and a movement row of the item's

@@ -6,6 +6,7 @@
 #include "app/TSYApplication.h"
 #include "common/Refusal.h"
 #include "data/Db.h"
+#include "data/Journals.h"
 #include "sync/RemoteServer.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "ui/common/CommandError.h"
@@ -13,6 +14,7 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlcipher/sqlite3.h>
@@ -46,6 +48,10 @@ QStringList clickThrowing(const std::function<void()> &raise) {
 
 TEST(EscapedErrors, AreShownAndTheProgramGoesOnUnlessTheDatabaseCannotBeUsed) {
   auto *app = static_cast<TSYApplication *>(QCoreApplication::instance());
+  QTemporaryDir dir;
+  Db db;
+  db.open(dir.filePath("journal.db"), "key");
+  db.exec("Create Table DeleteRecord(ID integer primary key autoincrement, TabName text, IDs text)");
   const QString missing = QStringLiteral("找不到文件 %1").arg("/tmp/货品.xlsx");
   const EscapedCase cases[] = {
       {"a refusal", [] { throw Refusal(QStringLiteral("请输入数字！"), {}, TiShi_IconError); },
@@ -64,6 +70,9 @@ TEST(EscapedErrors, AreShownAndTheProgramGoesOnUnlessTheDatabaseCannotBeUsed) {
        kDatabaseBusy, true},
       {"a failed statement", [] { throw DbError(DbError::Kind::Sql, SQLITE_ERROR, "no such table: X"); },
        kCommandFailed, true},
+      {"a deletion journal with nothing to record",
+       [&db] { AddDeleteRecord(db, QStringLiteral("GeZi"), QStringLiteral(",")); },
+       QStringLiteral("删除记录写入失败：GeZi"), true},
       {"an error of the program", [] { throw std::logic_error("no such line"); }, kCommandFailed, true},
       {"an unknown exception", [] { throw 42; }, kCommandFailed, true},
       // Last: the program is ending after it.

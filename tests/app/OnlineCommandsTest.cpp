@@ -2,8 +2,8 @@
 // upload follows the online query, and uploading again asks for the date
 // before the account.
 #include "app/Form_Main.h"
-#include "common/SyncState.h"
 #include "data/ShopSettings.h"
+#include "sync/ReUploadRequest.h"
 #include "sync/SyncData.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/WindowTestTools.h"
@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QDateEdit>
-#include <QMutexLocker>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -48,10 +47,8 @@ protected:
     tray.reset();
     ChangeSettings([&](ShopSettings &s) { s.UseNetQuery = false; });
     ChangeSettings([](ShopSettings &s) { s.NetDBIP = s.NetDBName = s.NetDBID = s.NetDBPwd = QString(); });
-    QMutexLocker locker(&StatusTextLock());
-    ReUploadBeginDt = QDateTime();
-    ReUploadFlag = 0;
-    locker.unlock();
+    CancelReUpload();
+    SetReUploadBeginDt({});
     LoggedInWindowTest::TearDown();
   }
 
@@ -91,9 +88,8 @@ TEST_F(OnlineCommands, UploadingAgainTakesTheDateThenTheAccount) {
   });
   window->command("N_ReTrans")->trigger();
   EXPECT_EQ(opened, (QStringList{"TForm_ReSyncBeginDt", "TForm_NetLogin"}));
-  QMutexLocker locker(&StatusTextLock());
-  EXPECT_EQ(ReUploadBeginDt, QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
-  EXPECT_EQ(ReUploadFlag, 0);
+  EXPECT_EQ(CurrentReUploadRequest().beginDt, QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
+  EXPECT_FALSE(CurrentReUploadRequest().pending);
 }
 
 } // namespace

@@ -129,8 +129,17 @@ TEST_F(JournalsTest, DeletionJournalChunksLongLists) {
   EXPECT_EQ(rows(), QStringList{"5,6"});
   db->exec("Delete from DeleteRecord");
 
+  // Nothing to record: the operator's message, not a database error (one
+  // that would end the program).
   for (const QString &nothing : {QString(), QStringLiteral(",")}) {
-    EXPECT_THROW(AddDeleteRecord(*db, "WuPin", nothing), DbError);
+    try {
+      AddDeleteRecord(*db, "WuPin", nothing);
+      ADD_FAILURE() << "an empty list was recorded";
+    } catch (const DbError &) {
+      ADD_FAILURE() << "thrown as a database error";
+    } catch (const OperationError &e) {
+      EXPECT_EQ(e.message(), QStringLiteral("删除记录写入失败：WuPin"));
+    }
     EXPECT_TRUE(rows().isEmpty());
   }
 

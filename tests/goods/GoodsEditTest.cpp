@@ -26,7 +26,6 @@ protected:
   void SetUp() override {
     SaleFixture::SetUp();
     AppPath = home.path();
-    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaShopWide; });
     Query(*db, "Insert Into LeiBie (Text) Values ('服饰')").exec();
     leiBie = db->lastInsertId();
     owner.name = QStringLiteral("王伟");
@@ -38,7 +37,6 @@ protected:
     owner.id = db->lastInsertId();
   }
   void TearDown() override {
-    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 0; });
     AppPath.clear();
     SaleFixture::TearDown();
   }
@@ -62,8 +60,10 @@ protected:
   }
 
   qint64 add(const WuPinInput &in, const QString &proposed = {}) {
-    return AddWuPin(*db, owner, in, proposed, CurrentSession().userName, kNow);
+    return AddWuPin(*db, owner, in, proposed, bianMaMode, CurrentSession().userName, kNow);
   }
+
+  int bianMaMode = kBianMaShopWide;
 
   QVariant of(qint64 id, const QString &column) {
     return one("Select " + column + " From WuPin Where ID = :ID", {{":ID", id}});
@@ -249,12 +249,12 @@ TEST_F(GoodsEdit, OnlyADrawnNumberAdvancesTheCounter) {
   add(typed("c", "X-9"), "X-9");
   EXPECT_EQ(shopCounter(), 124) << "a drawn number that is not all digits steps on";
 
-  ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaPerOwner; });
-  const QString drawn = GetNewWuPinNum(*db, owner.name, owner.id);
+  bianMaMode = kBianMaPerOwner;
+  const QString drawn = GetNewWuPinNum(*db, bianMaMode, owner.name, owner.id);
   EXPECT_EQ(drawn, "WW-008");
   add(typed("d", drawn), drawn);
   EXPECT_EQ(ownerCounter(), 8);
-  EXPECT_EQ(GetNewWuPinNum(*db, owner.name, owner.id), "WW-009");
+  EXPECT_EQ(GetNewWuPinNum(*db, bianMaMode, owner.name, owner.id), "WW-009");
   add(typed("e", "WW-050"), "WW-009");
   EXPECT_EQ(ownerCounter(), 8);
 
@@ -480,9 +480,9 @@ TEST_F(GoodsEdit, StatementsOfTheGoodsAndStockWindowsUseIndexes) {
   std::optional<WuPinRecord> record = LoadWuPin(*db, id);
   OwnerGeZiList(*db, owner.pwd, kNow);
   WuPinNumExists(*db, "000009");
-  GetNewWuPinNum(*db, owner.name, owner.id);
-  ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaPerOwner; });
-  GetNewWuPinNum(*db, owner.name, owner.id);
+  GetNewWuPinNum(*db, kBianMaShopWide, owner.name, owner.id);
+  bianMaMode = kBianMaPerOwner;
+  GetNewWuPinNum(*db, bianMaMode, owner.name, owner.id);
   add(typed("b", "WW-008"), "WW-008");
   record->input.wuPinNum = "000058";
   UpdateWuPin(*db, id, owner, record->input, CurrentSession().userName, kNow);

@@ -2,7 +2,6 @@
 // real database.
 #include "goods/GoodsNumbering.h"
 #include "data/Db.h"
-#include "data/ShopSettings.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +13,6 @@ namespace {
 class GoodsNumbering : public ::testing::Test {
 protected:
   void SetUp() override { db = home.createDatabase(); }
-  void TearDown() override {
-    ChangeSettings([](ShopSettings &s) { s.BianMaMode = 0; });
-  }
 
   void setShopCounter(qint64 value) {
     Query(*db, "UPDATE WuPinNum SET MaxNum = :v").bind(":v", value).exec();
@@ -109,13 +105,11 @@ TEST_F(GoodsNumbering, UnknownOwnerGetsNoNumber) {
   EXPECT_EQ(GetNewWuPinNum(*db, kBianMaPerOwner, QStringLiteral("王伟"), 4242), "");
 }
 
-TEST_F(GoodsNumbering, SchemeComesFromTheSetting) {
+TEST_F(GoodsNumbering, TheSchemeChoosesTheCounter) {
   setShopCounter(7);
   const qint64 owner = addOwner(QStringLiteral("王伟"), 7);
-  ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 1; });
-  EXPECT_EQ(GetNewWuPinNum(*db, QStringLiteral("王伟"), owner), "000008");
-  ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 0; });
-  EXPECT_EQ(GetNewWuPinNum(*db, QStringLiteral("王伟"), owner), "WW-008");
+  EXPECT_EQ(GetNewWuPinNum(*db, kBianMaShopWide, QStringLiteral("王伟"), owner), "000008");
+  EXPECT_EQ(GetNewWuPinNum(*db, kBianMaPerOwner, QStringLiteral("王伟"), owner), "WW-008");
 }
 
 TEST_F(GoodsNumbering, ExistsIgnoresCaseAndTakesTheEmptyNumber) {

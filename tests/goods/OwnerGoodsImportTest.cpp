@@ -50,10 +50,7 @@ class OwnerGoodsImportTest : public ::testing::Test {
 protected:
   void SetUp() override {
     db = home.createDatabase();
-    ChangeSettings([&](ShopSettings &s) {
-      s.MoneyFormat = "0.#";
-      s.BianMaMode = kBianMaShopWide;
-    });
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
     CurrentSession().userId = "1";
     SetClockForTesting([] { return QDateTime(QDate(2024, 6, 1), QTime(10, 0)); });
     exec("INSERT INTO KeHu (ID, Name, Pwd, Num) VALUES (5, '王五', 'AB12CD34', 0), (6, '赵六', 'EF56AB78', "
@@ -66,13 +63,12 @@ protected:
   }
   void TearDown() override {
     SetClockForTesting(nullptr);
-    ChangeSettings([&](ShopSettings &s) {
-      s.BianMaMode = 0;
-      s.MoneyFormat = "0.#";
-    });
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
   }
 
   void exec(const char *sql) { Query(*db, QString::fromUtf8(sql)).exec(); }
+
+  int bianMaMode = kBianMaShopWide;
   QVariant scalar(const QString &sql) {
     Query q(*db, sql);
     return q.next() ? q.value(0) : QVariant();
@@ -108,7 +104,7 @@ TEST_F(OwnerGoodsImportTest, ANewGoodAStockInAndAWithdrawalGoIn) {
             (QList<WorkbookRowMark>{newGoodsMark(2, true), movementMark(2, true), movementMark(3, true)}));
   EXPECT_EQ(scalar("SELECT DanJia FROM WuPinTemp").toDouble(), 12.3) << "staged in the money precision";
 
-  EXPECT_EQ(ImportStagedNewGoods(*db, owner, uid, true), 1);
+  EXPECT_EQ(ImportStagedNewGoods(*db, owner, bianMaMode, uid, true), 1);
   EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, false), 1);
   EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kCheHuo, false), 1);
 
@@ -288,7 +284,7 @@ TEST_F(OwnerGoodsImportTest, RefusalsRollTheWholePartBackAndKeepItsRows) {
                .toUtf8()
                .constData());
     try {
-      ImportStagedNewGoods(*db, owner, uid, true);
+      ImportStagedNewGoods(*db, owner, bianMaMode, uid, true);
       ADD_FAILURE() << c.refusal;
     } catch (const Refusal &refused) {
       EXPECT_EQ(refused.text(), c.row[0].toString() + QString::fromUtf8(c.refusal));
@@ -301,7 +297,7 @@ TEST_F(OwnerGoodsImportTest, RefusalsRollTheWholePartBackAndKeepItsRows) {
   }
   // Fifty characters are accepted.
   stage({{fifty, "", "", "A01", 1, 5}}, {});
-  EXPECT_EQ(ImportStagedNewGoods(*db, owner, uid, false), 1);
+  EXPECT_EQ(ImportStagedNewGoods(*db, owner, bianMaMode, uid, false), 1);
 
   stage({}, {{10, "茶杯", "", "", "", 1, "上货"}, {10, "茶杯", "", "", "", 2, "上货"}});
   exec("UPDATE ShangHuoCheHuoTemp SET ShuLiang = 70000 WHERE ShuLiang = 2");
@@ -325,10 +321,10 @@ TEST_F(OwnerGoodsImportTest, GoodsThatAreNoLongerTheOwnersChangeNothingAndGetNoL
 }
 
 TEST_F(OwnerGoodsImportTest, AUsedNumberFromTheWorkbookGetsADrawnOne) {
-  ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaPerOwner; });
+  bianMaMode = kBianMaPerOwner;
   exec("UPDATE KeHu SET Num = 7 WHERE ID = 5");
   stage({{"新杯", "000010", "", "A01", 1, 5}, {"新壶", "MY-1", "", "A01", 1, 5}}, {});
-  EXPECT_EQ(ImportStagedNewGoods(*db, owner, uid, false), 2);
+  EXPECT_EQ(ImportStagedNewGoods(*db, owner, bianMaMode, uid, false), 2);
   EXPECT_EQ(scalar("SELECT WuPinNum FROM WuPin WHERE WuPin = '新杯'").toString(), "WW-008");
   EXPECT_EQ(scalar("SELECT WuPinNum FROM WuPin WHERE WuPin = '新壶'").toString(), "MY-1");
   EXPECT_EQ(scalar("SELECT Num FROM KeHu WHERE ID = 5").toInt(), 8)
@@ -384,7 +380,9 @@ TEST_F(OwnerGoodsImportTest, ProgressIsReportedAndACancelledPartLeavesEverything
   EXPECT_EQ(reports.last(), qMakePair(5, 5)) << "the rows of both sheets";
 
   for (const auto &part : std::initializer_list<std::function<int(const WorkbookImportProgress &)>>{
-           [&](const WorkbookImportProgress &p) { return ImportStagedNewGoods(*db, owner, uid, true, p); },
+           [&](const WorkbookImportProgress &p) {
+             return ImportStagedNewGoods(*db, owner, bianMaMode, uid, true, p);
+           },
            [&](const WorkbookImportProgress &p) {
              return ImportStagedMovements(*db, owner, uid, kShangHuo, true, p);
            }}) {
@@ -402,7 +400,7 @@ TEST_F(OwnerGoodsImportTest, ProgressIsReportedAndACancelledPartLeavesEverything
   }
   cancel = false;
   reports.clear();
-  EXPECT_EQ(ImportStagedNewGoods(*db, owner, uid, false, watching), 2);
+  EXPECT_EQ(ImportStagedNewGoods(*db, owner, bianMaMode, uid, false, watching), 2);
   EXPECT_EQ(reports.last(), qMakePair(2, 2));
   EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, false, watching), 2);
 }
@@ -411,7 +409,7 @@ TEST_F(OwnerGoodsImportTest, EveryRowFindsWhatItLooksUpThroughAnIndex) {
   StatementRecorder recorder(*db);
   stage({{"新书", "", "[1]书", "A01", 2, 12}, {"新笔", "000010", "", "A01", 1, 3}},
         {{10, "茶杯", "000010", "A01", 3, 1, "撤货"}, {11, "茶壶", "000011", "A01", 1, 1, "上货"}});
-  ImportStagedNewGoods(*db, owner, uid, true);
+  ImportStagedNewGoods(*db, owner, bianMaMode, uid, true);
   ImportStagedMovements(*db, owner, uid, kShangHuo, true);
   ImportStagedMovements(*db, owner, uid, kCheHuo, false);
   EXPECT_EQ(

@@ -1,11 +1,11 @@
 // The online account windows, offscreen, over a real database and the test
 // server: what each window does itself (the order of the checks and where
 // the focus goes, the masks, the heights, the window's result).
-#include "common/SyncState.h"
-#include "data/GlobalVar.h"
 #include "data/Settings.h"
 #include "data/ShopSettings.h"
 #include "sync/OnlineAccount.h"
+#include "sync/ReUploadRequest.h"
+#include "sync/ShopAccount.h"
 #include "sync/SyncData.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/WindowTestTools.h"
@@ -18,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QMutexLocker>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -52,10 +51,8 @@ protected:
 
   void TearDown() override {
     {
-      QMutexLocker locker(&StatusTextLock());
-      DianPuBianHao.clear();
-      DianPuQueryPwd.clear();
-      ReUploadBeginDt = QDateTime();
+      PublishShopAccount({});
+      SetReUploadBeginDt({});
     }
     ChangeSettings([&](ShopSettings &s) {
       s.UseNetQuery = false;
@@ -243,11 +240,7 @@ TEST_F(AccountWindowsTest, TheNoticeWindowShowsTheAccountsNoticeUnderItsNumber) 
   ChangeSettings([&](ShopSettings &s) { s.UseNetQuery = true; });
   const QString shop = admin.newShop(QStringLiteral("notice-pw"), 1);
   admin.exec(QStringLiteral("UPDATE tsy.dianpulist SET gonggao = '国庆照常营业' WHERE bianhao = $1"), {shop});
-  {
-    QMutexLocker locker(&StatusTextLock());
-    DianPuBianHao = shop;
-    DianPuQueryPwd = QStringLiteral("notice-pw");
-  }
+  PublishShopAccount({shop, QStringLiteral("notice-pw")});
   TForm_DianNeiGongGao notice;
   showActive(notice);
   auto *memo = Child<QPlainTextEdit>(&notice, "Memo_GongGao");
@@ -269,14 +262,14 @@ TEST_F(AccountWindowsTest, TheUploadAgainDateIsPickedFromThreeMonthsBack) {
     EXPECT_EQ(date.picker()->date(), QDate(2024, 2, 29));
     QTest::keyClick(&date, Qt::Key_Escape);
     EXPECT_EQ(date.result(), QDialog::Rejected);
-    EXPECT_FALSE(ReUploadBeginDt.isValid());
+    EXPECT_FALSE(CurrentReUploadRequest().beginDt.isValid());
   }
   TForm_ReSyncBeginDt date;
   showActive(date);
   date.picker()->setDate(QDate(2024, 1, 7));
   Child<QPushButton>(&date, "BitBtn_OK")->click();
   EXPECT_EQ(date.result(), QDialog::Accepted);
-  EXPECT_EQ(ReUploadBeginDt, QDateTime(QDate(2024, 1, 7), QTime(0, 0)));
+  EXPECT_EQ(CurrentReUploadRequest().beginDt, QDateTime(QDate(2024, 1, 7), QTime(0, 0)));
 }
 
 } // namespace

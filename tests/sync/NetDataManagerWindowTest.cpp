@@ -5,12 +5,12 @@
 #include "ui/sync/Form_NetDataManager.h"
 
 #include "common/WindowMessages.h"
-#include "data/GlobalVar.h"
 #include "data/RightsTree.h"
 #include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "goods/GoodsNumbering.h"
 #include "reports/LabelPrinter.h"
+#include "sync/ShopAccount.h"
 #include "tests/support/DataChangedCounter.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/sync/WebRows.h"
@@ -44,8 +44,7 @@ protected:
       s.NetDBID = server.user;
       s.NetDBPwd = server.password;
     });
-    DianPuBianHao = shop;
-    DianPuQueryPwd = QString::fromLatin1(kPwd);
+    PublishShopAccount({shop, QString::fromLatin1(kPwd)});
     ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaShopWide; });
     exec("INSERT INTO KeHu (ID, Name, Pwd) VALUES (5, '王五', 'AB12CD34')");
     exec("INSERT INTO WuPin (ID, WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, ShuLiang, DanJia, Flag) VALUES "
@@ -61,8 +60,7 @@ protected:
     SetLabelOutput(nullptr);
     SetMessageMainWindow(nullptr);
     ChangeSettings([&](ShopSettings &s) { s.NetDBIP.clear(); });
-    DianPuBianHao.clear();
-    DianPuQueryPwd.clear();
+    PublishShopAccount({});
     ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 0; });
     LoggedInWindowTest::TearDown();
   }

@@ -3,16 +3,14 @@
 // upload-again date.
 #include "sync/OnlineAccount.h"
 #include "common/CRC32.h"
-#include "common/SyncState.h"
-#include "data/GlobalVar.h"
 #include "data/SecretProtect.h"
 #include "data/Settings.h"
 #include "data/ShopSettings.h"
+#include "sync/ReUploadRequest.h"
+#include "sync/ShopAccount.h"
 #include "sync/SyncData.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/sync/PgAdmin.h"
-
-#include <QMutexLocker>
 
 #include <gtest/gtest.h>
 
@@ -64,15 +62,11 @@ protected:
       s.NetDBID.clear();
       s.NetDBPwd.clear();
     });
-    ReUploadBeginDt = QDateTime();
+    SetReUploadBeginDt({});
     LoggedInWindowTest::TearDown();
   }
 
-  void setAccount(const ShopAccount &account) {
-    QMutexLocker locker(&StatusTextLock());
-    DianPuBianHao = account.bianHao;
-    DianPuQueryPwd = account.pwd;
-  }
+  void setAccount(const ShopAccount &account) { PublishShopAccount(account); }
 
   // Versions.BianHao and the stored form of Versions.QueryPwd.
   QStringList versions() {
@@ -365,8 +359,29 @@ TEST_F(OnlineAccountTest, TheUploadAgainStartsThreeMonthsBackAtMidnight) {
   EXPECT_EQ(DefaultReUploadBeginDt(QDateTime(QDate(2024, 1, 15), QTime(0, 0, 1))),
             QDateTime(QDate(2023, 10, 15), QTime(0, 0)));
   SetReUploadBeginDt(QDate(2024, 3, 9));
-  QMutexLocker locker(&StatusTextLock());
-  EXPECT_EQ(ReUploadBeginDt, QDateTime(QDate(2024, 3, 9), QTime(0, 0)));
+  EXPECT_EQ(CurrentReUploadRequest().beginDt, QDateTime(QDate(2024, 3, 9), QTime(0, 0)));
+}
+
+TEST_F(OnlineAccountTest, ARequestToUploadAgainGivenDuringAPassIsNotLost) {
+  const QDateTime threeMonthsBack(QDate(2024, 2, 29), QTime(0, 0));
+  RequestReUpload(threeMonthsBack);
+  const ReUploadRequest served = CurrentReUploadRequest(); // the thread's copy
+  EXPECT_TRUE(served.pending);
+  EXPECT_EQ(served.beginDt, threeMonthsBack) << "no date picked: the default";
+
+  // The operator asks again, from another date, while the pass runs.
+  SetReUploadBeginDt(QDate(2024, 1, 7));
+  RequestReUpload(threeMonthsBack);
+  ReUploadServed(served.number);
+  const ReUploadRequest next = CurrentReUploadRequest();
+  EXPECT_TRUE(next.pending) << "the pass served the earlier request only";
+  EXPECT_EQ(next.beginDt, QDateTime(QDate(2024, 1, 7), QTime(0, 0)));
+
+  ReUploadServed(next.number);
+  EXPECT_FALSE(CurrentReUploadRequest().pending);
+  RequestReUpload(threeMonthsBack);
+  CancelReUpload(); // a new upload thread starts without one
+  EXPECT_FALSE(CurrentReUploadRequest().pending);
 }
 
 } // namespace

@@ -8,10 +8,11 @@
 #include "common/WindowMessages.h"
 #include "data/ConnectionPause.h"
 #include "data/Db.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/ShopSettings.h"
+#include "sync/ReUploadRequest.h"
 #include "sync/ServerSettings.h"
+#include "sync/ShopAccount.h"
 #include "sync/SyncData.h"
 #include "tests/support/TestHome.h"
 #include "tests/sync/PgAdmin.h"
@@ -22,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -53,9 +53,7 @@ bool WaitUntil(const std::function<bool()> &done, int limitMs = 60000) {
 }
 
 void SetShop(const QString &bianHao, const QString &pwd) {
-  QMutexLocker locker(&StatusTextLock());
-  DianPuBianHao = bianHao;
-  DianPuQueryPwd = pwd;
+  PublishShopAccount({bianHao, pwd});
   ChangeSettings([&](ShopSettings &s) {
     s.SyncHuiYuanOn = s.SyncChongZhiJiLuOn = s.SyncJieSuanXSKOn = s.SyncShangHuoCheHuoOn = s.SyncZhangWuOn =
         true;
@@ -369,11 +367,8 @@ TEST_F(SyncThread, UploadAgainSendsEverythingOnceMore) {
   // Rows the server lost or changed come back as the shop has them.
   admin->exec(QStringLiteral("UPDATE tsy.orv_sell SET jine = 0 WHERE shop = $1"), {shop});
   admin->exec(QStringLiteral("DELETE FROM tsy.orv_sell WHERE shop = $1 AND id = 2"), {shop});
-  {
-    QMutexLocker locker(&StatusTextLock());
-    ReUploadBeginDt = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
-    ReUploadFlag = 1;
-  }
+  SetReUploadBeginDt(QDate(2024, 1, 1));
+  RequestReUpload({});
   // The server holds the rows before the shop marks them as uploaded: wait
   // for both.
   ASSERT_TRUE(WaitUntil([&] {
@@ -384,10 +379,7 @@ TEST_F(SyncThread, UploadAgainSendsEverythingOnceMore) {
   }));
   EXPECT_TRUE(seen().contains(SyncTexts::ReUploading));
   // The request is done with a moment after the rows are back.
-  EXPECT_TRUE(WaitUntil([&] {
-    QMutexLocker locker(&StatusTextLock());
-    return ReUploadFlag == 0;
-  }));
+  EXPECT_TRUE(WaitUntil([&] { return !CurrentReUploadRequest().pending; }));
   expectServerEqualsLocal();
 }
 

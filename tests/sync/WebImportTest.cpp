@@ -35,10 +35,7 @@ protected:
     shop = admin->newShop(QString::fromLatin1(kPwd));
     ConnectWebImport(server, TestServerSettings(), shop, QString::fromLatin1(kPwd));
     db = home.createDatabase();
-    ChangeSettings([&](ShopSettings &s) {
-      s.MoneyFormat = "0.#";
-      s.BianMaMode = kBianMaShopWide;
-    });
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
     CurrentSession().userId = "1";
     SetClockForTesting([] { return QDateTime(QDate(2024, 6, 1), QTime(10, 0)); });
     exec("INSERT INTO KeHu (ID, Name, Pwd, Num) VALUES (5, '王五', 'AB12CD34', 0), (6, '赵六', 'EF56AB78', "
@@ -48,12 +45,11 @@ protected:
          "(20, '别人的', '000020', 'B02', '赵六', 6, 'EF56AB78', 4, 9, 1)");
     exec("UPDATE WuPinNum SET MaxNum = 20");
   }
-  void TearDown() override {
-    SetClockForTesting(nullptr);
-    ChangeSettings([&](ShopSettings &s) { s.BianMaMode = 0; });
-  }
+  void TearDown() override { SetClockForTesting(nullptr); }
 
   void exec(const QString &sql) { Query(*db, sql).exec(); }
+
+  int bianMaMode = kBianMaShopWide;
   QVariant scalar(const QString &sql) {
     Query q(*db, sql);
     return q.next() ? q.value(0) : QVariant();
@@ -81,7 +77,7 @@ TEST_F(WebImportTest, NewGoodsStockInsAndWithdrawalsGoInAndLeaveTheServer) {
   EXPECT_EQ(lists.goods[0].id, -goods);
   EXPECT_EQ(lists.stockIns[0].id, stockIn);
 
-  WebImportDone done = ImportWebGoods(*db, server, shop, lists.goods, true, uid);
+  WebImportDone done = ImportWebGoods(*db, server, shop, bianMaMode, lists.goods, true, uid);
   EXPECT_EQ(done.imported, 1);
   EXPECT_TRUE(done.removed);
   EXPECT_TRUE(done.passedOver.isEmpty());
@@ -180,7 +176,7 @@ TEST_F(WebImportTest, LimitsOfNamesQuantitiesAndPrices) {
     try {
       const WebImportDone done =
           c.list == WebList::NewGoods
-              ? ImportWebGoods(*db, server, shop, lists.goods, false, uid)
+              ? ImportWebGoods(*db, server, shop, bianMaMode, lists.goods, false, uid)
               : ImportWebMovements(*db, server, shop, WebList::Withdrawals, lists.withdrawals, false, uid);
       EXPECT_EQ(done.imported, 1);
     } catch (const Refusal &refusal) {
@@ -201,7 +197,7 @@ TEST_F(WebImportTest, AGroupThatFailsAtItsThirdRowLeavesNothingOfTheFirstTwo) {
   const WebLists lists = load();
   ASSERT_EQ(lists.goods.size(), 3);
   try {
-    ImportWebGoods(*db, server, shop, lists.goods, true, uid);
+    ImportWebGoods(*db, server, shop, bianMaMode, lists.goods, true, uid);
     ADD_FAILURE() << "the third row was taken";
   } catch (const Refusal &refusal) {
     EXPECT_EQ(refusal.text(), "三号 数量不对！");
@@ -221,7 +217,7 @@ TEST_F(WebImportTest, GoodsOfAnotherFlagAreListedButStayAndNothingIsRemoved) {
   ASSERT_EQ(lists.goods.size(), 1);
   // A server that was never opened: any call would fail the removal.
   RemoteServer closed;
-  const WebImportDone done = ImportWebGoods(*db, closed, shop, lists.goods, true, uid);
+  const WebImportDone done = ImportWebGoods(*db, closed, shop, bianMaMode, lists.goods, true, uid);
   EXPECT_EQ(done.imported, 0);
   EXPECT_TRUE(done.removed) << "no removal was tried";
   EXPECT_TRUE(done.passedOver.isEmpty());
@@ -239,7 +235,7 @@ TEST_F(WebImportTest, RowsOfOwnersOrGoodsNotOfTheShopChangeNothing) {
   const qint64 stranger = AddWebGoods(*admin, shop, {.keHuID = 77, .name = "无主"});
   const WebLists lists = load();
 
-  const WebImportDone goods = ImportWebGoods(*db, server, shop, lists.goods, true, uid);
+  const WebImportDone goods = ImportWebGoods(*db, server, shop, bianMaMode, lists.goods, true, uid);
   EXPECT_EQ(goods.imported, 0);
   EXPECT_EQ(goods.passedOver, QStringList{"无主"});
   const WebImportDone moves =
@@ -259,10 +255,10 @@ TEST_F(WebImportTest, RowsOfOwnersOrGoodsNotOfTheShopChangeNothing) {
 }
 
 TEST_F(WebImportTest, PerOwnerNumberingOfAnOwnerNotHerePassesTheRowOverWithoutWaiting) {
-  ChangeSettings([&](ShopSettings &s) { s.BianMaMode = kBianMaPerOwner; });
+  bianMaMode = kBianMaPerOwner;
   const qint64 known = AddWebGoods(*admin, shop, {.name = "有主"});
   const qint64 unknown = AddWebGoods(*admin, shop, {.keHuID = 77, .name = "无主"});
-  const WebImportDone done = ImportWebGoods(*db, server, shop, load().goods, false, uid);
+  const WebImportDone done = ImportWebGoods(*db, server, shop, bianMaMode, load().goods, false, uid);
   EXPECT_EQ(done.imported, 1);
   EXPECT_EQ(done.passedOver, QStringList{"无主"});
   EXPECT_EQ(scalar("SELECT WuPinNum FROM WuPin WHERE WuPin = '有主'").toString(), OwnerWuPinNum("王五", 1));
@@ -286,14 +282,14 @@ TEST_F(WebImportTest, ARemovalTheServerMissedIsNeverImportedTwiceAndIsMadeUpForA
   const WebLists lists = load();
   ASSERT_EQ(lists.goods.size(), 1);
 
-  WebImportDone done = ImportWebGoods(*db, server, shop, lists.goods, false, uid);
+  WebImportDone done = ImportWebGoods(*db, server, shop, bianMaMode, lists.goods, false, uid);
   EXPECT_EQ(done.imported, 1);
   EXPECT_FALSE(done.removed);
   EXPECT_TRUE(OnServer(*admin, "wupin", shop, id));
   EXPECT_EQ(scalar("SELECT RemoteID FROM WebImported").toLongLong(), id);
   EXPECT_TRUE(load().goods.isEmpty());
   // The list on screen still shows it: a second import takes nothing.
-  done = ImportWebGoods(*db, server, shop, lists.goods, false, uid);
+  done = ImportWebGoods(*db, server, shop, bianMaMode, lists.goods, false, uid);
   EXPECT_EQ(done.imported, 0);
   EXPECT_EQ(count("WuPin"), 3);
 

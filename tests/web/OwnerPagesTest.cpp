@@ -5,6 +5,7 @@
 // stock (which the shop's web import then takes in), and is refused what
 // is not its own. Every page is kept as a screenshot under
 // build/test-artefacts/web/.
+#include "goods/GoodsNumbering.h"
 #include "settlement/SalesStatistics.h"
 #include "sync/WebImport.h"
 #include "tests/support/TestShop.h"
@@ -304,7 +305,9 @@ TEST_F(OwnerPages, AnOwnerReadsHisPagesAndEntersGoodsAndStock) {
   ASSERT_EQ(lists.goods.size(), 1);
   ASSERT_EQ(lists.stockIns.size(), 1);
   EXPECT_TRUE(lists.withdrawals.isEmpty());
-  EXPECT_EQ(ImportWebGoods(*db, remote, shop, lists.goods, false, QStringLiteral("管理员")).imported, 1);
+  EXPECT_EQ(ImportWebGoods(*db, remote, shop, kBianMaPerOwner, lists.goods, false, QStringLiteral("管理员"))
+                .imported,
+            1);
   EXPECT_EQ(ImportWebMovements(*db, remote, shop, WebList::StockIns, lists.stockIns, false,
                                QStringLiteral("管理员"))
                 .imported,

@@ -7,6 +7,7 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "reports/LabelPrinter.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
@@ -196,10 +197,11 @@ void TForm_ImportData::importIntoShop() {
   if (DBGridEh_WuPin->rowCount() > 0) {
     const bool wanted = AskTiShi(QStringLiteral("是否要为新物品打印条码？"), TiShi_ButtonsYesNo,
                                  TiShi_IconQuestion) == TiShi_Yes;
+    const int bianMaMode = CurrentSettings()->BianMaMode;
     const PartResult part = importPart(
         QStringLiteral("正在导入新物品…"),
         [&](Db &db, const WorkbookImportProgress &progress) {
-          return ImportStagedNewGoods(db, owner_, uid_, wanted, progress);
+          return ImportStagedNewGoods(db, owner_, bianMaMode, uid_, wanted, progress);
         },
         QStringLiteral("导入新物品失败，已执行回滚！"));
     if (!part.committed && !part.cancelled) {

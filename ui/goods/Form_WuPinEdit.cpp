@@ -203,7 +203,7 @@ void TForm_WuPinEdit::refuse(const Refusal &refusal) {
 }
 
 void TForm_WuPinEdit::proposeNumber() {
-  proposedNum_ = GetNewWuPinNum(db(), owner_.name, owner_.id);
+  proposedNum_ = GetNewWuPinNum(db(), CurrentSettings()->BianMaMode, owner_.name, owner_.id);
   LabeledEdit_BianHao->setText(proposedNum_);
 }
 
@@ -229,7 +229,7 @@ void TForm_WuPinEdit::BitBtn_OKClick() {
 }
 
 void TForm_WuPinEdit::addWuPin(const WuPinInput &in) {
-  AddWuPin(db(), owner_, in, proposedNum_, CurrentSession().userName, Now());
+  AddWuPin(db(), owner_, in, proposedNum_, CurrentSettings()->BianMaMode, CurrentSession().userName, Now());
   picture_.saved();
   PostToMainWindow(WM_DATACHANGED);
   ShowTiShi(kWuPinAdded);

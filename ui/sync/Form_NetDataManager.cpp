@@ -4,11 +4,11 @@
 #include "common/WindowMessages.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
-#include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/Session.h"
+#include "data/ShopSettings.h"
 #include "goods/StockMovements.h"
 #include "reports/LabelPrinter.h"
 #include "reports/Report.h"
@@ -16,6 +16,7 @@
 #include "settlement/SellList.h"
 #include "sync/RemoteServer.h"
 #include "sync/ServerSettings.h"
+#include "sync/ShopAccount.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/GridLayout.h"
 #include "ui/common/GridRoutines.h"
@@ -190,12 +191,13 @@ WebList TForm_NetDataManager::listOf(const DataGrid *grid) const {
 bool TForm_NetDataManager::loadLists(bool reconnect) {
   bool read = false;
   try {
+    const ShopAccount account = CurrentShopAccount();
     if (reconnect || !server_ || !server_->isOpen()) {
       auto server = std::make_unique<RemoteServer>();
-      ConnectWebImport(*server, OnlineQueryServerSettings(), DianPuBianHao, DianPuQueryPwd);
+      ConnectWebImport(*server, OnlineQueryServerSettings(), account.bianHao, account.pwd);
       server_ = std::move(server);
     }
-    lists_ = LoadWebLists(db(), *server_, DianPuBianHao, owner_);
+    lists_ = LoadWebLists(db(), *server_, account.bianHao, owner_);
     read = true;
   } catch (const Refusal &refusal) {
     ShowRefusal(refusal);
@@ -247,16 +249,18 @@ bool TForm_NetDataManager::importGroup(const QString &failure, const std::functi
 void TForm_NetDataManager::ToolButton_DaoRuClick() {
   if (!server_ || !yes(kHeShiDaoRu))
     return;
-  const QString shop = DianPuBianHao;
+  const QString shop = CurrentShopAccount().bianHao;
   QStringList passedOver;
   bool labels = false;
   if (DBGridEh_WuPin->rowCount() > 0) {
     const bool wanted = yes(kXinWuPinTiaoMa);
+    const int bianMaMode = CurrentSettings()->BianMaMode;
     // A failure of the new goods ends the import: the movements may name them.
     if (!importGroup(
             kXinWuPinShiBai,
             [&] {
-              return ImportWebGoods(db(), *server_, shop, lists_.goods, wanted, CurrentSession().userName);
+              return ImportWebGoods(db(), *server_, shop, bianMaMode, lists_.goods, wanted,
+                                    CurrentSession().userName);
             },
             &passedOver))
       return;
@@ -343,7 +347,7 @@ void TForm_NetDataManager::N_ShanChuClick() {
   // The server's refusal or a lost connection change nothing here, and the
   // rows stay listed.
   try {
-    if (!server_ || DeleteWebRows(*server_, DianPuBianHao, list, ids) != 1)
+    if (!server_ || DeleteWebRows(*server_, CurrentShopAccount().bianHao, list, ids) != 1)
       return;
   } catch (const RemoteError &error) {
     ShowCommandError(error, "web import: rows not deleted on the server:");

@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "sync/OnlineAccount.h"
+#include "sync/ReUploadRequest.h"
 #include "ui/common/DatePickers.h"
 
 #include <QDateEdit>

@@ -1,7 +1,7 @@
 #pragma once
 // "重新上传数据": the date from which the upload sends everything again,
-// preset to three months back. "确定" sets ReUploadBeginDt to the picked
-// date at midnight and closes with OK; "取消" and Esc close with Cancel.
+// preset to three months back. "确定" sets the re-upload's begin date
+// (SetReUploadBeginDt) to the picked date at midnight and closes with OK; "取消" and Esc close with Cancel.
 //
 //   TForm_ReSyncBeginDt date(this);
 //   if (date.exec() == QDialog::Accepted) logInAndUploadAgain();
