@@ -20,7 +20,9 @@ constexpr int kDeleteChunkCutFrom = 400; // at the first comma from here on
 // would be stored as 0 and is refused instead.
 double storedAmount(double amount) {
   if (!std::isfinite(amount))
-    throw DbError(DbError::Kind::Usage, 0, QStringLiteral("amount is not a number"));
+    // A fault of the caller, not of the database: the command that failed
+    // says what did not happen, and the program goes on.
+    throw OperationError(QString(), "amount is not a number");
   return RoundMoney(amount);
 }
 

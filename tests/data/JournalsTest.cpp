@@ -2,11 +2,13 @@
 #include "data/Journals.h"
 #include "data/Clock.h"
 #include "data/Db.h"
+#include "data/OperationError.h"
 #include "tests/support/CashierDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -100,11 +102,24 @@ TEST_F(JournalsTest, FailedBookingInsideTransactionLeavesNothing) {
   EXPECT_EQ(scalar("Select count(*) from ZhangWu"), "0");
 }
 
-TEST_F(JournalsTest, AmountThatIsNotANumberWritesNothing) {
+// The caller's fault, not the database's: an operation error that leaves the
+// message to the command, never one that says the database cannot be used
+// (that one ends the program).
+TEST_F(JournalsTest, AmountThatIsNotANumberWritesNothingAndLeavesTheDatabaseUsable) {
   openShift();
-  EXPECT_THROW(AddZhangWu(*db, "x", std::nan(""), Now(), "", kShouRu, 0), DbError);
-  EXPECT_THROW(AddZhangWuAt(*db, "x", HUGE_VAL, Now(), "", kShouRu), DbError);
-  EXPECT_THROW(AddJiaoBanDetail(*db, "x", -HUGE_VAL, 0), DbError);
+  const auto expectOperationError = [](const std::function<void()> &book) {
+    try {
+      book();
+      ADD_FAILURE() << "no error";
+    } catch (const DbError &e) {
+      ADD_FAILURE() << "a database error: " << e.what();
+    } catch (const OperationError &e) {
+      EXPECT_TRUE(e.message().isEmpty());
+    }
+  };
+  expectOperationError([&] { AddZhangWu(*db, "x", std::nan(""), Now(), "", kShouRu, 0); });
+  expectOperationError([&] { AddZhangWuAt(*db, "x", HUGE_VAL, Now(), "", kShouRu); });
+  expectOperationError([&] { AddJiaoBanDetail(*db, "x", -HUGE_VAL, 0); });
   EXPECT_EQ(scalar("Select count(*) from ZhangWu"), "0");
 }
 
