@@ -5,6 +5,7 @@
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
 #include "data/Session.h"
+#include "data/ShopSettings.h"
 
 #include <QVariant>
 
@@ -14,8 +15,16 @@ namespace {
 
 QString textOrEmpty(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
 
-QString moneyOrEmpty(const QVariant &value) {
-  return value.isNull() ? QString() : FormatMoney(value.toDouble());
+// The cell as a text, empty for a Null; a stored text without a QVariant.
+QString cellText(const Query &q, int column) {
+  switch (q.cellType(column)) {
+  case Query::Cell::Null:
+    return {};
+  case Query::Cell::Text:
+    return QString::fromUtf8(q.textAt(column));
+  default:
+    return q.value(column).toString();
+  }
 }
 
 // A stored number shown whole, with its unit; a Null stays empty.
@@ -57,18 +66,22 @@ GeZiList ReadGeZiList(Db &db, std::optional<qint64> huoJiaId) {
   Query q(db, sql);
   if (huoJiaId)
     q.bind(":HuoJiaID", *huoJiaId);
+  // Read cell by cell, without a QVariant each, and with one money format:
+  // the list reads every cubby of the shop.
+  const QString moneyFormat = CurrentSettings()->MoneyFormat;
   GeZiList list;
   while (q.next()) {
     GeZiListRow row;
-    row.id = q.value(0).toLongLong();
-    row.num = textOrEmpty(q.value(1));
-    row.huoJia = textOrEmpty(q.value(2));
-    row.hangNum = textOrEmpty(q.value(3));
-    row.lieNum = textOrEmpty(q.value(4));
-    row.xingHao = textOrEmpty(q.value(5));
-    row.zuJin = moneyOrEmpty(q.value(6));
-    row.beiZhu = textOrEmpty(q.value(7));
-    row.state = q.value(8).toInt();
+    row.id = q.integerAt(0);
+    row.num = cellText(q, 1);
+    row.huoJia = cellText(q, 2);
+    row.hangNum = cellText(q, 3);
+    row.lieNum = cellText(q, 4);
+    row.xingHao = cellText(q, 5);
+    if (q.cellType(6) != Query::Cell::Null)
+      row.zuJin = FormatMoneyAs(q.realAt(6), moneyFormat);
+    row.beiZhu = cellText(q, 7);
+    row.state = int(q.integerAt(8));
     if (row.state == kGeZiRented)
       ++list.rented;
     list.rows.append(row);

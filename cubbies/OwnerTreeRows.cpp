@@ -3,11 +3,20 @@
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
+#include "data/ShopSettings.h"
 
 namespace {
 
-GeZhuTreeOwner ownerOf(const Query &row, const QString &caption) {
-  return {row.value("ID").toLongLong(), row.value("Name").toString(), caption, row.value("QQ").toString()};
+// The columns every statement below reads first, in this order.
+enum OwnerColumn { IdColumn, NameColumn, QqColumn, NextColumn };
+
+QString textOf(const Query &row, int column) { return QString::fromUtf8(row.textAt(column)); }
+
+// The cells are read by position: a statement read for every owner of a
+// shop would otherwise look its columns up by name for every cell.
+GeZhuTreeOwner ownerOf(const Query &row) {
+  const QString name = textOf(row, NameColumn);
+  return {row.integerAt(IdColumn), name, name, textOf(row, QqColumn)};
 }
 
 // Every owner once, under "在租格主" when he holds an active lease.
@@ -17,8 +26,8 @@ void readByLease(Db &db, GeZhuTreeGroups &groups) {
                  "order by KeHu.Name, KeHu.ID");
   while (rows.next()) {
     groups.anyOwner = true;
-    const bool hasLease = !rows.value("State").isNull();
-    (hasLease ? groups.renting : groups.notRenting).append(ownerOf(rows, rows.value("Name").toString()));
+    const bool hasLease = rows.cellType(NextColumn) != Query::Cell::Null;
+    (hasLease ? groups.renting : groups.notRenting).append(ownerOf(rows));
   }
 }
 
@@ -29,14 +38,17 @@ void readExpired(Db &db, GeZhuTreeGroups &groups) {
                  "order by KeHu.Name, KeHu.ID");
   rows.bind(":EndDt", Now());
   while (rows.next())
-    groups.expired.append(ownerOf(rows, rows.value("Name").toString()));
+    groups.expired.append(ownerOf(rows));
 }
 
 void readInDebt(Db &db, GeZhuTreeGroups &groups) {
   Query rows(db, "select ID, Name, QQ, QianKuan From KeHu Where QianKuan > 0 order by Name, ID");
-  while (rows.next())
-    groups.inDebt.append(ownerOf(rows, rows.value("Name").toString() + "(" +
-                                           FormatMoney(rows.value("QianKuan").toDouble()) + "元)"));
+  const QString format = CurrentSettings()->MoneyFormat;
+  while (rows.next()) {
+    GeZhuTreeOwner owner = ownerOf(rows);
+    owner.caption = owner.name + "(" + FormatMoneyAs(rows.realAt(NextColumn), format) + "元)";
+    groups.inDebt.append(owner);
+  }
 }
 
 } // namespace

@@ -40,6 +40,48 @@ QIcon makeTreeImageIcon(int image, int selectedImage) {
   return icon;
 }
 
+// An owner's node keeps his ID and stored name as members, not as item data:
+// the tree holds one node per owner and group, and data set on an item is a
+// list of values searched and grown at every set. Its picture is shared.
+class GeZhuNode : public QTreeWidgetItem {
+public:
+  GeZhuNode(qint64 id, const QString &name, const QString &caption, const QIcon &icon)
+      : QTreeWidgetItem(UserType), id_(id), name_(name) {
+    setText(0, caption.isEmpty() ? name : caption);
+    setIcon(0, icon);
+  }
+
+  QVariant data(int column, int role) const override {
+    if (column == 0) {
+      if (role == OwnerIdRole)
+        return id_;
+      if (role == OwnerNameRole)
+        return name_;
+      if (role == ImageRole)
+        return image_;
+    }
+    return QTreeWidgetItem::data(column, role);
+  }
+
+  void setData(int column, int role, const QVariant &value) override {
+    if (column == 0 && role == OwnerIdRole)
+      id_ = value.toLongLong();
+    else if (column == 0 && role == OwnerNameRole)
+      name_ = value.toString();
+    else if (column == 0 && role == ImageRole)
+      image_ = value.toInt();
+    else
+      QTreeWidgetItem::setData(column, role, value);
+  }
+
+private:
+  qint64 id_;
+  QString name_;
+  int image_ = TreeImage_Owner;
+};
+
+QIcon ownerIcon() { return TreeImageIcon(TreeImage_Owner, TreeImage_Owner); }
+
 class OwnerTreeBuilder {
 public:
   OwnerTreeBuilder(QTreeWidget *tree, bool checkBoxes) : tree_(tree), checkBoxes_(checkBoxes) {}
@@ -47,6 +89,9 @@ public:
   void build(Db &db) {
     const GeZhuTreeGroups groups = ReadGeZhuTreeGroups(db);
     tree_->clear();
+    // Every row is a line of text beside a picture of one size: the view
+    // need not measure each of the thousands of owners it scrolls over.
+    tree_->setUniformRowHeights(true);
     // Built apart from the tree and handed to it whole: a node added to a
     // tree that shows it tells the view of every change made to it.
     auto *root = folder(nullptr, QStringLiteral("格主列表"));
@@ -78,19 +123,24 @@ private:
   // The group's owners; its caption counts them unless counted is false
   // (an empty owner table leaves the first two captions bare).
   void owners(QTreeWidgetItem *group, const QList<GeZhuTreeOwner> &list, bool counted) {
+    QList<QTreeWidgetItem *> nodes;
+    nodes.reserve(list.size());
     for (const GeZhuTreeOwner &one : list) {
-      QTreeWidgetItem *node = AddGeZhuNode(group, one.id, one.name, one.caption);
+      auto *node = new GeZhuNode(one.id, one.name, one.caption, ownerIcon_);
       if (checkBoxes_) {
         node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
         node->setCheckState(0, Qt::Unchecked);
       }
+      nodes.append(node);
     }
+    group->addChildren(nodes);
     if (counted)
       group->setText(0, group->text(0) + "(" + QString::number(list.size()) + ")");
   }
 
   QTreeWidget *tree_;
   bool checkBoxes_;
+  const QIcon ownerIcon_ = ownerIcon();
 };
 
 } // namespace
@@ -111,11 +161,8 @@ void FillGeZhuCheckTree(Db &db, QTreeWidget *tree) { OwnerTreeBuilder(tree, true
 
 QTreeWidgetItem *AddGeZhuNode(QTreeWidgetItem *parent, qint64 id, const QString &name,
                               const QString &caption) {
-  auto *node = new QTreeWidgetItem(parent);
-  node->setText(0, caption.isEmpty() ? name : caption);
-  SetTreeNodeImage(node, TreeImage_Owner, TreeImage_Owner);
-  node->setData(0, OwnerIdRole, id);
-  node->setData(0, OwnerNameRole, name);
+  auto *node = new GeZhuNode(id, name, caption, ownerIcon());
+  parent->addChild(node);
   return node;
 }
 
