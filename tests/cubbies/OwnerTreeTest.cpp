@@ -220,6 +220,26 @@ TEST_F(SelectGeZhuTest, RightClickSelectsAndDoubleClickPicks) {
   EXPECT_EQ(picker.GeZhuID(), liSi);
 }
 
+// Enter picks the highlighted owner as a double click does; on a group it
+// picks nobody and the picker stays open.
+TEST_F(SelectGeZhuTest, EnterPicksTheHighlightedOwner) {
+  TForm_SelectGeZhu picker(*db);
+  picker.show();
+  QTreeWidget &tree = *picker.tree();
+  tree.setFocus();
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    tree.setCurrentItem(find(tree, "欠款格主(1)"));
+    QTest::keyClick(&tree, key);
+    EXPECT_TRUE(picker.isVisible());
+    EXPECT_EQ(picker.GeZhuID(), 0);
+  }
+  tree.setCurrentItem(find(tree, "李四"));
+  QTest::keyClick(&tree, Qt::Key_Return);
+  EXPECT_FALSE(picker.isVisible());
+  EXPECT_EQ(picker.result(), QDialog::Accepted);
+  EXPECT_EQ(picker.GeZhuID(), liSi);
+}
+
 TEST_F(SelectGeZhuTest, EscAndCloseLeaveWithoutAnOwner) {
   for (bool esc : {true, false}) {
     TForm_SelectGeZhu picker(*db);

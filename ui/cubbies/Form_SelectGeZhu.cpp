@@ -31,6 +31,13 @@ void TForm_SelectGeZhu::buildLayout() {
   resize(260, 420);
 }
 
+bool TForm_SelectGeZhu::enterPressed(QWidget *field) {
+  if (field != TreeView_KeHu || !GeZhuNodeID(TreeView_KeHu->currentItem()))
+    return false;
+  BitBtn_OKClick();
+  return true;
+}
+
 void TForm_SelectGeZhu::BitBtn_OKClick() {
   const QTreeWidgetItem *node = TreeView_KeHu->currentItem();
   const auto id = GeZhuNodeID(node);

@@ -28,6 +28,10 @@ public slots:
   // Accepts the selected node when it is an owner's; otherwise nothing.
   void BitBtn_OKClick();
 
+protected:
+  // Enter on an owner in the tree picks him, as a double click does.
+  bool enterPressed(QWidget *field) override;
+
 private:
   void buildLayout();
 
