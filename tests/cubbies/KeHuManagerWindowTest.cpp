@@ -13,6 +13,7 @@
 #include "data/Settings.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestShop.h"
 #include "ui/common/GridView.h"
 #include "ui/cubbies/Form_KeHuEdit.h"
@@ -44,8 +45,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "data/GlobalVar.h"
 #include "data/Session.h"
 #include "data/ShopSettings.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestShop.h"
@@ -18,8 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

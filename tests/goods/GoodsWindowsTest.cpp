@@ -11,6 +11,7 @@
 #include "reports/LabelPrinter.h"
 #include "tests/support/FakeCamera.h"
 #include "tests/support/LoggedInWindow.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
 #include "ui/common/Camera.h"
@@ -34,8 +35,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

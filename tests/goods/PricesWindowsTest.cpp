@@ -13,6 +13,7 @@
 #include "data/ShopSettings.h"
 #include "reports/LabelPrinter.h"
 #include "tests/support/LoggedInWindow.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
 #include "ui/common/GridView.h"
@@ -39,8 +40,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

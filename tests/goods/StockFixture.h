@@ -7,6 +7,7 @@
 #include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "data/Statement.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestShop.h"
 
@@ -16,8 +17,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 class StockFixture : public ::testing::Test {
 protected:

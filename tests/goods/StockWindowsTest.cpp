@@ -12,6 +12,7 @@
 #include "reports/LabelPrinter.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/OpenedFiles.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestShop.h"
 #include "ui/common/GridEditing.h"
 #include "ui/common/GridView.h"
@@ -38,8 +39,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

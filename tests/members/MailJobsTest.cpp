@@ -16,6 +16,7 @@
 #include "members/WorkbookMailJobs.h"
 #include "tests/support/LoopbackSmtpServer.h"
 #include "tests/support/OutsideReaders.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 
@@ -30,8 +31,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

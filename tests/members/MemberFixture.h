@@ -9,6 +9,7 @@
 #include "data/ShopSettings.h"
 #include "members/MemberRefusal.h"
 #include "tests/members/MemberRows.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 inline const QDateTime kMemberNow(QDate(2024, 5, 1), QTime(10, 30, 0));
 

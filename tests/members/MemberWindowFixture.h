@@ -7,13 +7,12 @@
 #include "tests/members/MemberRows.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestShop.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 class MemberWindowFixture : public LoggedInWindowTest {
 protected:

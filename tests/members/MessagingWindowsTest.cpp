@@ -1,7 +1,6 @@
 // The messaging windows over a real database, with an HTTP server playing
 // the text-message gateway and an SMTP server on loopback: who they list,
 // what they refuse, and what goes out when the operator sends.
-#include "ui/common/DesktopOpen.h"
 #include "common/Gbk.h"
 #include "common/Util.h"
 #include "data/Clock.h"
@@ -17,7 +16,9 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/LoopbackSmtpServer.h"
 #include "tests/support/OutsideReaders.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "ui/common/DesktopOpen.h"
 #include "ui/common/Tree.h"
 #include "ui/cubbies/OwnerTree.h"
 #include "ui/members/Form_FaSongFuJian.h"
@@ -42,8 +43,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -2,14 +2,13 @@
 // settled, and the figures beside the sales.
 #include "members/OwnerSalesReport.h"
 #include "data/Db.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "members/TestMail.h"
 #include "tests/support/LoopbackSmtpServer.h"
 #include "tests/support/OutsideReaders.h"
+#include "tests/support/QStringPrinting.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,8 +27,6 @@
 #include <thread>
 
 using namespace std::chrono_literals;
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -7,14 +7,13 @@
 #include "data/GlobalVar.h"
 #include "data/ShopSettings.h"
 #include "tests/support/LoggedInWindow.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestShop.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 class ReturnShop : public LoggedInWindowTest {
 protected:

@@ -5,6 +5,7 @@
 // written straight in, as settled or unsettled as the test needs.
 #include "data/DateText.h"
 #include "data/Db.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestShop.h"
 
 #include <QDateTime>
@@ -13,9 +14,6 @@
 #include <QVariant>
 
 #include <ostream>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 class SettlementShop {
 public:

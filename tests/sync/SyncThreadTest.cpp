@@ -14,6 +14,7 @@
 #include "sync/ServerSettings.h"
 #include "sync/ShopAccount.h"
 #include "sync/SyncData.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestHome.h"
 #include "tests/sync/PgAdmin.h"
 #include "tests/sync/SocketProxy.h"
@@ -31,8 +32,6 @@
 #include <functional>
 #include <mutex>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "members/JobConnection.h"
 #include "sync/RemoteServer.h"
 #include "sync/UploadSteps.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestHome.h"
 #include "tests/sync/PgAdmin.h"
 
@@ -20,8 +21,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 class UploadFixture : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "data/ShopSettings.h"
 #include "goods/GoodsNumbering.h"
 #include "sync/RemoteServer.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestHome.h"
 #include "tests/sync/SocketProxy.h"
 #include "tests/sync/WebRows.h"
@@ -19,8 +20,6 @@
 
 #include <functional>
 #include <memory>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

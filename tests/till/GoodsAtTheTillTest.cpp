@@ -10,6 +10,7 @@
 #include "goods/GoodsNumbering.h"
 #include "reports/LabelPrinter.h"
 #include "tests/support/LoggedInWindow.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestShop.h"
 #include "tests/support/WindowTestTools.h"
 #include "ui/common/WindowLookup.h"
@@ -36,8 +37,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

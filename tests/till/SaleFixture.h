@@ -7,6 +7,7 @@
 #include "data/MyDataModule.h"
 #include "data/Session.h"
 #include "data/ShopSettings.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestShop.h"
 #include "till/SaleLines.h"
@@ -15,9 +16,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 class SaleFixture : public ::testing::Test {
 protected:
