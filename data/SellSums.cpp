@@ -26,6 +26,7 @@ struct SumsTable {
 };
 
 const KeyColumn kMonth{"Month", "TEXT", "SellDt", "substr(%1.SellDt, 1, 7)"};
+const KeyColumn kYear{"Year", "TEXT", "SellDt", "substr(%1.SellDt, 1, 4)"};
 const KeyColumn kKeHu{"KeHu", "TEXT COLLATE NOCASE", "KeHu", "%1.KeHu"};
 const KeyColumn kGeZi{"GeZi", "TEXT COLLATE NOCASE", "GeZi", "%1.GeZi"};
 const KeyColumn kJieSuan{"JieSuan", "INTEGER", "JieSuan", "%1.JieSuan"};
@@ -35,17 +36,24 @@ const KeyColumn kKeHuID{"KeHuID", "INTEGER", "KeHuID", "%1.KeHuID"};
 const KeyColumn kSeller{"Seller", "TEXT", "Seller", "%1.Seller"};
 
 // The indexes hold what the statistics sum, in the order they group it, so
-// that they read an index alone: the months of a period (per owner and
-// cubby, or per shop assistant), all of an owner's settled or unsettled
-// months, all of an owner's items, and every item over all time with its
-// rows of both flags and every owner one after the other.
+// that they read an index alone: the months and the years of a period (per
+// owner and cubby, or per shop assistant), all of each owner's cubbies over
+// all time with both flags one after the other, all of an owner's items, and
+// every item over all time with its rows of both flags and every owner one
+// after the other.
 const SumsTable kTables[] = {
     {kSellMonthSums,
      {kMonth, kKeHu, kGeZi, kJieSuan},
      {"CREATE INDEX IX_SellMonthSums_Month ON SellMonthSums(Month, KeHu, GeZi, JieSuan, ShuLiang, JinE, "
-      "ShuLiangCount, JinECount, Lines)",
-      "CREATE INDEX IX_SellMonthSums_JieSuan ON SellMonthSums(JieSuan, KeHu, ShuLiang, JinE, ShuLiangCount, "
-      "JinECount, Lines)"}},
+      "ShuLiangCount, JinECount, Lines)"}},
+    {kSellYearSums,
+     {kYear, kKeHu, kGeZi, kJieSuan},
+     {"CREATE INDEX IX_SellYearSums_Year ON SellYearSums(Year, KeHu, GeZi, JieSuan, ShuLiang, JinE, "
+      "ShuLiangCount, JinECount, Lines)"}},
+    {kSellTotalSums,
+     {kKeHu, kGeZi, kJieSuan},
+     {"CREATE INDEX IX_SellTotalSums_KeHu ON SellTotalSums(KeHu, GeZi, JieSuan, ShuLiang, JinE, "
+      "ShuLiangCount, JinECount, Lines)"}},
     {kSellItemSums,
      {kJieSuan, kWuPin, kWuPinNum, kKeHuID},
      {"CREATE INDEX IX_SellItemSums_JieSuan ON SellItemSums(JieSuan, WuPin, WuPinNum, KeHuID, ShuLiang, "

@@ -5,6 +5,8 @@
 //   SellMonthSums  per month of the sale time (the first seven characters of
 //                  SellDt, "2024-06"), owner (KeHu), cubby (GeZi) and
 //                  settlement flag (JieSuan);
+//   SellYearSums   the same per year ("2024");
+//   SellTotalSums  the same over all time, lines without a sale time too;
 //   SellItemSums   per settlement flag, goods item (WuPin, WuPinNum) and
 //                  owner (KeHuID), over all time;
 //   SellSellerSums per month and shop assistant (Seller): a few rows a
@@ -31,6 +33,8 @@
 class Db;
 
 inline const QString kSellMonthSums = QStringLiteral("SellMonthSums");
+inline const QString kSellYearSums = QStringLiteral("SellYearSums");
+inline const QString kSellTotalSums = QStringLiteral("SellTotalSums");
 inline const QString kSellItemSums = QStringLiteral("SellItemSums");
 inline const QString kSellSellerSums = QStringLiteral("SellSellerSums");
 

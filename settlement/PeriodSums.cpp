@@ -1,5 +1,6 @@
 #include "settlement/PeriodSums.h"
 
+#include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
 #include "data/Schema.h"
@@ -66,39 +67,140 @@ const QString kLineSums = QStringLiteral("Sum(ShuLiang) as ShuLiang, Sum(JinE) a
 // compare: as the line's column does.
 struct SumsColumn {
   QString name;
-  QString table;
+  QString monthTable;
   QString collation;
+  QString yearTable;  // none for the shop assistants
+  QString totalTable; // likewise
 };
 
 SumsColumn sumsColumn(SumsBy by) {
   switch (by) {
   case SumsBy::KeHu:
-    return {QStringLiteral("KeHu"), kSellMonthSums, QStringLiteral("NOCASE")};
+    return {QStringLiteral("KeHu"), kSellMonthSums, QStringLiteral("NOCASE"), kSellYearSums, kSellTotalSums};
   case SumsBy::GeZi:
-    return {QStringLiteral("GeZi"), kSellMonthSums, QStringLiteral("NOCASE")};
+    return {QStringLiteral("GeZi"), kSellMonthSums, QStringLiteral("NOCASE"), kSellYearSums, kSellTotalSums};
   case SumsBy::Seller:
     break;
   }
-  return {QStringLiteral("Seller"), kSellSellerSums, QStringLiteral("BINARY")};
+  return {QStringLiteral("Seller"), kSellSellerSums, QStringLiteral("BINARY"), {}, {}};
 }
 
-// The least text above every text that starts with the month: "2024-06"
-// gives "2024-07", "2024-09" gives "2024-0:".
-QString afterMonth(const QString &month) {
-  QString next = month;
+// The least text above every text that starts with the given one: the
+// month "2024-06" gives "2024-07", "2024-09" gives "2024-0:", the year
+// "2024" gives "2025".
+QString afterText(const QString &text) {
+  QString next = text;
   next.back() = QChar(next.back().unicode() + 1);
   return next;
 }
 
-// The sale lines of a condition as rows of sums: each line counts once,
-// added or taken away.
-QString linesAs(const QString &column, bool added) {
-  const QString sign = added ? QString() : QStringLiteral("-");
-  return QStringLiteral(
-             "SELECT %1, %2ShuLiang, %2JinE, %2(ShuLiang IS NOT NULL), %2(JinE IS NOT NULL), %2(1) "
-             "FROM Sell WHERE ")
-      .arg(column, sign);
-}
+// The statement of the sums of a period, as the sums of the rows of some
+// sums tables and some lines, each added or taken away, grouped per value of
+// the column. Months and years are the first seven and four characters of
+// the sale time, so "Month >= :m" holds for exactly the lines with
+// "SellDt >= :m", and so on for every bound of seven (or four) characters:
+// each part is given as the range of sale times it sums.
+class SumsUnion {
+public:
+  explicit SumsUnion(const SumsColumn &column) : column_(column) {}
+
+  // The name of a parameter bound to the text.
+  QString bound(const QString &text) {
+    const QString name = QStringLiteral(":T%1").arg(statement_.bindings.size());
+    statement_.bindings.append({name, text});
+    return name;
+  }
+
+  // The lines of sale times in [from, to) (an absent end is open), from
+  // the year sums for the whole years in it and the month sums for the
+  // rest; the shop assistants have month sums alone.
+  void between(const std::optional<QString> &from, const std::optional<QString> &to, bool added) {
+    if (from && to && *from >= *to)
+      return;
+    if (column_.yearTable.isEmpty())
+      return sums(column_.monthTable, QStringLiteral("Month"), from, to, added);
+    // The whole years: from the year of the first month if it is January,
+    // up to the year of the last month if it is December ("-13" after it).
+    std::optional<QString> firstYear, endYear;
+    if (from)
+      firstYear = from->endsWith(QLatin1String("-01")) ? from->left(4) : afterText(from->left(4));
+    if (to)
+      endYear = to->endsWith(QLatin1String("-13")) ? afterText(to->left(4)) : to->left(4);
+    if (firstYear && endYear && *firstYear >= *endYear)
+      return sums(column_.monthTable, QStringLiteral("Month"), from, to, added);
+    sums(column_.yearTable, QStringLiteral("Year"), firstYear, endYear, added);
+    // "2024" comes before "2024-01" and "2024-13" before "2025": what the
+    // years take in beyond the months are lines of no month, taken away.
+    if (from && *from < *firstYear)
+      sums(column_.monthTable, QStringLiteral("Month"), from, firstYear, added);
+    else if (from)
+      lines("SellDt >= " + bound(*firstYear) + " AND SellDt < " + bound(*from), !added);
+    if (to && *endYear < *to)
+      sums(column_.monthTable, QStringLiteral("Month"), endYear, to, added);
+    else if (to)
+      lines("SellDt >= " + bound(*to) + " AND SellDt < " + bound(*endYear), !added);
+  }
+
+  // The lines before `to`: every line's sums over all time, less those of
+  // the times from `to` on and of the lines without a time.
+  void allTimeLessAfter(const QString &to) {
+    rows(column_.totalTable, QString(), true);
+    between(to, std::nullopt, false);
+    rows(column_.yearTable, QStringLiteral("Year IS NULL"), false);
+  }
+
+  // The lines of the condition on the sale time, one row each.
+  void lines(const QString &condition, bool added) {
+    const QString sign = added ? QString() : QStringLiteral("-");
+    parts_ << QStringLiteral(
+                  "SELECT %1, %2ShuLiang AS ShuLiang, %2JinE AS JinE, %2(ShuLiang IS NOT NULL) AS "
+                  "ShuLiangCount, %2(JinE IS NOT NULL) AS JinECount, %2(1) AS Lines FROM Sell WHERE ")
+                      .arg(column_.name, sign) +
+                  condition;
+  }
+
+  Statement statement() {
+    statement_.sql = "SELECT " + column_.name +
+                     ", CASE WHEN sum(ShuLiangCount) > 0 THEN sum(ShuLiang) END AS ShuLiang, "
+                     "CASE WHEN sum(JinECount) > 0 THEN sum(JinE) END AS JinE FROM (" +
+                     parts_.join(" UNION ALL ") + ")" + grouped() + " HAVING sum(Lines) > 0";
+    return statement_;
+  }
+
+private:
+  QString grouped() const { return " GROUP BY " + column_.name + " COLLATE " + column_.collation; }
+
+  // The rows of a sums table keyed by `key` in [from, to).
+  void sums(const QString &table, const QString &key, const std::optional<QString> &from,
+            const std::optional<QString> &to, bool added) {
+    QStringList range;
+    if (from)
+      range << key + " >= " + bound(*from);
+    if (to)
+      range << key + " < " + bound(*to);
+    rows(table, range.join(" AND "), added);
+  }
+
+  // The rows of a sums table, summed per value before the lines join them:
+  // the groups of the whole are sorted from a few rows per value.
+  void rows(const QString &table, const QString &condition, bool added) {
+    const QString sign = added ? QString() : QStringLiteral("-");
+    parts_ << QStringLiteral("SELECT %1, %2sum(ShuLiang) AS ShuLiang, %2sum(JinE) AS JinE, "
+                             "%2sum(ShuLiangCount) AS ShuLiangCount, %2sum(JinECount) AS JinECount, "
+                             "%2sum(Lines) AS Lines FROM %3")
+                      .arg(column_.name, sign, table) +
+                  (condition.isEmpty() ? QString() : " WHERE " + condition) + grouped();
+  }
+
+  SumsColumn column_;
+  QStringList parts_;
+  Statement statement_;
+};
+
+// Whether a period open at its low end is summed quicker from the sums over
+// all time less those after it: unless it ended years ago, the years after
+// it are fewer than those before it.
+bool lessAfterIsFewer(const QString &to) { return Now().date().year() - to.left(4).toInt() <= 2; }
 
 // The statement on the lines alone, as the statistics read them before the
 // sums: a period within a month that the sums would not spare reading.
@@ -144,9 +246,9 @@ Statement itemLines(const TimeRange &range, ItemsBy by) {
 Statement itemYearLines(const TimeRange &range, ItemsBy by, const QString &year) {
   const Statement time = SmallPeriod(range, QStringLiteral("SellDt"));
   const QString keys = itemKeys(by).join(", ");
-  Statement statement{"select " + keys + ", " + kLineSums + " from Sell where " +
-                              QLatin1String(kSellYear) + " = :Year and " + time.sql + " group by " + keys,
-                          time.bindings};
+  Statement statement{"select " + keys + ", " + kLineSums + " from Sell where " + QLatin1String(kSellYear) +
+                          " = :Year and " + time.sql + " group by " + keys,
+                      time.bindings};
   statement.bindings.append({QStringLiteral(":Year"), year});
   return statement;
 }
@@ -241,11 +343,10 @@ LineCounts countLines(Db &db, const Ends &ends, const QString &year) {
 
 Statement PeriodSumsStatement(const TimeRange &range, SumsBy by) {
   const SumsColumn sums = sumsColumn(by);
-  const QString &column = sums.name;
   const Ends ends = endsOf(range);
   const std::optional<End> &low = ends.low, &high = ends.high;
   if (!ends.splittable() || ends.empty())
-    return fromLines(range, column);
+    return fromLines(range, sums.name);
 
   // Take the month's sums where fewer of its lines lie outside the period
   // than inside.
@@ -254,49 +355,44 @@ Statement PeriodSumsStatement(const TimeRange &range, SumsBy by) {
   if (low && high && low->month() == high->month()) {
     const int inside = high->day() - low->day() + 1, outside = 31 - inside;
     if (outside >= inside)
-      return fromLines(range, column);
+      return fromLines(range, sums.name);
     takeLowMonth = takeHighMonth = true;
   }
 
-  Statement statement;
-  QStringList months, parts;
+  SumsUnion parts(sums);
+  std::optional<QString> from, to;
+  if (low)
+    from = takeLowMonth ? low->month() : afterText(low->month());
+  if (high)
+    to = takeHighMonth ? afterText(high->month()) : high->month();
+  if (!from && !sums.totalTable.isEmpty() && lessAfterIsFewer(*to))
+    parts.allTimeLessAfter(*to);
+  else
+    parts.between(from, to, true);
+
   if (low) {
-    months << (takeLowMonth ? "Month >= :LowMonth" : "Month > :LowMonth");
-    statement.bindings.append({QStringLiteral(":LowMonth"), low->month()});
-    statement.bindings.append({QStringLiteral(":LowDt"), low->time});
+    const QString time = parts.bound(low->time);
+    if (takeLowMonth)
+      parts.lines("SellDt >= " + parts.bound(low->month()) + " AND SellDt " + (low->strict ? "<= " : "< ") +
+                      time,
+                  false);
+    else
+      parts.lines("SellDt " + QString(low->strict ? "> " : ">= ") + time + " AND SellDt < " +
+                      parts.bound(afterText(low->month())),
+                  true);
   }
   if (high) {
-    months << (takeHighMonth ? "Month <= :HighMonth" : "Month < :HighMonth");
-    statement.bindings.append({QStringLiteral(":HighMonth"), high->month()});
-    statement.bindings.append({QStringLiteral(":HighDt"), high->time});
+    const QString time = parts.bound(high->time);
+    if (takeHighMonth)
+      parts.lines("SellDt " + QString(high->strict ? ">= " : "> ") + time + " AND SellDt < " +
+                      parts.bound(afterText(high->month())),
+                  false);
+    else
+      parts.lines("SellDt >= " + parts.bound(high->month()) + " AND SellDt " + (high->strict ? "< " : "<= ") +
+                      time,
+                  true);
   }
-  // The months are summed per value before the lines join them: the groups
-  // of the lines are sorted from a few rows per value, not from every month.
-  const QString grouped = " GROUP BY " + column + " COLLATE " + sums.collation;
-  parts << "SELECT " + column +
-               ", sum(ShuLiang) AS ShuLiang, sum(JinE) AS JinE, sum(ShuLiangCount) AS ShuLiangCount, "
-               "sum(JinECount) AS JinECount, sum(Lines) AS Lines FROM " +
-               sums.table + " WHERE " + months.join(" AND ") + grouped;
-  if (low && takeLowMonth) {
-    parts << linesAs(column, false) + "SellDt >= :LowMonth AND SellDt " + (low->strict ? "<=" : "<") +
-                 " :LowDt";
-  } else if (low) {
-    parts << linesAs(column, true) + "SellDt " + (low->strict ? ">" : ">=") + " :LowDt AND SellDt < :LowEnd";
-    statement.bindings.append({QStringLiteral(":LowEnd"), afterMonth(low->month())});
-  }
-  if (high && takeHighMonth) {
-    parts << linesAs(column, false) + "SellDt " + (high->strict ? ">=" : ">") +
-                 " :HighDt AND SellDt < :HighEnd";
-    statement.bindings.append({QStringLiteral(":HighEnd"), afterMonth(high->month())});
-  } else if (high) {
-    parts << linesAs(column, true) + "SellDt >= :HighMonth AND SellDt " + (high->strict ? "<" : "<=") +
-                 " :HighDt";
-  }
-  statement.sql = "SELECT " + column +
-                  ", CASE WHEN sum(ShuLiangCount) > 0 THEN sum(ShuLiang) END AS ShuLiang, "
-                  "CASE WHEN sum(JinECount) > 0 THEN sum(JinE) END AS JinE FROM (" +
-                  parts.join(" UNION ALL ") + ")" + grouped + " HAVING sum(Lines) > 0";
-  return statement;
+  return parts.statement();
 }
 
 Statement PeriodItemsStatement(Db &db, const TimeRange &range, ItemsBy by) {

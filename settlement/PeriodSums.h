@@ -6,14 +6,19 @@
 // prefixes of the sale time, so every split holds for any text the column
 // holds.
 //
-// Per owner, cubby and shop assistant, the months wholly inside the period
-// come from the month sums (SellMonthSums, SellSellerSums): a year is twelve
-// months of sums, whatever the shop sells in it. A month the period only
+// Per owner and cubby, the years wholly inside the period come from the
+// year sums (SellYearSums) and its other whole months from the month sums
+// (SellMonthSums); per shop assistant all its whole months come from the
+// month sums (SellSellerSums), a few rows a month. A month the period only
 // partly covers (its first and its last) comes from the sale lines: its
 // lines inside the period are added, or, where fewer of them lie outside it
 // (a period that starts on the 1st or ends late in a month), the month's
 // sums are taken and the lines outside taken away. A period within one
-// month is read from the lines unless most of the month lies inside it.
+// month is read from the lines unless most of the month lies inside it. A
+// period open at its low end ("早于") that ends within the last two years
+// is summed from the sums over all time (SellTotalSums) less the sums after
+// it and the lines without a sale time: fewer rows than all the years
+// before it.
 //
 // Goods items are sold a few times each over the years, so no sums per
 // month would be smaller than the lines. A period is summed one of three

@@ -62,7 +62,9 @@ Statement SellerStatement(const TimeRange &range) {
 }
 
 Statement SettlementOwnersStatement(bool settled) {
-  return {"select KeHu, " + kSumsOfSums + " from " + kSellMonthSums +
+  // Grouped in the order of the index: an owner's cubbies of both flags
+  // come one after the other.
+  return {"select KeHu, " + kSumsOfSums + " from " + kSellTotalSums +
               " where JieSuan = :JieSuan group by KeHu",
           {{QStringLiteral(":JieSuan"), settled ? 1 : 0}}};
 }

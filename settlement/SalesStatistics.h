@@ -8,7 +8,8 @@
 // period's lines through the index on the cubby or the owner and the sale
 // time. All the others read the sums of the lines: those of a period per
 // owner, cubby, shop assistant and goods item as settlement/PeriodSums.h
-// chooses, the all-time ones the sums per settlement flag
+// chooses, the all-time ones the sums over all time per owner, cubby and
+// settlement flag, and per goods item and settlement flag
 // (data/SellSums.h), so none reads years of lines.
 
 #include "common/TimeRange.h"

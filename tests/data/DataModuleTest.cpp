@@ -65,12 +65,12 @@ TEST_F(ModuleFixture, FreshFolderGetsEncryptedDatabaseWithSchema) {
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
   };
-  // The program's 37 tables, the three sums of the sale lines, the goods
+  // The program's 37 tables, the five sums of the sale lines, the goods
   // search's three and the log's count.
   const QString withKey = run("vadrok");
-  EXPECT_TRUE(withKey.contains("table|44")) << withKey.toStdString();
+  EXPECT_TRUE(withKey.contains("table|46")) << withKey.toStdString();
   EXPECT_TRUE(withKey.contains("view|4")) << withKey.toStdString();
-  EXPECT_FALSE(run("wrong").contains("table|44"));
+  EXPECT_FALSE(run("wrong").contains("table|46"));
 }
 
 TEST_F(ModuleFixture, WrongKeyInIniReportsConnectionFailure) {

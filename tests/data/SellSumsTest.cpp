@@ -49,8 +49,9 @@ private:
 void insertLine(Db &db, Choices &c) {
   Query insert(db, kInsert);
   insert
-      .bind(":SellDt", c.of({"2024-01-01 00:00:00", "2024-01-31 23:59:59", "2024-02-15 12:00:00",
-                             "2024-03-01 08:00:00", "2024-03-20", "2024-03", "", QVariant(), "abc"}))
+      .bind(":SellDt",
+            c.of({"2023-12-31 23:59:59", "2024-01-01 00:00:00", "2024-01-31 23:59:59", "2024-02-15 12:00:00",
+                  "2024-03-01 08:00:00", "2024-03-20", "2024-03", "", QVariant(), "abc"}))
       .bind(":KeHu", c.of({"张三", "李四", "abc", "ABC", QVariant()}))
       .bind(":GeZi", c.of({"A01", "a01", "B02", QVariant()}))
       .bind(":JieSuan", c.of({0, 0, 1, 1, 2, QVariant()}))
@@ -108,7 +109,7 @@ void writeSomething(Db &db, Choices &c) {
     break;
   case 9:
     Query(db, "UPDATE Sell SET SellDt = :SellDt WHERE ID = " + anyLine)
-        .bind(":SellDt", c.of({"2024-04-02 10:00:00", QVariant()}))
+        .bind(":SellDt", c.of({"2024-04-02 10:00:00", "2025-01-01 00:00:00", QVariant()}))
         .exec();
     break;
   case 10:

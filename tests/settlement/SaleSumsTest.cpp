@@ -111,11 +111,31 @@ QString wayOf(const Statement &statement) {
   return QStringLiteral("the period's lines");
 }
 
+// The way a statement per owner, cubby or shop assistant sums its period.
+QString sumsWayOf(const Statement &statement) {
+  if (statement.sql.contains(kSellTotalSums))
+    return QStringLiteral("the sums over all time less those after the period");
+  if (statement.sql.contains(kSellYearSums))
+    return QStringLiteral("the years' and the months' sums");
+  if (statement.sql.contains(QLatin1String("Sums")))
+    return QStringLiteral("the months' sums");
+  return QStringLiteral("the period's lines");
+}
+
 TEST_F(SaleSums, SumsOfAnyPeriodAreThoseOfItsLines) {
   // Lines at the first and last second of months, in every month of the
   // periods, and of texts no sale time has: they fall in or out of a period
   // as their text compares.
-  const char *const times[] = {"2023-12-31 23:59:59",
+  // Lines over four years, so periods take in whole years, and texts just
+  // around a year's months ("2023" before "2023-01", "2024-13" after
+  // "2024-12").
+  now = at("2025-01-02 10:00:00");
+  const char *const times[] = {"2022-03-05 08:00:00",
+                               "2022-12-31 23:59:59",
+                               "2023",
+                               "2023-01-01 00:00:00",
+                               "2023-06-30 12:00:00",
+                               "2023-12-31 23:59:59",
                                "2024-01-01 00:00:00",
                                "2024-01-15 10:00:00",
                                "2024-01-31 23:59:59",
@@ -127,6 +147,11 @@ TEST_F(SaleSums, SumsOfAnyPeriodAreThoseOfItsLines) {
                                "2024-03-31 23:59:59",
                                "2024-04-01 00:00:00",
                                "2024-05-06 07:00:00",
+                               "2024-12-31 23:30:00",
+                               "2024-13",
+                               "2024-2",
+                               "2025-01-01 00:00:00",
+                               "2025-07-01 00:00:00",
                                "2024-02",
                                "2024-02-15",
                                "2024-03-31 23:59:59.5",
@@ -179,9 +204,14 @@ TEST_F(SaleSums, SumsOfAnyPeriodAreThoseOfItsLines) {
                       .wuPin = QStringLiteral("空"),
                       .wuPinNum = "Z8"});
 
-  const char *const ends[] = {"2023-12-01 00:00:00", "2024-01-01 00:00:00", "2024-01-15 10:00:00",
-                              "2024-01-31 23:59:59", "2024-02-01 00:00:00", "2024-02-20 00:00:00",
-                              "2024-02-29 23:00:00", "2024-03-31 23:59:59", "2024-04-01 00:00:00"};
+  // Ends on the edges of months and years, within months, and two within
+  // one day; the sums over all time less those after the end are taken for
+  // "before" an end of the last two years.
+  const char *const ends[] = {
+      "2022-01-01 00:00:00", "2022-12-31 23:59:59", "2023-01-01 00:00:00", "2023-12-01 00:00:00",
+      "2024-01-01 00:00:00", "2024-01-15 10:00:00", "2024-01-31 23:59:59", "2024-02-01 00:00:00",
+      "2024-02-20 00:00:00", "2024-02-29 23:00:00", "2024-03-31 23:59:59", "2024-04-01 00:00:00",
+      "2024-05-06 06:00:00", "2024-05-06 08:00:00", "2024-12-31 23:00:00", "2025-01-01 00:00:00"};
   std::vector<TimeRange> ranges;
   for (const char *start : ends) {
     for (TimeRangeMode mode : {TimeRangeMode::Before, TimeRangeMode::After})
@@ -192,7 +222,7 @@ TEST_F(SaleSums, SumsOfAnyPeriodAreThoseOfItsLines) {
   }
   for (TimeRangeMode mode : {TimeRangeMode::Before, TimeRangeMode::After, TimeRangeMode::Between})
     ranges.push_back({.mode = mode, .start = QDateTime(), .end = at("2024-02-01 00:00:00")});
-  QSet<QString> ways;
+  QSet<QString> ways, sumsWays;
   for (const TimeRange &range : ranges) {
     SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4")
                      .arg(int(range.mode))
@@ -203,10 +233,12 @@ TEST_F(SaleSums, SumsOfAnyPeriodAreThoseOfItsLines) {
       SumsBy by;
       const Grouping &grouping;
     } columns[] = {{SumsBy::KeHu, kByKeHu}, {SumsBy::GeZi, kByGeZi}, {SumsBy::Seller, kBySeller}};
-    for (const auto &c : columns)
-      EXPECT_EQ(sumRows(db(), PeriodSumsStatement(range, c.by), c.grouping),
-                sumRows(db(), byLines(range, c.grouping), c.grouping))
-          << c.grouping.columns.toStdString();
+    for (const auto &c : columns) {
+      const Statement sums = PeriodSumsStatement(range, c.by);
+      EXPECT_EQ(sumRows(db(), sums, c.grouping), sumRows(db(), byLines(range, c.grouping), c.grouping))
+          << c.grouping.columns.toStdString() << " " << sums.sql.toStdString();
+      sumsWays.insert(sumsWayOf(sums));
+    }
     for (ItemsBy by : {ItemsBy::Item, ItemsBy::Name}) {
       const Grouping &grouping = by == ItemsBy::Item ? kByItem : kByName;
       const QStringList lines = sumRows(db(), byLines(range, grouping), grouping);
@@ -219,6 +251,7 @@ TEST_F(SaleSums, SumsOfAnyPeriodAreThoseOfItsLines) {
     }
   }
   EXPECT_EQ(ways.size(), 3) << "every way taken by some period";
+  EXPECT_EQ(sumsWays.size(), 4) << "every way taken by some period";
 
   // Without the sums the goods items are read from the lines.
   DropSellSums(db());
@@ -231,14 +264,27 @@ TEST_F(SaleSums, SumsOfAnyPeriodAreThoseOfItsLines) {
 TEST_F(SaleSums, StatisticsOfAYearAndOfAllTimeReadTheSumsThroughTheirIndexes) {
   const TimeRange year{
       .mode = TimeRangeMode::Between, .start = at("2024-01-01 00:00:00"), .end = at("2024-12-31 23:00:00")};
+  // Today's shop has sold for years: "早于" today is every line's sums less
+  // those of the days after it.
+  now = at("2025-01-02 10:00:00");
+  const TimeRange allTime{.mode = TimeRangeMode::Before, .start = at("2025-01-02 23:00:00")};
   for (const Statement &statement : {OwnerRankingStatement(year), GeZiRankingStatement(year)}) {
     const QString plan = StatementPlan(db(), statement).join("; ");
-    EXPECT_TRUE(
-        plan.contains("SellMonthSums USING COVERING INDEX IX_SellMonthSums_Month (Month>? AND Month<?)"))
+    EXPECT_TRUE(plan.contains("SellYearSums USING COVERING INDEX IX_SellYearSums_Year (Year>? AND Year<?)"))
         << plan.toStdString();
+    EXPECT_FALSE(plan.contains("SellMonthSums")) << plan.toStdString();
     EXPECT_TRUE(plan.contains("Sell USING COVERING INDEX IX_Sell_SellDt_Sums") ||
                 plan.contains("Sell USING INDEX IX_Sell_SellDt"))
         << plan.toStdString();
+    EXPECT_TRUE(ReadsNoLargeTableWhole(db(), statement.sql));
+  }
+  for (const Statement &statement : {OwnerRankingStatement(allTime), GeZiRankingStatement(allTime)}) {
+    const QString plan = StatementPlan(db(), statement).join("; ");
+    // The sums over all time are read whole: a row per owner and cubby.
+    for (const char *step :
+         {"SCAN TABLE SellTotalSums", "SellYearSums USING COVERING INDEX IX_SellYearSums_Year (Year>?)",
+          "SellYearSums USING COVERING INDEX IX_SellYearSums_Year (Year=?)"})
+      EXPECT_TRUE(plan.contains(step)) << step << " in " << plan.toStdString();
     EXPECT_TRUE(ReadsNoLargeTableWhole(db(), statement.sql));
   }
   const QString sellers = StatementPlan(db(), SellerStatement(year)).join("; ");
@@ -247,9 +293,9 @@ TEST_F(SaleSums, StatisticsOfAYearAndOfAllTimeReadTheSumsThroughTheirIndexes) {
       << sellers.toStdString();
   EXPECT_TRUE(ReadsNoLargeTableWhole(db(), SellerStatement(year).sql));
   for (bool settled : {false, true}) {
-    EXPECT_TRUE(StatementPlan(db(), SettlementOwnersStatement(settled))
-                    .join("; ")
-                    .contains("COVERING INDEX IX_SellMonthSums_JieSuan (JieSuan=?)"));
+    EXPECT_EQ(StatementPlan(db(), SettlementOwnersStatement(settled)).join("; "),
+              "SCAN TABLE SellTotalSums USING COVERING INDEX IX_SellTotalSums_KeHu")
+        << "every owner's rows one after the other, no sorting";
     const QString items = StatementPlan(db(), SettlementItemsStatement(settled)).join("; ");
     EXPECT_EQ(items, "SEARCH TABLE SellItemSums USING COVERING INDEX IX_SellItemSums_JieSuan (JieSuan=?)")
         << "in the order of the index, no sorting";
