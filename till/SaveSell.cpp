@@ -10,6 +10,7 @@
 #include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
+#include "devices/DeviceSteps.h"
 #include "devices/PoleDisplay.h"
 #include "devices/ReceiptPrinter.h"
 #include "till/SaleNumbers.h"
@@ -111,6 +112,26 @@ void bookTakings(Db &db, const SellDue &due, const SellPayment &payment, const Q
     AddZhangWu(db, kSheLingName, due.roundOff, when, remark, kZhiChu, 0);
 }
 
+// The sale's receipt, XiaoPiaoShuLiang copies. Receipt lines that cannot be
+// made are told as "文本打印出错!" in the shop's language.
+void printSellReceipt(Db &db, const SavedSell &saved) {
+  QStringList lines;
+  try {
+    lines = SellXiaoPiaoLines(db, saved, Now());
+  } catch (const std::exception &e) {
+    qWarning() << "sale receipt" << saved.sellNum << e.what();
+    QString text = kTextPrintError;
+    try {
+      text = Lang(db, kTextPrintError);
+    } catch (const std::exception &) {
+      // The untranslated message still tells the operator.
+    }
+    ShowTiShi(text);
+    return;
+  }
+  PrintXiaoPiaoCopies(lines, qMax(1, CurrentSettings()->XiaoPiaoShuLiang));
+}
+
 } // namespace
 
 QString XiaoShouKuanName(const QString &method) {
@@ -193,23 +214,11 @@ SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellP
 }
 
 void AfterSaveSell(Db &db, const SavedSell &saved) {
+  // The receipt follows the display even when the display failed.
+  DeviceSteps steps;
   if (CurrentSettings()->UseKeXian)
-    ShowKeXian(QLatin1Char('4'), FormatMoney(saved.payment.change));
-  if (!CurrentSettings()->PrintOnSell)
-    return;
-  QStringList lines;
-  try {
-    lines = SellXiaoPiaoLines(db, saved, Now());
-  } catch (const std::exception &e) {
-    qWarning() << "sale receipt" << saved.sellNum << e.what();
-    QString text = kTextPrintError;
-    try {
-      text = Lang(db, kTextPrintError);
-    } catch (const std::exception &) {
-      // The untranslated message still tells the operator.
-    }
-    ShowTiShi(text);
-    return;
-  }
-  PrintXiaoPiaoCopies(lines, qMax(1, CurrentSettings()->XiaoPiaoShuLiang));
+    steps.run([&] { ShowKeXian(QLatin1Char('4'), FormatMoney(saved.payment.change)); });
+  if (CurrentSettings()->PrintOnSell)
+    steps.run([&] { printSellReceipt(db, saved); });
+  steps.finish();
 }

@@ -14,7 +14,8 @@
 // under a number taken by IncSellNum, the stock, the member's points and
 // stored value, the bookings with their shift items, and the removal of the
 // work lines. Once it has returned nothing can fail or repeat the sale:
-// AfterSaveSell only talks to the devices, which report their own errors.
+// AfterSaveSell only talks to the devices; what they throw is shown and the
+// sale stays saved.
 
 #include "till/SaleLines.h"
 
@@ -107,7 +108,9 @@ struct SavedSell {
 SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellPayment &payment);
 
 // After the commit: the change on the customer display (UseKeXian, lamp
-// "4") and the receipt (PrintOnSell, XiaoPiaoShuLiang copies). Failures are
-// shown by the devices ("文本打印出错!" when the receipt cannot be
-// composed); nothing is thrown and the sale stays saved.
+// "4") and the receipt (PrintOnSell, XiaoPiaoShuLiang copies), the receipt
+// also when the display failed ("文本打印出错!" is shown when the receipt
+// cannot be composed). The devices' failures are thrown together once both
+// have had their turn (DeviceSteps), for the till to show; the sale stays
+// saved.
 void AfterSaveSell(Db &db, const SavedSell &saved);

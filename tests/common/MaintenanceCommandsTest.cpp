@@ -50,7 +50,7 @@ protected:
     SetRestartActionForTesting([this] { ++restarts; });
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
+    ASSERT_NO_THROW(module->DataModuleCreate());
     CurrentSession().userName = "店长";
     CurrentSession().quanXian = "_0_2_3_";
   }

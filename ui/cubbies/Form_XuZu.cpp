@@ -156,8 +156,9 @@ void TForm_XuZu::BitBtn_ChuZuClick() {
   if (!runCommand("renewing:", [&] { RenewLeases(MyDataModule->db(), owner_, rows_, *pay); }))
     return;
   PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
+  // The renewal is stored: a receipt that fails is told, and it is done.
   if (CurrentSettings()->PrintOnZuGeZi)
-    PrintXuZuPiao(rows_, *pay);
+    runCommand("renewing: the receipt:", [&] { PrintXuZuPiao(rows_, *pay); });
   ShowTiShi(QStringLiteral("续租成功！"));
   accept();
 }

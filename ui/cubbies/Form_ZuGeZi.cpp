@@ -233,8 +233,9 @@ void TForm_ZuGeZi::BitBtn_ChuZuClick() {
     return;
   }
   PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
+  // The rent is stored: a receipt that fails is told, and the rent is done.
   if (CurrentSettings()->PrintOnZuGeZi)
-    PrintZuGeZiPiao(rows_, *pay);
+    runCommand("renting: the receipt:", [&] { PrintZuGeZiPiao(rows_, *pay); });
   ShowTiShi(QStringLiteral("租赁成功！"));
   rows_.clear();
   clearPending();
