@@ -229,6 +229,30 @@ TEST_F(MaintenanceCommandsTest, RestoreOfTheLastBackupReplacesTheDatabaseAndRest
   EXPECT_EQ(prompts.unexpected(), 0);
 }
 
+// The upgrade of the restored file says why it failed, once, and the
+// database is the one there was.
+TEST_F(MaintenanceCommandsTest, RestoreOfABackupOfANewerProgramSaysSoAndKeepsTheDatabase) {
+  addOwner("仍在");
+  const QString backup = home.file("newer.mdb");
+  prompts.answerFile(backup);
+  ASSERT_TRUE(BackupDB(*module));
+  {
+    Db newer;
+    newer.open(backup, TestHome::defaultKey(), /*create=*/false);
+    newer.exec("UPDATE Versions SET Versions = '9.5'");
+  }
+  addOwner("备份之后");
+
+  ScriptedPrompts seen;
+  seen.answer(TiShi_Yes).answer(TiShi_Yes).answer(TiShi_Yes).answerFile(backup);
+  N_HuiFuDataClick(*module, UpgradeAfterRestore({}));
+  EXPECT_EQ(seen.texts().mid(3), QStringList{kDbNewerText});
+  EXPECT_EQ(seen.shown().last().icon, TiShi_IconError);
+  EXPECT_EQ(restarts, 0);
+  EXPECT_EQ(owners(db()), 2);
+  EXPECT_FALSE(QFileInfo::exists(SafetyCopyPath(home.dbFile())));
+}
+
 TEST_F(MaintenanceCommandsTest, RestoreThatCannotCopySaysSoAndKeepsTheDatabase) {
   addOwner("仍在");
   const QString notADatabase = home.file("broken.mdb");
