@@ -6,6 +6,7 @@
 #include "data/Journals.h"
 #include "data/Languages.h"
 #include "data/MoneyFormat.h"
+#include "data/OperationError.h"
 #include "data/Prompts.h"
 #include "data/Session.h"
 #include "data/ShopSettings.h"
@@ -15,8 +16,6 @@
 #include "devices/ReceiptPrinter.h"
 #include "till/SaleNumbers.h"
 #include "till/SaleReceipt.h"
-
-#include <QDebug>
 
 #include <cmath>
 #include <optional>
@@ -113,21 +112,20 @@ void bookTakings(Db &db, const SellDue &due, const SellPayment &payment, const Q
 }
 
 // The sale's receipt, XiaoPiaoShuLiang copies. Receipt lines that cannot be
-// made are told as "文本打印出错!" in the shop's language.
+// made throw "文本打印出错!" in the shop's language.
 void printSellReceipt(Db &db, const SavedSell &saved) {
   QStringList lines;
   try {
     lines = SellXiaoPiaoLines(db, saved, Now());
   } catch (const std::exception &e) {
-    qWarning() << "sale receipt" << saved.sellNum << e.what();
     QString text = kTextPrintError;
     try {
       text = Lang(db, kTextPrintError);
     } catch (const std::exception &) {
       // The untranslated message still tells the operator.
     }
-    ShowTiShi(text);
-    return;
+    throw OperationError(text,
+                         QStringLiteral("sale receipt %1: ").arg(saved.sellNum).toStdString() + e.what());
   }
   PrintXiaoPiaoCopies(lines, qMax(1, CurrentSettings()->XiaoPiaoShuLiang));
 }

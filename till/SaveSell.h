@@ -109,8 +109,7 @@ SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellP
 
 // After the commit: the change on the customer display (UseKeXian, lamp
 // "4") and the receipt (PrintOnSell, XiaoPiaoShuLiang copies), the receipt
-// also when the display failed ("文本打印出错!" is shown when the receipt
-// cannot be composed). The devices' failures are thrown together once both
-// have had their turn (DeviceSteps), for the till to show; the sale stays
-// saved.
+// also when the display failed. Their failures ("文本打印出错!" when the
+// receipt cannot be composed) are thrown together once both have had their
+// turn (DeviceSteps), for the till to show; the sale stays saved.
 void AfterSaveSell(Db &db, const SavedSell &saved);

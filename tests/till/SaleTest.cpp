@@ -657,6 +657,7 @@ TEST_F(SaleCheckout, DeviceTroubleAfterTheCommitLeavesTheSaleSaved) {
   }
   ChangeSettings([&](ShopSettings &s) { s.UseKeXian = false; });
   EXPECT_TRUE(prompts.shown().isEmpty()) << "the till shows it";
+
   EXPECT_EQ(count("Sell"), 2);
   EXPECT_FALSE(HasSellLines(*db));
 
@@ -671,6 +672,23 @@ TEST_F(SaleCheckout, DeviceTroubleAfterTheCommitLeavesTheSaleSaved) {
   const QByteArray itemLine = ToGbk(SellXiaoPiaoItemLines(QStringLiteral("牙刷"), "A01", 1, 12.5).value(0));
   EXPECT_EQ(printed.count(itemLine), 2);
   EXPECT_TRUE(prompts.shown().isEmpty());
+
+  // Receipt lines that cannot be made: told in the same way, after the display.
+  ChangeSettings([&](ShopSettings &s) {
+    s.UseKeXian = true;
+    s.LanguageIndex = 1; // the receipt's words are looked up
+  });
+  db->exec("DROP TABLE Languages");
+  try {
+    AfterSaveSell(*db, saved);
+    ADD_FAILURE() << "the receipt that could not be made was not told";
+  } catch (const DeviceError &error) {
+    EXPECT_EQ(error.message(), kKeXianError + u'\n' + kTextPrintError);
+  }
+  ChangeSettings([&](ShopSettings &s) {
+    s.UseKeXian = false;
+    s.LanguageIndex = 0;
+  });
 }
 
 // ------------------------------------------------------------------ receipt
