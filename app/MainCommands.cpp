@@ -7,8 +7,6 @@
 #include "app/MainBackground.h"
 #include "app/SyncThreadControl.h"
 #include "app/WindowCommands.h"
-#include "ui/common/DesktopOpen.h"
-#include "ui/common/MaintenanceCommands.h"
 #include "common/Restart.h"
 #include "common/Rights.h"
 #include "data/MyDataModule.h"
@@ -17,11 +15,14 @@
 #include "data/Settings.h"
 #include "data/ShopSettings.h"
 #include "devices/CashDrawer.h"
+#include "ui/common/CommandError.h"
+#include "ui/common/DesktopOpen.h"
 #include "ui/common/Form_Ceng.h"
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/MainCommandTable.h"
+#include "ui/common/MaintenanceCommands.h"
 #include "ui/system/UpgradeDB.h"
 #include "ui/workbooks/GridExcelExport.h"
 
@@ -103,7 +104,7 @@ void TForm_Main::wireCommands() {
 
   // ---- network, tools, windows, help
   connectCommand("N_NetQuery", [] { OpenWebPage(CurrentSettings()->QueryPage); });
-  connectCommand("N_OpenQianXiang", [] { OpenQianXiang(); });
+  connectCommand("N_OpenQianXiang", [] { RunCommand("drawer:", [] { OpenQianXiang(); }); });
   connectCommand("N_Pad", [] { StartTextEditor(); });
   connectCommand("N_JiSuanQi", [] { StartCalculator(); });
   connectCommand("N_ExeSQL", [] { N_ExeSQLClick(*MyDataModule); });

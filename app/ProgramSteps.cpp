@@ -5,9 +5,9 @@
 #include "app/TSYApplication.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
-#include "data/Prompts.h"
 #include "data/SettingKeys.h"
 #include "data/ShopSettings.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/Form_Login.h"
 #include "ui/settlement/Form_BeiYongJin.h"
 #include "ui/system/Skins.h"
@@ -26,7 +26,13 @@ bool ProgramSteps::createDataModule() {
   dataModule_ = std::make_unique<TMyDataModule>(ResolveAppPath());
   dataModule_->useKeyring(MakeDesktopKeyring());
   MyDataModule = dataModule_.get();
-  const bool connected = dataModule_->DataModuleCreate();
+  bool connected = true;
+  try {
+    dataModule_->DataModuleCreate();
+  } catch (const std::exception &error) {
+    ShowCommandError(error, "local database:", kLocalDbConnectFailed);
+    connected = false;
+  }
 
   tray_ = std::make_unique<TrayIcon>();
   QObject::connect(dataModule_.get(), &TMyDataModule::runtimeConfigApplied, tray_.get(),

@@ -917,8 +917,12 @@ bool ShopSession::open(const QString &cachedShop, const QDateTime &now, const QS
   SetClockForTesting([now] { return now; });
   module_ = std::make_unique<TMyDataModule>(home());
   MyDataModule = module_.get();
-  if (!module_->DataModuleCreate())
+  try {
+    module_->DataModuleCreate();
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "the data module did not start: %s\n", e.what());
     return false;
+  }
   CreateSchemaIndexes(module_->db());
   CurrentSession().userId = QStringLiteral("1");
   CurrentSession().userName = QStringLiteral("bench");

@@ -139,8 +139,12 @@ int main(int argc, char **argv) {
   SetClockForTesting([] { return QDateTime(QDate(2024, 5, 20), QTime(10, 0)); });
   auto module = std::make_unique<TMyDataModule>(home.path() + "/");
   MyDataModule = module.get();
-  if (!module->DataModuleCreate())
+  try {
+    module->DataModuleCreate();
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "the data module did not start: %s\n", e.what());
     return 1;
+  }
   CreateSchemaIndexes(module->db());
   CurrentSession().userId = QStringLiteral("1");
   CurrentSession().userName = QStringLiteral("bench");

@@ -78,8 +78,10 @@ int main(int argc, char **argv) {
 
   TMyDataModule module(ResolveAppPath());
   MyDataModule = &module;
-  if (!module.DataModuleCreate()) {
-    std::fprintf(stderr, "the data module did not start\n");
+  try {
+    module.DataModuleCreate();
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "the data module did not start: %s\n", e.what());
     return 1;
   }
   const auto start = std::chrono::steady_clock::now();

@@ -47,7 +47,9 @@ QString ShiftNotHandedOverMessage(const QString &userName);
 
 // What a start-up login does once the operator is in: his grid layout file
 // and login time, the remembered name (while SaveLastUID is on), the
-// runtime settings and, when a customer display is used, its port test.
+// runtime settings and, when a customer display is used, its port test,
+// last: a port that does not open throws its DeviceError when all else is
+// done.
 void CompleteStartUpLogin(TMyDataModule &module);
 
 // INI section "Config" of the program INI: the remembered login name, and

@@ -28,7 +28,8 @@ QStringList XuZuPiaoLines(const QList<XuZuRow> &rows, const LeaseReceiptMoney &m
 // Print the receipt (one copy, drawer kick first) for the operator
 // CurUserName, dated now. A receipt that cannot be composed throws an
 // OperationError with the message of its dialog ("文本打印出错！",
-// "文本打印出错!") for the window to show; the printer reports its own
-// failures. The lease stays as it was written either way.
+// "文本打印出错!"); a receipt that does not go out throws the printer's
+// DeviceError; the window shows either. The lease stays as it was written
+// either way.
 void PrintZuGeZiPiao(const QList<ZuGeZiRow> &rows, const LeasePayment &payment);
 void PrintXuZuPiao(const QList<XuZuRow> &rows, const LeasePayment &payment);

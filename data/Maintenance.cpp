@@ -132,10 +132,11 @@ RestoreResult RestoreDatabase(TMyDataModule &module, const QString &backupPath, 
   }
 
   bool upgraded = false;
+  std::exception_ptr upgradeError;
   try {
     upgraded = upgrade(module);
-  } catch (const std::exception &e) {
-    qWarning() << "restore: the upgrade raised:" << e.what();
+  } catch (const std::exception &) {
+    upgradeError = std::current_exception();
   }
   if (!upgraded) {
     try {
@@ -143,6 +144,8 @@ RestoreResult RestoreDatabase(TMyDataModule &module, const QString &backupPath, 
     } catch (const std::exception &e) {
       qWarning() << "restore: the safety copy could not be put back, it stays as" << safety << e.what();
     }
+    if (upgradeError)
+      std::rethrow_exception(upgradeError);
     return RestoreResult::UpgradeFailed;
   }
 

@@ -41,9 +41,9 @@ bool BackupDatabase(TMyDataModule &module, const QString &targetPath);
 // The schema upgrade run on the restored file. It reopens the module's
 // connection, brings the file to the program's version or, on failure or a
 // file newer than the program, puts the safety copy (SafetyCopyPath) back,
-// deletes it and reports that itself. True when the restored file is now
-// the database. It must not restart the program: the restore does, after
-// its log line.
+// deletes it and throws an UpgradeError that says why. True when the
+// restored file is now the database. It must not restart the program: the
+// restore does, after its log line.
 using RestoreUpgrade = std::function<bool(TMyDataModule &module)>;
 
 // RunUpgradeDB in its after-restore mode, with its request to restart taken
@@ -54,12 +54,14 @@ enum class RestoreResult {
   Restored,      // the backup is the database now; the program must restart
   AccessFile,    // an Access database, which this program cannot read: nothing was touched
   CopyFailed,    // the database is as it was; the caller says so
-  UpgradeFailed, // the upgrade put the previous file back and said so
+  UpgradeFailed, // the upgrade put the previous file back without a reason
 };
 
 // Puts the backup file in place of the module's database (DBFileName) under
 // a safety copy, runs the upgrade on it and writes the log line into the
-// restored file. The module's connection is open again on return.
+// restored file. The module's connection is open again on return. An upgrade
+// that throws (UpgradeError) has its error thrown on, with the previous
+// file back in place.
 RestoreResult RestoreDatabase(TMyDataModule &module, const QString &backupPath, const QString &operatorName,
                               const RestoreUpgrade &upgrade);
 

@@ -6,7 +6,6 @@
 #include "data/Languages.h"
 #include "data/MoneyFormat.h"
 #include "data/PrivateFiles.h"
-#include "data/Prompts.h"
 #include "data/Schema.h"
 #include "data/SecretKeyStore.h"
 #include "data/SecretProtect.h"
@@ -90,18 +89,16 @@ TMyDataModule::~TMyDataModule() {
     MyDataModule = nullptr;
 }
 
-bool TMyDataModule::DataModuleCreate() {
+void TMyDataModule::DataModuleCreate() {
   loadSecretKey();
   try {
     DBFileName = appPath_ + "data/TSYData.mdb";
     OpenLocalDB(DBFileName);
     ::LoadGlobalConfig(db_, *ini_, secretKey_);
-    return true;
   } catch (const std::exception &e) {
-    qWarning() << "local database:" << e.what();
     db_.close();
-    ShowTiShiIcon(QStringLiteral("本地数据库连接失败~"), TiShi_IconError);
-    return false;
+    // Whatever stopped it, the program has no database to work on.
+    throw DbError(DbError::Kind::Open, 0, QStringLiteral("local database: ") + QString::fromUtf8(e.what()));
   }
 }
 

@@ -27,9 +27,10 @@ public:
   // Loads the key of stored passwords (from the keyring, waiting for it at
   // most kKeyringStartLimitMs), opens the local database (a new database is
   // created with its schema), then loads the global settings. On failure
-  // shows "本地数据库连接失败~" and returns false; the settings keep their
-  // values.
-  bool DataModuleCreate();
+  // the connection is closed, the settings keep their values and a DbError
+  // is thrown that says the database cannot be used (isUnusable); start-up
+  // tells the operator kLocalDbConnectFailed and ends.
+  void DataModuleCreate();
 
   // Opens the database file with the key LocalDBPassword; an existing file
   // and its -wal and -shm lose the rights of group and others. Raises on
@@ -77,6 +78,8 @@ private:
   bool secretKeyLoaded_ = false;
   Db db_;
 };
+
+inline const QString kLocalDbConnectFailed = QStringLiteral("本地数据库连接失败~");
 
 // The one data module of the process (null before start-up creates it).
 inline TMyDataModule *MyDataModule = nullptr;

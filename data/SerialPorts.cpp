@@ -1,12 +1,13 @@
 #include "data/SerialPorts.h"
 
-#include "data/Prompts.h"
+#include "data/DeviceError.h"
 
 #include <QRegularExpression>
 #include <QSerialPort>
 
 QString SerialDeviceName(const QString &portName) {
-  static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"),
+                                      QRegularExpression::CaseInsensitiveOption);
   const QString name = portName.trimmed();
   const auto match = com.match(name);
   if (match.hasMatch()) {
@@ -17,18 +18,15 @@ QString SerialDeviceName(const QString &portName) {
   return name;
 }
 
-int TestKeXianPort(const QString &portName) {
+void TestKeXianPort(const QString &portName) {
   QSerialPort port;
   port.setPortName(SerialDeviceName(portName));
-  if (!port.open(QIODevice::ReadWrite)) {
-    ShowTiShiIcon(QStringLiteral("无法打开串口！ "), TiShi_IconError);
-    return -1;
-  }
+  if (!port.open(QIODevice::ReadWrite))
+    throw DeviceError(kSerialPortError, (port.portName() + ": " + port.errorString()).toStdString());
   port.setReadBufferSize(4096);
   port.setBaudRate(QSerialPort::Baud2400);
   port.setDataBits(QSerialPort::Data8);
   port.setParity(QSerialPort::NoParity);
   port.setStopBits(QSerialPort::OneStop);
   port.close();
-  return 1;
 }

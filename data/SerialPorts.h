@@ -7,6 +7,9 @@
 
 QString SerialDeviceName(const QString &portName);
 
+inline const QString kSerialPortError = QStringLiteral("无法打开串口！ ");
+
 // Opens the display's port at 2400 baud, 8 data bits, no parity, one stop
-// bit and closes it again. Returns 1, or -1 after "无法打开串口！ ".
-int TestKeXianPort(const QString &portName);
+// bit and closes it again. Throws a DeviceError saying kSerialPortError when
+// the port cannot be opened.
+void TestKeXianPort(const QString &portName);

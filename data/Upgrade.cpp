@@ -6,7 +6,6 @@
 #include "data/GlobalVar.h"
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
-#include "data/Prompts.h"
 #include "data/RightsFile.h"
 #include "data/Schema.h"
 #include "data/Session.h"
@@ -140,17 +139,19 @@ void saveTemplate(const RightsFileContents &file, const QString &name) {
     throw std::runtime_error(("cannot write " + folder + name).toStdString());
 }
 
-// Runs after the commit: the operator may be told about a template, and no
-// message waits inside a transaction.
-void extractTemplates(const RightsFileContents &file, const QStringList &names) {
+// Runs after the commit. Returns kTemplateFailedText for each template
+// that could not be saved.
+QStringList extractTemplates(const RightsFileContents &file, const QStringList &names) {
+  QStringList failures;
   for (const QString &name : names) {
     try {
       saveTemplate(file, name);
     } catch (const std::exception &e) {
       qWarning() << "report template" << name << e.what();
-      ShowTiShi(kTemplateFailedText);
+      failures << kTemplateFailedText;
     }
   }
+  return failures;
 }
 
 void rekey(Db &db, const QByteArray &key) {
@@ -162,8 +163,9 @@ void rekey(Db &db, const QByteArray &key) {
 }
 
 // The steps above the stored version, the rights import and the new version
-// number: one transaction, so a file is never left half upgraded.
-void upgradeToCurrent(Db &db, int stored, int mode, const UpgradeHooks &hooks, const QByteArray &key) {
+// number: one transaction, so a file is never left half upgraded. Returns
+// the report templates that could not be saved.
+QStringList upgradeToCurrent(Db &db, int stored, int mode, const UpgradeHooks &hooks, const QByteArray &key) {
   const QString rightsFile = AppPath + kRightsFileName;
   const RightsFileContents rights = rightsFileContents(rightsFile, key);
 
@@ -184,9 +186,10 @@ void upgradeToCurrent(Db &db, int stored, int mode, const UpgradeHooks &hooks, c
       .exec();
   upgrade.commit();
 
-  extractTemplates(rights, context.templatesWanted);
+  const QStringList templateFailures = extractTemplates(rights, context.templatesWanted);
   if (context.rekeyWanted)
     rekey(db, key);
+  return templateFailures;
 }
 
 } // namespace
@@ -203,12 +206,13 @@ void GrantAdminAllRights(Db &db) {
   Query(db, "Update Users Set QuanXian = :QuanXian Where ID = 1").bind(":QuanXian", rights).exec();
 }
 
-void RunUpgradeDB(TMyDataModule &module, int mode, const UpgradeHooks &hooks) {
+QStringList RunUpgradeDB(TMyDataModule &module, int mode, const UpgradeHooks &hooks) {
   const QString dbFile = DBFileName;
   const QString safetyCopy = SafetyCopyPath(dbFile);
   const QByteArray key = module.localDBPassword();
   ConnectionPauseGuard pause;
   bool progressShown = false;
+  QStringList notices;
   try {
     module.closeLocalDB();
     if (mode == 1) {
@@ -216,11 +220,9 @@ void RunUpgradeDB(TMyDataModule &module, int mode, const UpgradeHooks &hooks) {
         makeSafetyCopy(dbFile, safetyCopy, key);
       } catch (const std::exception &e) {
         // Nothing has been touched yet: the file stays as it is.
-        qWarning() << "no safety copy:" << e.what();
         pause.resumeNow();
-        ShowTiShi(kUpgradeFailedText);
         reopen(module);
-        return;
+        throw UpgradeError(kUpgradeFailedText, std::string("no safety copy: ") + e.what());
       }
     }
 
@@ -236,13 +238,12 @@ void RunUpgradeDB(TMyDataModule &module, int mode, const UpgradeHooks &hooks) {
         module.closeLocalDB();
         putBack(safetyCopy, dbFile);
         pause.resumeNow();
-        ShowTiShi(kDbNewerText);
         reopen(module);
-        return;
+        throw UpgradeError(kDbNewerText, "the database is of version " + versions.front().toStdString());
       }
       progressShown = true;
       showProgress(hooks, QStringLiteral("正在升级数据库，请稍等。。。"), 100);
-      upgradeToCurrent(db, *stored, mode, hooks, key);
+      notices = upgradeToCurrent(db, *stored, mode, hooks, key);
       showProgress(hooks, QStringLiteral("数据库升级完成！"), 200);
       progressShown = false;
       if (hooks.closeProgress)
@@ -261,6 +262,8 @@ void RunUpgradeDB(TMyDataModule &module, int mode, const UpgradeHooks &hooks) {
                            QStringLiteral(" 操作人：") + CurrentSession().userUid);
     if (mode == 0 && hooks.restart)
       hooks.restart();
+  } catch (const UpgradeError &) {
+    throw;
   } catch (const std::exception &e) {
     qWarning() << "upgrade failed:" << e.what();
     module.closeLocalDB();
@@ -273,7 +276,8 @@ void RunUpgradeDB(TMyDataModule &module, int mode, const UpgradeHooks &hooks) {
     pause.resumeNow();
     if (progressShown && hooks.closeProgress)
       hooks.closeProgress();
-    ShowTiShi(kUpgradeFailedText);
     reopen(module);
+    throw UpgradeError(kUpgradeFailedText, std::string("upgrade failed: ") + e.what());
   }
+  return notices;
 }

@@ -5,7 +5,10 @@
 // backup runs it on the restored file (mode 0), after making the safety copy
 // itself.
 
+#include "data/OperationError.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -23,10 +26,21 @@ struct UpgradeHooks {
 // Mode 1 (start-up): makes its own safety copy and may extract report
 // templates from the rights file. Mode 0 (after a restore): relies on the
 // restore's safety copy; on success sets "HasClearTestData" and the INI's
-// HasLogin and restarts the program. Reports success and failure itself.
-// Every other connection of the program is paused for the run and resumed on
-// every way out.
-void RunUpgradeDB(TMyDataModule &module, int mode, const UpgradeHooks &hooks);
+// HasLogin and restarts the program. Every other connection of the program
+// is paused for the run and resumed on every way out.
+//
+// A failure, or a file of a newer program, puts the safety copy back,
+// opens the connection again and throws an UpgradeError saying
+// kUpgradeFailedText or kDbNewerText. An upgrade that went through returns
+// what the operator is still to be told: kTemplateFailedText for each report
+// template that could not be saved.
+QStringList RunUpgradeDB(TMyDataModule &module, int mode, const UpgradeHooks &hooks);
+
+// The upgrade did not happen; the database is the file there was before.
+class UpgradeError : public OperationError {
+public:
+  using OperationError::OperationError;
+};
 
 // The safety copy beside a database file: "TSYData_Bak.mdb" in its folder.
 QString SafetyCopyPath(const QString &dbFile);

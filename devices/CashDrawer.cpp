@@ -4,36 +4,31 @@
 #include "devices/DeviceMessages.h"
 #include "devices/PrinterSpooler.h"
 
-#include <QDebug>
-
 #include <exception>
 
-bool OpenQianXiang() { return OpenQianXiang(CurrentXiaoPiaoSetup()); }
+void OpenQianXiang() { OpenQianXiang(CurrentXiaoPiaoSetup()); }
 
-bool OpenQianXiang(const XiaoPiaoSetup &setup) {
-  if (!setup.onParallelPort())
-    return OpenQianXiangByPrinter(setup);
-  if (WriteLPTDevice(setup.lptDevice, DrawerKickBytes()))
-    return true;
-  qWarning().noquote() << "drawer: cannot write" << setup.lptDevice;
-  ShowDeviceError(kXiaoPiaoPrintError);
-  return false;
+void OpenQianXiang(const XiaoPiaoSetup &setup) {
+  if (!setup.onParallelPort()) {
+    OpenQianXiangByPrinter(setup);
+    return;
+  }
+  if (!WriteLPTDevice(setup.lptDevice, DrawerKickBytes()))
+    throw DeviceError(kXiaoPiaoPrintError, "drawer: cannot write " + setup.lptDevice.toStdString());
 }
 
-bool OpenQianXiangByPrinter(const XiaoPiaoSetup &setup) {
+void OpenQianXiangByPrinter(const XiaoPiaoSetup &setup) {
   SpoolResult result;
   try {
     result = CurrentPrinterSpooler().printRaw(setup.printerName, PrinterChoice::Exact,
                                               QStringLiteral("打开钱箱"), DrawerKickBytes());
   } catch (const std::exception &error) {
-    qWarning() << "drawer:" << error.what();
-    result.status = SpoolResult::Status::Failed;
+    throw DeviceError(kQianXiangError, std::string("drawer: ") + error.what());
   } catch (...) {
-    result.status = SpoolResult::Status::Failed;
+    throw DeviceError(kQianXiangError, "drawer: the spooler failed");
   }
   if (result.status == SpoolResult::Status::CannotOpen)
-    ShowPrinterOpenError(result.errorNumber);
-  else if (!result.done())
-    ShowDeviceError(kQianXiangError);
-  return result.done();
+    throw PrinterOpenError(result.errorNumber);
+  if (!result.done())
+    throw DeviceError(kQianXiangError, ("drawer: " + setup.printerName + ": " + result.detail).toStdString());
 }

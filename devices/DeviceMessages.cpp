@@ -1,11 +1,6 @@
 #include "devices/DeviceMessages.h"
 
-#include "data/GlobalVar.h"
-#include "data/Prompts.h"
-
-void ShowPrinterOpenError(int errorNumber) {
-  ShowTiShiBox(ApplicationTitle, QStringLiteral("打开打印机错误！") + QString::number(errorNumber),
-               TiShi_ButtonsOK, TiShi_IconNone);
+DeviceError PrinterOpenError(int errorNumber) {
+  return DeviceError(QStringLiteral("打开打印机错误！") + QString::number(errorNumber),
+                     "the print service cannot open the printer: error " + std::to_string(errorNumber));
 }
-
-void ShowDeviceError(const QString &text) { ShowTiShiIcon(text, TiShi_IconError); }

@@ -2,6 +2,8 @@
 // What the operator is told when a till device fails. The sale or the
 // record behind a receipt is already saved when these appear.
 
+#include "data/DeviceError.h"
+
 #include <QString>
 
 inline const QString kXiaoPiaoPrintError =
@@ -10,9 +12,6 @@ inline const QString kQianXiangError =
     QStringLiteral("打开钱箱出错，请确认小票及是否连接正常，系统设置是否正确！");
 inline const QString kKeXianError = QStringLiteral("客显发生错误，请确认端口！");
 
-// "打开打印机错误！" followed by the print service's error number, in a plain
-// box captioned with the program's name rather than the usual prompt.
-void ShowPrinterOpenError(int errorNumber);
-
-// A device message in the program's message box, with the error icon.
-void ShowDeviceError(const QString &text);
+// The print service could not open the printer: "打开打印机错误！" followed
+// by its error number.
+DeviceError PrinterOpenError(int errorNumber);

@@ -5,7 +5,6 @@
 #include "devices/DeviceBytes.h"
 #include "devices/DeviceMessages.h"
 
-#include <QDebug>
 #include <QSerialPort>
 
 #include <termios.h>
@@ -27,7 +26,7 @@ bool send(QSerialPort &port, const QByteArray &bytes) {
   return true;
 }
 
-bool showOn(const QString &portName, QChar lamp, const QString &text) {
+void showOn(const QString &portName, QChar lamp, const QString &text) {
   QSerialPort port;
   port.setPortName(SerialDeviceName(portName));
   port.setBaudRate(QSerialPort::Baud2400);
@@ -35,32 +34,23 @@ bool showOn(const QString &portName, QChar lamp, const QString &text) {
   port.setParity(QSerialPort::NoParity);
   port.setStopBits(QSerialPort::OneStop);
   port.setFlowControl(QSerialPort::NoFlowControl);
-  if (!port.open(QIODevice::WriteOnly)) {
-    qWarning().noquote() << "display:" << port.portName() << port.errorString();
-    return false;
-  }
-  for (const QByteArray &bytes : PoleDisplayWrites(lamp, text)) {
-    if (!send(port, bytes)) {
-      qWarning().noquote() << "display:" << port.portName() << port.errorString();
-      return false;
-    }
-  }
+  const auto failed = [&port] {
+    return DeviceError(kKeXianError,
+                       ("display: " + port.portName() + ": " + port.errorString()).toStdString());
+  };
+  if (!port.open(QIODevice::WriteOnly))
+    throw failed();
+  for (const QByteArray &bytes : PoleDisplayWrites(lamp, text))
+    if (!send(port, bytes))
+      throw failed();
   // Closing puts back the port's earlier line settings at once; the last
   // bytes still in the driver must leave at 2400 baud first.
   tcdrain(port.handle());
   port.close();
-  return true;
 }
 
 } // namespace
 
-bool ShowKeXian(QChar lamp, const QString &text) {
-  return ShowKeXianOn(CurrentSettings()->KeXianPort, lamp, text);
-}
+void ShowKeXian(QChar lamp, const QString &text) { ShowKeXianOn(CurrentSettings()->KeXianPort, lamp, text); }
 
-bool ShowKeXianOn(const QString &portName, QChar lamp, const QString &text) {
-  if (showOn(portName, lamp, text))
-    return true;
-  ShowDeviceError(kKeXianError);
-  return false;
-}
+void ShowKeXianOn(const QString &portName, QChar lamp, const QString &text) { showOn(portName, lamp, text); }

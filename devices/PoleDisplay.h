@@ -8,8 +8,9 @@
 #include <QString>
 
 // Clears the display, lights the lamp ('2' with a total, '4' with change)
-// and shows the text, on the port KeXianPort ("COM1" is /dev/ttyS0). On
-// failure shows "客显发生错误，请确认端口！" and returns false.
-bool ShowKeXian(QChar lamp, const QString &text);
+// and shows the text, on the port KeXianPort ("COM1" is /dev/ttyS0). A
+// display that cannot be reached throws a DeviceError saying
+// "客显发生错误，请确认端口！".
+void ShowKeXian(QChar lamp, const QString &text);
 // The same on the named port.
-bool ShowKeXianOn(const QString &portName, QChar lamp, const QString &text);
+void ShowKeXianOn(const QString &portName, QChar lamp, const QString &text);

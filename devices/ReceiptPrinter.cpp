@@ -3,10 +3,10 @@
 #include "devices/CashDrawer.h"
 #include "devices/DeviceBytes.h"
 #include "devices/DeviceMessages.h"
+#include "devices/DeviceSteps.h"
 #include "devices/PrinterSpooler.h"
 #include "devices/ReceiptPicture.h"
 
-#include <QDebug>
 #include <QImage>
 #include <QPainter>
 
@@ -16,78 +16,79 @@ namespace {
 
 const QString kDocumentName = QStringLiteral("打印小票");
 
-// Runs one way of printing; anything it throws is a failed print.
-template <typename Print> bool guarded(Print print) {
+// Runs one way of printing; anything else it throws is a failed print.
+template <typename Print> void guarded(Print print) {
   try {
-    return print();
+    print();
+  } catch (const DeviceError &) {
+    throw;
   } catch (const std::exception &error) {
-    qWarning() << "receipt:" << error.what();
+    throw DeviceError(kXiaoPiaoPrintError, std::string("receipt: ") + error.what());
   } catch (...) {
+    throw DeviceError(kXiaoPiaoPrintError, "receipt: the print failed");
   }
-  ShowDeviceError(kXiaoPiaoPrintError);
-  return false;
+}
+
+void throwUnlessDone(const SpoolResult &result, const XiaoPiaoSetup &setup) {
+  if (result.status == SpoolResult::Status::CannotOpen)
+    throw PrinterOpenError(result.errorNumber);
+  if (!result.done())
+    throw DeviceError(kXiaoPiaoPrintError,
+                      ("receipt: " + setup.printerName + ": " + result.detail).toStdString());
 }
 
 } // namespace
 
-bool PrintXiaoPiao(const QStringList &lines) { return PrintXiaoPiao(lines, CurrentXiaoPiaoSetup()); }
+void PrintXiaoPiao(const QStringList &lines) { PrintXiaoPiao(lines, CurrentXiaoPiaoSetup()); }
 
-bool PrintXiaoPiao(const QStringList &lines, const XiaoPiaoSetup &setup) {
+void PrintXiaoPiao(const QStringList &lines, const XiaoPiaoSetup &setup) {
   if (setup.onParallelPort())
-    return PrintXiaoPiaoLPT(lines, setup);
-  if (!setup.existingLogo().isEmpty())
-    return PrintXiaoPiaoPic(lines, setup);
-  return PrintXiaoPiaoRaw(lines, setup);
+    PrintXiaoPiaoLPT(lines, setup);
+  else if (!setup.existingLogo().isEmpty())
+    PrintXiaoPiaoPic(lines, setup);
+  else
+    PrintXiaoPiaoRaw(lines, setup);
 }
 
-int PrintXiaoPiaoCopies(const QStringList &lines, int copies) {
+void PrintXiaoPiaoCopies(const QStringList &lines, int copies) {
   const XiaoPiaoSetup setup = CurrentXiaoPiaoSetup();
-  int printed = 0;
-  while (printed < copies && PrintXiaoPiao(lines, setup))
-    ++printed;
-  return printed;
+  for (int printed = 0; printed < copies; ++printed)
+    PrintXiaoPiao(lines, setup);
 }
 
-bool PrintXiaoPiaoLPT(const QStringList &lines, const XiaoPiaoSetup &setup) {
-  return guarded([&] {
-    if (WriteLPTDevice(setup.lptDevice, PortReceiptBytes(lines, setup.jinZhi)))
-      return true;
-    qWarning().noquote() << "receipt: cannot write" << setup.lptDevice;
-    ShowDeviceError(kXiaoPiaoPrintError);
-    return false;
+void PrintXiaoPiaoLPT(const QStringList &lines, const XiaoPiaoSetup &setup) {
+  guarded([&] {
+    if (!WriteLPTDevice(setup.lptDevice, PortReceiptBytes(lines, setup.jinZhi)))
+      throw DeviceError(kXiaoPiaoPrintError, "receipt: cannot write " + setup.lptDevice.toStdString());
   });
 }
 
-bool PrintXiaoPiaoRaw(const QStringList &lines, const XiaoPiaoSetup &setup) {
-  return guarded([&] {
-    const SpoolResult result = CurrentPrinterSpooler().printRaw(
-        setup.printerName, PrinterChoice::OrDefault, kDocumentName, RawReceiptBytes(lines, setup.jinZhi));
-    if (result.status == SpoolResult::Status::CannotOpen)
-      ShowPrinterOpenError(result.errorNumber);
-    else if (!result.done())
-      ShowDeviceError(kXiaoPiaoPrintError);
-    return result.done();
+void PrintXiaoPiaoRaw(const QStringList &lines, const XiaoPiaoSetup &setup) {
+  guarded([&] {
+    throwUnlessDone(CurrentPrinterSpooler().printRaw(setup.printerName, PrinterChoice::OrDefault,
+                                                     kDocumentName, RawReceiptBytes(lines, setup.jinZhi)),
+                    setup);
   });
 }
 
-bool PrintXiaoPiaoPic(const QStringList &lines, const XiaoPiaoSetup &setup) {
-  // The kick is a job of its own and reports its own failure; the receipt
-  // is printed either way.
-  OpenQianXiangByPrinter(setup);
-  return guarded([&] {
-    const QImage logo(setup.existingLogo());
-    if (logo.isNull()) {
-      qWarning().noquote() << "receipt: the logo cannot be read:" << setup.logoFile;
-      ShowDeviceError(kXiaoPiaoPrintError);
-      return false;
-    }
-    const SpoolResult result = CurrentPrinterSpooler().printDrawn(
-        setup.printerName, PrinterChoice::OrDefault, kDocumentName, [&](QPainter &painter) {
-          DrawXiaoPiaoPic(painter, logo, setup.logoOffset, lines);
-          return true;
-        });
-    if (!result.done())
-      ShowDeviceError(kXiaoPiaoPrintError);
-    return result.done();
+void PrintXiaoPiaoPic(const QStringList &lines, const XiaoPiaoSetup &setup) {
+  DeviceSteps steps;
+  steps.run([&] { OpenQianXiangByPrinter(setup); });
+  steps.run([&] {
+    guarded([&] {
+      const QImage logo(setup.existingLogo());
+      if (logo.isNull())
+        throw DeviceError(kXiaoPiaoPrintError,
+                          "receipt: the logo cannot be read: " + setup.logoFile.toStdString());
+      const SpoolResult result = CurrentPrinterSpooler().printDrawn(
+          setup.printerName, PrinterChoice::OrDefault, kDocumentName, [&](QPainter &painter) {
+            DrawXiaoPiaoPic(painter, logo, setup.logoOffset, lines);
+            return true;
+          });
+      if (!result.done())
+        throw DeviceError(kXiaoPiaoPrintError,
+                          ("receipt: " + setup.printerName + ": " + result.detail).toStdString());
+    });
   });
+  steps.finish();
 }

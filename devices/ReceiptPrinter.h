@@ -8,24 +8,28 @@
 // exists, drawn under the logo on the named printer; else a raw job to the
 // named printer (or the default printer when that name is unknown).
 //
-// A failed print is reported here and goes no further: the caller's sale or
-// record is already saved and stays so. Each routine returns whether the
-// receipt went out, for callers that print several copies.
+// A receipt that does not go out throws a DeviceError with what the operator
+// is told (kXiaoPiaoPrintError, or the printer's open error "打开打印机错误！"
+// and its number). The caller's sale or record is already saved and stays
+// so: the window shows the error and goes on.
 
 #include "devices/XiaoPiaoSetup.h"
 
 #include <QStringList>
 
 // One copy under the current settings.
-bool PrintXiaoPiao(const QStringList &lines);
-bool PrintXiaoPiao(const QStringList &lines, const XiaoPiaoSetup &setup);
+void PrintXiaoPiao(const QStringList &lines);
+void PrintXiaoPiao(const QStringList &lines, const XiaoPiaoSetup &setup);
 
 // Copies one after another (XiaoPiaoShuLiang where the print-out says so),
-// each with its own drawer kick. A copy that fails ends the run, so the
-// operator is told once. Returns the copies printed.
-int PrintXiaoPiaoCopies(const QStringList &lines, int copies);
+// each with its own drawer kick. A copy that fails ends the run with its
+// error, so the operator is told once.
+void PrintXiaoPiaoCopies(const QStringList &lines, int copies);
 
 // The three ways, as PrintXiaoPiao chooses them.
-bool PrintXiaoPiaoLPT(const QStringList &lines, const XiaoPiaoSetup &setup);
-bool PrintXiaoPiaoRaw(const QStringList &lines, const XiaoPiaoSetup &setup);
-bool PrintXiaoPiaoPic(const QStringList &lines, const XiaoPiaoSetup &setup);
+void PrintXiaoPiaoLPT(const QStringList &lines, const XiaoPiaoSetup &setup);
+void PrintXiaoPiaoRaw(const QStringList &lines, const XiaoPiaoSetup &setup);
+// The drawer's kick is a job of its own: its failure does not stop the
+// receipt, and is thrown once the receipt has had its turn (with the
+// receipt's own failure after it, when both failed).
+void PrintXiaoPiaoPic(const QStringList &lines, const XiaoPiaoSetup &setup);

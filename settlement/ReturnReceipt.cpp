@@ -25,6 +25,6 @@ QStringList TuiHuoXiaoPiaoLines(const TuiHuoLine &line, const TuiHuoDone &done, 
   return lines;
 }
 
-bool PrintTuiHuoXiaoPiao(const TuiHuoLine &line, const TuiHuoDone &done) {
-  return PrintXiaoPiao(TuiHuoXiaoPiaoLines(line, done, CurrentSession().userName, Now()));
+void PrintTuiHuoXiaoPiao(const TuiHuoLine &line, const TuiHuoDone &done) {
+  PrintXiaoPiao(TuiHuoXiaoPiaoLines(line, done, CurrentSession().userName, Now()));
 }

@@ -13,6 +13,6 @@ QStringList TuiHuoXiaoPiaoLines(const TuiHuoLine &line, const TuiHuoDone &done, 
                                 const QDateTime &printedAt);
 
 // Prints one receipt of the saved return under the current settings. A
-// failure is shown by the printer ("文本打印出错!" and its kin); the return
-// stays saved. True when it went out.
-bool PrintTuiHuoXiaoPiao(const TuiHuoLine &line, const TuiHuoDone &done);
+// receipt that does not go out throws the printer's DeviceError; the return
+// stays saved.
+void PrintTuiHuoXiaoPiao(const TuiHuoLine &line, const TuiHuoDone &done);

@@ -7,9 +7,11 @@
 #include "data/Languages.h"
 #include "data/MoneyFormat.h"
 #include "data/OperationError.h"
+#include "data/Prompts.h"
 #include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
+#include "devices/DeviceSteps.h"
 #include "devices/PoleDisplay.h"
 #include "devices/ReceiptPrinter.h"
 #include "till/SaleNumbers.h"
@@ -109,6 +111,25 @@ void bookTakings(Db &db, const SellDue &due, const SellPayment &payment, const Q
     AddZhangWu(db, kSheLingName, due.roundOff, when, remark, kZhiChu, 0);
 }
 
+// The sale's receipt, XiaoPiaoShuLiang copies. Receipt lines that cannot be
+// made throw "文本打印出错!" in the shop's language.
+void printSellReceipt(Db &db, const SavedSell &saved) {
+  QStringList lines;
+  try {
+    lines = SellXiaoPiaoLines(db, saved, Now());
+  } catch (const std::exception &e) {
+    QString text = kTextPrintError;
+    try {
+      text = Lang(db, kTextPrintError);
+    } catch (const std::exception &) {
+      // The untranslated message still tells the operator.
+    }
+    throw OperationError(text,
+                         QStringLiteral("sale receipt %1: ").arg(saved.sellNum).toStdString() + e.what());
+  }
+  PrintXiaoPiaoCopies(lines, qMax(1, CurrentSettings()->XiaoPiaoShuLiang));
+}
+
 } // namespace
 
 QString XiaoShouKuanName(const QString &method) {
@@ -191,22 +212,11 @@ SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellP
 }
 
 void AfterSaveSell(Db &db, const SavedSell &saved) {
+  // The receipt follows the display even when the display failed.
+  DeviceSteps steps;
   if (CurrentSettings()->UseKeXian)
-    ShowKeXian(QLatin1Char('4'), FormatMoney(saved.payment.change));
-  if (!CurrentSettings()->PrintOnSell)
-    return;
-  QStringList lines;
-  try {
-    lines = SellXiaoPiaoLines(db, saved, Now());
-  } catch (const std::exception &e) {
-    QString text = kTextPrintError;
-    try {
-      text = Lang(db, kTextPrintError);
-    } catch (const std::exception &) {
-      // The untranslated message still tells the operator.
-    }
-    throw OperationError(text,
-                         QStringLiteral("sale receipt %1: ").arg(saved.sellNum).toStdString() + e.what());
-  }
-  PrintXiaoPiaoCopies(lines, qMax(1, CurrentSettings()->XiaoPiaoShuLiang));
+    steps.run([&] { ShowKeXian(QLatin1Char('4'), FormatMoney(saved.payment.change)); });
+  if (CurrentSettings()->PrintOnSell)
+    steps.run([&] { printSellReceipt(db, saved); });
+  steps.finish();
 }

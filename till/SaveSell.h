@@ -14,7 +14,7 @@
 // under a number taken by IncSellNum, the stock, the member's points and
 // stored value, the bookings with their shift items, and the removal of the
 // work lines. Once it has returned nothing can fail or repeat the sale:
-// AfterSaveSell only talks to the devices; what it throws is shown and the
+// AfterSaveSell only talks to the devices; what they throw is shown and the
 // sale stays saved.
 
 #include "till/SaleLines.h"
@@ -108,8 +108,8 @@ struct SavedSell {
 SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellPayment &payment);
 
 // After the commit: the change on the customer display (UseKeXian, lamp
-// "4") and the receipt (PrintOnSell, XiaoPiaoShuLiang copies). A receipt
-// that cannot be composed throws an OperationError saying "文本打印出错!"
-// (in the shop's language) for the till to show; the devices report their
-// own failures. The sale stays saved either way.
+// "4") and the receipt (PrintOnSell, XiaoPiaoShuLiang copies), the receipt
+// also when the display failed. Their failures ("文本打印出错!" when the
+// receipt cannot be composed) are thrown together once both have had their
+// turn (DeviceSteps), for the till to show; the sale stays saved.
 void AfterSaveSell(Db &db, const SavedSell &saved);

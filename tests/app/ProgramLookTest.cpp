@@ -5,7 +5,6 @@
 // desktop would draw is written above each picture.
 #include "ui/common/ProgramLook.h"
 #include "app/ProgramSteps.h"
-#include "ui/common/MaintenanceCommands.h"
 #include "data/GlobalVar.h"
 #include "data/InstanceLock.h"
 #include "data/MyDataModule.h"
@@ -14,6 +13,7 @@
 #include "tests/support/TestHome.h"
 #include "ui/common/Form_DialogTemplate.h"
 #include "ui/common/Form_TiShi.h"
+#include "ui/common/MaintenanceCommands.h"
 #include "ui/common/WidgetPrompts.h"
 
 #include <QAbstractButton>
@@ -83,7 +83,7 @@ protected:
     ApplyProgramLook(*qApp);
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
+    ASSERT_NO_THROW(module->DataModuleCreate());
     CurrentSession().userName = QStringLiteral("店长");
     InstallWidgetPrompts();
   }

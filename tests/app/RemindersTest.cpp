@@ -24,7 +24,7 @@ protected:
   void SetUp() override {
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
+    ASSERT_NO_THROW(module->DataModuleCreate());
   }
   void TearDown() override {
     SetClockForTesting(nullptr);

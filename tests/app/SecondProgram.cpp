@@ -56,8 +56,12 @@ int main(int argc, char **argv) {
 
   TMyDataModule module(QString::fromLocal8Bit(argv[1]));
   MyDataModule = &module;
-  if (!module.DataModuleCreate())
+  try {
+    module.DataModuleCreate();
+  } catch (const std::exception &e) {
+    PrintedPrompts::print(QStringLiteral("本地数据库连接失败~ ") + e.what());
     return 1;
+  }
   WarnIfAnotherCopyRuns(DBFileName);
 
   CurrentSession().userId = QString::fromLocal8Bit(argv[2]);

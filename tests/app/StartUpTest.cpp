@@ -1,10 +1,14 @@
 // The start-up order with scripted steps over a real database.
 #include "app/StartUp.h"
+#include "app/ProgramSteps.h"
 #include "data/Db.h"
+#include "data/MyDataModule.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "updates/UpdateInstall.h"
 
+#include <QFile>
+#include <QSettings>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -96,6 +100,25 @@ TEST_F(StartUpTest, UnreachableDatabaseEndsCleanly) {
   steps.connects = false;
   EXPECT_NE(RunProgram(steps), 0);
   EXPECT_EQ(steps.order.join(','), "data,free");
+}
+
+// The program's own first step on a database its key does not open.
+TEST_F(StartUpTest, ADatabaseThatCannotBeOpenedIsToldAndTheProgramEnds) {
+  db.reset();
+  QSettings(home.file("TSYManager.ini"), QSettings::IniFormat)
+      .setValue("Config/LocalDBPassword", "not-the-key");
+  // No desktop session: the keyring answers at once.
+  const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName("unix:path=" + home.file("no-bus")));
+  ProgramSteps steps;
+  EXPECT_EQ(RunProgram(steps), 1);
+  if (bus.isEmpty())
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  else
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+  EXPECT_EQ(prompts.texts(), QStringList{kLocalDbConnectFailed});
+  EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError);
+  EXPECT_EQ(MyDataModule, nullptr);
 }
 
 TEST_F(StartUpTest, ExceptionFromMainWindowIsReportedAndEndsCleanly) {

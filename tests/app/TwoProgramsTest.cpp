@@ -41,7 +41,7 @@ protected:
     SetClockForTesting([] { return QDateTime(QDate(2024, 5, 1), QTime(10, 30, 0)); });
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
+    ASSERT_NO_THROW(module->DataModuleCreate());
     CurrentSession().userId = QStringLiteral("1");
     CurrentSession().userName = QStringLiteral("管理员");
     CurrentSession().quanXian = AllRightsString();

@@ -38,7 +38,7 @@ public:
     SetClockForTesting([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 1)); });
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
+    ASSERT_NO_THROW(module->DataModuleCreate());
     CurrentSession().userId = CurrentSession().userName = CurrentSession().userUid =
         CurrentSession().pwdHash = CurrentSession().quanXian = QString();
     CurrentSession().iniName = CurrentSession().loginTime = QString();

@@ -50,7 +50,7 @@ protected:
     SetRestartActionForTesting([this] { ++restarts; });
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
+    ASSERT_NO_THROW(module->DataModuleCreate());
     CurrentSession().userName = "店长";
     CurrentSession().quanXian = "_0_2_3_";
   }
@@ -227,6 +227,30 @@ TEST_F(MaintenanceCommandsTest, RestoreOfTheLastBackupReplacesTheDatabaseAndRest
   EXPECT_EQ(owners(db()), 1);
   EXPECT_EQ(scalar(db(), "SELECT count(*) FROM RiZhi WHERE MiaoShu LIKE '恢复数据，操作人：店长%'"), "1");
   EXPECT_EQ(prompts.unexpected(), 0);
+}
+
+// The upgrade of the restored file says why it failed, once, and the
+// database is the one there was.
+TEST_F(MaintenanceCommandsTest, RestoreOfABackupOfANewerProgramSaysSoAndKeepsTheDatabase) {
+  addOwner("仍在");
+  const QString backup = home.file("newer.mdb");
+  prompts.answerFile(backup);
+  ASSERT_TRUE(BackupDB(*module));
+  {
+    Db newer;
+    newer.open(backup, TestHome::defaultKey(), /*create=*/false);
+    newer.exec("UPDATE Versions SET Versions = '9.5'");
+  }
+  addOwner("备份之后");
+
+  ScriptedPrompts seen;
+  seen.answer(TiShi_Yes).answer(TiShi_Yes).answer(TiShi_Yes).answerFile(backup);
+  N_HuiFuDataClick(*module, UpgradeAfterRestore({}));
+  EXPECT_EQ(seen.texts().mid(3), QStringList{kDbNewerText});
+  EXPECT_EQ(seen.shown().last().icon, TiShi_IconError);
+  EXPECT_EQ(restarts, 0);
+  EXPECT_EQ(owners(db()), 2);
+  EXPECT_FALSE(QFileInfo::exists(SafetyCopyPath(home.dbFile())));
 }
 
 TEST_F(MaintenanceCommandsTest, RestoreThatCannotCopySaysSoAndKeepsTheDatabase) {

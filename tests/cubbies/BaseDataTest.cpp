@@ -31,7 +31,7 @@ protected:
   void SetUp() override {
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
+    ASSERT_NO_THROW(module->DataModuleCreate());
     CurrentSession().iniName.clear();
   }
 

@@ -1,4 +1,5 @@
 // The data module on a fresh program folder.
+#include "data/DeviceError.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/Schema.h"
@@ -35,7 +36,7 @@ struct ModuleFixture : ::testing::Test {
 
 TEST_F(ModuleFixture, FreshFolderGetsEncryptedDatabaseWithSchema) {
   EXPECT_EQ(AppPath, home.path());
-  ASSERT_TRUE(module->DataModuleCreate());
+  ASSERT_NO_THROW(module->DataModuleCreate());
   EXPECT_EQ(DBFileName, home.file("data/TSYData.mdb"));
   ASSERT_TRUE(QFile::exists(DBFileName));
   EXPECT_TRUE(prompts.shown().isEmpty());
@@ -74,7 +75,7 @@ TEST_F(ModuleFixture, FreshFolderGetsEncryptedDatabaseWithSchema) {
 }
 
 TEST_F(ModuleFixture, WrongKeyInIniReportsConnectionFailure) {
-  ASSERT_TRUE(module->DataModuleCreate());
+  ASSERT_NO_THROW(module->DataModuleCreate());
   module.reset();
   {
     QSettings ini(home.file("TSYManager.ini"), QSettings::IniFormat);
@@ -82,21 +83,26 @@ TEST_F(ModuleFixture, WrongKeyInIniReportsConnectionFailure) {
   }
   module = std::make_unique<TMyDataModule>(ResolveAppPath());
   MyDataModule = module.get();
-  EXPECT_FALSE(module->DataModuleCreate());
-  EXPECT_TRUE(prompts.sawText("本地数据库连接失败~"));
-  EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError);
+  try {
+    module->DataModuleCreate();
+    ADD_FAILURE() << "a wrong key opened the database";
+  } catch (const DbError &error) {
+    // The one error start-up cannot go on from; it tells the operator itself.
+    EXPECT_TRUE(error.isUnusable());
+  }
+  EXPECT_TRUE(prompts.shown().isEmpty());
   EXPECT_FALSE(module->isConnected());
 }
 
 TEST_F(ModuleFixture, ClosedConnectionReopensOnNextAccess) {
-  ASSERT_TRUE(module->DataModuleCreate());
+  ASSERT_NO_THROW(module->DataModuleCreate());
   module->closeLocalDB();
   EXPECT_EQ(GetConfigStr("LabeledEdit_MoRenDaoGou", ""), "无人导购");
   EXPECT_TRUE(module->isConnected());
 }
 
 TEST_F(ModuleFixture, RuntimeConfigFollowsPrecisionAndServerChoice) {
-  ASSERT_TRUE(module->DataModuleCreate());
+  ASSERT_NO_THROW(module->DataModuleCreate());
   // The public server: its address comes from the program INI and is stored
   // as the shop's "IP" on first read.
   module->ini().setValue("Config/PublicDBIP", "127.0.0.1");
@@ -137,13 +143,18 @@ TEST(SerialPorts, NamesMapToDevices) {
 
 TEST(SerialPorts, PortTestOpensARealTerminalAndReportsAMissingOne) {
   ScriptedPrompts prompts;
-  EXPECT_EQ(TestKeXianPort("/dev/tsy-no-such-port"), -1);
-  EXPECT_TRUE(prompts.sawText("无法打开串口！ "));
+  try {
+    TestKeXianPort("/dev/tsy-no-such-port");
+    ADD_FAILURE() << "a missing port opened";
+  } catch (const DeviceError &error) {
+    EXPECT_EQ(error.message(), "无法打开串口！ ");
+  }
+  EXPECT_TRUE(prompts.shown().isEmpty());
 
   int master = -1, slave = -1;
   char name[256] = {};
   ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-  EXPECT_EQ(TestKeXianPort(QString::fromLocal8Bit(name)), 1);
+  EXPECT_NO_THROW(TestKeXianPort(QString::fromLocal8Bit(name)));
   close(slave);
   close(master);
 }

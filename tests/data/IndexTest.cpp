@@ -43,7 +43,7 @@ TEST(SchemaIndexes, AFileAtTheProgramVersionGetsTheMissingOnesWhenOpened) {
   ScriptedPrompts prompts;
   auto module = std::make_unique<TMyDataModule>(ResolveAppPath());
   MyDataModule = module.get();
-  ASSERT_TRUE(module->DataModuleCreate());
+  ASSERT_NO_THROW(module->DataModuleCreate());
   EXPECT_EQ(indexNames(module->db()), all);
   for (const char *added : {"WebImported", "WithheldRent"}) {
     Query record(module->db(), QStringLiteral("SELECT count(*) FROM ") + added);
@@ -65,7 +65,7 @@ TEST(SchemaIndexes, OnesNoStatementReadsAnyMoreAreDroppedWhenAFileIsOpened) {
   ScriptedPrompts prompts;
   auto module = std::make_unique<TMyDataModule>(ResolveAppPath());
   MyDataModule = module.get();
-  ASSERT_TRUE(module->DataModuleCreate());
+  ASSERT_NO_THROW(module->DataModuleCreate());
   const QStringList names = indexNames(module->db());
   EXPECT_FALSE(names.contains("IX_Sell_JieSuan_KeHu"));
   EXPECT_FALSE(names.contains("IX_Sell_JieSuan_WuPin"));

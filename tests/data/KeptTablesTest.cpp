@@ -231,7 +231,7 @@ TEST(KeptTables, AnUpgradedFileGetsThePiecesOfItsGoodsAndItsLogCount) {
   SetClockForTesting([] { return QDateTime(QDate(2026, 3, 2), QTime(9, 30)); });
   auto module = std::make_unique<TMyDataModule>(ResolveAppPath());
   MyDataModule = module.get();
-  ASSERT_TRUE(module->DataModuleCreate());
+  ASSERT_NO_THROW(module->DataModuleCreate());
   RunUpgradeDB(*module, 1, {.pinyin = [](const QString &) { return QString(); }});
   EXPECT_EQ(prompts.texts(), QStringList());
 

@@ -115,7 +115,7 @@ protected:
   void SetUp() override {
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
+    ASSERT_NO_THROW(module->DataModuleCreate());
     SetClockForTesting([] { return QDateTime(QDate(2026, 3, 7), QTime(14, 30, 5)); });
   }
   void TearDown() override {

@@ -80,7 +80,7 @@ protected:
     UseOldPageSize(home.dbFile(), TestHome::defaultKey());
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
+    ASSERT_NO_THROW(module->DataModuleCreate());
   }
   void TearDown() override {
     module.reset();

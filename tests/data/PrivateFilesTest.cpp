@@ -50,7 +50,7 @@ protected:
   void startModule() {
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
+    ASSERT_NO_THROW(module->DataModuleCreate());
   }
   void TearDown() override {
     module.reset();

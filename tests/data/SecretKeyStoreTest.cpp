@@ -208,7 +208,7 @@ protected:
     MyDataModule = module.get();
     if (keyring)
       module->useKeyring(std::move(keyring));
-    ASSERT_TRUE(module->DataModuleCreate());
+    ASSERT_NO_THROW(module->DataModuleCreate());
   }
   void stop() {
     module.reset();

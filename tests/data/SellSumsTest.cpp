@@ -215,7 +215,7 @@ TEST(SellSums, AnUpgradedFileGetsTheSumsOfItsLines) {
     SetClockForTesting([] { return QDateTime(QDate(2026, 3, 2), QTime(9, 30)); });
     auto module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
-    ASSERT_TRUE(module->DataModuleCreate());
+    ASSERT_NO_THROW(module->DataModuleCreate());
     RunUpgradeDB(*module, 1, {.pinyin = [](const QString &) { return QString(); }});
     EXPECT_EQ(prompts.texts(), QStringList());
 

@@ -1,5 +1,6 @@
 // The receipt spooler on a real CUPS client library.
 #include "devices/CupsSpooler.h"
+#include "data/DeviceError.h"
 #include "devices/CashDrawer.h"
 #include "devices/XiaoPiaoSetup.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -18,9 +19,13 @@ TEST(ReceiptCups, KickOnAnUnknownPrinterCannotOpenIt) {
   } uninstall;
   XiaoPiaoSetup setup;
   setup.printerName = QStringLiteral("TSY-没有这台打印机");
-  EXPECT_FALSE(OpenQianXiangByPrinter(setup));
-  ASSERT_EQ(prompts.texts().size(), 1);
-  EXPECT_TRUE(
-      QRegularExpression(QStringLiteral("^打开打印机错误！\\d+$")).match(prompts.texts()[0]).hasMatch())
-      << prompts.texts()[0].toStdString();
+  try {
+    OpenQianXiangByPrinter(setup);
+    ADD_FAILURE() << "the kick went out on a printer that does not exist";
+  } catch (const DeviceError &error) {
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^打开打印机错误！\\d+$")).match(error.message()).hasMatch())
+        << error.message().toStdString();
+  }
+  EXPECT_TRUE(prompts.shown().isEmpty());
 }

@@ -1,6 +1,7 @@
 // The customer display against a pseudo-terminal: the test holds the master
 // side and reads what the program sent to the port.
 #include "devices/PoleDisplay.h"
+#include "data/DeviceError.h"
 #include "data/ShopSettings.h"
 #include "tests/support/ScriptedPrompts.h"
 
@@ -53,7 +54,7 @@ protected:
 
 TEST_F(PoleDisplay, TotalWithItsLampOnThePortOfTheSettings) {
   ChangeSettings([&](ShopSettings &s) { s.KeXianPort = portName; });
-  ASSERT_TRUE(ShowKeXian('2', "57.8"));
+  ASSERT_NO_THROW(ShowKeXian('2', "57.8"));
   const QByteArray expected = QByteArray::fromHex("0c"
                                                   "1b7332"
                                                   "1b5141") +
@@ -63,18 +64,21 @@ TEST_F(PoleDisplay, TotalWithItsLampOnThePortOfTheSettings) {
 }
 
 TEST_F(PoleDisplay, EachTextReopensThePortAndChineseGoesAsGbk) {
-  ASSERT_TRUE(ShowKeXianOn(portName, '2', "1"));
-  ASSERT_TRUE(ShowKeXianOn(portName, '4', QStringLiteral("找零")));
+  ASSERT_NO_THROW(ShowKeXianOn(portName, '2', "1"));
+  ASSERT_NO_THROW(ShowKeXianOn(portName, '4', QStringLiteral("找零")));
   const QByteArray first = QByteArray::fromHex("0c1b73321b5141") + "1\r";
   const QByteArray second = QByteArray::fromHex("0c1b73341b5141d5d2c1e30d");
   EXPECT_EQ(readMaster(first.size() + second.size()).toHex(' '), (first + second).toHex(' '));
 }
 
 TEST_F(PoleDisplay, PortThatCannotBeOpenedIsReported) {
-  EXPECT_FALSE(ShowKeXianOn("/dev/tsy-no-such-port", '2', "1"));
-  ASSERT_EQ(prompts.shown().size(), 1);
-  EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("客显发生错误，请确认端口！"));
-  EXPECT_EQ(prompts.shown()[0].icon, TiShi_IconError);
+  try {
+    ShowKeXianOn("/dev/tsy-no-such-port", '2', "1");
+    ADD_FAILURE() << "a missing port took the text";
+  } catch (const DeviceError &error) {
+    EXPECT_EQ(error.message(), QStringLiteral("客显发生错误，请确认端口！"));
+  }
+  EXPECT_TRUE(prompts.shown().isEmpty()) << "the window shows it";
 }
 
 } // namespace

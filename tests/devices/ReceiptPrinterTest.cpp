@@ -3,6 +3,7 @@
 // a recording spooler, and one real call into libcups.
 #include "devices/ReceiptPrinter.h"
 #include "common/Gbk.h"
+#include "data/DeviceError.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 #include "data/ShopSettings.h"
@@ -31,6 +32,16 @@ const QByteArray kKick = QByteArray::fromHex("1b70003cff");
 const QString kPrintError = QStringLiteral("打印小票出错，请确认小票及是否连接正常，系统设置是否正确！");
 const QString kDrawerError = QStringLiteral("打开钱箱出错，请确认小票及是否连接正常，系统设置是否正确！");
 const QString kPort = QStringLiteral("并口小票打印机");
+
+// What the DeviceError the step throws tells the operator ("" when none).
+template <typename Step> QString failureOf(Step step) {
+  try {
+    step();
+  } catch (const DeviceError &error) {
+    return error.message();
+  }
+  return {};
+}
 
 // Records every job. Printers in `missing` cannot be opened when asked for
 // exactly; asked with the default as fallback they print there, as CUPS does.
@@ -152,7 +163,7 @@ TEST_F(ReceiptPrinter, ParallelPortGetsKickLinesAndFeed) {
   const QByteArray crlf("\r\n");
   for (const Case &c : {Case{2, crlf.repeated(3)}, Case{1, crlf.repeated(2)}, Case{0, {}}, Case{-1, {}}}) {
     QFile(devicePath()).resize(0);
-    EXPECT_TRUE(PrintXiaoPiao({"AB"}, portSetup(c.jinZhi)));
+    EXPECT_NO_THROW(PrintXiaoPiao({"AB"}, portSetup(c.jinZhi)));
     EXPECT_EQ(deviceBytes().toHex(' '), (kKick + "AB\r\n" + c.feed).toHex(' ')) << "JinZhi " << c.jinZhi;
   }
   EXPECT_TRUE(prompts.shown().isEmpty());
@@ -161,7 +172,7 @@ TEST_F(ReceiptPrinter, ParallelPortGetsKickLinesAndFeed) {
 
 TEST_F(ReceiptPrinter, ChineseGoesOutAsGbkInThirtyTwoColumns) {
   const QString line = XiaoPiaoAmountLine(QStringLiteral("应收："), QStringLiteral("￥57.8"));
-  ASSERT_TRUE(PrintXiaoPiao({line}, portSetup(0)));
+  ASSERT_NO_THROW(PrintXiaoPiao({line}, portSetup(0)));
   const QByteArray expected = kKick + QByteArray::fromHex("d3a6cad5a3ba") + QByteArray(20, ' ') +
                               QByteArray::fromHex("a3a4") + "57.8\r\n";
   EXPECT_EQ(deviceBytes().toHex(' '), expected.toHex(' '));
@@ -170,7 +181,7 @@ TEST_F(ReceiptPrinter, ChineseGoesOutAsGbkInThirtyTwoColumns) {
 TEST_F(ReceiptPrinter, ParallelPortWinsOverTheLogo) {
   XiaoPiaoSetup setup = portSetup(0);
   setup.logoFile = writeLogo("logo.png", 8, 8);
-  ASSERT_TRUE(PrintXiaoPiao({"AB"}, setup));
+  ASSERT_NO_THROW(PrintXiaoPiao({"AB"}, setup));
   EXPECT_EQ(deviceBytes(), kKick + "AB\r\n");
   EXPECT_TRUE(spooler.jobs.isEmpty());
 }
@@ -178,10 +189,8 @@ TEST_F(ReceiptPrinter, ParallelPortWinsOverTheLogo) {
 TEST_F(ReceiptPrinter, MissingPortDeviceIsReportedAndNotCreated) {
   XiaoPiaoSetup setup = portSetup(2);
   setup.lptDevice = home.file("no-such-lp");
-  EXPECT_FALSE(PrintXiaoPiao({"AB"}, setup));
-  ASSERT_EQ(prompts.shown().size(), 1);
-  EXPECT_EQ(prompts.shown()[0].text, kPrintError);
-  EXPECT_EQ(prompts.shown()[0].icon, TiShi_IconError);
+  EXPECT_EQ(failureOf([&] { PrintXiaoPiao({"AB"}, setup); }), kPrintError);
+  EXPECT_TRUE(prompts.shown().isEmpty()) << "the window shows it";
   EXPECT_FALSE(QFile::exists(setup.lptDevice));
 }
 
@@ -192,18 +201,19 @@ TEST_F(ReceiptPrinter, CopiesFollowTheSettingsAndEachKicksTheDrawer) {
     s.JinZhi = 0;
   });
   module->ini().setValue("Config/XiaoPiaoLPTDevice", devicePath());
-  EXPECT_EQ(PrintXiaoPiaoCopies({"AB"}, 2), 2);
+  EXPECT_NO_THROW(PrintXiaoPiaoCopies({"AB"}, 2));
   EXPECT_EQ(deviceBytes(), kKick + "AB\r\n" + kKick + "AB\r\n");
 
+  // A dead printer ends the run at the first copy: one error, not one per copy.
   module->ini().setValue("Config/XiaoPiaoLPTDevice", home.file("unplugged"));
-  EXPECT_EQ(PrintXiaoPiaoCopies({"AB"}, 3), 0);
-  EXPECT_EQ(prompts.texts(), QStringList{kPrintError}) << "a dead printer is reported once, not per copy";
+  EXPECT_EQ(failureOf([] { PrintXiaoPiaoCopies({"AB"}, 3); }), kPrintError);
+  EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
 // ------------------------------------------------------------------- raw jobs
 
 TEST_F(ReceiptPrinter, RawJobEndsLinesWithLfCrAndFallsBackToTheDefault) {
-  ASSERT_TRUE(PrintXiaoPiao({"AB", QStringLiteral("找零")}, printerSetup("XP-58", 2)));
+  ASSERT_NO_THROW(PrintXiaoPiao({"AB", QStringLiteral("找零")}, printerSetup("XP-58", 2)));
   ASSERT_EQ(spooler.jobs.size(), 1);
   const auto &job = spooler.jobs[0];
   EXPECT_EQ(job.printer, "XP-58");
@@ -217,24 +227,17 @@ TEST_F(ReceiptPrinter, RawJobEndsLinesWithLfCrAndFallsBackToTheDefault) {
 TEST_F(ReceiptPrinter, RawJobFailuresAreReportedByKind) {
   struct Case {
     SpoolResult::Status status;
-    QString caption;
     QString text;
-    int icon;
   };
   const Case cases[] = {
-      {SpoolResult::Status::CannotOpen, ApplicationTitle, QStringLiteral("打开打印机错误！1280"),
-       TiShi_IconNone},
-      {SpoolResult::Status::Failed, QStringLiteral("提示"), kPrintError, TiShi_IconError},
+      {SpoolResult::Status::CannotOpen, QStringLiteral("打开打印机错误！1280")},
+      {SpoolResult::Status::Failed, kPrintError},
   };
   for (const Case &c : cases) {
-    ScriptedPrompts seen;
     spooler.failure = c.status;
-    EXPECT_FALSE(PrintXiaoPiao({"AB"}, printerSetup("XP-58")));
-    ASSERT_EQ(seen.shown().size(), 1);
-    EXPECT_EQ(seen.shown()[0].text, c.text);
-    EXPECT_EQ(seen.shown()[0].caption, c.caption);
-    EXPECT_EQ(seen.shown()[0].icon, c.icon);
+    EXPECT_EQ(failureOf([&] { PrintXiaoPiao({"AB"}, printerSetup("XP-58")); }), c.text);
   }
+  EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
 // ------------------------------------------------------------- under the logo
@@ -247,7 +250,7 @@ TEST_F(ReceiptPrinter, LogoFromTheSettingsDrawsTheReceiptAfterAKickJob) {
     s.XiaoPiaoPianYi = "50";
     s.JinZhi = 2;
   });
-  ASSERT_TRUE(PrintXiaoPiao({"AB"}));
+  ASSERT_NO_THROW(PrintXiaoPiao({"AB"}));
 
   ASSERT_EQ(spooler.jobs.size(), 2);
   EXPECT_EQ(spooler.jobs[0].document, QStringLiteral("打开钱箱"));
@@ -265,8 +268,8 @@ TEST_F(ReceiptPrinter, GoneLogoPrinterStillPrintsOnTheDefault) {
   spooler.missing << "Old-58";
   XiaoPiaoSetup setup = printerSetup("Old-58");
   setup.logoFile = writeLogo("logo.png", 8, 8);
-  EXPECT_TRUE(PrintXiaoPiao({"AB"}, setup));
-  EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("打开打印机错误！1030")});
+  // The kick's failure is told once the receipt went out.
+  EXPECT_EQ(failureOf([&] { PrintXiaoPiao({"AB"}, setup); }), QStringLiteral("打开打印机错误！1030"));
   ASSERT_EQ(spooler.jobs.size(), 1);
   EXPECT_EQ(spooler.jobs[0].document, QStringLiteral("打印小票"));
 }
@@ -278,19 +281,25 @@ TEST_F(ReceiptPrinter, UnreadableLogoIsAPrintError) {
   broken.close();
   XiaoPiaoSetup setup = printerSetup("XP-58");
   setup.logoFile = broken.fileName();
-  EXPECT_FALSE(PrintXiaoPiao({"AB"}, setup));
-  EXPECT_EQ(prompts.texts(), QStringList{kPrintError});
+  EXPECT_EQ(failureOf([&] { PrintXiaoPiao({"AB"}, setup); }), kPrintError);
   ASSERT_EQ(spooler.jobs.size(), 1) << "only the kick went out";
+
+  // Kick and receipt both failed: both are told, in their order.
+  spooler.missing << "Old-58";
+  setup.printerName = "Old-58";
+  EXPECT_EQ(failureOf([&] { PrintXiaoPiao({"AB"}, setup); }),
+            QStringLiteral("打开打印机错误！1030\n") + kPrintError);
+  EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
 // ---------------------------------------------------------------- the drawer
 
 TEST_F(ReceiptDrawer, KickGoesToThePortOrAsAJobToTheNamedPrinter) {
-  EXPECT_TRUE(OpenQianXiang(portSetup(2)));
+  EXPECT_NO_THROW(OpenQianXiang(portSetup(2)));
   EXPECT_EQ(deviceBytes(), kKick) << "the kick alone, no feed";
   EXPECT_TRUE(spooler.jobs.isEmpty());
 
-  EXPECT_TRUE(OpenQianXiang(printerSetup("XP-58")));
+  EXPECT_NO_THROW(OpenQianXiang(printerSetup("XP-58")));
   ASSERT_EQ(spooler.jobs.size(), 1);
   EXPECT_EQ(spooler.jobs[0].printer, "XP-58");
   EXPECT_EQ(spooler.jobs[0].choice, PrinterChoice::Exact);
@@ -320,10 +329,8 @@ TEST_F(ReceiptDrawer, FailuresAreReportedByWay) {
   };
   spooler.missing << "Old-58";
   for (const Case &c : cases) {
-    ScriptedPrompts seen;
     spooler.failure = c.status;
-    EXPECT_FALSE(OpenQianXiang(c.setup())) << c.name;
-    EXPECT_EQ(seen.texts(), QStringList{c.text}) << c.name;
+    EXPECT_EQ(failureOf([&] { OpenQianXiang(c.setup()); }), c.text) << c.name;
   }
 }
 

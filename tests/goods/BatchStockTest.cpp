@@ -103,7 +103,7 @@ TEST_F(BatchStockTest, TheListPrintsByteForByteInGbkColumns) {
   port.printerName = kBingKouXiaoPiaoPrinter;
   port.lptDevice = home.file("lp0");
   port.jinZhi = 0;
-  ASSERT_TRUE(PrintXiaoPiao(BatchListLines(*db, "撤货"), port));
+  ASSERT_NO_THROW(PrintXiaoPiao(BatchListLines(*db, "撤货"), port));
 
   const QStringList expected{
       "本次撤货 数据打印",

@@ -267,7 +267,7 @@ TEST_F(SaleReturn, TheReceiptGoesToThePrinterByteForByte) {
   const TuiHuoLine line = lineOf(db(), addSale({}));
   const TuiHuoDone done = SaveTuiHuo(db(), line, {"1", "10", QStringLiteral("坏了")}, goodsId);
   now = now.addSecs(5);
-  ASSERT_TRUE(PrintTuiHuoXiaoPiao(line, done));
+  ASSERT_NO_THROW(PrintTuiHuoXiaoPiao(line, done));
 
   const char *const lines[] = {
       "小格子退货小票",

@@ -15,7 +15,7 @@ void LoggedInWindowTest::SetUp() {
     SetClockForTesting([this] { return now; });
   module = std::make_unique<TMyDataModule>(ResolveAppPath());
   MyDataModule = module.get();
-  ASSERT_TRUE(module->DataModuleCreate());
+  ASSERT_NO_THROW(module->DataModuleCreate());
   CurrentSession().userId = QStringLiteral("1");
   CurrentSession().userName = operatorName;
   CurrentSession().userUid = operatorName;

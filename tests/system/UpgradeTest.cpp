@@ -68,8 +68,7 @@ public:
   void start() {
     module = std::make_unique<TMyDataModule>(ResolveAppPath());
     MyDataModule = module.get();
-    if (!module->DataModuleCreate())
-      throw std::runtime_error("the data module did not start");
+    module->DataModuleCreate();
   }
   void stop() {
     if (MyDataModule == module.get())

@@ -837,6 +837,69 @@ TEST_F(PosWindow, AReceiptThatCannotPrintAfterTheSaleIsShownAndTheSaleStays) {
   }
 }
 
+// A dead device is shown by the till, once for what it was asked, with the
+// error icon; the till goes on. A display that failed before the receipt is
+// told with it, first.
+TEST_F(PosWindow, DeadDevicesAreShownAndTheTillGoesOn) {
+  int master = -1, slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  close(slave);
+  close(master); // the terminal is gone
+  const QString closedDisplay = QString::fromLocal8Bit(name);
+  const auto checkout = [this] {
+    OnModal([](QDialog &dialog) {
+      QTest::keyClick(dynamic_cast<TForm_JieZhang &>(dialog).paidEdit(), Qt::Key_Return);
+    });
+    QTest::keyClick(till->scanBox(), Qt::Key_Return);
+  };
+  struct Case {
+    const char *what;
+    bool display;
+    std::function<void()> act;
+    QStringList told;
+  } cases[] = {
+      {"the drawer on a port that cannot be opened",
+       false,
+       [this] { QTest::keyClick(till->scanBox(), Qt::Key_F5); },
+       {kXiaoPiaoPrintError}},
+      {"the display on a closed terminal, at each scan",
+       true,
+       [this] {
+         scan("TSY001");
+         scan("TSY002");
+       },
+       {kKeXianError, kKeXianError}},
+      {"the receipt after the display at the checkout",
+       true,
+       [&] {
+         scan("TSY001");
+         checkout();
+       },
+       {kKeXianError, kKeXianError + u'\n' + kXiaoPiaoPrintError}},
+  };
+  ChangeSettings([&](ShopSettings &s) {
+    s.PrintOnSell = true;
+    s.KeXianPort = closedDisplay;
+  });
+  module->ini().setValue(kXiaoPiaoLPTDeviceKey, home.file("missing/lp0"));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ChangeSettings([&](ShopSettings &s) { s.UseKeXian = c.display; });
+    open();
+    const qsizetype sales = count("Sell");
+    ScriptedPrompts seen;
+    c.act();
+    EXPECT_EQ(seen.texts(), c.told);
+    for (const ShownPrompt &shown : seen.shown())
+      EXPECT_EQ(shown.icon, TiShi_IconError);
+    EXPECT_TRUE(till->isVisible());
+    if (c.display)
+      EXPECT_EQ(lines().isEmpty(), count("Sell") > sales) << "the sale is stored, or its lines stay";
+    delete till.data();
+  }
+}
+
 TEST_F(PosWindow, EscapeLeavesTheCheckoutAndTheSaleAsItWas) {
   open();
   scan("TSY001");

@@ -6,6 +6,7 @@
 #include "data/MyDataModule.h"
 #include "data/Session.h"
 #include "data/ShopSettings.h"
+#include "devices/DeviceMessages.h"
 #include "goods/Pricing.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/till/SaleFixture.h"
@@ -636,8 +637,27 @@ TEST_F(SaleCheckout, DeviceTroubleAfterTheCommitLeavesTheSaleSaved) {
 
   ringUp578();
   const SavedSell saved = checkout(kZhiFuXianJin, 60);
-  AfterSaveSell(*db, saved);
-  EXPECT_EQ(prompts.shown().size(), 1) << "the dead printer is reported once";
+  // The dead printer is told once, not per copy; a dead display too, before
+  // it: the receipt had its turn after the display failed.
+  const struct {
+    bool display;
+    QString told;
+  } cases[] = {{false, kXiaoPiaoPrintError}, {true, kKeXianError + u'\n' + kXiaoPiaoPrintError}};
+  for (const auto &c : cases) {
+    ChangeSettings([&](ShopSettings &s) {
+      s.UseKeXian = c.display;
+      s.KeXianPort = home.file("no-such-tty");
+    });
+    try {
+      AfterSaveSell(*db, saved);
+      ADD_FAILURE() << "the dead devices were not told";
+    } catch (const DeviceError &error) {
+      EXPECT_EQ(error.message(), c.told);
+    }
+  }
+  ChangeSettings([&](ShopSettings &s) { s.UseKeXian = false; });
+  EXPECT_TRUE(prompts.shown().isEmpty()) << "the till shows it";
+
   EXPECT_EQ(count("Sell"), 2);
   EXPECT_FALSE(HasSellLines(*db));
 
@@ -651,7 +671,24 @@ TEST_F(SaleCheckout, DeviceTroubleAfterTheCommitLeavesTheSaleSaved) {
   const QByteArray printed = device.readAll();
   const QByteArray itemLine = ToGbk(SellXiaoPiaoItemLines(QStringLiteral("牙刷"), "A01", 1, 12.5).value(0));
   EXPECT_EQ(printed.count(itemLine), 2);
-  EXPECT_EQ(prompts.shown().size(), 1);
+  EXPECT_TRUE(prompts.shown().isEmpty());
+
+  // Receipt lines that cannot be made: told in the same way, after the display.
+  ChangeSettings([&](ShopSettings &s) {
+    s.UseKeXian = true;
+    s.LanguageIndex = 1; // the receipt's words are looked up
+  });
+  db->exec("DROP TABLE Languages");
+  try {
+    AfterSaveSell(*db, saved);
+    ADD_FAILURE() << "the receipt that could not be made was not told";
+  } catch (const DeviceError &error) {
+    EXPECT_EQ(error.message(), kKeXianError + u'\n' + kTextPrintError);
+  }
+  ChangeSettings([&](ShopSettings &s) {
+    s.UseKeXian = false;
+    s.LanguageIndex = 0;
+  });
 }
 
 // ------------------------------------------------------------------ receipt

@@ -3,10 +3,12 @@
 #include "common/Login.h"
 #include "common/Restart.h"
 #include "data/Db.h"
+#include "data/DeviceError.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/Session.h"
 #include "data/ShopSettings.h"
+#include "ui/common/CommandError.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -193,7 +195,12 @@ void TForm_Login::login() {
     accept();
     return;
   }
-  CompleteStartUpLogin(dataModule());
+  try {
+    CompleteStartUpLogin(dataModule());
+  } catch (const DeviceError &error) {
+    // The customer display's port did not open: he is told, and is in.
+    ShowCommandError(error, "login: customer display:");
+  }
   setTag(1);
 }
 

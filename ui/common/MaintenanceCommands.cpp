@@ -13,6 +13,8 @@
 #include "data/Session.h"
 #include "data/SettingKeys.h"
 #include "data/Settings.h"
+#include "data/Upgrade.h"
+#include "ui/common/CommandError.h"
 
 #include <QCursor>
 #include <QDebug>
@@ -137,6 +139,10 @@ void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade) {
   RestoreResult result = RestoreResult::CopyFailed;
   try {
     result = RestoreDatabase(module, chosen, CurrentSession().userName, upgrade);
+  } catch (const UpgradeError &e) {
+    // The database is the one there was before the restore.
+    ShowCommandError(e, "restore: upgrade:");
+    return;
   } catch (const std::exception &e) {
     qWarning() << "restore:" << e.what();
   }
@@ -151,7 +157,8 @@ void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade) {
     ShowTiShiIcon(QStringLiteral("数据库恢复失败！"), TiShi_IconError);
     break;
   case RestoreResult::UpgradeFailed:
-    break; // the upgrade has said why
+    ShowTiShiIcon(kUpgradeFailedText, TiShi_IconError);
+    break;
   }
 }
 

@@ -220,7 +220,7 @@ void TForm_PiLiangShangHuo::PrintBatchList() {
     ShowCommandError(error, "batch stock: the list:");
     return;
   }
-  PrintXiaoPiao(lines);
+  RunCommand("batch stock: printing the list:", [&] { PrintXiaoPiao(lines); });
   listPrinted_ = true;
 }
 

@@ -251,14 +251,15 @@ QStringList TForm_JiaoBan::printOutLines() const {
 }
 
 void TForm_JiaoBan::PrintJiaoBanMingXi() {
-  // The printer reports its own failures; this catches the lines that
-  // could not be read.
+  QStringList lines;
   try {
-    PrintXiaoPiao(printOutLines());
+    lines = printOutLines();
   } catch (const std::exception &error) {
     qWarning() << "handover print-out:" << error.what();
     ShowTiShi(QStringLiteral("文本打印出错!"));
+    return;
   }
+  RunCommand("handover print-out:", [&] { PrintXiaoPiao(lines); });
 }
 
 void TForm_JiaoBan::BitBtn_AddClick() {

@@ -38,7 +38,7 @@ TForm_SellManager::TForm_SellManager(QWidget *parent) : TForm_ChildFormTemplate(
 
   auto *drawer = new QShortcut(QKeySequence(Qt::Key_F5), this);
   drawer->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(drawer, &QShortcut::activated, this, [] { OpenQianXiang(); });
+  connect(drawer, &QShortcut::activated, this, [] { RunCommand("drawer:", [] { OpenQianXiang(); }); });
 }
 
 TForm_SellManager::~TForm_SellManager() {

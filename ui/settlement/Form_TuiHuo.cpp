@@ -118,7 +118,8 @@ void TForm_TuiHuo::BitBtn_OKClick() {
   if (!save(done))
     return;
   ShowTiShiList(TuiHuoDoneLines(line_, done), TiShi_ButtonsOK, TiShi_IconNone);
+  // The return is stored: a receipt that fails is told, and it is done.
   if (CurrentSettings()->PrintOnTuiHuo)
-    PrintTuiHuoXiaoPiao(line_, done);
+    RunCommand("returning goods: the receipt:", [&] { PrintTuiHuoXiaoPiao(line_, done); });
   accept();
 }

@@ -51,6 +51,19 @@ namespace {
 
 const QString kPrintError = QStringLiteral("打印出错，请检查小票机设置是否正常！");
 const QString kNothingToPrint = QStringLiteral("没有记录需要打印！");
+
+// A print-out on the receipt printer: lines that cannot be made say
+// kPrintError, the printer's own failure is shown as it tells it.
+template <typename Compose> void printOut(Compose compose) {
+  QStringList lines;
+  try {
+    lines = compose();
+  } catch (const std::exception &) {
+    ShowTiShiIcon(kPrintError, TiShi_IconError);
+    return;
+  }
+  RunCommand("settlement print-out:", [&] { PrintXiaoPiao(lines); });
+}
 const QString kNothingToExport = QStringLiteral("没有记录需要导出的数据！");
 const QString kRateKey = QStringLiteral("LabeledEdit_TiCheng");
 const QString kWidthKey = QStringLiteral("Form_XiaoShouKuan_Width");
@@ -487,21 +500,13 @@ QStringList TForm_XiaoShouKuan::allTimePrintoutLines() const {
 void TForm_XiaoShouKuan::BitBtn_PosPrintClick() {
   if (DBGridEh_TongJi->rowCount() == 0)
     return;
-  try {
-    PrintXiaoPiao(settlementPrintoutLines());
-  } catch (const std::exception &) {
-    ShowTiShiIcon(kPrintError, TiShi_IconError);
-  }
+  printOut([this] { return settlementPrintoutLines(); });
 }
 
 void TForm_XiaoShouKuan::N_PosPrintClick() {
   if (DBGridEh_JinXiaoCun->rowCount() == 0)
     return;
-  try {
-    PrintXiaoPiao(allTimePrintoutLines());
-  } catch (const std::exception &) {
-    ShowTiShiIcon(kPrintError, TiShi_IconError);
-  }
+  printOut([this] { return allTimePrintoutLines(); });
 }
 
 SettlementReportFacts TForm_XiaoShouKuan::reportFacts() const {

@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "data/Db.h"
+#include "data/DeviceError.h"
 #include "data/Languages.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
@@ -348,6 +349,8 @@ void SellListPage::N_BuDaXiaoPiaoClick() {
       return;
     }
     PrintXiaoPiaoCopies(lines, CurrentSettings()->XiaoPiaoShuLiang);
+  } catch (const DeviceError &e) {
+    ShowCommandError(e, "reprinting a receipt:");
   } catch (const std::exception &e) {
     qWarning() << "reprinting a receipt:" << e.what();
     ShowTiShiCaption(Lang(db, QStringLiteral("警告")), Lang(db, QStringLiteral("文本打印出错!")));

@@ -1,6 +1,5 @@
 #include "ui/system/Form_Config.h"
 
-#include "ui/common/DesktopOpen.h"
 #include "common/Refusal.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -15,6 +14,7 @@
 #include "members/TestMail.h"
 #include "reports/TemplateStore.h"
 #include "ui/common/CommandError.h"
+#include "ui/common/DesktopOpen.h"
 #include "ui/common/NamedButton.h"
 #include "ui/common/NumberInput.h"
 #include "ui/common/RefusalPrompt.h"
@@ -526,13 +526,15 @@ void TForm_Config::CheckBox_DuLiDBClick() {
 void TForm_Config::BitBtn_TestXiaoPiaoClick() {
   ChangeSettings(
       [this](ShopSettings &s) { s.XiaoPiaoPrinterName = ComboBox_XiaoPiaoPrinterName->currentText(); });
-  PrintXiaoPiao({QStringLiteral("小票机打印测试")});
+  RunCommand("testing the receipt printer:", [] { PrintXiaoPiao({QStringLiteral("小票机打印测试")}); });
 }
 
 void TForm_Config::BitBtn_TestKeXianClick() {
   ChangeSettings([this](ShopSettings &s) { s.KeXianPort = LabeledEdit_KeXianPort->text().trimmed(); });
-  if (TestKeXianPort(CurrentSettings()->KeXianPort) == 1)
+  RunCommand("testing the customer display:", [] {
+    TestKeXianPort(CurrentSettings()->KeXianPort);
     ShowKeXian(QChar(u'2'), QStringLiteral("1688.8"));
+  });
 }
 
 void TForm_Config::BitBtn_TestMailClick() {

@@ -3,6 +3,8 @@
 #include "common/PinYin.h"
 #include "common/Restart.h"
 #include "data/MyDataModule.h"
+#include "data/Prompts.h"
+#include "ui/common/CommandError.h"
 #include "ui/system/Form_ShowInfo.h"
 
 #include <QDebug>
@@ -28,5 +30,11 @@ void UpgradeDB(int mode) {
     qWarning() << "upgrade without a data module";
     return;
   }
-  RunUpgradeDB(*MyDataModule, mode, ProgramUpgradeHooks());
+  try {
+    for (const QString &notice : RunUpgradeDB(*MyDataModule, mode, ProgramUpgradeHooks()))
+      ShowTiShi(notice);
+  } catch (const std::exception &error) {
+    // The database is the file there was; start-up goes on with it.
+    ShowCommandError(error, "upgrade:", kUpgradeFailedText);
+  }
 }

@@ -4,7 +4,8 @@
 
 #include "data/Upgrade.h"
 
-// 1 at start-up, 0 after a restore (see RunUpgradeDB).
+// 1 at start-up, 0 after a restore (see RunUpgradeDB). Tells the operator
+// what went wrong, and the program goes on with the database there is.
 void UpgradeDB(int mode);
 
 // The hooks UpgradeDB runs the upgrade with, for a caller that runs it

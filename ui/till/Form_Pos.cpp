@@ -5,6 +5,7 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/Db.h"
+#include "data/DeviceError.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "data/Session.h"
@@ -166,8 +167,13 @@ void TForm_Pos::RefreshSellList() {
   // the screen and the receipt can never disagree by a rounding.
   QString shown = DBGridEh_Sell->footerText(DBGridEh_Sell->columnOfField(QStringLiteral("JinE")));
   total_ = GetNumberStr(shown.remove(QLatin1Char(',')));
-  if (CurrentSettings()->UseKeXian)
-    ShowKeXian(QLatin1Char('2'), total_);
+  if (CurrentSettings()->UseKeXian) {
+    try {
+      ShowKeXian(QLatin1Char('2'), total_);
+    } catch (const DeviceError &error) {
+      showFailure(error);
+    }
+  }
 }
 
 void TForm_Pos::ClearSellTemp() {

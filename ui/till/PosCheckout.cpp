@@ -145,7 +145,13 @@ void TForm_Pos::BitBtn_QuXiaoClick() {
     ResetSell();
 }
 
-void TForm_Pos::BitBtn_QianXiangClick() { OpenQianXiang(); }
+void TForm_Pos::BitBtn_QianXiangClick() {
+  try {
+    OpenQianXiang();
+  } catch (const std::exception &error) {
+    showFailure(error);
+  }
+}
 
 void TForm_Pos::BitBtn_JiaoBanClick() { Board().handOverShift(this); }
 
