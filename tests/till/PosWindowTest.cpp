@@ -14,6 +14,7 @@
 #include "devices/XiaoPiaoSetup.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestShop.h"
 #include "till/HeldSales.h"
@@ -50,8 +51,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
