@@ -152,15 +152,45 @@ QString indexName(const char *statement) { return QString::fromLatin1(statement)
 
 // name -> CREATE statement of every object of the sums, as sqlite_master
 // keeps it.
-QMap<QString, QString> definitions() {
+// name -> CREATE statement of every object of one table of sums, as
+// sqlite_master keeps it.
+QMap<QString, QString> definitionsOf(const SumsTable &table) {
   QMap<QString, QString> objects;
-  for (const SumsTable &table : kTables) {
-    objects.insert(table.name, createTable(table));
-    for (const char *index : table.indexes)
-      objects.insert(indexName(index), QString::fromLatin1(index));
-    objects.insert(triggersOf(table));
-  }
+  objects.insert(table.name, createTable(table));
+  for (const char *index : table.indexes)
+    objects.insert(indexName(index), QString::fromLatin1(index));
+  objects.insert(triggersOf(table));
   return objects;
+}
+
+// Objects that earlier versions kept with the sums and this one does not: the
+// owners' settled and unsettled sums now come from SellTotalSums.
+const char *const kRetiredIndexes[] = {"IX_SellMonthSums_JieSuan"};
+
+bool retiredIndexesGone(Db &db) {
+  for (const char *index : kRetiredIndexes) {
+    Query found(db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :Name");
+    if (found.bind(":Name", QString::fromLatin1(index)).next())
+      return false;
+  }
+  return true;
+}
+
+bool tableAsDefined(Db &db, const SumsTable &table) {
+  return SchemaObjectsAsDefined(db, definitionsOf(table));
+}
+
+bool allAsDefined(Db &db) {
+  for (const SumsTable &table : kTables)
+    if (!tableAsDefined(db, table))
+      return false;
+  return retiredIndexesGone(db);
+}
+
+void dropTable(Db &db, const SumsTable &table) {
+  for (const QString &trigger : triggersOf(table).keys())
+    db.exec("DROP TRIGGER IF EXISTS " + trigger);
+  db.exec("DROP TABLE IF EXISTS " + table.name);
 }
 
 void fill(Db &db, const SumsTable &table) {
@@ -173,15 +203,18 @@ void fill(Db &db, const SumsTable &table) {
 } // namespace
 
 void EnsureSellSums(Db &db) {
-  const QMap<QString, QString> wanted = definitions();
-  if (SchemaObjectsAsDefined(db, wanted))
+  if (allAsDefined(db))
     return;
   Transaction transaction(db);
-  // Another program may have made them while this one waited for the lock.
-  if (SchemaObjectsAsDefined(db, wanted))
-    return;
-  DropSellSums(db);
+  for (const char *index : kRetiredIndexes)
+    db.exec("DROP INDEX IF EXISTS " + QString::fromLatin1(index));
+  // Only a table that is missing or differs is made again (another program
+  // may have made it while this one waited for the lock): a version that adds
+  // a table fills that one alone from years of sales.
   for (const SumsTable &table : kTables) {
+    if (tableAsDefined(db, table))
+      continue;
+    dropTable(db, table);
     db.exec(createTable(table));
     // Filled before the indexes are made and the triggers watch: the quickest
     // way through years of sales.
@@ -205,11 +238,8 @@ void RebuildSellSums(Db &db) {
 
 void DropSellSums(Db &db) {
   Transaction transaction(db);
-  for (const SumsTable &table : kTables) {
-    for (const QString &trigger : triggersOf(table).keys())
-      db.exec("DROP TRIGGER IF EXISTS " + trigger);
-    db.exec("DROP TABLE IF EXISTS " + table.name);
-  }
+  for (const SumsTable &table : kTables)
+    dropTable(db, table);
   transaction.commit();
 }
 

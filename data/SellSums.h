@@ -38,10 +38,12 @@ inline const QString kSellTotalSums = QStringLiteral("SellTotalSums");
 inline const QString kSellItemSums = QStringLiteral("SellItemSums");
 inline const QString kSellSellerSums = QStringLiteral("SellSellerSums");
 
-// Makes the tables, their indexes and the triggers when any of them is
-// missing or differs from this program's definition, and then fills the
-// tables from Sell; one transaction. A database that has them all is only
-// read. A file with years of sales takes a few seconds, once.
+// Makes each table with its indexes and triggers where any of them is
+// missing or differs from this program's definition, and fills it from
+// Sell; drops what earlier versions kept and this one does not; one
+// transaction. Tables already as defined are kept as they are, and a
+// database that has them all is only read. A table filled from years of
+// sales takes a few seconds to a minute, once.
 void EnsureSellSums(Db &db);
 
 // Empties the tables and fills them again from Sell (one transaction).

@@ -192,6 +192,26 @@ TEST(SellSums, AreMadeWhereMissingOrOutOfDateAndOnlyReadWhereWhole) {
     EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db)) << "the triggers watch again";
   }
 
+  // An index an older version kept with the sums goes; a table a newer
+  // version adds is filled alone, and the tables already whole are kept as
+  // they are (a marked row stays marked), so a shop with years of sales
+  // fills only the new table when it opens.
+  db->exec("CREATE INDEX IX_SellMonthSums_JieSuan ON SellMonthSums(JieSuan, KeHu)");
+  db->exec("DROP TRIGGER SellYearSums_Insert; DROP TRIGGER SellYearSums_Update; "
+           "DROP TRIGGER SellYearSums_Delete; DROP TABLE SellYearSums");
+  db->exec(
+      "UPDATE SellSellerSums SET Lines = Lines + 1000 WHERE rowid = (SELECT min(rowid) FROM SellSellerSums)");
+  EnsureSellSums(*db);
+  const auto count = [&](const char *sql) {
+    Query query(*db, QString::fromLatin1(sql));
+    return query.next() ? query.value(0).toInt() : -1;
+  };
+  EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE name = 'IX_SellMonthSums_JieSuan'"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM SellSellerSums WHERE Lines >= 1000"), 1)
+      << "a whole table is not made again";
+  db->exec("UPDATE SellSellerSums SET Lines = Lines - 1000 WHERE Lines >= 1000");
+  EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db));
+
   // A bulk load without them.
   DropSellSums(*db);
   for (int i = 0; i < 20; ++i)
