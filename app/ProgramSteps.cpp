@@ -5,6 +5,7 @@
 #include "app/TSYApplication.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
+#include "data/OpeningWork.h"
 #include "data/SettingKeys.h"
 #include "data/ShopSettings.h"
 #include "ui/common/CommandError.h"
@@ -27,12 +28,22 @@ bool ProgramSteps::createDataModule() {
   dataModule_->useKeyring(MakeDesktopKeyring());
   MyDataModule = dataModule_.get();
   bool connected = true;
+  // A large shop opened at a new version may fill kept tables from years of
+  // rows first: the upgrade's progress window says so meanwhile.
+  const UpgradeHooks progress = ProgramUpgradeHooks();
+  SetOpeningNotice([progress](const QString &text) {
+    if (text.isEmpty())
+      progress.closeProgress();
+    else
+      progress.showProgress(text, 100);
+  });
   try {
     dataModule_->DataModuleCreate();
   } catch (const std::exception &error) {
     ShowCommandError(error, "local database:", kLocalDbConnectFailed);
     connected = false;
   }
+  SetOpeningNotice({});
 
   tray_ = std::make_unique<TrayIcon>();
   QObject::connect(dataModule_.get(), &TMyDataModule::runtimeConfigApplied, tray_.get(),

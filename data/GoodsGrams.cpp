@@ -1,6 +1,7 @@
 #include "data/GoodsGrams.h"
 
 #include "data/Db.h"
+#include "data/OpeningWork.h"
 #include "data/UpgradeTables.h"
 
 #include <QMap>
@@ -110,6 +111,7 @@ void fill(Db &db) {
 void EnsureGoodsGrams(Db &db) {
   if (upToDate(db))
     return;
+  const OpeningWork told(ApproximateRows(db, QStringLiteral("WuPin")));
   Transaction transaction(db);
   // Another program may have made them while this one waited for the lock.
   if (upToDate(db))

@@ -1,6 +1,7 @@
 #include "data/PlannerStatistics.h"
 
 #include "data/Db.h"
+#include "data/OpeningWork.h"
 
 #include <QDebug>
 #include <QHash>
@@ -117,6 +118,10 @@ QStringList UpdatePlannerStatistics(Db &db) {
   for (const QString &table : indexedTables(db))
     if (!counted.contains(table.toLower()) && !due.contains(table))
       due << table;
+  qint64 rowsToRead = 0;
+  for (const QString &table : due)
+    rowsToRead += rowsOf(db, table);
+  const OpeningWork told(rowsToRead);
   for (const QString &table : due) {
     Transaction one(db);
     db.exec("ANALYZE " + quotedName(table));

@@ -1,6 +1,7 @@
 #include "data/SellSums.h"
 
 #include "data/Db.h"
+#include "data/OpeningWork.h"
 #include "data/UpgradeTables.h"
 
 #include <QMap>
@@ -205,6 +206,7 @@ void fill(Db &db, const SumsTable &table) {
 void EnsureSellSums(Db &db) {
   if (allAsDefined(db))
     return;
+  const OpeningWork told(ApproximateRows(db, QStringLiteral("Sell")));
   Transaction transaction(db);
   for (const char *index : kRetiredIndexes)
     db.exec("DROP INDEX IF EXISTS " + QString::fromLatin1(index));

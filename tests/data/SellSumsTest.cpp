@@ -10,6 +10,7 @@
 #include "data/GlobalVar.h"
 #include "data/InstanceLock.h"
 #include "data/MyDataModule.h"
+#include "data/OpeningWork.h"
 #include "data/Upgrade.h"
 #include "tests/data/SellSumsRows.h"
 #include "tests/support/OldSchema.h"
@@ -255,3 +256,38 @@ TEST(SellSums, AnUpgradedFileGetsTheSumsOfItsLines) {
 }
 
 } // namespace
+
+// Filling the sums from years of lines is told while it runs (the start-up
+// shows it in its progress window), and only then: sums already whole and a
+// small shop's few lines open without it.
+TEST(SellSums, FillingThemFromYearsOfLinesIsTold) {
+  TestHome home;
+  auto db = home.createDatabase();
+  QStringList told;
+  SetOpeningNotice([&](const QString &text) { told << text; });
+  const auto fillAnew = [&] {
+    DropSellSums(*db);
+    told.clear();
+    EnsureSellSums(*db);
+    return told;
+  };
+
+  Choices choices(3);
+  for (int i = 0; i < 20; ++i)
+    insertLine(*db, choices);
+  EXPECT_EQ(fillAnew(), QStringList()) << "a few lines";
+
+  DropSellSums(*db);
+  db->exec(
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                     "INSERT INTO Sell (SellDt, KeHu, GeZi, JieSuan, WuPin, WuPinNum, ShuLiang, JinE, Flag) "
+                     "SELECT '2024-05-01 10:00:00', '张三', 'A01', 0, '牙刷', 'TSY001', 1, 2.5, 0 FROM n")
+          .arg(kOpeningWorkToldFromRows));
+  EXPECT_EQ(fillAnew(), QStringList({kOpeningWorkText, QString()})) << "years of lines";
+  EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db));
+
+  told.clear();
+  EnsureSellSums(*db);
+  EXPECT_EQ(told, QStringList()) << "whole sums";
+  SetOpeningNotice({});
+}
