@@ -9,6 +9,7 @@
 #include "ui/common/CommandError.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ListWindowParts.h"
+#include "ui/common/LongChoiceBox.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
 #include "ui/reports/ReportWebPage.h"
@@ -84,10 +85,8 @@ void TForm_ZuJinTongJi::buildLayout() {
 
 QWidget *TForm_ZuJinTongJi::buildQueryPanel() {
   GroupBox_Time = new TimeRangeBox({.title = QStringLiteral("按开始出租时间查询")}, this);
-  ComboBox_GeZi = new QComboBox(GroupBox_Time);
+  ComboBox_GeZi = new LongChoiceBox(GroupBox_Time);
   ComboBox_GeZi->setObjectName(QStringLiteral("ComboBox_GeZi"));
-  ComboBox_GeZi->setEditable(true);
-  ComboBox_GeZi->setInsertPolicy(QComboBox::NoInsert);
   auto *grid = static_cast<QGridLayout *>(GroupBox_Time->layout());
   const int row = grid->rowCount();
   grid->addWidget(new QLabel(QStringLiteral("格子号："), GroupBox_Time), row, 0);
@@ -125,13 +124,7 @@ void TForm_ZuJinTongJi::buildGridMenu() {
   PopUpOnGrid(*DBGridEh_ZuLin, PopupMenu_Grid);
 }
 
-void TForm_ZuJinTongJi::fillGeZiBox() {
-  ComboBox_GeZi->clear();
-  ComboBox_GeZi->addItem(kQuanBuGeZi, 0);
-  for (const auto &[num, id] : GeZiChoices(db()))
-    ComboBox_GeZi->addItem(num, id);
-  ComboBox_GeZi->setCurrentIndex(0);
-}
+void TForm_ZuJinTongJi::fillGeZiBox() { ComboBox_GeZi->fill(kQuanBuGeZi, GeZiChoices(db())); }
 
 void TForm_ZuJinTongJi::firstShown() {
   HideWithoutRight(command(QStringLiteral("ToolButton_Print")), Right::Print);

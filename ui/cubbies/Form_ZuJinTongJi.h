@@ -6,10 +6,10 @@
 // time.
 
 #include "cubbies/LeaseQuery.h"
+#include "ui/common/LongChoiceBox.h"
 #include "ui/common/RecordListWindow.h"
 
 class DataGrid;
-class QComboBox;
 class QMenu;
 class QPushButton;
 class TimeRangeBox;
@@ -53,7 +53,7 @@ private:
   QMenu *PopupMenu_View;
   QMenu *PopupMenu_Grid = nullptr;
   TimeRangeBox *GroupBox_Time;
-  QComboBox *ComboBox_GeZi;
+  LongChoiceBox *ComboBox_GeZi;
   QPushButton *BitBtn_Query;
   DataGrid *DBGridEh_ZuLin;
 };

@@ -10,6 +10,7 @@
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ListWindowParts.h"
+#include "ui/common/LongChoiceBox.h"
 #include "ui/common/RightsControls.h"
 #include "ui/common/TimeRangeBox.h"
 #include "ui/goods/Form_DaYinTiaoMa.h"
@@ -90,14 +91,10 @@ QWidget *TForm_ShangHuoCheHuo::buildToolBar() {
 QWidget *TForm_ShangHuoCheHuo::buildQueryPanel() {
   auto *panel = new QWidget;
   timeRange = new TimeRangeBox({}, panel);
-  ComboBox_KeHu = new QComboBox(timeRange);
+  ComboBox_KeHu = new LongChoiceBox(timeRange);
   ComboBox_KeHu->setObjectName(QStringLiteral("ComboBox_KeHu"));
-  ComboBox_GeZi = new QComboBox(timeRange);
+  ComboBox_GeZi = new LongChoiceBox(timeRange);
   ComboBox_GeZi->setObjectName(QStringLiteral("ComboBox_GeZi"));
-  for (QComboBox *list : {ComboBox_KeHu, ComboBox_GeZi}) {
-    list->setEditable(true);
-    list->setInsertPolicy(QComboBox::NoInsert);
-  }
   auto *query = new QPushButton(QStringLiteral("查询"), timeRange);
   query->setObjectName(QStringLiteral("Button_Query"));
   connect(query, &QPushButton::clicked, this, &TForm_ShangHuoCheHuo::runPeriodQuery);
@@ -209,15 +206,8 @@ void TForm_ShangHuoCheHuo::buildRecordMenu() {
 }
 
 void TForm_ShangHuoCheHuo::fillChoices() {
-  ComboBox_KeHu->clear();
-  ComboBox_KeHu->addItem(kQuanBu);
-  for (const auto &[name, id] : OwnerChoices(db()))
-    ComboBox_KeHu->addItem(name, id);
-  ComboBox_GeZi->clear();
-  ComboBox_GeZi->addItem(kQuanBu);
-  ComboBox_GeZi->addItems(CubbyChoices(db()));
-  ComboBox_KeHu->setCurrentIndex(0);
-  ComboBox_GeZi->setCurrentIndex(0);
+  ComboBox_KeHu->fill(kQuanBu, OwnerChoices(db()));
+  ComboBox_GeZi->fill(kQuanBu, CubbyChoices(db()));
 }
 
 void TForm_ShangHuoCheHuo::firstShown() {

@@ -6,11 +6,11 @@
 // A list window: one instance in the main window's MDI area.
 
 #include "goods/StockMovements.h"
+#include "ui/common/LongChoiceBox.h"
 #include "ui/common/RecordListWindow.h"
 
 class DataGrid;
 class QAction;
-class QComboBox;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
@@ -40,8 +40,8 @@ public:
   void N_AddToTiaoMaListClick(); // "添加到待打印物品列表"
 
   TimeRangeBox *timeRange = nullptr;
-  QComboBox *ComboBox_KeHu = nullptr;
-  QComboBox *ComboBox_GeZi = nullptr;
+  LongChoiceBox *ComboBox_KeHu = nullptr;
+  LongChoiceBox *ComboBox_GeZi = nullptr;
   QLineEdit *Edit_Key = nullptr;
   QTabWidget *PageControl = nullptr;
   DataGrid *DBGridEh_ShangHuoCheHuo = nullptr;
