@@ -56,6 +56,7 @@ private:
   QWidget *buildTrees();
   void buildPopupMenu();
   void fillTrees();
+  void fillCubbyTree();
   void nodeChosen(QTreeWidgetItem *node);
   bool needsComputed();
 
@@ -66,4 +67,5 @@ private:
 
   QString piHao_;
   bool computed_ = false;
+  bool cubbiesFilled_ = false;
 };
