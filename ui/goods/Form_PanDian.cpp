@@ -71,9 +71,9 @@ TForm_PanDian::TForm_PanDian(QWidget *parent) : TScanSheetWindow(parent) {
   resize(1000, 600);
 
   try {
-    fillTrees();
+    fillOwnerTree();
   } catch (const DbError &error) {
-    ShowCommandError(error, "stock-take: trees:");
+    ShowCommandError(error, "stock-take: owner tree:");
   }
   piHao_ = StockTakePiHao(Now());
   Edit_PiHao->setText(piHao_);
@@ -141,7 +141,7 @@ void TForm_PanDian::buildPopupMenu() {
   PopUpOnGrid(*DBGridEh_WuPin, PopupMenu_WuPin);
 }
 
-void TForm_PanDian::fillTrees() {
+void TForm_PanDian::fillOwnerTree() {
   TreeView_GeZhu->clear();
   auto *owners = new QTreeWidgetItem(TreeView_GeZhu, {QStringLiteral("格主列表")});
   QList<QTreeWidgetItem *> ownerNodes;
@@ -154,9 +154,6 @@ void TForm_PanDian::fillTrees() {
   // Thousands of owners go into the tree in one insertion, not one by one.
   owners->addChildren(ownerNodes);
   owners->setExpanded(true);
-  cubbiesFilled_ = false;
-  if (PageControl_Left->currentWidget() == TreeView_GeZi)
-    fillCubbyTree();
 }
 
 void TForm_PanDian::fillCubbyTree() {

@@ -55,8 +55,8 @@ private:
   QWidget *buildToolBar();
   QWidget *buildTrees();
   void buildPopupMenu();
-  void fillTrees();
-  void fillCubbyTree();
+  void fillOwnerTree();
+  void fillCubbyTree(); // when its page is first shown
   void nodeChosen(QTreeWidgetItem *node);
   bool needsComputed();
 
