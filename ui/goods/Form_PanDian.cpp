@@ -71,9 +71,9 @@ TForm_PanDian::TForm_PanDian(QWidget *parent) : TScanSheetWindow(parent) {
   resize(1000, 600);
 
   try {
-    fillTrees();
+    fillOwnerTree();
   } catch (const DbError &error) {
-    ShowCommandError(error, "stock-take: trees:");
+    ShowCommandError(error, "stock-take: owner tree:");
   }
   piHao_ = StockTakePiHao(Now());
   Edit_PiHao->setText(piHao_);
@@ -113,6 +113,11 @@ QWidget *TForm_PanDian::buildTrees() {
   TreeView_GeZi = ChoiceTree(PageControl_Left, QStringLiteral("TreeView_GeZi"), chosen);
   PageControl_Left->addTab(TreeView_GeZhu, QStringLiteral("格主"));
   PageControl_Left->addTab(TreeView_GeZi, QStringLiteral("格子"));
+  // The cubby tree is filled when its page is first shown.
+  connect(PageControl_Left, &QTabWidget::currentChanged, this, [this](int index) {
+    if (!cubbiesFilled_ && PageControl_Left->widget(index) == TreeView_GeZi)
+      RunCommand("stock-take: cubby tree:", [this] { fillCubbyTree(); });
+  });
   return PageControl_Left;
 }
 
@@ -136,25 +141,38 @@ void TForm_PanDian::buildPopupMenu() {
   PopUpOnGrid(*DBGridEh_WuPin, PopupMenu_WuPin);
 }
 
-void TForm_PanDian::fillTrees() {
+void TForm_PanDian::fillOwnerTree() {
   TreeView_GeZhu->clear();
   auto *owners = new QTreeWidgetItem(TreeView_GeZhu, {QStringLiteral("格主列表")});
+  QList<QTreeWidgetItem *> ownerNodes;
   for (const auto &[name, id] : OwnerChoices(db())) {
-    auto *node = new QTreeWidgetItem(owners, {name});
+    auto *node = new QTreeWidgetItem({name});
     node->setData(0, Qt::UserRole, id);
     node->setData(0, kKindRole, OwnerNode);
+    ownerNodes.append(node);
   }
+  // Thousands of owners go into the tree in one insertion, not one by one.
+  owners->addChildren(ownerNodes);
   owners->setExpanded(true);
+}
 
+void TForm_PanDian::fillCubbyTree() {
+  cubbiesFilled_ = true;
   TreeView_GeZi->clear();
   auto *cubbies = new QTreeWidgetItem(TreeView_GeZi, {QStringLiteral("格子列表")});
+  QList<QTreeWidgetItem *> shelfNodes;
   for (const PickerShelf &shelf : RentedCubbiesByShelf(db())) {
-    auto *shelfNode = new QTreeWidgetItem(cubbies, {shelf.text});
+    auto *shelfNode = new QTreeWidgetItem({shelf.text});
+    QList<QTreeWidgetItem *> cubbyNodes;
     for (const RentedCubby &cubby : shelf.cubbies) {
-      auto *node = new QTreeWidgetItem(shelfNode, {cubby.num});
+      auto *node = new QTreeWidgetItem({cubby.num});
       node->setData(0, kKindRole, CubbyNode);
+      cubbyNodes.append(node);
     }
+    shelfNode->addChildren(cubbyNodes);
+    shelfNodes.append(shelfNode);
   }
+  cubbies->addChildren(shelfNodes);
   cubbies->setExpanded(true);
 }
 

@@ -55,7 +55,8 @@ private:
   QWidget *buildToolBar();
   QWidget *buildTrees();
   void buildPopupMenu();
-  void fillTrees();
+  void fillOwnerTree();
+  void fillCubbyTree(); // when its page is first shown
   void nodeChosen(QTreeWidgetItem *node);
   bool needsComputed();
 
@@ -66,4 +67,5 @@ private:
 
   QString piHao_;
   bool computed_ = false;
+  bool cubbiesFilled_ = false;
 };

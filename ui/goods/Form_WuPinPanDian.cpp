@@ -84,6 +84,12 @@ TForm_WuPinPanDian::TForm_WuPinPanDian(QWidget *parent)
   PageControl_Right->addTab(GridWithMoreRows(DBGridEh_WuPin, Label_More), QStringLiteral("物品列表"));
   DBChart_WuPin = CategoryPieView();
   PageControl_Right->addTab(DBChart_WuPin, QStringLiteral("物品图表"));
+  // The pie sums the stock of every goods item: it is drawn when its page is
+  // first shown, not with the window.
+  connect(PageControl_Right, &QTabWidget::currentChanged, this, [this](int index) {
+    if (!pieFilled_ && PageControl_Right->widget(index) == DBChart_WuPin)
+      fillPie();
+  });
 
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(2, 2, 2, 2);
@@ -95,7 +101,6 @@ TForm_WuPinPanDian::TForm_WuPinPanDian(QWidget *parent)
   PageControl_Right->setCurrentIndex(0);
   try {
     fillCategories();
-    fillPie();
   } catch (const DbError &error) {
     ShowCommandError(error, "inventory statistics:");
   }
@@ -272,7 +277,12 @@ void TForm_WuPinPanDian::fillCategories() {
 }
 
 void TForm_WuPinPanDian::fillPie() {
-  ShowCategoryPie(*DBChart_WuPin, CategoryPieSlices(CategoryStockTotals(db())));
+  pieFilled_ = true;
+  try {
+    ShowCategoryPie(*DBChart_WuPin, CategoryPieSlices(CategoryStockTotals(db())));
+  } catch (const DbError &error) {
+    ShowCommandError(error, "inventory statistics: the pie:");
+  }
 }
 
 void TForm_WuPinPanDian::firstShown() {

@@ -75,11 +75,12 @@ private:
   void buildGrid();
   void buildPopupMenu();
   void fillCategories();
-  void fillPie();
+  void fillPie(); // once, when the chart page is first shown
   void categoryChosen(QTreeWidgetItem *node);
   void openList(const Statement &statement, ListRows rows = ListRows::All);
   void loadReport();
   void firstShown() override;
 
   bool shown_ = false;
+  bool pieFilled_ = false;
 };
