@@ -1,7 +1,7 @@
 #include "ui/common/LongChoiceBox.h"
 
-#include <QStandardItem>
-#include <QStandardItemModel>
+#include "ui/common/ChoiceListModel.h"
+
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -21,29 +21,24 @@ LongChoiceBox::LongChoiceBox(QWidget *parent) : QComboBox(parent) {
 }
 
 void LongChoiceBox::fill(const QString &first, const QList<QPair<QString, qint64>> &items) {
-  QList<QStandardItem *> rows;
-  rows.reserve(items.size() + 1);
-  rows << new QStandardItem(first);
+  QStringList texts;
+  QList<qint64> ids;
+  texts.reserve(items.size());
+  ids.reserve(items.size());
   for (const auto &[text, id] : items) {
-    auto *row = new QStandardItem(text);
-    row->setData(id, Qt::UserRole);
-    rows << row;
+    texts << text;
+    ids << id;
   }
-  replaceItems(rows);
+  showRows(new ChoiceListModel(first, texts, ids, this));
 }
 
 void LongChoiceBox::fill(const QString &first, const QStringList &items) {
-  QList<QStandardItem *> rows;
-  rows.reserve(items.size() + 1);
-  rows << new QStandardItem(first);
-  for (const QString &text : items)
-    rows << new QStandardItem(text);
-  replaceItems(rows);
+  showRows(new ChoiceListModel(first, items, {}, this));
 }
 
-void LongChoiceBox::replaceItems(const QList<QStandardItem *> &rows) {
-  clear();
-  static_cast<QStandardItemModel *>(model())->invisibleRootItem()->appendRows(rows);
+void LongChoiceBox::showRows(ChoiceListModel *rows) {
+  // The box's old model goes with it.
+  setModel(rows);
   setCurrentIndex(0);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // An editable choice list of thousands of items (the shop's owners or
-// cubbies). It is filled at once, the items going into the list in one
-// insertion rather than one by one, and it asks for the width of a few
+// cubbies). It is filled at once from the lists as read (ChoiceListModel),
+// no item made per row, and it asks for the width of a few
 // characters instead of measuring the text of every item, as a plain choice
 // list does before its window first paints; the layout widens it as before.
 
@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-class QStandardItem;
+class ChoiceListModel;
 
 class LongChoiceBox : public QComboBox {
   Q_OBJECT
@@ -29,5 +29,5 @@ public:
 
 private:
   // The rows, the first current, in place of the box's items.
-  void replaceItems(const QList<QStandardItem *> &rows);
+  void showRows(ChoiceListModel *rows);
 };
