@@ -26,7 +26,8 @@ struct LoginCheck {
 // in the current one. Database errors reach the caller.
 LoginCheck CheckLogin(Db &db, const QString &name, const QString &password);
 
-// CurUserID, CurUserName, CurUserUID, CurUserPwdHash and CurQuanXian.
+// Fills the session (data/Session.h) with the operator who logged in: his
+// Users.ID, name, password hash and rights.
 void SetLoginGlobals(const LoginUser &user);
 
 // What this host's shifts allow the operator who just logged in.

@@ -1,6 +1,6 @@
 #pragma once
 // The index of every rights code the program tests, and the one test every
-// window uses. An operator's rights string (CurQuanXian, set at login) holds
+// window uses. An operator's rights string (the session's, set at login) holds
 // "_" + code + "_" for each right he has; a change of his rights counts from
 // his next login.
 //
@@ -106,6 +106,6 @@ struct RightCodeInfo {
 // Every code above, in the order listed.
 const std::vector<RightCodeInfo> &AllRightCodes();
 
-// True when the logged-in operator holds the right. Without a login (empty
-// CurQuanXian) nothing is granted.
+// True when the logged-in operator holds the right. Without a login (an empty
+// rights string in the session) nothing is granted.
 bool HasQuanXian(int code);

@@ -135,13 +135,13 @@ struct PasswordChange {
   QString newPwd2;
 };
 
-// The logged-in operator (CurUserID) changes his password. The checks, in
+// The logged-in operator (the session's) changes his password. The checks, in
 // order, each with the error icon: a single quote or a percent sign in the
 // new password (kPasswordInvalidChar), the two new passwords differing
 // (kPasswordMismatch; the dialog empties both), the old password not the
 // stored one (kPasswordWrong). Then Users.Pwd becomes the hash of the new
 // password, unless his stored hash changed meanwhile; only once his row has
-// changed are CurUserPwdHash and the program INI's [Config] HasLogin (which
+// changed are the session's password hash and the program INI's [Config] HasLogin (which
 // hides the login's first-use hint) set. Passwords are taken as typed, blanks
-// included. His rights (CurQuanXian) stay as they are.
+// included. His rights in the session stay as they are.
 void ChangeOwnPassword(TMyDataModule &module, const PasswordChange &change);

@@ -26,7 +26,7 @@ QStringList XuZuPiaoLines(const QList<XuZuRow> &rows, const LeaseReceiptMoney &m
                           const QString &operatorName, const QDateTime &printedAt);
 
 // Print the receipt (one copy, drawer kick first) for the operator
-// CurUserName, dated now. A receipt that cannot be composed throws an
+// of the session, dated now. A receipt that cannot be composed throws an
 // OperationError with the message of its dialog ("文本打印出错！",
 // "文本打印出错!"); a receipt that does not go out throws the printer's
 // DeviceError; the window shows either. The lease stays as it was written

@@ -1,7 +1,7 @@
 #pragma once
 // Batch stock-in and withdrawal: the operator stages goods and quantities in
-// his rows of the work table ShangHuoCheHuoTemp (UID = his login name
-// CurUserName), prints the staged list and labels, and commits the lot.
+// his rows of the work table ShangHuoCheHuoTemp (UID = his login name,
+// as the session holds it), prints the staged list and labels, and commits the lot.
 //
 // The window's road:
 //   StageOwnerGoods(db, keHuId, direction);   // all of an owner's goods, quantity 0

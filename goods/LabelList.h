@@ -1,6 +1,6 @@
 #pragma once
 // The operator's label list as the label window shows and edits it: the
-// labels queued in TiaoMaTab for CurUserID, one row per distinct label with
+// labels queued in TiaoMaTab for the session's operator, one row per distinct label with
 // its number of copies, and the goods item a label is made for, looked up by
 // its number. A group is the labels of one goods number.
 //

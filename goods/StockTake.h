@@ -1,7 +1,7 @@
 #pragma once
 // Stock-take: the operator counts the goods of one owner or one cubby on his
-// own worksheet (the rows of PanDianTemp whose UID is his Users.ID,
-// CurUserID) and corrects their stock to what he counted.
+// own worksheet (the rows of PanDianTemp whose UID is his Users.ID, as
+// the session holds it) and corrects their stock to what he counted.
 //
 // The window's road:
 //   LoadOwnerWorksheet / LoadCubbyWorksheet   // counts preset to the book quantities
@@ -76,8 +76,8 @@ void ClearWorksheet(Db &db, const QString &uid);
 
 // One apply of the worksheet.
 struct StockTakeRun {
-  QString uid;      // CurUserID
-  QString userName; // CurUserName, for the operation log
+  QString uid;      // the session's Users.ID
+  QString userName; // the session's login name, for the operation log
   QString piHao;    // the dialog's batch number
   QDateTime at;     // the time of the records and the log line
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The label queue: every operator queues labels for goods items in TiaoMaTab
-// (his rows told apart by UID = CurUserID) and prints them later in one go.
+// (his rows told apart by UID = his Users.ID) and prints them later in one go.
 // Each label has two fixed-width text lines, counted in GBK bytes so that
 // they line up in a monospaced font, and the goods number as its code.
 

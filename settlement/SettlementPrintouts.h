@@ -20,7 +20,7 @@ struct SettlementPrintout {
   std::optional<SettlementRow> last; // the previous settlement; none at the first
   SettlementAmounts amounts;
   QDateTime cutOff;
-  QString operatorName; // CurUserName
+  QString operatorName; // the session's login name
   QDateTime printedAt;
 };
 

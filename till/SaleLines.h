@@ -1,6 +1,6 @@
 #pragma once
 // The lines of the sale an operator is ringing up: the operator's rows of the
-// work table SellTemp (UID = CurUserID). Every routine here touches only the
+// work table SellTemp (UID = the session's Users.ID). Every routine here touches only the
 // logged-in operator's rows. Adding a goods number raises the line that has
 // it (gift lines are never raised) or adds a new line priced for the member
 // of the sale; the line editors take the operator's text, refuse what is not
@@ -34,7 +34,7 @@ inline constexpr double kLineValueLimit = kSaleLineRange.max;
 struct TillSale {
   qint64 sellNum = 0;        // the number new lines get (a preview until saved)
   bool sellNumOwned = false; // the number was taken by a hold: the save keeps it
-  QString seller;            // default seller of new lines (CurUserName at first)
+  QString seller;            // default seller of new lines (the session's login name at first)
   SaleMember member;         // the member, or none
 };
 

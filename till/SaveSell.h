@@ -92,7 +92,7 @@ struct SavedSell {
   SellDue due;
   SellPayment payment;
   SaleMember member;
-  QString operatorName; // CurUserName
+  QString operatorName; // the session's login name
 };
 
 // Stores the sale in one transaction (see above) and returns it. The due must
