@@ -19,6 +19,8 @@
 # filler (tsy_board_fill) where a window asks the board for a dialog of a
 # higher floor. A folder of ui/ without a floor fails too, and so does a
 # CMakeLists that has the linker go round a cycle (LINK_INTERFACE_MULTIPLICITY).
+# The links are also sorted, lowest library first, so that a cycle fails
+# even between two libraries of one layer, where no link runs up.
 # Fails naming each file and line that reaches up or across.
 set -euo pipefail
 source_dir="$1" links="$2"
@@ -41,6 +43,16 @@ while IFS= read -r hit; do
   cycles=1
 done < <(find "${folders[@]}" -name CMakeLists.txt -print0 | sort -z |
   xargs -0 -r grep -n LINK_INTERFACE_MULTIPLICITY || true)
+
+# tsort names the libraries of each cycle it meets, one per line after its
+# "input contains a loop" line, in the order it walked the cycle.
+while IFS= read -r cycle; do
+  echo "the libraries link round a cycle: $cycle"
+  cycles=1
+done < <(awk '{ print $4, $2 }' "$links" | { tsort 2>&1 >/dev/null || true; } | awk '
+    /input contains a loop/ { if (names != "") print names; names = ""; next }
+    { sub(/^tsort: /, ""); names = names == "" ? $0 : names ", " $0 }
+    END { if (names != "") print names }')
 
 mapfile -d '' files < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 awk -v order="$order" -v links="$links" -v cycles="$cycles" '

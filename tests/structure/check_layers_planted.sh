@@ -4,8 +4,8 @@
 # passes on them as they are, and fails, naming the place, on each fault
 # planted in the copy (then removed again): an include that runs up a floor
 # of the windows, one across a floor, a link that runs up (from a library and
-# from a test), a library cycle the linker is told to go round, and a windows
-# folder without a floor.
+# from a test), a library cycle the linker is told to go round, a link cycle
+# between two libraries of one layer, and a windows folder without a floor.
 set -euo pipefail
 check="$1" source_dir="$2" links="$3"
 work=$(mktemp -d)
@@ -57,6 +57,11 @@ plant links.txt 'tests/goods goods_window_tests ui/till tsy_till_windows' \
   'tests/goods/CMakeLists.txt: goods_window_tests links tsy_till_windows: ui/goods may not link ui/till'
 plant ui/goods/CMakeLists.txt 'set_property(TARGET tsy_goods_windows PROPERTY LINK_INTERFACE_MULTIPLICITY 3)' \
   'ui/goods/CMakeLists.txt:@:set_property(TARGET tsy_goods_windows PROPERTY LINK_INTERFACE_MULTIPLICITY 3): the libraries may hold no link cycle'
+# reports links workbooks already; the planted link closes the cycle.
+grep -qx 'reports tsy_reports workbooks tsy_workbooks' "$work/links.txt" ||
+  { echo "tsy_reports no longer links tsy_workbooks: plant another cycle"; failed=1; }
+plant links.txt 'workbooks tsy_workbooks reports tsy_reports' \
+  'the libraries link round a cycle: tsy_workbooks, tsy_reports'
 
 mkdir "$work/ui/labels"
 echo '#include "ui/common/GridView.h"' >"$work/ui/labels/Label.cpp"
