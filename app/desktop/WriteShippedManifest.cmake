@@ -2,7 +2,9 @@
 # lists every file that the starter copies into a user's program folder with
 # its SHA-256, one "<sha256>  <path>" line each, in shipped.sha256 beside the
 # program. The starter keeps the list it installed last in the user's
-# folder, and so knows which of his files he has changed since.
+# folder, and so knows which of his files he has changed since. The list is
+# named in the install's manifest (install_manifest.txt) like every file the
+# install puts in place, so that an uninstall from it removes it too.
 if(NOT DEFINED TSY_SHIPPED_FOLDER)
   message(FATAL_ERROR "TSY_SHIPPED_FOLDER is not set")
 endif()
@@ -15,4 +17,7 @@ foreach(file IN LISTS files)
   file(SHA256 "${folder}/${file}" sum)
   string(APPEND lines "${sum}  ${file}\n")
 endforeach()
+message(STATUS "Installing: ${folder}/shipped.sha256")
 file(WRITE "${folder}/shipped.sha256" "${lines}")
+# The manifest names files without DESTDIR, as file(INSTALL) records them.
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_PREFIX}/${TSY_SHIPPED_FOLDER}/shipped.sha256")
