@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # check_program_build.sh BUILD_DIR
-# scripts/run builds the target TSYManager alone: it must bring everything
+# scripts/run builds the target TSYManager (and the icons the install
+# needs, check_install_needs.sh): it must bring everything
 # the program reads beside itself (the resources, the template workbooks,
 # the rights file, the updater) and nothing of the test suites or the
 # benchmarks. Reads the target's inputs from the Ninja build.
