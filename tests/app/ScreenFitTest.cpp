@@ -3,14 +3,18 @@
 // window with its menu, tool and navigation bars: every list window fits the
 // MDI area; the owner view's lease list and the sales statistics' pairs of
 // lists show their columns whole, each wide enough for the widest value a
-// shop has in it; the user manager uses the screen's height and fits it.
+// shop has in it; every list of goods shows a 13-digit goods number and a
+// long goods name whole, and the sales charts their labels; the user manager
+// uses the screen's height and fits it.
 #include "app/Form_Main.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "tests/cubbies/LeaseFixture.h"
 #include "tests/support/LoggedInWindow.h"
+#include "tests/support/TestShop.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ProgramLook.h"
+#include "ui/cubbies/Form_GeZiView.h"
 #include "ui/cubbies/Form_KeHuManager.h"
 #include "ui/settlement/Form_SellManager.h"
 #include "ui/settlement/SellStatisticsPage.h"
@@ -19,17 +23,26 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -69,6 +82,74 @@ QString columnShortfall(DataGrid &grid, const QString &field) {
         .arg(widest)
         .arg(needed);
   return {};
+}
+
+// A goods number as long as they come and a name as long as a shop's get.
+const QString kLongNumber = QStringLiteral("6901234567890");
+const QString kLongName = QStringLiteral("手工薰衣草精油皂礼盒（大块装）");
+
+// Brings the page that holds the widget to the front of every tab widget
+// above it, up to the window.
+void bringForward(QWidget *widget, const QWidget *window) {
+  for (QWidget *at = widget; at && at != window; at = at->parentWidget()) {
+    auto *stack = qobject_cast<QStackedWidget *>(at->parentWidget());
+    if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
+      tabs->setCurrentWidget(at);
+  }
+}
+
+// Shows each page of each tab widget of the window in turn and checks every
+// grid then shown: a column that holds the long goods number or name shows
+// it whole. Adds what keeps one from it to faults; returns how many columns
+// held one.
+int checkGoodsColumns(QWidget *window, QStringList &faults) {
+  QList<QWidget *> pages{window};
+  for (QTabWidget *tabs : window->findChildren<QTabWidget *>())
+    for (int i = 0; i < tabs->count(); ++i)
+      pages << tabs->widget(i);
+  QSet<QString> checked;
+  for (QWidget *page : pages) {
+    bringForward(page, window);
+    QApplication::processEvents();
+    for (DataGrid *grid : window->findChildren<DataGrid *>()) {
+      if (!grid->isVisible())
+        continue;
+      for (int column = 0; column < grid->columnCount(); ++column) {
+        const QString field = grid->model().column(column).field;
+        bool holds = false;
+        for (int row = 0; row < grid->rowCount() && !holds; ++row) {
+          const QString text = grid->model().index(row, column).data().toString();
+          holds = text == kLongNumber || text == kLongName;
+        }
+        const QString place = grid->objectName() + "." + field;
+        if (!holds || checked.contains(place))
+          continue;
+        checked.insert(place);
+        const QString shortfall = columnShortfall(*grid, field);
+        if (!shortfall.isEmpty())
+          faults << grid->objectName() + " " + shortfall;
+      }
+    }
+  }
+  return int(checked.size());
+}
+
+// What of the chart's texts (title, labels, legend, axes) is cut short or
+// lies outside the view; empty when every one shows whole.
+QStringList cutChartTexts(QChartView &view) {
+  QStringList cut;
+  const QRectF shown = view.mapToScene(view.viewport()->rect()).boundingRect();
+  for (QGraphicsItem *item : view.scene()->items()) {
+    auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+    if (!text || !text->isVisible() || text->toPlainText().isEmpty())
+      continue;
+    const QString plain = text->toPlainText();
+    if (plain.contains(QChar(0x2026)) || plain.endsWith(QStringLiteral("...")))
+      cut << QStringLiteral("cut: \"%1\"").arg(plain);
+    else if (!shown.adjusted(-1, -1, 1, 1).contains(text->sceneBoundingRect()))
+      cut << QStringLiteral("outside the view: \"%1\"").arg(plain);
+  }
+  return cut;
 }
 
 class ScreenFit : public LoggedInWindowTest {
@@ -120,6 +201,45 @@ protected:
           .bind(":Pwd", QStringLiteral("P000000%1").arg(i))
           .bind(":JieSuan", settled)
           .exec();
+  }
+
+  // An owner's cubby with one goods item of the long number and name, and
+  // that item in every record of the day: stocked in, counted, sold and
+  // returned. Returns the cubby.
+  qint64 addLongGoods(const GeZhu &owner) {
+    const qint64 cubby = shop->addCubby("A101", shop->shelfA, 100, 1);
+    shop->addLease(owner, "A101", "2024-12-01 00:00:00", "2025-11-30 23:59:59", 100, 12);
+    const qint64 goods = TestShop(db()).addGoods({.num = kLongNumber,
+                                                  .name = kLongName,
+                                                  .owner = {owner.id, owner.name, owner.pwd},
+                                                  .danJia = 128.5,
+                                                  .stock = 12,
+                                                  .geZi = "A101",
+                                                  .flag = 1});
+    // Each statement binds the values it names of the owner and the item.
+    const auto bound = [&](const char *sql) {
+      Query query(db(), QString::fromUtf8(sql));
+      const QList<std::pair<QString, QVariant>> values{{":KeHuID", owner.id}, {":KeHu", owner.name},
+                                                       {":Pwd", owner.pwd},   {":WuPinNum", kLongNumber},
+                                                       {":WuPinID", goods},   {":WuPin", kLongName}};
+      for (const auto &[name, value] : values)
+        if (QRegularExpression(name + "\\b").match(QString::fromUtf8(sql)).hasMatch())
+          query.bind(name, value);
+      query.exec();
+    };
+    bound("INSERT INTO ShangHuoCheHuo(KeHu, KeHuID, Pwd, WuPin, WuPinNum, WuPinID, ShuLiang, GeZi, "
+                      "Operate, UID, OperateDt, DanJia, ChengBenJia) VALUES (:KeHu, :KeHuID, :Pwd, :WuPin, "
+                      ":WuPinNum, :WuPinID, 12, 'A101', '上货', 'admin', '2024-12-31 10:00:00', 128.5, 60)");
+    bound("INSERT INTO PanDianRecord(PiHao, UID, WuPinID, WuPin, WuPinNum, KeHuID, KeHu, GeZi, "
+                      "ShuLiang, PanDianShuLiang, YingKui, CreateDt) VALUES ('20241231103000', 'admin', :WuPinID, "
+                      ":WuPin, :WuPinNum, :KeHuID, :KeHu, 'A101', 12, 11, -1, '2024-12-31 10:30:00')");
+    bound("INSERT INTO Sell(SellNum, ShuLiang, JinE, SellDt, Seller, WuPin, GeZi, KeHu, WuPinNum, "
+                      "KeHuID, Pwd, JieSuan) VALUES (7, 2, 257, '2024-12-31 11:00:00', '无人导购', :WuPin, 'A101', "
+                      ":KeHu, :WuPinNum, :KeHuID, :Pwd, 0)");
+    bound("INSERT INTO TuiHuo(KeHu, KeHuID, Pwd, WuPin, WuPinNum, UID, YuanShuLiang, TuiHuoShuLiang, "
+                      "JinE, TuiHuanJinE, LiYou, GeZi, TuiHuoDt) VALUES (:KeHu, :KeHuID, :Pwd, :WuPin, :WuPinNum, "
+                      "'admin', 2, 1, 257, 128.5, '', 'A101', '2024-12-31 12:00:00')");
+    return cubby;
   }
 
   std::unique_ptr<LeaseShop> shop;
@@ -206,6 +326,91 @@ TEST_F(ScreenFit, TheSalesStatisticsShowBothListsOfAPairWhole) {
       EXPECT_EQ(columnShortfall(owners, QString::fromLatin1(field)).toStdString(), "");
     for (const QString &field : pair.otherFields)
       EXPECT_EQ(columnShortfall(other, field).toStdString(), "");
+  }
+}
+
+TEST_F(ScreenFit, EveryListOfGoodsShowsALongNumberAndNameWhole) {
+  const GeZhu owner = shop->addOwner("欧阳娜娜", "11111111");
+  const qint64 cubby = addLongGoods(owner);
+  // The lists that show what a search finds: the number typed as the key.
+  const auto search = [](QWidget *w) {
+    auto *key = w->findChild<QLineEdit *>("Edit_Key");
+    ASSERT_TRUE(key);
+    key->setText(kLongNumber);
+    if (auto *query = w->findChild<QPushButton *>("BitBtn_Query_Key"))
+      query->click();
+  };
+  // Each list window, with what it needs chosen to show the goods.
+  const struct {
+    const char *command;
+    std::function<void(QWidget *)> choose;
+  } windows[] = {
+      {"ToolButton_GeZiManager", [&](QWidget *w) { static_cast<TForm_GeZiView *>(w)->selectGeZi(cubby); }},
+      {"ToolButton_KeHu",
+       [&](QWidget *w) {
+         QTreeWidget *tree = static_cast<TForm_KeHuManager *>(w)->ownerTree();
+         tree->setCurrentItem(tree->findItems("欧阳娜娜", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+       }},
+      {"ToolButton_Sell", search},
+      {"N_ShangHuoCheHuoQuery", {}},
+      {"N_PanDianQuery",
+       [](QWidget *w) {
+         auto *batches = w->findChild<QTreeWidget *>("TreeView_PiHao");
+         ASSERT_TRUE(batches && batches->topLevelItemCount() > 0);
+         batches->setCurrentItem(batches->topLevelItem(0)); // every batch
+       }},
+      {"N_TongJi", search},
+      {"N_TuiHuoQuery", {}},
+  };
+  for (const auto &each : windows) {
+    SCOPED_TRACE(each.command);
+    window->command(each.command)->trigger();
+    QApplication::processEvents();
+    QMdiSubWindow *sub = window->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(sub && sub->widget());
+    if (each.choose)
+      each.choose(sub->widget());
+    QApplication::processEvents();
+    QStringList faults;
+    EXPECT_GT(checkGoodsColumns(sub->widget(), faults), 0) << "no list shows the goods";
+    EXPECT_EQ(faults.join('\n').toStdString(), "");
+    sub->close();
+    QApplication::processEvents();
+  }
+}
+
+TEST_F(ScreenFit, TheSalesChartsShowTheirLabelsWhole) {
+  const GeZhu owner = shop->addOwner("欧阳娜娜", "11111111");
+  addLongGoods(owner);
+  addSales(0);
+  // A second item of a long name, and sales on other days of the year, so
+  // the pie has several slices and the trend several bars.
+  Query(db(), "INSERT INTO Sell(SellNum, ShuLiang, JinE, SellDt, Seller, WuPin, GeZi, KeHu, WuPinNum, KeHuID, "
+              "Pwd, JieSuan) VALUES (9, 1, 45, '2024-12-31 12:00:00', '无人导购', '香囊', 'A101', '欧阳娜娜', "
+              "'6901234567891', :Id, '11111111', 0), (10, 1, 32.99, '2024-03-05 12:00:00', '无人导购', '香囊', "
+              "'A101', '欧阳娜娜', '6901234567891', :Id, '11111111', 0)")
+      .bind(":Id", owner.id)
+      .exec();
+  auto *sales = openView<TForm_SellManager>("ToolButton_Sell");
+  ASSERT_TRUE(sales);
+  for (QChartView *view : sales->findChildren<QChartView *>()) {
+    SCOPED_TRACE(view->objectName().toStdString());
+    bringForward(view, sales);
+    QApplication::processEvents();
+    if (view->objectName() == "DBChart_Pie") {
+      auto *field = sales->findChild<QComboBox *>("ComboBox_Field");
+      ASSERT_TRUE(field);
+      field->setCurrentIndex(1); // 物品名称
+      sales->findChild<QPushButton *>("BitBtn_TongJi")->click();
+    } else {
+      auto *year = sales->findChild<QComboBox *>("ComboBox_Year");
+      ASSERT_TRUE(year && year->count() > 0);
+      year->setCurrentIndex(0);
+      emit year->activated(0);
+    }
+    QApplication::processEvents();
+    ASSERT_GT(view->chart()->series().size(), 0);
+    EXPECT_EQ(cutChartTexts(*view).join('\n').toStdString(), "");
   }
 }
 

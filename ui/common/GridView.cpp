@@ -4,6 +4,7 @@
 #include "ui/common/GridRoutines.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -11,6 +12,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // The footer row under the columns: each shown column's footer text in a
 // cell as wide as the column, following moves, resizes and scrolling.
@@ -213,10 +216,37 @@ void DataGrid::setColumns(const QList<GridColumn> &columns) {
   applyColumnWidths();
 }
 
+namespace {
+
+// A goods number as long as they come (an EAN-13 barcode) and a goods name
+// as long as a shop's get (fifteen Chinese characters): every list that
+// shows them keeps them whole, whatever width its window set for the column
+// in pixels when the program's font was smaller.
+const QString kLongestGoodsNumber = QStringLiteral("6901234567890");
+const QString kLongGoodsName(15, QChar(0x5546)); // 商
+// The room a cell leaves around its text.
+constexpr int kCellRoom = 12;
+
+int goodsColumnFloor(const QString &field, const QFontMetrics &metrics) {
+  for (const char *number : {"WuPinNum", "物品编号"})
+    if (field.compare(QString::fromUtf8(number), Qt::CaseInsensitive) == 0)
+      return metrics.horizontalAdvance(kLongestGoodsNumber) + kCellRoom;
+  for (const char *name : {"WuPin", "物品名称"})
+    if (field.compare(QString::fromUtf8(name), Qt::CaseInsensitive) == 0)
+      return metrics.horizontalAdvance(kLongGoodsName) + kCellRoom;
+  return 0;
+}
+
+} // namespace
+
 void DataGrid::applyColumnWidths() {
-  for (int c = 0; c < model_->columnCount(); ++c)
-    if (model_->column(c).width > 0)
-      view_->horizontalHeader()->resizeSection(c, model_->column(c).width);
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    const GridColumn &column = model_->column(c);
+    const int floor = goodsColumnFloor(column.field, view_->fontMetrics());
+    if (column.width > 0 || floor > 0)
+      view_->horizontalHeader()->resizeSection(
+          c, std::max({column.width, floor, column.width > 0 ? 0 : view_->horizontalHeader()->defaultSectionSize()}));
+  }
 }
 
 void DataGrid::setQuery(Db &db, const QString &sql, const QList<GridModel::Binding> &bindings) {

@@ -32,14 +32,16 @@ void ShowPie(QChart &chart, const PieData &pie) {
   clearChart(chart);
   chart.setTitle(pie.title);
   auto *series = new QPieSeries(&chart);
-  // Room beside the pie for the slices' labels.
-  series->setPieSize(0.6);
+  // The slices' labels say all a legend would, and Qt cuts a label short
+  // that does not fit beside the pie: no legend takes their room, and the
+  // pie leaves half the width to them.
+  series->setPieSize(0.5);
   for (const ChartPoint &point : pie.slices) {
     QPieSlice *slice = series->append(point.label, point.value);
     slice->setLabelVisible(true);
   }
   chart.addSeries(series);
-  chart.legend()->setAlignment(Qt::AlignRight);
+  chart.legend()->setVisible(false);
 }
 
 void ShowTrend(QChart &chart, const TrendData &trend) {
