@@ -14,9 +14,12 @@
 #include "ui/common/Form_DialogTemplate.h"
 #include "ui/reports/LabelPreview.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -391,6 +394,46 @@ TEST(LabelPreviewTest, ShowsOnePagePerLabelAndClosingPrintsNothing) {
       QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(preview.result(), QDialog::Rejected);
   EXPECT_FALSE(preview.printed());
+}
+
+// Printed to a PDF file through the print dialog, as an operator without a
+// label printer does: each page is the label's paper as its template says,
+// not the dialog's default paper.
+TEST(LabelPreviewTest, PrintedToAPdfFileOnTheLabelsPaper) {
+  const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+  ASSERT_FALSE(pdfinfo.isEmpty()) << "poppler-utils (installed by scripts/install-deps) is needed";
+  TestHome home;
+  LabelTemplate wide = DefaultLabelTemplate(true);
+  wide.size = QSizeF(60, 40);
+  for (const LabelTemplate &labels : {DefaultLabelTemplate(false), wide}) {
+    SCOPED_TRACE(labels.size.width());
+    const QString file = home.file("labels.pdf");
+    QFile::remove(file);
+    OnModal([&](QDialog &preview) {
+      OnModal<QPrintDialog>([&](QPrintDialog &dialog) {
+        auto *printers = dialog.findChild<QComboBox *>("printers");
+        auto *fileName = dialog.findChild<QLineEdit *>("filename");
+        ASSERT_TRUE(printers && fileName) << "Qt's print dialog has changed";
+        printers->setCurrentIndex(printers->count() - 1); // the PDF file
+        fileName->setText(file);
+        dialog.accept();
+      });
+      for (QPushButton *button : preview.findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("打印"))
+          button->click();
+    });
+    EXPECT_TRUE(PreviewLabels(labels, {kApple, kApple}));
+    QProcess info;
+    info.start(pdfinfo, {file});
+    ASSERT_TRUE(info.waitForFinished());
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(infoText.contains(QRegularExpression("Pages:\\s+2\\n"))) << infoText.toStdString();
+    const auto page = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+) pts").match(infoText);
+    ASSERT_TRUE(page.hasMatch()) << infoText.toStdString();
+    constexpr double kPointsPerMm = 72 / 25.4;
+    EXPECT_NEAR(page.captured(1).toDouble(), labels.size.width() * kPointsPerMm, 0.5) << infoText.toStdString();
+    EXPECT_NEAR(page.captured(2).toDouble(), labels.size.height() * kPointsPerMm, 0.5) << infoText.toStdString();
+  }
 }
 
 // The label window stays on top of the program: its preview, and the

@@ -5,6 +5,7 @@
 #include "ui/common/WidgetPrompts.h"
 
 #include <QHBoxLayout>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -41,10 +42,16 @@ LabelPreviewDialog::LabelPreviewDialog(QPrinter &printer, const LabelTemplate &l
 }
 
 void LabelPreviewDialog::print() {
+  // The print dialog picks the printer, the copies or the file; the page
+  // stays the one the preview shows, the label's paper (or what 页面设置
+  // chose). Qt's dialog puts a default paper of its own on a PDF file,
+  // Letter in most locales, and the label would sit small in its corner.
+  const QPageLayout page = printer_.pageLayout();
   QPrintDialog dialog(&printer_, this);
   KeepAboveOpener(dialog);
   if (dialog.exec() != QDialog::Accepted)
     return;
+  printer_.setPageLayout(page);
   if (!PrintLabels(printer_, template_, labels_)) {
     // The dialog stays open, so the operator can pick another printer.
     ShowTiShiIcon(QStringLiteral("打印失败！"), TiShi_IconError);
