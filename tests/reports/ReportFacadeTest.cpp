@@ -7,6 +7,7 @@
 #include "reports/Report.h"
 #include "reports/ReportBaoBiao.h"
 #include "reports/ReportTemplate.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "ui/reports/ReportPreview.h"
 #include "workbooks/XlsxReader.h"
@@ -16,7 +17,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QPageSize>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -193,6 +199,39 @@ TEST_F(ReportFacade, PreviewExportAsksForTheFileWithTheProposedName) {
   prompts.answerFile(QString()); // cancelled
   EXPECT_FALSE(dialog.exportAs(ReportPreviewDialog::Format::Pdf));
   EXPECT_FALSE(QFile::exists(home.filePath("结算.pdf")));
+}
+
+// Printed from the preview to a PDF file: the pages are the report's paper
+// (A5 turned), though Qt's print dialog left its default Letter on the
+// printer when the file was chosen.
+TEST_F(ReportFacade, PrintedToAPdfFileOnTheReportsPaper) {
+  const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+  ASSERT_FALSE(pdfinfo.isEmpty()) << "poppler-utils (installed by scripts/install-deps) is needed";
+  ReportPresenter *const before = &CurrentReportPresenter();
+  InstallReportPreview();
+  Report report;
+  ASSERT_TRUE(report.load("Files/baobiao/TongJiKuCun.fr3"));
+  report.setDataSet("frxDBDataset_WuPinTongJi", goods({"茶杯"}));
+  const QString file = home.filePath("report.pdf");
+  OnModal<ReportPreviewDialog>([&](ReportPreviewDialog &dialog) {
+    // What the print dialog does on "Print to File (PDF)", then the print.
+    dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+    dialog.printer()->setOutputFileName(file);
+    dialog.printer()->setPageSize(QPageSize(QPageSize::Letter));
+    dialog.findChild<QPrintPreviewWidget *>()->print();
+    dialog.accept();
+  });
+  report.preview();
+  SetReportPresenter(before);
+  QProcess info;
+  info.start(pdfinfo, {file});
+  ASSERT_TRUE(info.waitForFinished());
+  const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+  const auto page = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+) pts").match(infoText);
+  ASSERT_TRUE(page.hasMatch()) << infoText.toStdString();
+  constexpr double kPointsPerMm = 72 / 25.4;
+  EXPECT_NEAR(page.captured(1).toDouble(), 210 * kPointsPerMm, 1) << infoText.toStdString();
+  EXPECT_NEAR(page.captured(2).toDouble(), 148 * kPointsPerMm, 1) << infoText.toStdString();
 }
 
 // A saved workbook that no program on the desktop opens: the file is there,

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPaintEngine>
 #include <QPrinter>
 #include <QToolBar>
 #include <QToolButton>
@@ -111,6 +112,15 @@ bool ReportPreviewDialog::exportAs(Format format) {
 }
 
 void ReportPreviewDialog::paintPages(QPrinter *printer) {
+  // The preview shows the report on its paper, or on the one 页面设置
+  // chose. Qt's print dialog puts a default paper of its own on the printer
+  // (Letter in most locales) when it is told to write a PDF file: the file
+  // gets the paper the preview showed.
+  const bool previewing = printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Picture;
+  if (previewing)
+    shownPage_ = printer->pageLayout();
+  else if (printer->outputFormat() == QPrinter::PdfFormat && shownPage_)
+    printer->setPageLayout(*shownPage_);
   // A slot must not let an exception into the event loop; a printer that
   // refuses to start shows an empty preview and the message.
   try {

@@ -3,8 +3,11 @@
 
 #include "reports/ReportPresenter.h"
 
+#include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QString>
+
+#include <optional>
 
 class QAction;
 class QPrinter;
@@ -30,6 +33,8 @@ private:
 
   Report &report_;
   QAction *exportActions_[3] = {};
+  // The page the preview was last drawn on.
+  std::optional<QPageLayout> shownPage_;
 };
 
 // Makes the preview window the program's way of showing reports (start-up
