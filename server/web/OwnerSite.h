@@ -43,6 +43,8 @@ inline constexpr const char *kSessionCookie = "tsy_session";
 // Limits of a request.
 inline constexpr size_t kMaxBodyBytes = 16 * 1024;
 inline constexpr size_t kMaxHeaderBytes = 16 * 1024;
+// A browser sends about twenty header fields.
+inline constexpr size_t kMaxHeaderFields = 64;
 
 class OwnerSite {
 public:
