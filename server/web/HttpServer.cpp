@@ -43,9 +43,7 @@ bool IsParseError(const error_code &ec) {
   return ec.category() == http::make_error_code(http::error::bad_method).category();
 }
 
-// The address a connection counts against: an IPv4 address, or an IPv6
-// address's /64 network (one subscriber's, which holds more addresses than
-// a server has connections).
+// AddressShareKey of an address.
 std::string AddressKey(const net::ip::address &address) {
   if (address.is_v6() && !address.to_v6().is_v4_mapped()) {
     const auto bytes = address.to_v6().to_bytes();
@@ -301,6 +299,12 @@ void HttpServerCore::accept() {
         accept();
     });
   });
+}
+
+std::string AddressShareKey(const std::string &text) {
+  error_code ec;
+  const net::ip::address address = net::ip::make_address(text, ec);
+  return ec ? std::string() : AddressKey(address);
 }
 
 bool HttpServerCore::admit(const std::string &address) {

@@ -53,6 +53,12 @@ struct HttpServerCore;
 // 431, 500).
 using RefusalPage = std::function<WebAnswer(int status)>;
 
+// The key a peer's connections are counted under in its share: an IPv4
+// address (also when written as IPv4-mapped IPv6), or an IPv6 address's
+// /64 network (one subscriber's, which holds more addresses than a server
+// has connections); empty for a text that is no address.
+std::string AddressShareKey(const std::string &address);
+
 class HttpServer {
 public:
   // The handler and the refusal are called on the server's threads at once.

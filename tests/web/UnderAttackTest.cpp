@@ -7,6 +7,7 @@
 // deadline, the endless ones at the header limit, one address at its
 // share, every failed sign-in is answered late, an ambiguous body is
 // refused with its connection, and the server stays small.
+#include "HttpServer.h"
 #include "tests/sync/PgAdmin.h"
 #include "tests/web/HttpTestClient.h"
 #include "tests/web/WebQueryProcess.h"
@@ -533,6 +534,24 @@ TEST_F(UnderAttack, AmbiguousBodyFramingIsRefusedWithItsConnection) {
   // The name that is no text was read from the second chunk.
   EXPECT_EQ(Statuses(received), (std::vector<int>{400, 404})) << received.substr(0, 200);
   EXPECT_NE(received.find("输入的内容含有无效的字符，请重新输入！"), std::string::npos);
+}
+
+// An IPv6 subscriber's /64 shares one address's connections; IPv4 written
+// as IPv6 is the IPv4 address.
+TEST(ConnectionShare, AnIPv6NetworkCountsAsOneAddress) {
+  struct Case {
+    const char *a, *b;
+    bool same;
+  };
+  for (const Case &c :
+       {Case{"2001:db8:1:2::1", "2001:db8:1:2:ffff:ffff:ffff:ffff", true},
+        Case{"2001:db8:1:2::1", "2001:db8:1:3::1", false}, Case{"::ffff:10.0.0.1", "10.0.0.1", true},
+        Case{"10.0.0.1", "10.0.0.2", false}, Case{"127.0.0.1", "::1", false}}) {
+    SCOPED_TRACE(std::string(c.a) + " " + c.b);
+    EXPECT_FALSE(AddressShareKey(c.a).empty());
+    EXPECT_EQ(AddressShareKey(c.a) == AddressShareKey(c.b), c.same);
+  }
+  EXPECT_EQ(AddressShareKey("not an address"), "");
 }
 
 } // namespace
