@@ -1,6 +1,7 @@
 #include "HttpServer.h"
 
 #include "FormData.h"
+#include "RequestParser.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -9,8 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace beast = boost::beast;
@@ -40,6 +43,18 @@ bool IsParseError(const error_code &ec) {
   return ec.category() == http::make_error_code(http::error::bad_method).category();
 }
 
+// AddressShareKey of an address.
+std::string AddressKey(const net::ip::address &address) {
+  if (address.is_v6() && !address.to_v6().is_v4_mapped()) {
+    const auto bytes = address.to_v6().to_bytes();
+    return std::string(reinterpret_cast<const char *>(bytes.data()), 8);
+  }
+  const auto bytes = address.is_v6()
+                         ? net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6()).to_bytes()
+                         : address.to_v4().to_bytes();
+  return std::string(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+}
+
 } // namespace
 
 struct HttpServerCore {
@@ -47,6 +62,9 @@ struct HttpServerCore {
       : limits(limits), handler(std::move(handler)), refusal(std::move(refusal)) {}
 
   void accept();
+  // Counts a connection from the address in, when it is within its share.
+  bool admit(const std::string &address);
+  void release(const std::string &address);
   WebAnswer answer(const WebRequest &request) noexcept;
   WebAnswer refused(int status) noexcept;
 
@@ -56,6 +74,8 @@ struct HttpServerCore {
   // Declared before the I/O context: connections its handlers still hold
   // when it goes count themselves out here.
   std::atomic<int> open{0};
+  std::mutex addressesMutex;
+  std::unordered_map<std::string, int> openByAddress;
   net::io_context io;
   tcp::acceptor acceptor{io};
   net::steady_timer acceptPause{io};
@@ -65,20 +85,24 @@ namespace {
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-  Connection(tcp::socket socket, HttpServerCore &server)
-      : server_(server), stream_(std::move(socket)),
-        buffer_(server.limits.headerBytes + server.limits.bodyBytes + kFirstRead),
-        timer_(stream_.get_executor()) {
+  // `address` is counted in (HttpServerCore::admit) and out with the
+  // connection.
+  Connection(tcp::socket socket, const tcp::endpoint &peer, std::string address, HttpServerCore &server)
+      : server_(server), stream_(std::move(socket)), address_(std::move(address)),
+        peer_(peer.address().to_string()),
+        // The headers whole, and a read's worth besides: the body is kept
+        // by the parser as it comes.
+        buffer_(server.limits.headerBytes + kFirstRead), timer_(stream_.get_executor()) {
     ++server_.open;
     error_code ec;
     // An answer may go in more than one write: none waits for the client's
     // delayed acknowledgement of the one before.
     stream_.socket().set_option(tcp::no_delay(true), ec);
-    const tcp::endpoint peer = stream_.socket().remote_endpoint(ec);
-    if (!ec)
-      peer_ = peer.address().to_string();
   }
-  ~Connection() { --server_.open; }
+  ~Connection() {
+    --server_.open;
+    server_.release(address_);
+  }
 
   void start() { waitForRequest(); }
 
@@ -87,6 +111,9 @@ private:
   void waitForRequest() {
     if (buffer_.size() > 0)
       return readRequest();
+    // A connection kept open between requests holds no more than its next
+    // first read.
+    buffer_.shrink_to_fit();
     stream_.expires_after(server_.limits.firstByte);
     stream_.async_read_some(buffer_.prepare(kFirstRead),
                             [self = shared_from_this()](const error_code &ec, size_t bytes) {
@@ -99,10 +126,20 @@ private:
 
   // The whole request, within its time and its limits.
   void readRequest() {
-    parser_.emplace();
+    parser_.emplace(server_.limits.headerFields, server_.limits.bodyBytes);
     parser_->header_limit(std::uint32_t(server_.limits.headerBytes));
-    parser_->body_limit(std::uint64_t(server_.limits.bodyBytes));
     stream_.expires_after(server_.limits.wholeRequest);
+    http::async_read_header(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](const error_code &ec, size_t) { self->onHeader(ec); });
+  }
+
+  // The headers are kept by the parser now: the room they took in the
+  // buffer is given back before the body, which may come slowly.
+  void onHeader(const error_code &ec) {
+    if (ec || parser_->is_done())
+      return onRequest(ec);
+    buffer_.shrink_to_fit();
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](const error_code &ec, size_t) { self->onRequest(ec); });
   }
@@ -117,24 +154,21 @@ private:
     if (ec)
       return close();
 
-    const WebRequest request = readRequestOf(parser_->get());
-    keepAlive_ = parser_->get().keep_alive() && ++served_ < server_.limits.requestsPerConnection;
+    const WebRequest request = readRequestOf(*parser_);
+    keepAlive_ = parser_->keep_alive() && ++served_ < server_.limits.requestsPerConnection;
     parser_.reset();
     // Made on this thread: a page waits for the database (within its time
     // limits), and nothing else waits for it.
     send(server_.answer(request));
   }
 
-  WebRequest readRequestOf(const http::request<http::string_body> &message) const {
+  WebRequest readRequestOf(RequestParser &message) const {
     WebRequest request;
-    request.method = std::string(message.method_string());
-    const std::string_view target(message.target().data(), message.target().size());
+    request.method = message.method();
+    const std::string_view target(message.target());
     const size_t query = target.find('?');
     request.path = std::string(target.substr(0, query));
-    for (const auto &field : message)
-      request.headers.emplace_back(
-          Lower(std::string_view(field.name_string().data(), field.name_string().size())),
-          std::string(field.value()));
+    request.headers = std::move(message.headers());
     if (request.method == "GET" && query != std::string_view::npos)
       request.wellFormed = ReadUrlEncoded(target.substr(query + 1), request.params);
     else if (request.method == "POST" &&
@@ -207,11 +241,12 @@ private:
 
   HttpServerCore &server_;
   beast::tcp_stream stream_;
+  const std::string address_; // its key in the share by address
+  const std::string peer_;
   beast::flat_buffer buffer_;
   net::steady_timer timer_;
-  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<RequestParser> parser_;
   std::optional<http::response<http::string_body>> response_;
-  std::string peer_;
   bool keepAlive_ = false;
   int served_ = 0;
   size_t lingered_ = 0;
@@ -246,8 +281,13 @@ void HttpServerCore::accept() {
     if (ec == net::error::operation_aborted)
       return;
     if (!ec) {
-      if (open.load() < limits.maxConnections)
-        std::make_shared<Connection>(std::move(socket), *this)->start();
+      error_code unknown;
+      const tcp::endpoint peer = socket.remote_endpoint(unknown);
+      if (!unknown && open.load() < limits.maxConnections) {
+        std::string address = AddressKey(peer.address());
+        if (admit(address))
+          std::make_shared<Connection>(std::move(socket), peer, std::move(address), *this)->start();
+      }
       accept();
       return;
     }
@@ -259,6 +299,28 @@ void HttpServerCore::accept() {
         accept();
     });
   });
+}
+
+std::string AddressShareKey(const std::string &text) {
+  error_code ec;
+  const net::ip::address address = net::ip::make_address(text, ec);
+  return ec ? std::string() : AddressKey(address);
+}
+
+bool HttpServerCore::admit(const std::string &address) {
+  std::lock_guard<std::mutex> lock(addressesMutex);
+  int &count = openByAddress[address];
+  if (count >= limits.connectionsPerAddress)
+    return false;
+  ++count;
+  return true;
+}
+
+void HttpServerCore::release(const std::string &address) {
+  std::lock_guard<std::mutex> lock(addressesMutex);
+  const auto it = openByAddress.find(address);
+  if (it != openByAddress.end() && --it->second <= 0)
+    openByAddress.erase(it);
 }
 
 HttpServer::HttpServer(const HttpLimits &limits, WebHandler handler, RefusalPage refusal)

@@ -11,12 +11,17 @@
 // runs on a timer.
 //
 // The road of a connection:
-//   accepted while fewer than maxConnections are open (else closed at once);
+//   accepted while fewer than maxConnections are open, and fewer than
+//   connectionsPerAddress from its peer's address (an IPv6 peer's /64 network
+//   counts as one address), else closed at once: no one address can take
+//   the room of every other;
 //   silent for firstByte: closed;
 //   a request's headers and body must arrive within wholeRequest of its
-//   first byte, the headers within headerBytes and the body within
-//   bodyBytes, counted while they are read: else the refusal (431, 413,
-//   400) is sent, or nothing when the time is up, and the connection ends;
+//   first byte, the headers within headerBytes and headerFields fields and
+//   the body within bodyBytes, counted while they are read, and its body's
+//   framing must be unambiguous (RequestParser.h): else the refusal (431,
+//   413, 400) is sent, or nothing when the time is up, and the connection
+//   ends;
 //   the answer must be written within write;
 //   kept open for the next request (keep-alive) up to requestsPerConnection.
 //
@@ -32,11 +37,13 @@
 
 struct HttpLimits {
   size_t headerBytes = 16 * 1024;
+  size_t headerFields = 64;
   size_t bodyBytes = 16 * 1024;
   std::chrono::milliseconds firstByte{5000};
   std::chrono::milliseconds wholeRequest{10000};
   std::chrono::milliseconds write{10000};
   int maxConnections = 1000;
+  int connectionsPerAddress = 50;
   int requestsPerConnection = 100;
 };
 
@@ -45,6 +52,12 @@ struct HttpServerCore;
 // The answer to a request the server refuses itself (its status: 400, 413,
 // 431, 500).
 using RefusalPage = std::function<WebAnswer(int status)>;
+
+// The key a peer's connections are counted under in its share: an IPv4
+// address (also when written as IPv4-mapped IPv6), or an IPv6 address's
+// /64 network (one subscriber's, which holds more addresses than a server
+// has connections); empty for a text that is no address.
+std::string AddressShareKey(const std::string &address);
 
 class HttpServer {
 public:

@@ -12,6 +12,10 @@ const char kUsage[] =
     "  --port N                the port (8080; 0: any free port, printed at start)\n"
     "  --threads N             threads that serve the connections and make the pages (8)\n"
     "  --max-connections N     connections open at once; more are closed (1000)\n"
+    "  --max-connections-per-address N\n"
+    "                          connections open at once from one address, an IPv6 address's\n"
+    "                          /64 counting as one (50; with --behind-proxy, --max-connections:\n"
+    "                          the proxy must limit the connections per client)\n"
     "  --request-timeout-s N   a request's headers and body must arrive within N seconds of\n"
     "                          its first byte; a connection silent for N/2 seconds is closed (10)\n"
     "  --db-host HOST          the server's host or socket folder (libpq's default)\n"
@@ -52,6 +56,7 @@ std::string PasswordFromFile(const std::string &path) {
 WebOptions ReadOptions(const std::vector<std::string> &arguments) {
   WebOptions options;
   std::string passwordFile;
+  int perAddress = 0; // not given
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string &option = arguments[i];
     auto value = [&]() -> const std::string & {
@@ -69,6 +74,8 @@ WebOptions ReadOptions(const std::vector<std::string> &arguments) {
       options.threads = NumberArgument(option, value(), 1, 256);
     else if (option == "--max-connections")
       options.maxConnections = NumberArgument(option, value(), 16, 100000);
+    else if (option == "--max-connections-per-address")
+      perAddress = NumberArgument(option, value(), 1, 100000);
     else if (option == "--request-timeout-s")
       options.requestTimeoutS = NumberArgument(option, value(), 1, 300);
     else if (option == "--db-host")
@@ -95,6 +102,9 @@ WebOptions ReadOptions(const std::vector<std::string> &arguments) {
     else
       throw std::invalid_argument("unknown argument " + option);
   }
+  options.maxConnectionsPerAddress = perAddress > 0             ? perAddress
+                                     : options.site.behindProxy ? options.maxConnections
+                                                                : 50;
   if (!passwordFile.empty())
     options.db.password = PasswordFromFile(passwordFile);
   else if (const char *password = std::getenv("TSY_WEB_DB_PASSWORD"))

@@ -14,6 +14,10 @@ struct WebOptions {
   int port = 8080; // 0: any free port, printed at start
   int threads = 8;
   int maxConnections = 1000;
+  // Connections open at once from one address (an IPv6 /64): 50, or, behind
+  // the proxy, every one (each comes from the proxy, which must share them
+  // out itself).
+  int maxConnectionsPerAddress = 50;
   int requestTimeoutS = 10; // a request whole within this of its first byte; silent half of it: closed
   int dbConnections = 4;
   PgSettings db;

@@ -130,7 +130,7 @@ public:
     if (!route)
       return Refusal(404);
     if (req.method == "POST" && !FromThisSite(req))
-      return Page(403, MessagePage("请求有误", kOtherSite, false));
+      return guarded(req, &Routes::otherSite);
     if (!req.wellFormed)
       return guarded(req, route->handler == &Routes::signIn ? &Routes::signInWithoutText : &Routes::notText);
     return guarded(req, route->handler);
@@ -139,15 +139,15 @@ public:
   static WebAnswer Refusal(int status) {
     switch (status) {
     case 404:
-      return Page(404, MessagePage("找不到这个页面", "找不到这个页面！", false));
+      return Page(404, MessagePage("找不到这个页面", "找不到这个页面！"));
     case 413:
-      return Page(413, MessagePage("请求太大", "提交的内容太多了！", false));
+      return Page(413, MessagePage("请求太大", "提交的内容太多了！"));
     case 431:
-      return Page(431, MessagePage("请求太大", "请求的头部太大了！", false));
+      return Page(431, MessagePage("请求太大", "请求的头部太大了！"));
     case 500:
-      return Page(500, MessagePage("暂时不能查询", kServerError, false));
+      return Page(500, MessagePage("暂时不能查询", kServerError));
     default:
-      return Page(status, MessagePage("请求有误", "请求有误，请返回重试！", false));
+      return Page(status, MessagePage("请求有误", "请求有误，请返回重试！"));
     }
   }
 
@@ -190,11 +190,51 @@ private:
                    e.sqlState.c_str(), e.what());
       const bool unavailable = e.kind == PgError::Kind::Unavailable;
       return Page(unavailable ? 503 : 500,
-                  MessagePage("暂时不能查询", unavailable ? kUnavailable : kServerError, false));
+                  MessagePage("暂时不能查询", unavailable ? kUnavailable : kServerError));
     }
   }
 
-  WebAnswer notText(const WebRequest &) { return Page(400, MessagePage("请求有误", kNotText, false)); }
+  WebAnswer notText(const WebRequest &req) { return refusedUnread(req, 400, kNotText); }
+  WebAnswer otherSite(const WebRequest &req) { return refusedUnread(req, 403, kOtherSite); }
+
+  // A request refused before it is read (a form from another site's page,
+  // a value that is no text), nothing done: a signed-in owner gets the form
+  // he sent back with the message and what he typed that is text, or the
+  // message on a page of his own; anyone else the sign-in form or the
+  // signed-out message.
+  WebAnswer refusedUnread(const WebRequest &req, int status, const char *message) {
+    if (req.path == "/login")
+      return Page(status, SignInPage(Trimmed(TextParam(req, "bianhao")), message));
+    WebAnswer answer;
+    std::string token;
+    const std::optional<OwnerSession> session = sessionOf(req, answer, token);
+    if (!session)
+      answer.html(status, MessagePage("请求有误", message));
+    else if (req.method == "POST" && req.path == "/goods/new")
+      showNewGoods(answer, *session, token, typedGoods(req), message, status);
+    else if (req.method == "POST" && req.path == "/move")
+      showMovement(answer, *session, token, TextParam(req, "id"), typedMovement(req), message, status);
+    else
+      answer.html(status, OwnerMessagePage(*session, "请求有误", message));
+    return answer;
+  }
+
+  // The parameter when it is text; else empty.
+  static std::string TextParam(const WebRequest &req, std::string_view name) {
+    std::string value = req.param(name);
+    return IsText(value) ? value : std::string();
+  }
+  static NewGoodsForm typedGoods(const WebRequest &req) {
+    return {TextParam(req, "wupin"),
+            TextParam(req, "leibie"),
+            TextParam(req, "gezi"),
+            Trimmed(TextParam(req, "danjia")),
+            Trimmed(TextParam(req, "shuliang")),
+            TextParam(req, "beizhu")};
+  }
+  static MovementForm typedMovement(const WebRequest &req) {
+    return {TextParam(req, "operate"), Trimmed(TextParam(req, "shuliang"))};
+  }
 
   WebAnswer styleSheet(const WebRequest &) {
     WebAnswer answer;
@@ -272,6 +312,12 @@ private:
     });
   }
 
+  void showNewGoods(WebAnswer &answer, const OwnerSession &session, const std::string &token,
+                    const NewGoodsForm &typed, const std::string &message, int status) {
+    answer.html(status, NewGoodsPage(session, functions_.categories(token), functions_.cubbies(token), typed,
+                                     message));
+  }
+
   // The request's live session (which the server extends); the cookie
   // goes with the answer again for as long, or is cleared when the server
   // knows no session for it.
@@ -344,7 +390,7 @@ private:
     std::string token;
     const std::optional<OwnerSession> session = sessionOf(req, answer, token);
     if (session && !SameSecret(req.param("csrf"), session->csrf)) {
-      answer.html(403, MessagePage("不能退出", kSessionOver, true));
+      answer.html(403, OwnerMessagePage(*session, "不能退出", kSessionOver));
       return answer;
     }
     if (session)
@@ -368,15 +414,10 @@ private:
     std::string token;
     const std::optional<OwnerSession> session = sessionOf(req, answer, token);
     if (!session) {
-      answer.html(403, MessagePage("不能添加物品", kSessionOver, false));
+      answer.html(403, MessagePage("不能添加物品", kSessionOver));
       return answer;
     }
-    const NewGoodsForm typed{req.param("wupin"),
-                             req.param("leibie"),
-                             req.param("gezi"),
-                             Trimmed(req.param("danjia")),
-                             Trimmed(req.param("shuliang")),
-                             req.param("beizhu")};
+    const NewGoodsForm typed = typedGoods(req);
     std::string message;
     const auto leiBie = WholeNumber(typed.leiBieId, 999999999999999999LL);
     const auto shuLiang = WholeNumber(typed.shuLiang);
@@ -393,15 +434,15 @@ private:
         answer.redirect("/goods?done=goods");
         return answer;
       } catch (const PgError &e) {
-        if (refusedSession(e))
-          return Page(403, MessagePage("不能添加物品", e.what(), true));
-        if (!refusedInput(e))
+        if (!refusedInput(e) && !refusedSession(e))
           throw;
-        message = e.what();
+        // A refused session's form (another session's csrf value, an old
+        // page) comes back with this session's: sent again, it is his.
+        showNewGoods(answer, *session, token, typed, e.what(), refusedSession(e) ? 403 : 422);
+        return answer;
       }
     }
-    answer.html(
-        422, NewGoodsPage(*session, functions_.categories(token), functions_.cubbies(token), typed, message));
+    showNewGoods(answer, *session, token, typed, message, 422);
     return answer;
   }
 
@@ -419,7 +460,7 @@ private:
     const PgRows goods = functions_.goods(token);
     const auto row = WholeNumber(id) ? itemRow(goods, id) : std::nullopt;
     if (!row)
-      answer.html(404, MessagePage("上货/撤货", kNoSuchGoods, true));
+      answer.html(404, OwnerMessagePage(session, "上货/撤货", kNoSuchGoods));
     else
       answer.html(status, MovementPage(session, goods, *row, typed, message));
   }
@@ -441,15 +482,17 @@ private:
     std::string token;
     const std::optional<OwnerSession> session = sessionOf(req, answer, token);
     if (!session) {
-      answer.html(403, MessagePage("上货/撤货", kSessionOver, false));
+      answer.html(403, MessagePage("上货/撤货", kSessionOver));
       return answer;
     }
     const std::string id = req.param("id");
-    const MovementForm typed{req.param("operate"), Trimmed(req.param("shuliang"))};
+    const MovementForm typed = typedMovement(req);
     const auto wuPinId = WholeNumber(id, 999999999999999999LL);
     const auto shuLiang = WholeNumber(typed.shuLiang);
-    if (!wuPinId)
-      return Page(404, MessagePage("上货/撤货", kNoSuchGoods, true));
+    if (!wuPinId) {
+      answer.html(404, OwnerMessagePage(*session, "上货/撤货", kNoSuchGoods));
+      return answer;
+    }
     std::string message;
     if (!shuLiang)
       message = "数量不对！";
@@ -459,11 +502,10 @@ private:
         answer.redirect("/goods?done=move");
         return answer;
       } catch (const PgError &e) {
-        if (refusedSession(e))
-          return Page(403, MessagePage("上货/撤货", e.what(), true));
-        if (!refusedInput(e))
+        if (!refusedInput(e) && !refusedSession(e))
           throw;
-        message = e.what();
+        showMovement(answer, *session, token, id, typed, e.what(), refusedSession(e) ? 403 : 422);
+        return answer;
       }
     }
     showMovement(answer, *session, token, id, typed, message, 422);

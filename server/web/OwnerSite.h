@@ -8,6 +8,9 @@
 //   anything else is looked at;
 //   a parameter that is not text (bad UTF-8, a NUL) is refused (400); at the
 //   sign-in it also counts as a failed one;
+//   either refusal gives a signed-in owner the form he sent back, with the
+//   message and what he typed that is text (nothing of it done), or the
+//   message on a page of his own;
 //   a page reads the cookie's token and asks the server for its session
 //   (owner_session, which extends it); without one it sends the browser to
 //   /login;
@@ -43,6 +46,8 @@ inline constexpr const char *kSessionCookie = "tsy_session";
 // Limits of a request.
 inline constexpr size_t kMaxBodyBytes = 16 * 1024;
 inline constexpr size_t kMaxHeaderBytes = 16 * 1024;
+// A browser sends about twenty header fields.
+inline constexpr size_t kMaxHeaderFields = 64;
 
 class OwnerSite {
 public:

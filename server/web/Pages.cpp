@@ -153,10 +153,13 @@ std::string SignInPage(const std::string &bianHao, const std::string &message) {
   return PublicFrame("格主登录", body);
 }
 
-std::string MessagePage(const std::string &title, const std::string &message, bool signedIn) {
-  return PublicFrame(title,
-                     MessageBox(message, "error") + (signedIn ? "<p><a href=\"/\">返回首页</a></p>\n"
-                                                              : "<p><a href=\"/login\">重新登录</a></p>\n"));
+std::string MessagePage(const std::string &title, const std::string &message) {
+  return PublicFrame(title, MessageBox(message, "error") + "<p><a href=\"/login\">重新登录</a></p>\n");
+}
+
+std::string OwnerMessagePage(const OwnerSession &session, const std::string &title,
+                             const std::string &message) {
+  return OwnerFrame(session, title, MessageBox(message, "error") + "<p><a href=\"/\">返回首页</a></p>\n");
 }
 
 std::string HomePage(const OwnerSession &session) {
@@ -243,7 +246,7 @@ std::string SalesPage(const OwnerSession &session, const SalesPeriod &period, co
   std::string body =
       "<form method=\"get\" action=\"/sales\" class=\"card period\">"
       "<label for=\"month\">按月查询</label><div class=\"inline\">"
-      "<input id=\"month\" name=\"month\" type=\"month\" value=\"" +
+      "<input id=\"month\" name=\"month\" type=\"month\" required value=\"" +
       Escape(period.month) +
       "\"><button type=\"submit\">查询</button></div></form>\n"
       "<form method=\"get\" action=\"/sales\" class=\"card period\">"

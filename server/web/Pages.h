@@ -9,9 +9,13 @@
 #include <string>
 
 // A page that is no owner's: the sign-in form and the messages shown to
-// someone who is not signed in.
+// someone who is not signed in (with the way back to the sign-in).
 std::string SignInPage(const std::string &bianHao, const std::string &message);
-std::string MessagePage(const std::string &title, const std::string &message, bool signedIn);
+std::string MessagePage(const std::string &title, const std::string &message);
+// A message to a signed-in owner, on a page of his own (the menu, the way
+// back to the first page).
+std::string OwnerMessagePage(const OwnerSession &session, const std::string &title,
+                             const std::string &message);
 
 // The first page: the shop's notice and the way to every other page.
 std::string HomePage(const OwnerSession &session);

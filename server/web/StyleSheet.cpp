@@ -29,7 +29,10 @@ a{color:#0f766e}
 .list em{font-style:normal;color:#b45309;white-space:nowrap}
 .detail{color:#4b5563;font-size:.9em}
 .whole{white-space:nowrap}
-.wait{color:#b45309;font-weight:bold}
+/* "待店铺导入" beside the name, however long the name */
+.waiting .row{flex-wrap:nowrap}
+.waiting .row b{min-width:0}
+.wait{color:#b45309;font-weight:bold;flex:none;white-space:nowrap}
 .state-on{color:#047857;font-weight:bold}
 .state-off{color:#4b5563}
 .totals b{font-size:1.1em}
@@ -42,6 +45,8 @@ button{display:block;width:100%;margin:1em 0 0;padding:.6em;font:inherit;color:#
 .inline{display:flex;gap:.5em}
 .inline input{flex:1;min-width:0}
 .inline button{width:auto;margin:0;padding:.5em 1.2em}
+/* an empty month box (a period of days is shown) stays empty, not the browser's dashes */
+input[type=month]:invalid:not(:focus)::-webkit-datetime-edit{color:transparent}
 .choices{display:flex;gap:1.5em;margin:.3em 0}
 .choice{font-weight:normal;margin:.3em 0}
 .choice input{display:inline;width:auto;margin-right:.3em}

@@ -61,8 +61,10 @@ int main(int argc, char **argv) {
 
   HttpLimits limits;
   limits.headerBytes = kMaxHeaderBytes;
+  limits.headerFields = kMaxHeaderFields;
   limits.bodyBytes = kMaxBodyBytes;
   limits.maxConnections = options.maxConnections;
+  limits.connectionsPerAddress = options.maxConnectionsPerAddress;
   limits.wholeRequest = std::chrono::seconds(options.requestTimeoutS);
   limits.firstByte = std::chrono::milliseconds(options.requestTimeoutS * 500);
   HttpServer server(

@@ -54,8 +54,8 @@ std::string HttpReply::header(std::string_view name) const {
   return {};
 }
 
-HttpTestClient::HttpTestClient(int port, std::chrono::milliseconds timeout)
-    : port_(port), timeout_(timeout) {}
+HttpTestClient::HttpTestClient(int port, std::chrono::milliseconds timeout, std::string from)
+    : port_(port), timeout_(timeout), from_(std::move(from)) {}
 
 std::string HttpTestClient::origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
@@ -101,6 +101,14 @@ HttpReply HttpTestClient::request(const std::string &method, const std::string &
     return bool(ec);
   };
 
+  if (!from_.empty()) {
+    beast::error_code ec;
+    stream.socket().open(tcp::v4(), ec);
+    if (!ec)
+      stream.socket().bind(tcp::endpoint(net::ip::make_address(from_), 0), ec);
+    if (failed(ec))
+      return reply;
+  }
   stream.expires_after(timeout_);
   stream.async_connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)),
                        [&](const beast::error_code &ec) {

@@ -8,6 +8,7 @@
 //   const HttpReply page = client.get("/goods", {{"Cookie", cookie}});
 //   const HttpReply in = client.post("/login", {{"bianhao", shop}, {"key", key}});
 //   in.status, in.header("Set-Cookie"), in.body
+//   HttpTestClient from(port, 5s, "127.0.0.7"); // connects from that loopback address
 
 #include <chrono>
 #include <string>
@@ -30,7 +31,10 @@ struct HttpReply {
 
 class HttpTestClient {
 public:
-  explicit HttpTestClient(int port, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  // `from`: the local address the connections come from (any of 127.0.0.0/8
+  // on Linux); empty: the system's choice.
+  explicit HttpTestClient(int port, std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                          std::string from = {});
 
   HttpReply get(const std::string &target, const HttpFields &headers = {}) const;
   // The form URL-encoded as the body.
@@ -50,4 +54,5 @@ public:
 private:
   int port_;
   std::chrono::milliseconds timeout_;
+  std::string from_;
 };

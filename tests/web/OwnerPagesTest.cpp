@@ -13,6 +13,8 @@
 #include "tests/web/HeadlessBrowser.h"
 #include "tests/web/WebQueryProcess.h"
 
+#include <QImage>
+#include <QJsonArray>
 #include <QSet>
 
 #include <memory>
@@ -371,6 +373,17 @@ TEST_F(OwnerPages, AWrongKeyAnotherOwnerAnOldSessionAndAForgedFormAreRefused) {
   EXPECT_EQ(browser->text(QStringLiteral(".error")), "登录已过期，请重新登录！");
   browser->screenshot(QStringLiteral("forged-form"));
   EXPECT_EQ(serverWebRows("orv_wupin"), 0);
+  // The form comes back on his own page, as he filled it, with his
+  // session's csrf value: sent again, it is his.
+  EXPECT_EQ(browser->text(QStringLiteral("header .who")), "格主：李建国");
+  EXPECT_EQ(browser
+                ->eval(QStringLiteral("['#wupin', '#leibie', '#gezi', '#danjia', '#shuliang'].map(s => "
+                                      "document.querySelector(s).value).join()"))
+                .toString(),
+            "台灯罩,1,B01,20,1");
+  browser->click(QStringLiteral("main form button"));
+  EXPECT_EQ(browser->path(), "/goods");
+  EXPECT_EQ(serverWebRows("orv_wupin"), 1);
 
   // A session the server let expire leads back to the sign-in page.
   admin->exec(
@@ -475,6 +488,67 @@ TEST_F(OwnerPages, LongListsArePagedFoundAndReadable) {
   expectReadable("home");
   browser->goTo(web->url(QStringLiteral("/leases")));
   expectReadable("leases");
+}
+
+// What waits for the shop reads alike for new goods and movements, however
+// long the name: "待店铺导入" beside it. A period of days leaves the month
+// box empty, with nothing of the browser's in it.
+TEST_F(OwnerPages, WaitingRowsReadAlikeAndADayPeriodLeavesTheMonthEmpty) {
+  signIn(kZhangKey);
+  browser->goTo(web->url(QStringLiteral("/goods/new")));
+  browser->fill({{"#wupin", QString(25, QChar(0x7EC7))},
+                 {"#leibie", "1"},
+                 {"#gezi", "A01"},
+                 {"#danjia", "5"},
+                 {"#shuliang", "1"}});
+  browser->click(QStringLiteral("main form button"));
+  ASSERT_EQ(browser->path(), "/goods");
+  browser->goTo(web->url(QStringLiteral("/move?id=%1").arg(scarf)));
+  browser->fill({{"#shuliang", "2"}});
+  browser->click(QStringLiteral("main form button"));
+  ASSERT_EQ(browser->path(), "/goods");
+  // Each mark's top within the name's first line, right of the name.
+  EXPECT_EQ(browser
+                ->eval(QStringLiteral("[...document.querySelectorAll('.waiting li')].map(li => {"
+                                      "  const name = li.querySelector('.row b').getBoundingClientRect(),"
+                                      "        mark = li.querySelector('.wait').getBoundingClientRect();"
+                                      "  return mark.top < name.top + mark.height / 2 && mark.left >= "
+                                      "name.right - 1 ? 'beside' : 'apart';"
+                                      "}).join()"))
+                .toString(),
+            "beside,beside");
+  expectFitsThePhone("goods waiting");
+  browser->screenshot(QStringLiteral("goods-waiting-long-name"));
+
+  // Whether the month box shows any dark pixel left of its picker's icon,
+  // on a screenshot of the page.
+  auto monthBoxShowsText = [&](const QString &shot) {
+    const QJsonArray box =
+        browser
+            ->eval(
+                QStringLiteral("(() => { const r = document.getElementById('month').getBoundingClientRect();"
+                               " return [r.left + scrollX, r.top + scrollY, r.width, r.height]; })()"))
+            .toArray();
+    browser->screenshot(shot);
+    const QImage image(QStringLiteral(TSY_WEB_ARTEFACTS "/%1.png").arg(shot));
+    EXPECT_FALSE(image.isNull());
+    const int left = qRound(box[0].toDouble()), top = qRound(box[1].toDouble()),
+              width = qRound(box[2].toDouble()), height = qRound(box[3].toDouble());
+    EXPECT_GT(width, 100);
+    for (int y = top + 4; y < top + height - 4; ++y)
+      for (int x = left + 6; x < left + width * 6 / 10; ++x)
+        if (qGray(image.pixel(x, y)) < 160)
+          return true;
+    return false;
+  };
+  browser->goTo(web->url(QStringLiteral("/sales?month=2024-05")));
+  EXPECT_TRUE(monthBoxShowsText(QStringLiteral("sales-month-box")));
+  browser->goTo(web->url(QStringLiteral("/sales")));
+  browser->fill({{"#from", "2024-05-15"}, {"#to", "2024-06-01"}});
+  browser->click(QStringLiteral("#to + button"));
+  EXPECT_EQ(browser->text(QStringLiteral("#period")), "2024-05-15 至 2024-06-01");
+  EXPECT_EQ(browser->eval(QStringLiteral("document.getElementById('month').value")).toString(), QString());
+  EXPECT_FALSE(monthBoxShowsText(QStringLiteral("sales-days")));
 }
 
 } // namespace

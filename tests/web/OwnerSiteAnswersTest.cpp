@@ -230,6 +230,125 @@ TEST_F(OwnerSiteAnswers, ValuesThatAreNoTextAreRefused) {
     EXPECT_EQ(client.get(target, cookieOf(cookie)).status, 400) << target;
 }
 
+// A form a signed-in owner sent that is refused before it is read (a value
+// that is no text, another site's Origin) or by the server (another
+// session's csrf value) comes back on his own page with the message and
+// what he typed that is text, and this session's csrf value; nothing of it
+// is stored.
+TEST_F(OwnerSiteAnswers, ARefusedFormComesBackWithWhatWasTyped) {
+  admin.exec(
+      QStringLiteral("INSERT INTO tsy.orv_zulin (shop, id, kehuid, gezi, state) VALUES ($1, 1, 7, 'A01', 0)"),
+      {shop});
+  admin.exec(QStringLiteral("INSERT INTO tsy.orv_leibie (shop, id, text) VALUES ($1, 3, '饰品')"), {shop});
+  admin.exec(
+      QStringLiteral("INSERT INTO tsy.orv_wupin (shop, id, kehuid, kehu, wupin, wupinnum, gezi, danjia, "
+                     "shuliang, flag) VALUES ($1, 11, 7, '张晓梅', '围巾', 'TSY001', 'A01', 5, 2, 0)"),
+      {shop});
+  WebQueryProcess web;
+  ASSERT_TRUE(web.started()) << web.error().toStdString();
+  const HttpTestClient client(web.port());
+  const std::string cookie = signIn(client);
+  const HttpReply page = client.get("/goods/new", cookieOf(cookie));
+  const QRegularExpressionMatch csrfMatch =
+      QRegularExpression(QStringLiteral("name=\"csrf\" value=\"([0-9a-f]{64})\""))
+          .match(QString::fromStdString(page.body));
+  ASSERT_TRUE(csrfMatch.hasMatch());
+  const std::string csrf = csrfMatch.captured(1).toStdString();
+  const std::string goods = "&leibie=3&gezi=A01&danjia=8.8&shuliang=12&beizhu=%E6%96%B0%E6%AC%BE";
+  const std::vector<std::string> goodsKept{"<option value=\"3\" selected>", "<option value=\"A01\" selected>",
+                                           "name=\"danjia\" inputmode=\"decimal\" required value=\"8.8\"",
+                                           "value=\"12\"", ">新款</textarea>"};
+
+  struct Case {
+    const char *what;
+    const char *path;
+    std::string body;
+    const char *origin; // nullptr: the site's own
+    int status;
+    const char *message; // nullptr: the server's
+    std::vector<std::string> kept;
+  };
+  const std::vector<Case> cases{
+      {"a name that is no text", "/goods/new", "csrf=" + csrf + "&wupin=%E5%9B%B4%E5" + goods, nullptr, 400,
+       "输入的内容含有无效的字符，请重新输入！",
+       [&] {
+         auto kept = goodsKept;
+         kept.push_back(
+             "name=\"wupin\" maxlength=\"50\" required aria-describedby=\"wupin-hint\" value=\"\"");
+         return kept;
+       }()},
+      {"new goods from another site", "/goods/new", "csrf=" + csrf + "&wupin=%E4%B9%A6%E7%AD%BE" + goods,
+       "http://evil.example", 403, "请从本站的页面提交！",
+       [&] {
+         auto kept = goodsKept;
+         kept.push_back("value=\"书签\"");
+         return kept;
+       }()},
+      {"another session's csrf value", "/goods/new",
+       "csrf=" + std::string(64, '0') + "&wupin=%E4%B9%A6%E7%AD%BE" + goods, nullptr, 403, nullptr,
+       [&] {
+         auto kept = goodsKept;
+         kept.push_back("value=\"书签\"");
+         return kept;
+       }()},
+      {"a quantity that is no text",
+       "/move",
+       "csrf=" + csrf + "&id=11&operate=%E6%92%A4%E8%B4%A7&shuliang=%FF",
+       nullptr,
+       400,
+       "输入的内容含有无效的字符，请重新输入！",
+       {"value=\"撤货\" checked",
+        "name=\"shuliang\" type=\"number\" min=\"1\" max=\"65535\" step=\"1\" required "
+        "value=\"\""}},
+      {"a withdrawal from another site",
+       "/move",
+       "csrf=" + csrf + "&id=11&operate=%E6%92%A4%E8%B4%A7&shuliang=3",
+       "http://evil.example",
+       403,
+       "请从本站的页面提交！",
+       {"value=\"撤货\" checked", "value=\"3\""}},
+      {"another session's withdrawal",
+       "/move",
+       "csrf=" + std::string(64, '0') + "&id=11&operate=%E6%92%A4%E8%B4%A7&shuliang=3",
+       nullptr,
+       403,
+       nullptr,
+       {"value=\"撤货\" checked", "value=\"3\""}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HttpFields headers = cookieOf(cookie);
+    headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    headers.emplace_back("Origin", c.origin ? c.origin : client.origin());
+    const HttpReply answer = client.request("POST", c.path, c.body, headers);
+    ASSERT_TRUE(answer) << answer.error;
+    EXPECT_EQ(answer.status, c.status);
+    EXPECT_NE(
+        answer.body.find("<p class=\"error\" role=\"alert\">" + std::string(c.message ? c.message : "")),
+        std::string::npos)
+        << answer.body;
+    EXPECT_NE(answer.body.find("格主：张晓梅"), std::string::npos) << "on a page of his own";
+    EXPECT_NE(answer.body.find("name=\"csrf\" value=\"" + csrf + "\""), std::string::npos);
+    EXPECT_NE(answer.body.find(std::string("action=\"") + c.path + "\""), std::string::npos) << answer.body;
+    for (const std::string &kept : c.kept)
+      EXPECT_NE(answer.body.find(kept), std::string::npos) << kept << "\n" << answer.body;
+  }
+  EXPECT_EQ(
+      admin.value(QStringLiteral("SELECT count(*) FROM tsy.orv_wupin WHERE shop = $1 AND id < 0"), {shop}),
+      "0");
+  EXPECT_EQ(
+      admin.value(QStringLiteral("SELECT count(*) FROM tsy.orv_shanghuochehuo WHERE shop = $1"), {shop}),
+      "0");
+
+  // Signed out, the same refusals say so and offer the sign-in.
+  HttpFields signedOut{{"Content-Type", "application/x-www-form-urlencoded"},
+                       {"Origin", "http://evil.example"}};
+  const HttpReply refused = client.request("POST", "/goods/new", cases[1].body, signedOut);
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_NE(refused.body.find("重新登录"), std::string::npos);
+  EXPECT_EQ(refused.body.find("书签"), std::string::npos);
+}
+
 // Five wrong keys from one address bar that address, answered late and all
 // at once; the shop's other owner signs in from his own.
 TEST_F(OwnerSiteAnswers, WrongKeysBarTheirAddressNotTheShop) {

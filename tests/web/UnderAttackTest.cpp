@@ -1,9 +1,13 @@
 // tsy-webquery as the internet tries it, with four threads: hundreds of
-// clients that send their headers slowly or without end, and loops of
-// failing sign-ins, while twenty owners read their pages. Every owner is
+// clients that send their headers slowly or without end, a thousand slow
+// connections from one address, and loops of failing sign-ins, while twenty
+// owners read their pages; thousands of connections holding headers of
+// many tiny fields; bodies framed two ways at once. Every owner is
 // answered, and soon; the slow clients are cut off at the request's
-// deadline, the endless ones at the header limit, every failed sign-in is
-// answered late, and the server stays small.
+// deadline, the endless ones at the header limit, one address at its
+// share, every failed sign-in is answered late, an ambiguous body is
+// refused with its connection, and the server stays small.
+#include "HttpServer.h"
 #include "tests/sync/PgAdmin.h"
 #include "tests/web/HttpTestClient.h"
 #include "tests/web/WebQueryProcess.h"
@@ -16,6 +20,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -37,7 +42,9 @@ const char *const kPages[] = {"/", "/goods", "/sales", "/settlements", "/leases"
 // HTTP client sends.
 class RawConnection {
 public:
-  explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  // `from`: the loopback address it comes from (127.x.y.z, host order);
+  // 0: the system's choice.
+  explicit RawConnection(int port, uint32_t from = 0) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(uint16_t(port));
@@ -45,7 +52,11 @@ public:
     // A send the server never takes fails rather than hangs.
     const timeval limit{10, 0};
     ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    if (::connect(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(from);
+    if ((from != 0 && ::bind(fd_, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) ||
+        ::connect(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
       ::close(fd_);
       fd_ = -1;
     }
@@ -70,9 +81,9 @@ public:
     return true;
   }
 
-  // Whether the server closes the connection by then; what it sends is read
-  // and dropped.
-  bool closedBy(Clock::time_point deadline) {
+  // Whether the server closes the connection by then; what it sends is
+  // added to `received`, or dropped.
+  bool closedBy(Clock::time_point deadline, std::string *received = nullptr) {
     char buffer[4096];
     for (;;) {
       const auto left =
@@ -80,8 +91,11 @@ public:
       pollfd ready{fd_, POLLIN, 0};
       if (left <= 0 || ::poll(&ready, 1, int(left)) <= 0)
         return false;
-      if (::recv(fd_, buffer, sizeof buffer, 0) <= 0)
+      const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (got <= 0)
         return true;
+      if (received)
+        received->append(buffer, size_t(got));
     }
   }
 
@@ -89,15 +103,47 @@ private:
   int fd_;
 };
 
-// The peak of the process's resident memory, in megabytes (VmHWM).
-double PeakMegabytes(qint64 pid) {
+// A figure of the process's memory from /proc/<pid>/status, in megabytes:
+// "VmHWM" (its peak) or "VmRSS" (now).
+double Megabytes(qint64 pid, const QByteArray &figure) {
   QFile status(QStringLiteral("/proc/%1/status").arg(pid));
   if (!status.open(QIODevice::ReadOnly))
     return -1;
   for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    if (line.startsWith(figure + ':'))
+      return line.mid(figure.size() + 1).trimmed().split(' ').first().toDouble() / 1024;
   return -1;
+}
+double PeakMegabytes(qint64 pid) { return Megabytes(pid, "VmHWM"); }
+
+// Lets this process open as many files as its hard limit allows (thousands
+// of connections of a test).
+void AllowDescriptors() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+rlim_t DescriptorLimit() {
+  rlimit limit{};
+  return ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 0;
+}
+
+// 127.a.b.c in host order.
+constexpr uint32_t Loopback(int a, int b, int c) {
+  return (127u << 24) | (uint32_t(a) << 16) | (uint32_t(b) << 8) | uint32_t(c);
+}
+
+// The status of each answer in what a connection received, in order.
+std::vector<int> Statuses(const std::string &received) {
+  std::vector<int> statuses;
+  for (size_t at = received.find("HTTP/1.1 "); at != std::string::npos;
+       at = received.find("HTTP/1.1 ", at + 1))
+    if (at == 0 || received[at - 1] == '\n')
+      statuses.push_back(std::atoi(received.c_str() + at + 9));
+  return statuses;
 }
 
 int OpenDescriptors(qint64 pid) {
@@ -294,6 +340,218 @@ TEST_F(UnderAttack, ConnectionsBeyondTheLimitAreClosed) {
   for (auto &connection : silent)
     EXPECT_TRUE(connection->closedBy(Clock::now() + 3s));
   EXPECT_EQ(client.get("/login").status, 200);
+}
+
+// A thousand connections from one address that send their headers slowly
+// take no more than that address's share: the owners, each from an
+// address of his own, are all answered.
+TEST_F(UnderAttack, OneAddressTakesOnlyItsShareOfTheConnections) {
+  AllowDescriptors();
+  ASSERT_GE(DescriptorLimit(), rlim_t(1200)) << "the test needs 1,200 open files";
+  WebQueryProcess web({QStringLiteral("--request-timeout-s"), QStringLiteral("10")});
+  ASSERT_TRUE(web.started()) << web.error().toStdString();
+  auto ownerClient = [&](int owner, std::chrono::milliseconds timeout) {
+    return HttpTestClient(web.port(), timeout, "127.0.0." + std::to_string(10 + owner));
+  };
+  // Signed in from the address he reads from (no proxy names another).
+  for (int i = 0; i < kOwners; ++i) {
+    const HttpReply in = ownerClient(i, 5s).post("/login", {{"bianhao", shop}, {"key", key(i)}});
+    ASSERT_EQ(in.status, 303) << in.error << in.body;
+    const std::string cookie = in.header("Set-Cookie");
+    cookies.push_back(cookie.substr(0, cookie.find(';')));
+  }
+
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (int i = 0; i < 1000; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(web.port(), Loopback(0, 0, 2)));
+    ASSERT_TRUE(slow.back()->connected());
+    slow.back()->send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+  }
+  std::atomic<bool> attacking{true};
+  std::thread trickle([&] {
+    while (attacking) {
+      for (auto &connection : slow)
+        connection->send("X-Slow: 1\r\n");
+      std::this_thread::sleep_for(200ms);
+    }
+  });
+
+  std::atomic<int> failed{0};
+  std::vector<std::thread> owners;
+  for (int i = 0; i < kOwners; ++i)
+    owners.emplace_back([&, i] {
+      const HttpTestClient client = ownerClient(i, 3s);
+      for (int round = 0; round < 3; ++round)
+        for (const char *page : kPages) {
+          const HttpReply answer = client.get(page, {{"Cookie", cookies[size_t(i)]}});
+          if (answer.status != 200 || answer.body.find("</html>") == std::string::npos) {
+            ++failed;
+            ADD_FAILURE() << "owner " << i << " " << page << ": " << answer.status << " " << answer.error;
+            return;
+          }
+        }
+    });
+  for (std::thread &owner : owners)
+    owner.join();
+  attacking = false;
+  trickle.join();
+  EXPECT_EQ(failed.load(), 0);
+
+  // All but its share were closed at once; the share still waits for its
+  // request's deadline.
+  int closed = 0;
+  for (auto &connection : slow)
+    closed += connection->closedBy(Clock::now() + 10ms) ? 1 : 0;
+  EXPECT_EQ(closed, 1000 - 50);
+}
+
+// Five thousand connections send headers as large as the limits allow and
+// hold them with a body that comes slowly, while a thousand more send
+// headers of thousands of tiny fields: the server keeps a bounded number of
+// fields for each, refuses more (431), and stays small.
+TEST_F(UnderAttack, ThousandsOfHeldHeadersKeepTheServerSmall) {
+  AllowDescriptors();
+  constexpr int kHeld = 5000, kTiny = 1000;
+  ASSERT_GE(DescriptorLimit(), rlim_t(kHeld + kTiny + 200)) << "the test needs 6,200 open files";
+  WebQueryProcess web({QStringLiteral("--max-connections"), QStringLiteral("7000"),
+                       QStringLiteral("--request-timeout-s"), QStringLiteral("20")});
+  ASSERT_TRUE(web.started()) << web.error().toStdString();
+
+  // The count of fields is bounded, a browser's twenty far within it.
+  auto withFields = [&](int fields) {
+    RawConnection connection(web.port());
+    std::string request = "GET /login HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (int i = 1; i < fields; ++i)
+      request += "X-F" + std::to_string(i) + ": 1\r\n";
+    std::string received;
+    connection.send(request + "Connection: close\r\n\r\n");
+    connection.closedBy(Clock::now() + 3s, &received);
+    return Statuses(received);
+  };
+  EXPECT_EQ(withFields(63), std::vector<int>{200}); // with Connection: 64
+  EXPECT_EQ(withFields(64), std::vector<int>{431});
+
+  const double before = Megabytes(web.pid(), "VmRSS");
+  // Held: 60 fields of 250 bytes, nearly 16 KB; tiny: 3,000 fields of 5
+  // bytes. Both announce a body and send a little of it.
+  std::string wide = "POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n";
+  for (int i = 0; i < 60; ++i)
+    wide += "X-W" + std::to_string(i) + ": " + std::string(240, 'w') + "\r\n";
+  std::string tiny = "POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n";
+  for (int i = 0; i < 3000; ++i)
+    tiny += "a:1\r\n";
+  for (std::string *head : {&wide, &tiny})
+    *head += "\r\nbianhao=";
+
+  // Forty from each address, within each one's share.
+  std::vector<std::unique_ptr<RawConnection>> connections;
+  for (int i = 0; i < kHeld + kTiny; ++i) {
+    connections.push_back(
+        std::make_unique<RawConnection>(web.port(), Loopback(0, 2 + i / 10000, 1 + i / 40 % 250)));
+    ASSERT_TRUE(connections.back()->connected()) << i;
+  }
+  // Each header trickles in four pieces, a round of all of them at a time.
+  constexpr int kPieces = 4;
+  for (int piece = 0; piece < kPieces; ++piece) {
+    for (int i = 0; i < kHeld + kTiny; ++i) {
+      const std::string &head = i < kHeld ? wide : tiny;
+      const size_t size = head.size() / kPieces + 1, at = size * size_t(piece);
+      if (at < head.size())
+        connections[size_t(i)]->send(std::string_view(head).substr(at, size));
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  // Settled: the tiny ones refused, the held ones waiting for their bodies.
+  std::this_thread::sleep_for(1500ms);
+  const double after = Megabytes(web.pid(), "VmRSS");
+  std::printf("tsy-webquery: %.1f MB before, %.1f MB with %d held headers: %.1f KB a connection\n", before,
+              after, kHeld, (after - before) * 1024 / kHeld);
+  EXPECT_LT(after, 200);
+  EXPECT_LT(PeakMegabytes(web.pid()), 200);
+
+  int waiting = 0, refused = 0;
+  for (int i = 0; i < kHeld + kTiny; ++i) {
+    std::string received;
+    const bool closed = connections[size_t(i)]->closedBy(Clock::now() + (i < kHeld ? 0ms : 10ms), &received);
+    if (i < kHeld)
+      waiting += !closed && received.empty() ? 1 : 0;
+    else
+      refused += closed && Statuses(received) == std::vector<int>{431} ? 1 : 0;
+  }
+  EXPECT_EQ(waiting, kHeld);
+  EXPECT_EQ(refused, kTiny);
+  EXPECT_EQ(HttpTestClient(web.port(), 5s).get("/login").status, 200);
+}
+
+// A body framed in a way a proxy in front may read otherwise is refused
+// (400) and its connection closed, so that what follows it is never read
+// as a request of its own; chunked alone is taken, and the connection
+// goes on.
+TEST_F(UnderAttack, AmbiguousBodyFramingIsRefusedWithItsConnection) {
+  WebQueryProcess web;
+  ASSERT_TRUE(web.started()) << web.error().toStdString();
+  const std::string smuggled = "GET /smuggled HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  struct Case {
+    const char *framing; // the header lines that frame the body
+    const char *version = "HTTP/1.1";
+  };
+  for (const Case &c : {
+           Case{"Transfer-Encoding: xchunked\r\nContent-Length: 0\r\n"},
+           Case{"Transfer-Encoding: xchunked\r\n"},
+           Case{"Transfer-Encoding: chunked, identity\r\n"},
+           Case{"Transfer-Encoding: gzip, chunked\r\n"},
+           Case{"Transfer-Encoding: identity\r\n"},
+           Case{"Transfer-Encoding: \"chunked\"\r\n"},
+           Case{"Transfer-Encoding: chunked;x=1\r\n"},
+           Case{"Transfer-Encoding:\r\n"},
+           Case{"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n"},
+           Case{"Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n"},
+           Case{"Transfer-Encoding: chunked\r\nContent-Length: 5\r\n"},
+           Case{"Content-Length: 5\r\nTransfer-Encoding: chunked\r\n"},
+           Case{"Content-Length: 5\r\nContent-Length: 0\r\n"},
+           Case{"Transfer-Encoding: chunked\r\n", "HTTP/1.0"},
+       }) {
+    SCOPED_TRACE(std::string(c.version) + " " + c.framing);
+    RawConnection connection(web.port());
+    ASSERT_TRUE(connection.connected());
+    connection.send(std::string("POST /login ") + c.version + "\r\nHost: 127.0.0.1\r\n" + c.framing +
+                    "\r\n0\r\n\r\n" + smuggled);
+    std::string received;
+    EXPECT_TRUE(connection.closedBy(Clock::now() + 3s, &received));
+    EXPECT_EQ(Statuses(received), std::vector<int>{400}) << received.substr(0, 200);
+  }
+
+  // Chunked alone (in any case): the form is read whole, and the request
+  // after it too, on the same connection.
+  RawConnection connection(web.port());
+  const std::string host = "127.0.0.1:" + std::to_string(web.port());
+  connection.send("POST /goods/new HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host +
+                  "\r\nContent-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: Chunked\r\n\r\n"
+                  "6\r\nwupin=\r\n3\r\n%FF\r\n0\r\n\r\n" +
+                  smuggled);
+  std::string received;
+  EXPECT_FALSE(connection.closedBy(Clock::now() + 1500ms, &received));
+  // The name that is no text was read from the second chunk.
+  EXPECT_EQ(Statuses(received), (std::vector<int>{400, 404})) << received.substr(0, 200);
+  EXPECT_NE(received.find("输入的内容含有无效的字符，请重新输入！"), std::string::npos);
+}
+
+// An IPv6 subscriber's /64 shares one address's connections; IPv4 written
+// as IPv6 is the IPv4 address.
+TEST(ConnectionShare, AnIPv6NetworkCountsAsOneAddress) {
+  struct Case {
+    const char *a, *b;
+    bool same;
+  };
+  for (const Case &c :
+       {Case{"2001:db8:1:2::1", "2001:db8:1:2:ffff:ffff:ffff:ffff", true},
+        Case{"2001:db8:1:2::1", "2001:db8:1:3::1", false}, Case{"::ffff:10.0.0.1", "10.0.0.1", true},
+        Case{"10.0.0.1", "10.0.0.2", false}, Case{"127.0.0.1", "::1", false}}) {
+    SCOPED_TRACE(std::string(c.a) + " " + c.b);
+    EXPECT_FALSE(AddressShareKey(c.a).empty());
+    EXPECT_EQ(AddressShareKey(c.a) == AddressShareKey(c.b), c.same);
+  }
+  EXPECT_EQ(AddressShareKey("not an address"), "");
 }
 
 } // namespace
