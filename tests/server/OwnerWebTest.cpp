@@ -434,6 +434,42 @@ TEST(OwnerWeb, FailuresBarTheirAddressNotTheShop) {
   EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(".c")).first, "1");
 }
 
+// A sign-in's try is counted before its answer, in a transaction of its
+// own: called inside a transaction block it fails; its parts called in one
+// transaction answer nothing; an answer rolled back and asked again is the
+// same answer of the same one try, so a rollback buys no second guess.
+TEST(OwnerWeb, ASignInsTryIsCountedBeforeItIsAnswered) {
+  WebShop web;
+  web.addOwner(1, "张三", "1A2B3C4D", "A01");
+  auto db = webConnection();
+  const std::string address = web.address(".t"),
+                    failures = "SELECT count(*) FROM tsy.owner_sign_in_failure WHERE shop = $1";
+  const std::string tryCall = "SELECT tsy.owner_sign_in_try($1, $2, $3)",
+                    answerCall = "SELECT \"Result\" FROM tsy.owner_sign_in_answer($1::bigint)";
+
+  ASSERT_TRUE(db.exec("BEGIN").ok());
+  EXPECT_EQ(db.exec("CALL tsy.owner_sign_in($1, $2, $3)", {web.shop.number, "1A2B3C4D", address}).sqlState,
+            "2D000");
+  db.exec("ROLLBACK");
+
+  ASSERT_TRUE(db.exec("BEGIN").ok());
+  const std::string inBlock = db.value(tryCall, {web.shop.number, "1A2B3C4D", address});
+  EXPECT_EQ(db.value(answerCall, {inBlock}), "0");
+  db.exec("ROLLBACK");
+  EXPECT_EQ(web.admin.value("SELECT count(*) FROM tsy.owner_session WHERE shop = $1", {web.shop.number}),
+            "0");
+
+  const std::string wrong = db.value(tryCall, {web.shop.number, "DEADBEEF", address});
+  for (int asked = 0; asked < 3; ++asked) {
+    ASSERT_TRUE(db.exec("BEGIN").ok());
+    EXPECT_EQ(db.value(answerCall, {wrong}), "0");
+    db.exec("ROLLBACK");
+  }
+  EXPECT_EQ(web.admin.value(failures, {web.shop.number}), "1");
+  EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", address).first, "1");
+  EXPECT_EQ(web.admin.value(failures, {web.shop.number}), "1");
+}
+
 // An IPv6 address is counted by its /64 network: five failures from five
 // addresses of one network bar a sixth of it, not one of the next network;
 // an IPv4-mapped address is its IPv4 address.
