@@ -448,9 +448,8 @@ void FloorRound(FloorPool &pool, const Owner &owner, std::latch &start, Samples 
     std::string token;
     took[SignInPage] = secondsOf([&] {
       const auto in = pool.use([&](PgConnection &db) {
-        return db.rows(
-            "SELECT * FROM tsy.owner_sign_in(\"@BianHao\" => $1, \"@Key\" => $2, \"@Address\" => $3)",
-            {owner.shop, owner.key, owner.address});
+        return db.rows("CALL tsy.owner_sign_in(\"@BianHao\" => $1, \"@Key\" => $2, \"@Address\" => $3)",
+                       {owner.shop, owner.key, owner.address});
       });
       if (in.size() == 1 && in[0][0] == "1")
         token = in[0][1];

@@ -318,8 +318,15 @@ void RemoteServer::close() { impl_->finish(); }
 bool RemoteServer::isOpen() const { return impl_->conn && PQstatus(impl_->conn) == CONNECTION_OK; }
 
 int RemoteServer::login(const QString &bianHao, const QString &pwd) {
-  return call(QStringLiteral("shop_login"),
-              {{QStringLiteral("@BIANHAO"), bianHao}, {QStringLiteral("@Pwd"), pwd}});
+  // A procedure that commits the try before it answers: called on its own,
+  // never inside a transaction block (where it fails).
+  PGresult *result =
+      impl_->run(QStringLiteral("CALL tsy.shop_login(\"@BIANHAO\" => $1, \"@Pwd\" => $2)"), {bianHao, pwd});
+  const std::optional<int> value = IntegerOf(result);
+  PQclear(result);
+  if (!value)
+    throw NoInteger(QStringLiteral("shop_login"));
+  return *value;
 }
 
 QStringList RemoteServer::parameterNames(const QString &function) {

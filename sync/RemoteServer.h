@@ -93,9 +93,10 @@ public:
 
   // The shop account check, which also binds this connection to the shop:
   // the account's Flag (1 open, 0 applied for) when exactly one account has
-  // this number and password, else -1 (after a second: the server slows
-  // failures), or kLoginBarred after too many failures from this address;
-  // either way the connection is bound to no shop.
+  // this number and password, else -1, or kLoginBarred after too many
+  // failures from this address; either way the connection is bound to no
+  // shop. The server answers a second after the try, right or wrong (it
+  // counts the try as a failure before it looks at the password).
   int login(const QString &bianHao, const QString &pwd);
 
   // The parameter names of a server function in their order (read from the

@@ -28,6 +28,11 @@ ALTER ROLE tsy_app SET statement_timeout = '60s';
 ALTER ROLE tsy_app SET idle_in_transaction_session_timeout = '60s';
 ALTER ROLE tsy_web SET statement_timeout = '60s';
 ALTER ROLE tsy_web SET idle_in_transaction_session_timeout = '60s';
+-- A client gone in the middle of a statement is noticed within the interval
+-- (a login waiting to answer ends there, its try counted), not only when
+-- the answer is sent.
+ALTER ROLE tsy_app SET client_connection_check_interval = '250ms';
+ALTER ROLE tsy_web SET client_connection_check_interval = '250ms';
 -- A connection's binding is checked against its backend's start time,
 -- which the functions can read for another role's backend only with this.
 GRANT pg_read_all_stats TO tsy_owner;

@@ -78,6 +78,35 @@ LANGUAGE sql STABLE AS $$
   SELECT CASE WHEN pg_catalog.btrim(v) = '' THEN NULL ELSE v::timestamp END
 $$;
 
+-- The address a login's failures are counted by: an IPv6 address by its
+-- /64 network (one network holds more addresses than there are keys to
+-- guess), an IPv4 address as itself (also when it comes IPv4-mapped), and
+-- any other text (no address) as given.
+CREATE OR REPLACE FUNCTION tsy.login_address(address text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE SET search_path = tsy, pg_temp AS $$
+DECLARE
+  bare text := pg_catalog.regexp_replace(pg_catalog.btrim(address, '[]'), '%[^%]*$', '');
+  a inet;
+BEGIN
+  IF bare IS NULL OR bare !~ '^[0-9A-Fa-f:.]{2,45}$' OR pg_catalog.strpos(bare, ':') = 0 THEN
+    RETURN address;
+  END IF;
+  BEGIN
+    a := bare::inet;
+  EXCEPTION WHEN invalid_text_representation THEN
+    RETURN address;
+  END;
+  IF a << '::ffff:0:0/96'::inet THEN
+    RETURN pg_catalog.host('0.0.0.0'::inet + (a - '::ffff:0:0'::inet));
+  END IF;
+  RETURN pg_catalog.network(pg_catalog.set_masklen(a, 64))::text;
+END
+$$;
+
+-- Forms of the logins before each try was committed apart from its answer.
+DROP FUNCTION IF EXISTS tsy.shop_login(text, text);
+DROP FUNCTION IF EXISTS tsy.record_login_failure(regclass, text, text);
+
 -- Failed logins of the shops' programs (shop_login) within the last 15
 -- minutes, by address and by shop number; the owners' web sign-ins keep
 -- theirs in tsy.owner_sign_in_failure, of the same shape.
@@ -88,6 +117,55 @@ CREATE TABLE IF NOT EXISTS tsy.shop_login_failure (
 );
 CREATE INDEX IF NOT EXISTS shop_login_failure_address ON tsy.shop_login_failure (address, at);
 CREATE INDEX IF NOT EXISTS shop_login_failure_shop ON tsy.shop_login_failure (shop, at);
+
+-- A login is tried in one transaction and answered in a later one (see
+-- tsy.shop_login): the try is recorded here as a failure, with the answer
+-- it is to get, and committed before it is answered; a right one's record
+-- goes when it is answered. So nothing the caller does around the call (a
+-- rollback, a time-out, a cancel) takes a failure back, and the answer
+-- comes only after the record.
+--   id             the try, as the answer asks for it
+--   pid, backend_start  the connection that tried; only it gets the answer
+--   answer         what the try is answered
+--   kehu_id        the owner a web sign-in opens a session for
+-- (Failures recorded before tries were kept here have no connection.)
+CREATE OR REPLACE FUNCTION tsy.add_login_try_columns(failures regclass) RETURNS void
+LANGUAGE plpgsql VOLATILE SET search_path = tsy, pg_temp AS $$
+BEGIN
+  EXECUTE format('ALTER TABLE %s ADD COLUMN IF NOT EXISTS id bigint GENERATED ALWAYS AS IDENTITY, '
+                 'ADD COLUMN IF NOT EXISTS pid integer, ADD COLUMN IF NOT EXISTS backend_start timestamptz, '
+                 'ADD COLUMN IF NOT EXISTS answer integer, ADD COLUMN IF NOT EXISTS kehu_id bigint', failures);
+  EXECUTE format('CREATE UNIQUE INDEX IF NOT EXISTS %I ON %s (id)',
+                 (SELECT c.relname FROM pg_catalog.pg_class AS c WHERE c.oid = failures) || '_id', failures);
+END
+$$;
+DO $$ BEGIN PERFORM tsy.add_login_try_columns('tsy.shop_login_failure'); END $$;
+
+-- The keys of the logins that take turns (a shop's logins from one
+-- address, an address's web sign-ins): a try holds its key's row from its
+-- look at the failures until its record is committed, so guesses sent side
+-- by side still count each other. No login may read or lock this table,
+-- and every key holds the caller's own address, so nobody can make another
+-- wait by holding a lock.
+CREATE TABLE IF NOT EXISTS tsy.login_turn (
+  key  text PRIMARY KEY,
+  used timestamptz NOT NULL
+);
+CREATE INDEX IF NOT EXISTS login_turn_used ON tsy.login_turn (used);
+
+-- Waits for the turn of `turn` and holds it until the end of the
+-- transaction; keys unused for 15 minutes go (those another try is
+-- clearing or holding are left to it).
+CREATE OR REPLACE FUNCTION tsy.take_login_turn(turn text) RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+BEGIN
+  DELETE FROM tsy.login_turn AS t
+   WHERE t.key IN (SELECT o.key FROM tsy.login_turn AS o WHERE o.used < pg_catalog.now() - interval '15 minutes'
+                    LIMIT 100 FOR UPDATE SKIP LOCKED);
+  INSERT INTO tsy.login_turn AS t (key, used) VALUES (turn, pg_catalog.now())
+  ON CONFLICT (key) DO UPDATE SET used = EXCLUDED.used;
+END
+$$;
 
 -- What the failures recorded in `failures` say of a login to `shop` from
 -- `address`:
@@ -123,66 +201,150 @@ BEGIN
 END
 $$;
 
--- Records a failed login in `failures`; what is older than 15 minutes goes
--- (rows another login is clearing are left to it).
-CREATE OR REPLACE FUNCTION tsy.record_login_failure(failures regclass, shop text, address text) RETURNS void
+-- Records a try of this connection in `failures`, as a failure, with the
+-- answer it is to get; its id. What is older than 15 minutes goes (rows
+-- another login is clearing are left to it).
+CREATE OR REPLACE FUNCTION tsy.record_login_failure(failures regclass, shop text, address text,
+                                                    answer integer DEFAULT NULL, kehu_id bigint DEFAULT NULL)
+RETURNS bigint
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  attempt bigint;
 BEGIN
   EXECUTE format('DELETE FROM %1$s AS f WHERE f.ctid IN (SELECT o.ctid FROM %1$s AS o WHERE o.at < $1 '
                  'FOR UPDATE SKIP LOCKED)', failures)
     USING pg_catalog.now() - interval '15 minutes';
-  EXECUTE format('INSERT INTO %s (address, shop, at) VALUES ($1, $2, pg_catalog.now())', failures)
-    USING address, shop;
+  EXECUTE format('INSERT INTO %s (address, shop, at, pid, backend_start, answer, kehu_id) '
+                 'VALUES ($1, $2, pg_catalog.now(), pg_catalog.pg_backend_pid(), tsy.my_backend_start(), $3, $4) '
+                 'RETURNING id', failures)
+    INTO attempt USING address, shop, answer, kehu_id;
+  RETURN attempt;
+END
+$$;
+
+-- The answer of the try `attempt` that this connection recorded in
+-- `failures` in an earlier transaction (so its record is committed:
+-- recorded in this one, it is no try), given `wait` after the try began,
+-- for a right password and a wrong one alike. The try's record goes unless
+-- its answer is `wrong`. All NULL for any other try: one answered already
+-- with its record gone, another connection's, or none.
+-- (A client that goes away during the wait is noticed there, through the
+-- logins' client_connection_check_interval, and its try stays counted as a
+-- cancelled one does.)
+CREATE OR REPLACE FUNCTION tsy.login_answer(failures regclass, attempt bigint, wait interval, wrong integer,
+                                            OUT answer integer, OUT shop text, OUT kehu_id bigint)
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  tried timestamptz;
+BEGIN
+  EXECUTE format('SELECT f.at, f.answer, f.shop, f.kehu_id FROM %s AS f WHERE f.id = $1 '
+                 'AND f.pid = pg_catalog.pg_backend_pid() AND f.backend_start = tsy.my_backend_start() '
+                 'AND f.at < pg_catalog.now()', failures)
+    INTO tried, answer, shop, kehu_id USING attempt;
+  IF tried IS NULL THEN
+    answer := NULL;
+    shop := NULL;
+    kehu_id := NULL;
+    RETURN;
+  END IF;
+  PERFORM pg_catalog.pg_sleep(pg_catalog.date_part('epoch', tried + wait - pg_catalog.clock_timestamp()));
+  IF answer IS DISTINCT FROM wrong THEN
+    EXECUTE format('DELETE FROM %s AS f WHERE f.id = $1', failures) USING attempt;
+  END IF;
+END
+$$;
+
+-- The first half of shop_login: looks at the failures of this shop and
+-- address, then at the password (one crypt() whether or not the number has
+-- an account, so the time tells nothing), and records the try with its
+-- answer: the account's Flag (1 open, 0 applied for) when the number and
+-- password match an account, else -1; -2 for a right password while the
+-- shop is flooded (tsy.login_bars). NULL when the address is barred: then
+-- the password is not looked at and nothing is recorded. The connection is
+-- left bound to no shop. A connection over the server's own socket counts
+-- as the address 'local', with the bars of a shop only: it comes from the
+-- server's machine.
+CREATE OR REPLACE FUNCTION tsy.shop_login_try("@BIANHAO" text, "@Pwd" text) RETURNS bigint
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp SET lock_timeout = '2s' AS $$
+DECLARE
+  shop_number text := pg_catalog.upper(pg_catalog.left(pg_catalog.btrim(coalesce("@BIANHAO", '')), 16));
+  client inet := pg_catalog.inet_client_addr();
+  from_address text := coalesce(tsy.login_address(pg_catalog.host(client)), 'local');
+  bars record;
+  hash text;
+  account_flag integer;
+  answer integer := -1;
+BEGIN
+  DELETE FROM tsy.session_shop WHERE pid = pg_catalog.pg_backend_pid();
+  -- Records of connections that have gone (those another login is clearing
+  -- are left to it).
+  DELETE FROM tsy.session_shop AS s
+   WHERE s.pid IN (SELECT g.pid FROM tsy.session_shop AS g
+                    WHERE NOT EXISTS (SELECT 1 FROM pg_catalog.pg_stat_get_activity(NULL) AS a
+                                       WHERE a.pid = g.pid AND a.backend_start = g.backend_start)
+                      FOR UPDATE SKIP LOCKED);
+
+  PERFORM tsy.take_login_turn('shop ' || shop_number || ' ' || from_address);
+  SELECT * INTO bars FROM tsy.login_bars('tsy.shop_login_failure', shop_number, from_address, client IS NOT NULL);
+  IF bars.address_barred THEN
+    RETURN NULL;
+  END IF;
+
+  -- The account by its number (the unique index), then its one password.
+  IF shop_number ~ '^[0-9A-F]{8}$' THEN
+    SELECT d.Pwd, d.Flag INTO hash, account_flag FROM tsy.DianPuList AS d WHERE d.BianHao = shop_number::char(8);
+  END IF;
+  IF tsy_crypto.crypt(coalesce("@Pwd", ''), coalesce(hash, tsy_crypto.gen_salt('bf', 8))) = hash
+     AND "@Pwd" IS NOT NULL THEN
+    answer := CASE WHEN bars.shop_flooded THEN -2 ELSE account_flag END;
+  END IF;
+  RETURN tsy.record_login_failure('tsy.shop_login_failure', shop_number, from_address, answer);
+END
+$$;
+
+-- The second half of shop_login: the answer of the try (a second after it
+-- began), binding this connection to its shop when the answer is a Flag;
+-- -2 for no try (the address barred), -1 for one that is not this
+-- connection's or was answered already.
+CREATE OR REPLACE FUNCTION tsy.shop_login_answer(attempt bigint) RETURNS integer
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  a record;
+BEGIN
+  IF attempt IS NULL THEN
+    RETURN -2;
+  END IF;
+  SELECT * INTO a FROM tsy.login_answer('tsy.shop_login_failure', attempt, interval '1 second', -1);
+  IF a.answer IS NULL THEN
+    RETURN -1;
+  END IF;
+  IF a.answer >= 0 THEN
+    DELETE FROM tsy.session_shop WHERE pid = pg_catalog.pg_backend_pid();
+    INSERT INTO tsy.session_shop (pid, backend_start, shop)
+    VALUES (pg_catalog.pg_backend_pid(), tsy.my_backend_start(), a.shop::char(8));
+  END IF;
+  RETURN a.answer;
 END
 $$;
 
 -- Binds this connection to the shop whose number and query password match
--- exactly one account and returns the account's Flag (1 open, 0 applied
--- for); otherwise leaves it unbound and returns -1, after a second, or -2
--- when its address is barred (tsy.login_bars). A connection over the
--- server's own socket counts as the address 'local', with the bars of a
--- shop only: it comes from the server's machine.
-CREATE OR REPLACE FUNCTION tsy.shop_login("@BIANHAO" text, "@Pwd" text) RETURNS integer
-LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+-- an account: "Result" is the account's Flag (1 open, 0 applied for);
+-- otherwise the connection is left unbound and "Result" is -1, or -2 when
+-- its address is barred (tsy.login_bars). Called as
+--   CALL tsy.shop_login("@BIANHAO" => ..., "@Pwd" => ...)
+-- outside a transaction block: the try is committed before it is
+-- answered, a second after it began for a right password and a wrong one
+-- alike. (Inside a transaction block the COMMIT fails, and so does the
+-- login.) It runs as the caller, as a procedure that commits must; every
+-- step is a function of the schema's owner.
+CREATE OR REPLACE PROCEDURE tsy.shop_login("@BIANHAO" text, "@Pwd" text, INOUT "Result" integer DEFAULT NULL)
+LANGUAGE plpgsql AS $$
 DECLARE
-  shop_number text := pg_catalog.upper(pg_catalog.left(pg_catalog.btrim(coalesce("@BIANHAO", '')), 16));
-  client inet := pg_catalog.inet_client_addr();
-  from_address text := coalesce(pg_catalog.host(client), 'local');
-  bars record;
-  matched integer := 0;
-  account_flag integer;
-  shop char(8);
+  attempt bigint;
 BEGIN
-  DELETE FROM tsy.session_shop WHERE pid = pg_catalog.pg_backend_pid();
-  -- Records of connections that have gone.
-  DELETE FROM tsy.session_shop AS s
-   WHERE NOT EXISTS (SELECT 1 FROM pg_catalog.pg_stat_get_activity(NULL) AS a
-                      WHERE a.pid = s.pid AND a.backend_start = s.backend_start);
-
-  -- Logins to one shop from one address take turns, so guesses sent side
-  -- by side count each other, and each waits for the one before it.
-  PERFORM pg_catalog.pg_advisory_xact_lock(7003, pg_catalog.hashtext(shop_number || ' ' || from_address));
-  SELECT * INTO bars FROM tsy.login_bars('tsy.shop_login_failure', shop_number, from_address, client IS NOT NULL);
-  IF bars.address_barred THEN
-    RETURN -2;
-  END IF;
-
-  IF "@BIANHAO" ~ '^[0-9A-Fa-f]{8}$' AND "@Pwd" IS NOT NULL THEN
-    SELECT count(*), min(d.Flag), min(d.BianHao) INTO matched, account_flag, shop
-      FROM tsy.DianPuList AS d
-     WHERE d.BianHao = upper("@BIANHAO") AND d.Pwd = tsy_crypto.crypt("@Pwd", d.Pwd);
-  END IF;
-  IF matched <> 1 THEN
-    PERFORM tsy.record_login_failure('tsy.shop_login_failure', shop_number, from_address);
-    PERFORM pg_catalog.pg_sleep(1);
-    RETURN -1;
-  END IF;
-  IF bars.shop_flooded THEN
-    RETURN -2;
-  END IF;
-  INSERT INTO tsy.session_shop (pid, backend_start, shop)
-  VALUES (pg_catalog.pg_backend_pid(), tsy.my_backend_start(), shop);
-  RETURN account_flag;
+  attempt := tsy.shop_login_try("@BIANHAO", "@Pwd");
+  COMMIT;
+  "Result" := tsy.shop_login_answer(attempt);
 END
 $$;
 
@@ -211,5 +373,6 @@ $$;
 
 RESET ROLE;
 
-REVOKE ALL ON FUNCTION tsy.login_bars(regclass, text, text, boolean),
-  tsy.record_login_failure(regclass, text, text) FROM PUBLIC;
+REVOKE ALL ON FUNCTION tsy.login_address(text), tsy.add_login_try_columns(regclass), tsy.take_login_turn(text),
+  tsy.login_bars(regclass, text, text, boolean), tsy.record_login_failure(regclass, text, text, integer, bigint),
+  tsy.login_answer(regclass, bigint, interval, integer) FROM PUBLIC;

@@ -17,7 +17,7 @@ REVOKE ALL ON SCHEMA tsy FROM PUBLIC;
 GRANT USAGE ON SCHEMA tsy TO tsy_app, tsy_web;
 REVOKE ALL ON ALL TABLES IN SCHEMA tsy FROM PUBLIC, tsy_app, tsy_web;
 REVOKE ALL ON ALL SEQUENCES IN SCHEMA tsy FROM PUBLIC, tsy_app, tsy_web;
-REVOKE ALL ON ALL FUNCTIONS IN SCHEMA tsy FROM PUBLIC, tsy_app, tsy_web;
+REVOKE ALL ON ALL ROUTINES IN SCHEMA tsy FROM PUBLIC, tsy_app, tsy_web;
 -- Every role may end or cancel the other connections of its own role,
 -- unless told otherwise: in this database none but a superuser may (one
 -- shop's program would otherwise end another's uploads).
@@ -26,7 +26,8 @@ REVOKE EXECUTE ON FUNCTION pg_catalog.pg_terminate_backend(integer, bigint),
 -- (Set in 00_roles.sql already; repeated so this file alone restores it.)
 ALTER DEFAULT PRIVILEGES FOR ROLE tsy_owner REVOKE EXECUTE ON FUNCTIONS FROM PUBLIC;
 
-GRANT EXECUTE ON FUNCTION tsy.shop_login(text, text) TO tsy_app;
+GRANT EXECUTE ON PROCEDURE tsy.shop_login(text, text, integer) TO tsy_app;
+GRANT EXECUTE ON FUNCTION tsy.shop_login_try(text, text), tsy.shop_login_answer(bigint) TO tsy_app;
 GRANT EXECUTE ON FUNCTION tsy."deleteByIDs"(text, text) TO tsy_app;
 GRANT EXECUTE ON FUNCTION tsy."deleteAll"(text) TO tsy_app;
 DO $$

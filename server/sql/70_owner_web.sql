@@ -16,8 +16,9 @@ SET ROLE tsy_owner;
 CREATE SEQUENCE IF NOT EXISTS tsy.web_row_id;
 
 -- One row per signed-in browser. The token itself is never stored, only its
--- sha256; a session lasts 30 minutes from its last use. (Only the key is
--- indexed, so that extending a session rewrites its row in place.)
+-- sha256; a session lasts 30 minutes from its last use. The sessions that
+-- ran out are found by their expiry, without reading the live ones (a
+-- session is extended at most once a minute, so the index costs little).
 CREATE TABLE IF NOT EXISTS tsy.owner_session (
   token_hash bytea PRIMARY KEY,
   shop       char(8) NOT NULL,
@@ -25,6 +26,7 @@ CREATE TABLE IF NOT EXISTS tsy.owner_session (
   csrf       text NOT NULL,
   expires    timestamptz NOT NULL
 );
+CREATE INDEX IF NOT EXISTS owner_session_expires ON tsy.owner_session (expires);
 
 -- Failed sign-ins of the last 15 minutes, by address and by shop number.
 CREATE TABLE IF NOT EXISTS tsy.owner_sign_in_failure (
@@ -34,6 +36,7 @@ CREATE TABLE IF NOT EXISTS tsy.owner_sign_in_failure (
 );
 CREATE INDEX IF NOT EXISTS owner_sign_in_failure_address ON tsy.owner_sign_in_failure (address, at);
 CREATE INDEX IF NOT EXISTS owner_sign_in_failure_shop ON tsy.owner_sign_in_failure (shop, at);
+DO $$ BEGIN PERFORM tsy.add_login_try_columns('tsy.owner_sign_in_failure'); END $$;
 
 -- What the pages look up in the uploaded tables: an owner by his key, and
 -- each table's rows of one owner (the sales by time).
@@ -84,36 +87,38 @@ BEGIN
 END
 $$;
 
--- Signs an owner in: "Result" 1 with a new session's "Token"; 0 for a shop
--- number and key that name no owner (exactly one owner of the shop must
--- have the key); -1 when the shop's account is not open; -2 when the
--- address is barred (tsy.login_bars): without looking at the key after
--- its failures, and for a right key too while its shop is flooded with
--- failures and the address has failed.
-CREATE OR REPLACE FUNCTION tsy.owner_sign_in("@BianHao" text, "@Key" text, "@Address" text)
-RETURNS TABLE ("Result" integer, "Token" text)
+-- The form of the sign-in before each try was committed apart from its answer.
+DROP FUNCTION IF EXISTS tsy.owner_sign_in(text, text, text);
+
+-- The first half of owner_sign_in: looks at the failures of the address
+-- (tsy.login_address), then at the key, and records the try with its
+-- answer: 1 for a shop number and key that name an owner of an open shop
+-- (exactly one owner of the shop must have the key); 0 for a number and key
+-- that name no owner; -1 when the shop's account is not open; -2 for a right
+-- key while its shop is flooded with failures and the address has failed.
+-- NULL when the address is barred: then the key is not looked at and
+-- nothing is recorded. Sessions that ran out are cleared on the way, a
+-- bounded number at a time through their index.
+CREATE OR REPLACE FUNCTION tsy.owner_sign_in_try("@BianHao" text, "@Key" text, "@Address" text) RETURNS bigint
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
 DECLARE
   shop_number text := pg_catalog.upper(pg_catalog.left(pg_catalog.btrim(coalesce("@BianHao", '')), 16));
-  from_address text := pg_catalog.left(coalesce("@Address", ''), 64);
+  from_address text := tsy.login_address(pg_catalog.left(coalesce("@Address", ''), 64));
   bars record;
   owners integer := 0;
   owner_id bigint;
   account_flag integer;
-  new_token text;
+  answer integer;
 BEGIN
   -- What has run out goes; rows another sign-in is clearing are left to it.
   DELETE FROM tsy.owner_session AS s
    WHERE s.token_hash IN (SELECT e.token_hash FROM tsy.owner_session AS e
-                           WHERE e.expires <= pg_catalog.now() FOR UPDATE SKIP LOCKED);
+                           WHERE e.expires <= pg_catalog.now() LIMIT 200 FOR UPDATE SKIP LOCKED);
 
-  -- Sign-ins from one address take turns, so guesses sent side by side
-  -- still count each other.
-  PERFORM pg_catalog.pg_advisory_xact_lock(7002, pg_catalog.hashtext(from_address));
+  PERFORM tsy.take_login_turn('owner ' || from_address);
   SELECT * INTO bars FROM tsy.login_bars('tsy.owner_sign_in_failure', shop_number, from_address, true);
   IF bars.address_barred THEN
-    RETURN QUERY SELECT -2, NULL::text;
-    RETURN;
+    RETURN NULL;
   END IF;
 
   IF shop_number ~ '^[0-9A-F]{8}$' AND "@Key" ~ '^[0-9A-Fa-f]{8}$' THEN
@@ -122,26 +127,63 @@ BEGIN
      WHERE k.shop = shop_number::char(8) AND pg_catalog.upper(k.pwd) = pg_catalog.upper("@Key");
     SELECT d.Flag INTO account_flag FROM tsy.DianPuList AS d WHERE d.BianHao = shop_number::char(8);
   END IF;
+  answer := CASE WHEN owners <> 1 OR account_flag IS NULL THEN 0
+                 WHEN bars.shop_flooded THEN -2
+                 WHEN account_flag <> 1 THEN -1
+                 ELSE 1 END;
+  RETURN tsy.record_login_failure('tsy.owner_sign_in_failure', shop_number, from_address, answer,
+                                  CASE WHEN answer = 1 THEN owner_id END);
+END
+$$;
 
-  IF owners <> 1 OR account_flag IS NULL THEN
-    PERFORM tsy.record_login_failure('tsy.owner_sign_in_failure', shop_number, from_address);
-    RETURN QUERY SELECT 0, NULL::text;
-    RETURN;
-  END IF;
-  IF bars.shop_flooded THEN
+-- The second half of owner_sign_in: the answer of the try, with a new
+-- session's "Token" when it is 1; -2 for no try (the address barred), 0 for
+-- one that is not this connection's or was answered already.
+CREATE OR REPLACE FUNCTION tsy.owner_sign_in_answer(attempt bigint) RETURNS TABLE ("Result" integer, "Token" text)
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  a record;
+  new_token text;
+BEGIN
+  IF attempt IS NULL THEN
     RETURN QUERY SELECT -2, NULL::text;
     RETURN;
   END IF;
-  IF account_flag <> 1 THEN
-    RETURN QUERY SELECT -1, NULL::text;
+  -- No wait here: the web server answers a failure late itself, without
+  -- holding one of its few database connections.
+  SELECT * INTO a FROM tsy.login_answer('tsy.owner_sign_in_failure', attempt, interval '0', 0);
+  IF a.answer IS DISTINCT FROM 1 THEN
+    RETURN QUERY SELECT coalesce(a.answer, 0), NULL::text;
     RETURN;
   END IF;
-
   new_token := pg_catalog.encode(tsy_crypto.gen_random_bytes(32), 'hex');
   INSERT INTO tsy.owner_session (token_hash, shop, kehu_id, csrf, expires)
-  VALUES (pg_catalog.sha256(pg_catalog.convert_to(new_token, 'UTF8')), shop_number::char(8), owner_id,
+  VALUES (pg_catalog.sha256(pg_catalog.convert_to(new_token, 'UTF8')), a.shop::char(8), a.kehu_id,
           pg_catalog.encode(tsy_crypto.gen_random_bytes(32), 'hex'), pg_catalog.now() + interval '30 minutes');
   RETURN QUERY SELECT 1, new_token;
+END
+$$;
+
+-- Signs an owner in from "@Address" (the browser's, as the web server sees
+-- it): "Result" 1 with a new session's "Token"; 0 for a shop number and key
+-- that name no owner; -1 when the shop's account is not open; -2 when the
+-- address is barred (tsy.login_bars): without looking at the key after its
+-- failures, and for a right key too while its shop is flooded with
+-- failures and the address has failed. Called as
+--   CALL tsy.owner_sign_in("@BianHao" => ..., "@Key" => ..., "@Address" => ...)
+-- outside a transaction block: the try is recorded as a failure and
+-- committed before it is answered, so no caller can take a failure back.
+-- It runs as the caller, as a procedure that commits must; every step is a
+-- function of the schema's owner.
+CREATE OR REPLACE PROCEDURE tsy.owner_sign_in("@BianHao" text, "@Key" text, "@Address" text,
+                                              INOUT "Result" integer DEFAULT NULL, INOUT "Token" text DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+DECLARE
+  attempt bigint;
+BEGIN
+  attempt := tsy.owner_sign_in_try("@BianHao", "@Key", "@Address");
+  COMMIT;
+  SELECT a."Result", a."Token" INTO "Result", "Token" FROM tsy.owner_sign_in_answer(attempt) AS a;
 END
 $$;
 
@@ -459,13 +501,16 @@ RESET ROLE;
 -- they are made of, and the program's login none of them.
 REVOKE ALL ON FUNCTION tsy.text_width(text), tsy.signed_in_owner(text), tsy.owner_for_write(text, text),
   tsy.check_web_rows_waiting(regclass, char, bigint), tsy.check_web_quantity(integer),
-  tsy.owner_sign_in(text, text, text), tsy.owner_session(text), tsy.owner_sign_out(text), tsy.owner_goods(text),
+  tsy.owner_sign_in_try(text, text, text), tsy.owner_sign_in_answer(bigint), tsy.owner_session(text),
+  tsy.owner_sign_out(text), tsy.owner_goods(text),
   tsy.owner_waiting_movements(text), tsy.owner_sales(text, text, text, integer, integer),
   tsy.owner_sales_totals(text, text, text), tsy.owner_settlements(text), tsy.owner_leases(text),
   tsy.owner_cubbies(text), tsy.owner_categories(text),
   tsy.owner_add_goods(text, text, text, bigint, text, numeric, integer, text),
   tsy.owner_add_movement(text, text, bigint, integer, text) FROM PUBLIC, tsy_app;
-GRANT EXECUTE ON FUNCTION tsy.owner_sign_in(text, text, text) TO tsy_web;
+REVOKE ALL ON PROCEDURE tsy.owner_sign_in(text, text, text, integer, text) FROM PUBLIC, tsy_app;
+GRANT EXECUTE ON PROCEDURE tsy.owner_sign_in(text, text, text, integer, text) TO tsy_web;
+GRANT EXECUTE ON FUNCTION tsy.owner_sign_in_try(text, text, text), tsy.owner_sign_in_answer(bigint) TO tsy_web;
 GRANT EXECUTE ON FUNCTION tsy.owner_session(text) TO tsy_web;
 GRANT EXECUTE ON FUNCTION tsy.owner_sign_out(text) TO tsy_web;
 GRANT EXECUTE ON FUNCTION tsy.owner_goods(text) TO tsy_web;

@@ -19,7 +19,10 @@ std::string RowsOf(const char *function, std::initializer_list<const char *> par
 
 SignIn OwnerFunctions::signIn(const std::string &bianHao, const std::string &key,
                               const std::string &address) {
-  static const std::string sql = RowsOf("owner_sign_in", {"@BianHao", "@Key", "@Address"});
+  // A procedure that commits the try before it answers, so it is sent on
+  // its own (the pool never opens a transaction block).
+  static const std::string sql =
+      "CALL tsy.owner_sign_in(\"@BianHao\" => $1, \"@Key\" => $2, \"@Address\" => $3)";
   const PgRows rows = pool_.query(sql, {bianHao, key, address});
   SignIn in;
   if (!rows.empty()) {

@@ -54,7 +54,7 @@ TEST(AccountFunctions, AnApplicationIsStoredUnopenedWithItsPasswordHashed) {
   EXPECT_EQ(row.rows[0], expected);
 
   // Applied for, not open: the login says so, and the number is gone.
-  EXPECT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {number, " 查询密码123456 "}), "0");
+  EXPECT_EQ(db.value("CALL tsy.shop_login($1, $2)", {number, " 查询密码123456 "}), "0");
   EXPECT_EQ(db.exec(kApply, {"别的店", "另一个密码12345", number, "", "", ""}).sqlState, "23505");
   EXPECT_EQ(admin.value("SELECT name FROM tsy.dianpulist WHERE bianhao = $1", {number}), "小铺 ");
 }
@@ -108,12 +108,12 @@ TEST(AccountFunctions, TheNoticeIsTheLoggedInOpenShopsOnly) {
   auto db = appConnection();
   EXPECT_TRUE(db.exec("SELECT * FROM tsy.shop_notice()").rows.empty());
   EXPECT_EQ(db.value(set, {"x"}), "0");
-  ASSERT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {applied.number, applied.password}), "0");
+  ASSERT_EQ(db.value("CALL tsy.shop_login($1, $2)", {applied.number, applied.password}), "0");
   EXPECT_TRUE(db.exec("SELECT * FROM tsy.shop_notice()").rows.empty());
   EXPECT_EQ(db.value(set, {"x"}), "0");
   EXPECT_EQ(noticeOf(applied.number), "(null)");
 
-  ASSERT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {shop.number, shop.password}), "1");
+  ASSERT_EQ(db.value("CALL tsy.shop_login($1, $2)", {shop.number, shop.password}), "1");
   const auto none = db.exec("SELECT \"GongGao\" FROM tsy.shop_notice()");
   ASSERT_EQ(none.rows.size(), 1u) << none.message;
   EXPECT_EQ(none.rows[0][0], ""); // an account made without one reads as empty
@@ -125,7 +125,7 @@ TEST(AccountFunctions, TheNoticeIsTheLoggedInOpenShopsOnly) {
   EXPECT_EQ(noticeOf(other.number), "别家的公告");
 
   // A failed login leaves the connection bound to no shop.
-  ASSERT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {shop.number, "wrong"}), "-1");
+  ASSERT_EQ(db.value("CALL tsy.shop_login($1, $2)", {shop.number, "wrong"}), "-1");
   EXPECT_TRUE(db.exec("SELECT * FROM tsy.shop_notice()").rows.empty());
   EXPECT_EQ(db.value(set, {"y"}), "0");
 }

@@ -29,7 +29,7 @@ struct ShopWithRows {
 
   ShopWithRows() {
     auto db = PgTestConnection::app();
-    EXPECT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {shop.number, shop.password}), "1");
+    EXPECT_EQ(db.value("CALL tsy.shop_login($1, $2)", {shop.number, shop.password}), "1");
     for (const auto &t : tables) EXPECT_EQ(callInsert(db, t, shop.tab(t.name), 1).value(), "1") << t.name;
     before = snapshot(tables, shop.number);
   }
@@ -52,7 +52,7 @@ TEST(ServerIsolation, AnotherShopsLoginChangesNothingOfThisShop) {
   ShopWithRows a;
   const auto b = makeShop();
   auto db = PgTestConnection::app();
-  ASSERT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {b.number, b.password}), "1");
+  ASSERT_EQ(db.value("CALL tsy.shop_login($1, $2)", {b.number, b.password}), "1");
   expectEveryCallRefused(db, a);
 
   // Its own table name with a shop number written around it is no way in either.
@@ -64,8 +64,8 @@ TEST(ServerIsolation, AnotherShopsLoginChangesNothingOfThisShop) {
   EXPECT_EQ(snapshot(a.tables, a.shop.number), a.before);
 
   // A's password with B's number, and B's with A's, bind nothing.
-  EXPECT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {b.number, a.shop.password}), "-1");
-  EXPECT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {a.shop.number, b.password}), "-1");
+  EXPECT_EQ(db.value("CALL tsy.shop_login($1, $2)", {b.number, a.shop.password}), "-1");
+  EXPECT_EQ(db.value("CALL tsy.shop_login($1, $2)", {a.shop.number, b.password}), "-1");
   expectEveryCallRefused(db, a);
 }
 
@@ -92,7 +92,7 @@ TEST(ServerIsolation, ABindingDoesNotPassToALaterConnectionWithTheSamePid) {
 TEST(ServerIsolation, TheProgramsLoginReachesNoTableDirectly) {
   ShopWithRows a;
   auto db = PgTestConnection::app();
-  ASSERT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {a.shop.number, a.shop.password}), "1");
+  ASSERT_EQ(db.value("CALL tsy.shop_login($1, $2)", {a.shop.number, a.shop.password}), "1");
   auto admin = PgTestConnection::admin();
   const auto tables = admin.exec(
       "SELECT c.relname FROM pg_class AS c JOIN pg_namespace AS n ON n.oid = c.relnamespace "

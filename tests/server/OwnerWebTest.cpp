@@ -68,9 +68,8 @@ PgTestConnection webConnection() {
 // "Result" and "Token" of a sign-in.
 std::pair<std::string, std::string> signIn(PgTestConnection &db, const std::string &number,
                                            const std::string &key, const std::string &address) {
-  const auto out =
-      db.exec("SELECT * FROM tsy.owner_sign_in(\"@BianHao\" => $1, \"@Key\" => $2, \"@Address\" => $3)",
-              {number, key, address});
+  const auto out = db.exec("CALL tsy.owner_sign_in(\"@BianHao\" => $1, \"@Key\" => $2, \"@Address\" => $3)",
+                           {number, key, address});
   EXPECT_TRUE(out.ok()) << out.message;
   if (!out.ok() || out.rows.size() != 1)
     return {"no row", ""};
@@ -435,6 +434,79 @@ TEST(OwnerWeb, FailuresBarTheirAddressNotTheShop) {
   EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(".c")).first, "1");
 }
 
+// A sign-in's try is counted before its answer, in a transaction of its
+// own: called inside a transaction block it fails; its parts called in one
+// transaction answer nothing; an answer rolled back and asked again is the
+// same answer of the same one try, so a rollback buys no second guess.
+TEST(OwnerWeb, ASignInsTryIsCountedBeforeItIsAnswered) {
+  WebShop web;
+  web.addOwner(1, "张三", "1A2B3C4D", "A01");
+  auto db = webConnection();
+  const std::string address = web.address(".t"),
+                    failures = "SELECT count(*) FROM tsy.owner_sign_in_failure WHERE shop = $1";
+  const std::string tryCall = "SELECT tsy.owner_sign_in_try($1, $2, $3)",
+                    answerCall = "SELECT \"Result\" FROM tsy.owner_sign_in_answer($1::bigint)";
+
+  ASSERT_TRUE(db.exec("BEGIN").ok());
+  EXPECT_EQ(db.exec("CALL tsy.owner_sign_in($1, $2, $3)", {web.shop.number, "1A2B3C4D", address}).sqlState,
+            "2D000");
+  db.exec("ROLLBACK");
+
+  ASSERT_TRUE(db.exec("BEGIN").ok());
+  const std::string inBlock = db.value(tryCall, {web.shop.number, "1A2B3C4D", address});
+  EXPECT_EQ(db.value(answerCall, {inBlock}), "0");
+  db.exec("ROLLBACK");
+  EXPECT_EQ(web.admin.value("SELECT count(*) FROM tsy.owner_session WHERE shop = $1", {web.shop.number}),
+            "0");
+
+  const std::string wrong = db.value(tryCall, {web.shop.number, "DEADBEEF", address});
+  for (int asked = 0; asked < 3; ++asked) {
+    ASSERT_TRUE(db.exec("BEGIN").ok());
+    EXPECT_EQ(db.value(answerCall, {wrong}), "0");
+    db.exec("ROLLBACK");
+  }
+  EXPECT_EQ(web.admin.value(failures, {web.shop.number}), "1");
+  EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", address).first, "1");
+  EXPECT_EQ(web.admin.value(failures, {web.shop.number}), "1");
+}
+
+// An IPv6 address is counted by its /64 network: five failures from five
+// addresses of one network bar a sixth of it, not one of the next network;
+// an IPv4-mapped address is its IPv4 address.
+TEST(OwnerWeb, AnIPv6NetworkIsBarredAsOne) {
+  auto admin = PgTestConnection::admin();
+  const std::vector<std::pair<std::string, std::string>> forms = {
+      {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+      {"[2001:DB8:1:2::1]", "2001:db8:1:2::/64"},
+      {"fe80::1%eth0", "fe80::/64"},
+      {"::ffff:192.0.2.7", "192.0.2.7"},
+      {"192.0.2.7", "192.0.2.7"},
+      {"10.ABCDEF01.x", "10.ABCDEF01.x"},
+      {"1:2:3", "1:2:3"},
+      {"", ""}};
+  for (const auto &[address, counted] : forms)
+    EXPECT_EQ(admin.value("SELECT tsy.login_address($1)", {address}), counted) << address;
+
+  WebShop web;
+  web.addOwner(1, "张三", "1A2B3C4D", "A01");
+  auto db = webConnection();
+  // A network of this shop's own, so tests side by side never share one.
+  const std::string low = web.shop.number.substr(0, 4) + ":" + web.shop.number.substr(4, 4);
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_EQ(signIn(db, web.shop.number, "DEADBEEF", "2001:db8:" + low + "::" + std::to_string(i)).first,
+              "0");
+  EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", "2001:db8:" + low + ":ffff:ffff:ffff:ffff").first, "-2");
+  EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", "2001:db9:" + low + "::1").first, "1");
+
+  // An IPv4 address of this test's own, from the process's part of the number.
+  const unsigned process = unsigned(std::stoul(web.shop.number.substr(0, 5), nullptr, 16));
+  const std::string v4 = "10." + std::to_string(process >> 12) + "." + std::to_string((process >> 4) & 0xFF) +
+                         "." + std::to_string(process & 0xF);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(signIn(db, web.shop.number, "DEADBEEF", "::ffff:" + v4).first, "0");
+  EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", v4).first, "-2");
+}
+
 // Guesses sent side by side from one address count each other: of twelve
 // at once, five are checked and the others refused.
 TEST(OwnerWeb, FailedSignInsSentTogetherAreCountedTogether) {
@@ -497,7 +569,14 @@ TEST(OwnerWeb, TheOwnersListsAndTheFailuresReadThroughIndexes) {
             "AND f.at >= now() - interval '2 minutes' LIMIT 50) AS c"),
         std::string(
             "SELECT count(*) FROM (SELECT 1 FROM tsy.shop_login_failure AS f WHERE f.address = 'local' "
-            "AND f.shop = 'ABCDEF01' AND f.at >= now() - interval '15 minutes' LIMIT 5) AS c")}) {
+            "AND f.shop = 'ABCDEF01' AND f.at >= now() - interval '15 minutes' LIMIT 5) AS c"),
+        // A login's answer finds its try; a sign-in the sessions that ran out.
+        std::string("SELECT f.at FROM tsy.shop_login_failure AS f WHERE f.id = 1"),
+        std::string("SELECT f.at FROM tsy.owner_sign_in_failure AS f WHERE f.id = 1"),
+        std::string("SELECT e.token_hash FROM tsy.owner_session AS e WHERE e.expires <= now() LIMIT 200"),
+        std::string("SELECT o.key FROM tsy.login_turn AS o WHERE o.used < now() - interval '15 minutes' "
+                    "LIMIT 100"),
+        std::string("SELECT d.Pwd FROM tsy.DianPuList AS d WHERE d.BianHao = 'ABCDEF01'::char(8)")}) {
     const auto plan = admin.exec("EXPLAIN " + statement);
     std::string text;
     for (const auto &row : plan.rows)

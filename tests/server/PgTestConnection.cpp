@@ -77,6 +77,15 @@ std::string PgTestConnection::value(const std::string &sql, const PgParams &para
   return exec(sql, params).value();
 }
 
+bool PgTestConnection::send(const std::string &sql, const PgParams &params) {
+  std::vector<const char *> values;
+  for (const auto &p : params)
+    values.push_back(p ? p->c_str() : nullptr);
+  return PQsendQueryParams(conn_.get(), sql.c_str(), int(values.size()), nullptr, values.data(), nullptr,
+                           nullptr, 0) == 1 &&
+         PQflush(conn_.get()) == 0;
+}
+
 std::string namedCall(const std::string &function, const std::vector<std::string> &parameterNames) {
   std::string sql = "SELECT tsy.\"" + function + "\"(";
   for (size_t i = 0; i < parameterNames.size(); ++i) {

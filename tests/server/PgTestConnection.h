@@ -35,6 +35,9 @@ public:
   PgOutcome exec(const std::string &sql, const PgParams &params = {});
   // The statement must succeed; its first value.
   std::string value(const std::string &sql, const PgParams &params = {});
+  // Sends the statement without waiting for its answer (the connection is
+  // then only fit to be closed, as a client that went away).
+  bool send(const std::string &sql, const PgParams &params = {});
 
 private:
   PgTestConnection(const char *user, const char *password);

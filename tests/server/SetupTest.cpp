@@ -31,7 +31,7 @@ TEST(ServerSetup, RunsAgainKeepingDataAndLogin) {
   const auto sell = uploadTables().front();
   {
     auto db = PgTestConnection::app();
-    ASSERT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {shop.number, shop.password}), "1");
+    ASSERT_EQ(db.value("CALL tsy.shop_login($1, $2)", {shop.number, shop.password}), "1");
     ASSERT_EQ(callInsert(db, sell, shop.tab(sell.name), 1).value(), "1");
   }
 
@@ -44,7 +44,7 @@ TEST(ServerSetup, RunsAgainKeepingDataAndLogin) {
 
   auto db = PgTestConnection::app();
   ASSERT_TRUE(db.isOpen()) << db.openError();
-  EXPECT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {shop.number, shop.password}), "1");
+  EXPECT_EQ(db.value("CALL tsy.shop_login($1, $2)", {shop.number, shop.password}), "1");
   EXPECT_EQ(heldRows(sell, shop.number, 1), 1);
   EXPECT_EQ(callUpdate(db, sell, shop.tab(sell.name), 1, 3).value(), "1");
   EXPECT_EQ(db.exec("SELECT * FROM tsy.orv_sell").sqlState, "42501");

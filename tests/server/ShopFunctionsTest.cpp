@@ -11,7 +11,7 @@ namespace {
 PgTestConnection loggedIn(const TestShop &shop) {
   auto db = PgTestConnection::app();
   EXPECT_TRUE(db.isOpen()) << db.openError();
-  EXPECT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {shop.number, shop.password}), "1");
+  EXPECT_EQ(db.value("CALL tsy.shop_login($1, $2)", {shop.number, shop.password}), "1");
   return db;
 }
 
@@ -154,24 +154,24 @@ TEST(ServerFunctions, LoginBindsOnlyWithTheRightPasswordAndTellsTheAccountsFlag)
   ASSERT_TRUE(db.isOpen()) << db.openError();
   const auto leiBie = table(uploadTables(), "LeiBie");
 
-  EXPECT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {applied.number, applied.password}), "0");
-  EXPECT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {open.number, open.password}), "1");
+  EXPECT_EQ(db.value("CALL tsy.shop_login($1, $2)", {applied.number, applied.password}), "0");
+  EXPECT_EQ(db.value("CALL tsy.shop_login($1, $2)", {open.number, open.password}), "1");
   EXPECT_EQ(callInsert(db, leiBie, open.tab("LeiBie"), 1).value(), "1");
 
   // The number may come in lower case; anything that is not eight hex digits matches nothing.
   std::string lower = open.number;
   for (auto &c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {lower, open.password}), "1");
+  EXPECT_EQ(db.value("CALL tsy.shop_login($1, $2)", {lower, open.password}), "1");
   for (const std::optional<std::string> &number :
        {std::optional<std::string>(open.number + "0"), std::optional<std::string>("%"),
         std::optional<std::string>("' OR '1'='1"), std::optional<std::string>()})
-    EXPECT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {number, open.password}), "-1");
+    EXPECT_EQ(db.value("CALL tsy.shop_login($1, $2)", {number, open.password}), "-1");
 
   // A wrong password answers -1 and leaves the connection bound to nothing.
-  EXPECT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {open.number, open.password}), "1");
-  EXPECT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {open.number, open.password + "x"}), "-1");
+  EXPECT_EQ(db.value("CALL tsy.shop_login($1, $2)", {open.number, open.password}), "1");
+  EXPECT_EQ(db.value("CALL tsy.shop_login($1, $2)", {open.number, open.password + "x"}), "-1");
   EXPECT_EQ(callInsert(db, leiBie, open.tab("LeiBie"), 2).sqlState, "42501");
-  EXPECT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {open.number, std::nullopt}), "-1");
+  EXPECT_EQ(db.value("CALL tsy.shop_login($1, $2)", {open.number, std::nullopt}), "-1");
   EXPECT_EQ(heldRows(leiBie, open.number, 2), 0);
 }
 

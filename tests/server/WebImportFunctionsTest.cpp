@@ -10,7 +10,7 @@ namespace {
 PgTestConnection loggedIn(const TestShop &shop) {
   auto db = PgTestConnection::app();
   EXPECT_TRUE(db.isOpen()) << db.openError();
-  EXPECT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {shop.number, shop.password}), "1");
+  EXPECT_EQ(db.value("CALL tsy.shop_login($1, $2)", {shop.number, shop.password}), "1");
   return db;
 }
 
@@ -133,7 +133,7 @@ TEST(WebImportFunctions, OnlyALoggedInConnectionReadsAndTheSequenceStaysTheServe
       db.exec("SELECT * FROM tsy.web_movements(\"@KeHuID\" => $1, \"@Sign\" => $2)", {std::nullopt, "1"})
           .sqlState,
       "42501");
-  EXPECT_EQ(db.value("SELECT tsy.shop_login($1, $2)", {shop.number, shop.password + "x"}), "-1");
+  EXPECT_EQ(db.value("CALL tsy.shop_login($1, $2)", {shop.number, shop.password + "x"}), "-1");
   EXPECT_EQ(db.exec("SELECT * FROM tsy.web_goods(\"@KeHuID\" => $1)", {std::nullopt}).sqlState, "42501");
   for (const char *sql : {"SELECT nextval('tsy.web_row_id')", "SELECT tsy.web_import_shop()"})
     EXPECT_EQ(db.exec(sql).sqlState, "42501") << sql;
