@@ -83,9 +83,16 @@ void runBesideEvents(Db &db, const std::vector<OpeningStep> &steps, StepsRun &ru
     QMetaObject::invokeMethod(
         &relay, [&done] { done = true; }, Qt::QueuedConnection);
   });
-  while (!done)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  worker.join();
+  {
+    // Joined on every way out: the connection and the steps are this
+    // thread's again only when the worker has let them go.
+    struct Join {
+      std::thread &worker;
+      ~Join() { worker.join(); }
+    } join{worker};
+    while (!done)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
   if (failure)
     std::rethrow_exception(failure);
 }

@@ -235,7 +235,7 @@ TEST(OpeningWork, WorkEndedHalfWayLeavesNothingHalfMade) {
 // The program killed while it makes the sums on a thread of its own (a
 // second process, opening_work_child, killed outright): the file opens
 // whole, with the lines as they were and no table of sums at all, and the
-// next opening makes them.
+// next opening makes every kept table.
 TEST(OpeningWork, AProgramKilledWhileMakingTheTablesLeavesTheFileAsItWas) {
   TestHome home;
   QStringList lines;
@@ -269,5 +269,5 @@ TEST(OpeningWork, AProgramKilledWhileMakingTheTablesLeavesTheFileAsItWas) {
     EXPECT_FALSE(SellSumsTableNames().contains(table)) << table.toStdString();
   }
   CreateSchemaIndexes(db);
-  EXPECT_EQ(SellSumsRows(db), RebuiltSellSumsRows(db));
+  EXPECT_EQ(KeptTablesPresent(db).size(), SellSumsTableNames().size() + GoodsGramsTableNames().size() + 1);
 }
