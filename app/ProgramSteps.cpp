@@ -19,6 +19,26 @@
 #include <QDebug>
 #include <QScreen>
 
+namespace {
+
+// A large shop opened at a new version may fill kept tables from years of
+// rows first (at its opening, or at the end of its upgrade). That work runs
+// beside the start-up's events while the upgrade's progress window says
+// what is being made: nothing else of the program reads the database yet
+// (no window, timer or upload thread), so the connection is free to lend.
+class OpeningWorkShown {
+public:
+  OpeningWorkShown() { SetOpeningProgressNotice(ShowOpeningProgress); }
+  ~OpeningWorkShown() { SetOpeningProgressNotice({}); }
+  OpeningWorkShown(const OpeningWorkShown &) = delete;
+  OpeningWorkShown &operator=(const OpeningWorkShown &) = delete;
+
+private:
+  OpeningWorkBeside beside_;
+};
+
+} // namespace
+
 ProgramSteps::ProgramSteps() = default;
 
 ProgramSteps::~ProgramSteps() { freeDataModule(); }
@@ -28,22 +48,13 @@ bool ProgramSteps::createDataModule() {
   dataModule_->useKeyring(MakeDesktopKeyring());
   MyDataModule = dataModule_.get();
   bool connected = true;
-  // A large shop opened at a new version may fill kept tables from years of
-  // rows first: the upgrade's progress window says so meanwhile.
-  const UpgradeHooks progress = ProgramUpgradeHooks();
-  SetOpeningNotice([progress](const QString &text) {
-    if (text.isEmpty())
-      progress.closeProgress();
-    else
-      progress.showProgress(text, 100);
-  });
   try {
+    const OpeningWorkShown shown;
     dataModule_->DataModuleCreate();
   } catch (const std::exception &error) {
     ShowCommandError(error, "local database:", kLocalDbConnectFailed);
     connected = false;
   }
-  SetOpeningNotice({});
 
   tray_ = std::make_unique<TrayIcon>();
   QObject::connect(dataModule_.get(), &TMyDataModule::runtimeConfigApplied, tray_.get(),
@@ -75,7 +86,10 @@ void ProgramSteps::loadGlobalConfig() {
   }
 }
 
-void ProgramSteps::upgradeDB(int mode) { UpgradeDB(mode); }
+void ProgramSteps::upgradeDB(int mode) {
+  const OpeningWorkShown shown;
+  UpgradeDB(mode);
+}
 
 int ProgramSteps::runLogin() {
   // The shift windows live above the login's library: the login opens the

@@ -2,6 +2,7 @@
 
 #include "data/Db.h"
 #include "data/GoodsGrams.h"
+#include "data/OpeningWork.h"
 #include "data/PlannerStatistics.h"
 #include "data/RiZhiCount.h"
 #include "data/RightsTree.h"
@@ -806,12 +807,16 @@ void CreateSchemaIndexes(Db &db, bool skipUnfit) {
   // of the sale lines, the goods search's pieces of text, the count of the
   // log's lines): wherever those are made, a file gets them too; and so do
   // the planner's statistics of the tables that have grown since they were
-  // counted.
+  // counted. On a large shop that is the long part of an opening, told
+  // step by step in the start-up's progress window.
   try {
-    EnsureSellSums(db);
-    EnsureGoodsGrams(db);
-    EnsureRiZhiCount(db);
-    UpdatePlannerStatistics(db);
+    RunOpeningSteps(db,
+                    {
+                        {QStringLiteral("正在生成销售汇总…"), EnsureSellSums},
+                        {QStringLiteral("正在生成商品搜索索引…"), EnsureGoodsGrams},
+                        {QStringLiteral("正在统计操作日志…"), EnsureRiZhiCount},
+                        {QStringLiteral("正在更新查询统计…"), [](Db &db) { UpdatePlannerStatistics(db); }},
+                    });
   } catch (const DbError &) {
     if (!skipUnfit)
       throw;

@@ -7,12 +7,15 @@
 #include "data/Db.h"
 #include "data/DbFiles.h"
 #include "data/MyDataModule.h"
+#include "data/OpeningWork.h"
 #include "data/RightsFile.h"
 #include "data/RightsTree.h"
 #include "data/Schema.h"
 #include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "data/UpgradeSteps.h"
+#include "tests/data/SellSumsRows.h"
+#include "tests/data/ShopWithoutKeptTables.h"
 #include "tests/support/OldSchema.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
@@ -231,6 +234,43 @@ TEST_F(UpgradeTest, EveryOlderVersionReachesTheProgramSchema) {
     EXPECT_EQ(progress.back(), "数据库升级完成！|200");
     EXPECT_TRUE(progressWindowGone());
   }
+}
+
+// A large shop upgraded at start-up makes its kept tables at the end of the
+// upgrade, as an opening does: beside the window's events, in the upgrade's
+// own window, which says each step and stays up for the upgrade's last
+// words; the sums are those a rebuild makes.
+TEST_F(UpgradeTest, ALargeShopMakesItsKeptTablesInTheUpgradesOwnWindow) {
+  ScriptedPrompts prompts;
+  Shop shop;
+  MakeShopWithoutKeptTables(*shop.oldFile("9.42"));
+  shop.start();
+  progress.clear();
+  QStringList steps;
+  QPointer<TForm_ShowInfo> upgradeWindow;
+  SetOpeningProgressNotice([&](const OpeningProgress &told) {
+    upgradeWindow = upgradeWindow ? upgradeWindow : Form_ShowInfo;
+    ShowOpeningProgress(told);
+    EXPECT_EQ(Form_ShowInfo, upgradeWindow) << "one window throughout";
+    steps << (Form_ShowInfo && Form_ShowInfo->stepPanel()->isVisibleTo(Form_ShowInfo)
+                  ? Form_ShowInfo->stepPanel()->text()
+                  : QStringLiteral("-"));
+  });
+  {
+    const OpeningWorkBeside beside;
+    UpgradeDB(1);
+  }
+  SetOpeningProgressNotice({});
+
+  EXPECT_EQ(prompts.texts(), QStringList());
+  ASSERT_FALSE(steps.isEmpty());
+  EXPECT_EQ(steps.front(), QStringLiteral("正在生成销售汇总…（第1步，共4步）"));
+  EXPECT_TRUE(steps.contains(QStringLiteral("正在更新查询统计…（第4步，共4步）")))
+      << steps.join(' ').toStdString();
+  EXPECT_EQ(steps.back(), "-") << "the step's line goes when the work ends";
+  EXPECT_EQ(progress.back(), "数据库升级完成！|200");
+  EXPECT_TRUE(progressWindowGone());
+  EXPECT_EQ(SellSumsRows(shop.db()), RebuiltSellSumsRows(shop.db()));
 }
 
 // ---------------------------------------------------------------- data

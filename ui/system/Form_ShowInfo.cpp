@@ -25,7 +25,7 @@ constexpr int kBarHeight = 18;
 
 TForm_ShowInfo::TForm_ShowInfo(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      panel_(new QLabel(this)), bar_(new QProgressBar(this)) {
+      panel_(new QLabel(this)), step_(new QLabel(this)), bar_(new QProgressBar(this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("升级"));
 
@@ -44,6 +44,10 @@ TForm_ShowInfo::TForm_ShowInfo(QWidget *parent)
   panel_->setWordWrap(true);
   panel_->setFixedHeight(kCaptionHeight);
 
+  step_->setFont(FormFont());
+  step_->setAlignment(Qt::AlignCenter);
+  step_->hide();
+
   bar_->setRange(0, 100);
   bar_->setTextVisible(false);
   bar_->setFixedHeight(kBarHeight);
@@ -51,6 +55,7 @@ TForm_ShowInfo::TForm_ShowInfo(QWidget *parent)
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->addWidget(panel_);
+  layout->addWidget(step_);
   layout->addWidget(bar_);
   setFixedWidth(kWidth);
   adjustSize();
@@ -64,11 +69,25 @@ void TForm_ShowInfo::advance() {
   bar_->setValue(next > bar_->maximum() ? bar_->minimum() : next);
 }
 
+void TForm_ShowInfo::ShowStepText(const QString &text) {
+  step_->setText(text);
+  if (step_->isHidden() == text.isEmpty())
+    return;
+  step_->setVisible(!text.isEmpty());
+  adjustSize();
+  if (isVisible())
+    centre();
+}
+
+void TForm_ShowInfo::centre() {
+  if (QScreen *screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
 void TForm_ShowInfo::ShowInfoText(const QString &text, int ms) {
   panel_->setText(text);
   if (!isVisible()) {
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-      move(screen->availableGeometry().center() - rect().center());
+    centre();
     show();
   }
   raise();

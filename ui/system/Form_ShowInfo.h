@@ -1,8 +1,9 @@
 #pragma once
-// The progress window of long work (the schema upgrade): a borderless window
-// on top of everything, centred on the screen, with a large caption and a bar
-// that keeps moving while the work runs on the main thread. It frees itself
-// when closed.
+// The progress window of long work (the schema upgrade, the tables an
+// opening fills): a borderless window on top of everything, centred on the
+// screen, with a large caption, a line saying what is being made and a bar
+// that keeps moving while the work runs (the opening's work on a thread of
+// its own, so the window repaints throughout). It frees itself when closed.
 
 #include <QPointer>
 #include <QTimer>
@@ -25,14 +26,21 @@ public:
   // waits that long while events (and the bar) go on.
   void ShowInfoText(const QString &text, int ms);
 
+  // Says under the caption what is being made; an empty text hides the line.
+  void ShowStepText(const QString &text);
+
   QLabel *captionPanel() const { return panel_; }
+  QLabel *stepPanel() const { return step_; }
   QProgressBar *progressBar() const { return bar_; }
 
   // One tick of the bar: one step on, back to 0 after the end.
   void advance();
 
 private:
+  void centre();
+
   QLabel *panel_;
+  QLabel *step_;
   QProgressBar *bar_;
   QTimer ticker_;
 };

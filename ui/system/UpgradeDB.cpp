@@ -25,6 +25,28 @@ UpgradeHooks ProgramUpgradeHooks() {
   return hooks;
 }
 
+QString OpeningStepText(const OpeningProgress &progress) {
+  if (progress.making.isEmpty())
+    return {};
+  return QStringLiteral("%1（第%2步，共%3步）").arg(progress.making).arg(progress.step).arg(progress.steps);
+}
+
+void ShowOpeningProgress(const OpeningProgress &progress) {
+  // The window this work opened, which it closes again.
+  static QPointer<TForm_ShowInfo> opened;
+  if (progress.text.isEmpty()) {
+    if (opened)
+      opened->close();
+    else if (Form_ShowInfo)
+      Form_ShowInfo->ShowStepText({});
+    return;
+  }
+  if (!Form_ShowInfo)
+    opened = Form_ShowInfo = new TForm_ShowInfo;
+  Form_ShowInfo->ShowStepText(OpeningStepText(progress));
+  Form_ShowInfo->ShowInfoText(progress.text, 0);
+}
+
 void UpgradeDB(int mode) {
   if (!MyDataModule) {
     qWarning() << "upgrade without a data module";
