@@ -267,9 +267,10 @@ TEST(Logins, TheTenthLoginAmongTwoThousandAccountsIsAsFastAsTheFirst) {
 // The shops' login holds every lock it can take: the advisory locks of the
 // keys the logins' turns could be made of (and a few hundred others: not
 // all, which would fill the server's lock table for the tests beside this
-// one), and, in an open transaction, its shop's row, an upload, an application, a
-// login's first half; it can lock no table. Meanwhile owners sign in and
-// read their pages and another shop logs in, all promptly.
+// one), and, in an open transaction, its shop's row, an upload, an
+// application, a login's first half; it can lock no table. Meanwhile
+// owners sign in and read their pages and another shop logs in, all
+// promptly.
 TEST(Logins, NothingTheShopsLoginCanLockHoldsUpTheOwnersOrAnotherShop) {
   const TestShop holderShop = makeShop(), victim = makeShop(), owned = makeShop();
   auto admin = PgTestConnection::admin();
