@@ -264,10 +264,13 @@ TEST(Logins, TheTenthLoginAmongTwoThousandAccountsIsAsFastAsTheFirst) {
              {prefix, shop.number});
 }
 
-// The shops' login holds every lock it can take: advisory locks of any key,
-// and, in an open transaction, its shop's row, an upload, an application, a
-// login's first half; it can lock no table. Meanwhile owners sign in and
-// read their pages and another shop logs in, all promptly.
+// The shops' login holds every lock it can take: the advisory locks of the
+// keys the logins' turns could be made of (and a few hundred others: not
+// all, which would fill the server's lock table for the tests beside this
+// one), and, in an open transaction, its shop's row, an upload, an
+// application, a login's first half; it can lock no table. Meanwhile
+// owners sign in and read their pages and another shop logs in, all
+// promptly.
 TEST(Logins, NothingTheShopsLoginCanLockHoldsUpTheOwnersOrAnotherShop) {
   const TestShop holderShop = makeShop(), victim = makeShop(), owned = makeShop();
   auto admin = PgTestConnection::admin();
@@ -290,7 +293,7 @@ TEST(Logins, NothingTheShopsLoginCanLockHoldsUpTheOwnersOrAnotherShop) {
       ASSERT_TRUE(holder.exec("SELECT pg_advisory_lock($1::integer, hashtext($2))", {kind, key}).ok());
   ASSERT_TRUE(holder
                   .exec("SELECT count(pg_advisory_lock(k, v)) FROM unnest(ARRAY[7002, 7003]) AS k, "
-                        "generate_series(-2000, 2000) AS v")
+                        "generate_series(-100, 100) AS v")
                   .ok());
   ASSERT_TRUE(holder.exec("BEGIN").ok());
   const auto tables =
