@@ -35,10 +35,12 @@ namespace {
 // thread answer, whatever the machine.
 constexpr int kSlowMs = 1500;
 
+// From the first statement off the window thread.
+QElapsedTimer since;
+
 int slowOffTheWindowThread(void *) {
   if (QThread::currentThread() == QCoreApplication::instance()->thread())
     return 0;
-  static QElapsedTimer since;
   if (!since.isValid())
     since.start();
   if (since.elapsed() < kSlowMs)
@@ -102,7 +104,10 @@ TEST(OpeningStart, TheFirstStartOnALargeShopRepaintsItsProgressWhileTheTablesAre
   const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
   qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName("unix:path=" + home.file("no-bus")));
   struct Slowed {
-    Slowed() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(slowConnection)); }
+    Slowed() {
+      since.invalidate();
+      sqlite3_auto_extension(reinterpret_cast<void (*)()>(slowConnection));
+    }
     ~Slowed() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(slowConnection)); }
   };
   auto slowed = std::make_unique<Slowed>();
