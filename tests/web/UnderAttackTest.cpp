@@ -89,7 +89,7 @@ public:
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       pollfd ready{fd_, POLLIN, 0};
-      if (left <= 0 || ::poll(&ready, 1, int(left)) <= 0)
+      if (::poll(&ready, 1, int(std::max<long long>(left, 0))) <= 0)
         return false;
       const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
       if (got <= 0)
@@ -470,13 +470,16 @@ TEST_F(UnderAttack, ThousandsOfHeldHeadersKeepTheServerSmall) {
   EXPECT_LT(PeakMegabytes(web.pid()), 200);
 
   int waiting = 0, refused = 0;
+  const auto settled = Clock::now() + 3s;
   for (int i = 0; i < kHeld + kTiny; ++i) {
     std::string received;
-    const bool closed = connections[size_t(i)]->closedBy(Clock::now() + (i < kHeld ? 0ms : 10ms), &received);
+    const bool closed = connections[size_t(i)]->closedBy(i < kHeld ? Clock::now() : settled, &received);
     if (i < kHeld)
       waiting += !closed && received.empty() ? 1 : 0;
+    else if (closed && Statuses(received) == std::vector<int>{431})
+      ++refused;
     else
-      refused += closed && Statuses(received) == std::vector<int>{431} ? 1 : 0;
+      ADD_FAILURE() << "tiny " << i << (closed ? " closed: " : " open: ") << received.substr(0, 100);
   }
   EXPECT_EQ(waiting, kHeld);
   EXPECT_EQ(refused, kTiny);
