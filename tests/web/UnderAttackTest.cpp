@@ -450,12 +450,12 @@ TEST_F(UnderAttack, ThousandsOfHeldHeadersKeepTheServerSmall) {
         std::make_unique<RawConnection>(web.port(), Loopback(0, 2 + i / 10000, 1 + i / 40 % 250)));
     ASSERT_TRUE(connections.back()->connected()) << i;
   }
-  // Each header trickles in four pieces, a round of all of them at a time.
-  constexpr int kPieces = 4;
-  for (int piece = 0; piece < kPieces; ++piece) {
+  // Each header trickles in four steps, a round of all of them at a time.
+  constexpr int kSteps = 4;
+  for (int step = 0; step < kSteps; ++step) {
     for (int i = 0; i < kHeld + kTiny; ++i) {
       const std::string &head = i < kHeld ? wide : tiny;
-      const size_t size = head.size() / kPieces + 1, at = size * size_t(piece);
+      const size_t size = head.size() / kSteps + 1, at = size * size_t(step);
       if (at < head.size())
         connections[size_t(i)]->send(std::string_view(head).substr(at, size));
     }
