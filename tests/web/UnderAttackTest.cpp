@@ -89,7 +89,7 @@ public:
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       pollfd ready{fd_, POLLIN, 0};
-      if (left <= 0 || ::poll(&ready, 1, int(left)) <= 0)
+      if (::poll(&ready, 1, int(std::max<long long>(left, 0))) <= 0)
         return false;
       const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
       if (got <= 0)
@@ -450,12 +450,12 @@ TEST_F(UnderAttack, ThousandsOfHeldHeadersKeepTheServerSmall) {
         std::make_unique<RawConnection>(web.port(), Loopback(0, 2 + i / 10000, 1 + i / 40 % 250)));
     ASSERT_TRUE(connections.back()->connected()) << i;
   }
-  // Each header trickles in four pieces, a round of all of them at a time.
-  constexpr int kPieces = 4;
-  for (int piece = 0; piece < kPieces; ++piece) {
+  // Each header trickles in four steps, a round of all of them at a time.
+  constexpr int kSteps = 4;
+  for (int step = 0; step < kSteps; ++step) {
     for (int i = 0; i < kHeld + kTiny; ++i) {
       const std::string &head = i < kHeld ? wide : tiny;
-      const size_t size = head.size() / kPieces + 1, at = size * size_t(piece);
+      const size_t size = head.size() / kSteps + 1, at = size * size_t(step);
       if (at < head.size())
         connections[size_t(i)]->send(std::string_view(head).substr(at, size));
     }
@@ -470,13 +470,16 @@ TEST_F(UnderAttack, ThousandsOfHeldHeadersKeepTheServerSmall) {
   EXPECT_LT(PeakMegabytes(web.pid()), 200);
 
   int waiting = 0, refused = 0;
+  const auto settled = Clock::now() + 3s;
   for (int i = 0; i < kHeld + kTiny; ++i) {
     std::string received;
-    const bool closed = connections[size_t(i)]->closedBy(Clock::now() + (i < kHeld ? 0ms : 10ms), &received);
+    const bool closed = connections[size_t(i)]->closedBy(i < kHeld ? Clock::now() : settled, &received);
     if (i < kHeld)
       waiting += !closed && received.empty() ? 1 : 0;
+    else if (closed && Statuses(received) == std::vector<int>{431})
+      ++refused;
     else
-      refused += closed && Statuses(received) == std::vector<int>{431} ? 1 : 0;
+      ADD_FAILURE() << "tiny " << i << (closed ? " closed: " : " open: ") << received.substr(0, 100);
   }
   EXPECT_EQ(waiting, kHeld);
   EXPECT_EQ(refused, kTiny);
