@@ -233,9 +233,12 @@ protected:
     bound("INSERT INTO PanDianRecord(PiHao, UID, WuPinID, WuPin, WuPinNum, KeHuID, KeHu, GeZi, "
                       "ShuLiang, PanDianShuLiang, YingKui, CreateDt) VALUES ('20241231103000', 'admin', :WuPinID, "
                       ":WuPin, :WuPinNum, :KeHuID, :KeHu, 'A101', 12, 11, -1, '2024-12-31 10:30:00')");
+    // Sold to a member, so his purchases show it too.
+    Query(db(), "INSERT INTO HuiYuan(Name, CID, JiFen, ChuZhi, PID, State) VALUES ('林小雨', 'M0001', 0, 0, 1, 0)")
+        .exec();
     bound("INSERT INTO Sell(SellNum, ShuLiang, JinE, SellDt, Seller, WuPin, GeZi, KeHu, WuPinNum, "
-                      "KeHuID, Pwd, JieSuan) VALUES (7, 2, 257, '2024-12-31 11:00:00', '无人导购', :WuPin, 'A101', "
-                      ":KeHu, :WuPinNum, :KeHuID, :Pwd, 0)");
+                      "KeHuID, Pwd, JieSuan, HuiYuanKaHao) VALUES (7, 2, 257, '2024-12-31 11:00:00', '无人导购', "
+                      ":WuPin, 'A101', :KeHu, :WuPinNum, :KeHuID, :Pwd, 0, 'M0001')");
     bound("INSERT INTO TuiHuo(KeHu, KeHuID, Pwd, WuPin, WuPinNum, UID, YuanShuLiang, TuiHuoShuLiang, "
                       "JinE, TuiHuanJinE, LiYou, GeZi, TuiHuoDt) VALUES (:KeHu, :KeHuID, :Pwd, :WuPin, :WuPinNum, "
                       "'admin', 2, 1, 257, 128.5, '', 'A101', '2024-12-31 12:00:00')");
@@ -361,6 +364,12 @@ TEST_F(ScreenFit, EveryListOfGoodsShowsALongNumberAndNameWhole) {
        }},
       {"N_TongJi", search},
       {"N_TuiHuoQuery", {}},
+      {"N_CardManager",
+       [](QWidget *w) {
+         auto *members = w->findChild<DataGrid *>("DBGridEh_HuiYuan");
+         ASSERT_TRUE(members && members->rowCount() > 0);
+         emit members->view()->clicked(members->model().index(0, 0)); // his purchases
+       }},
   };
   for (const auto &each : windows) {
     SCOPED_TRACE(each.command);

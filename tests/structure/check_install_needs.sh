@@ -17,16 +17,16 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 read -r -a run_targets < <(sed -n 's,^[[:space:]]*scripts/build[[:space:]]\+,,p' "$source/scripts/run" | head -n 1)
 [ ${#run_targets[@]} -gt 0 ] || fail "scripts/run names no targets to build"
 
-mapfile -t sources < <(find "$build" -name cmake_install.cmake -exec grep -h 'file(INSTALL' {} + |
+mapfile -t sources < <(find "$build" \( -name CMakeFiles -o -name bin \) -prune -o -name cmake_install.cmake -exec grep -h 'file(INSTALL' {} + |
   grep -o "\"$build/[^\"\$]*\"" | tr -d '"' | sed "s,^$build/,," | sort -u)
 [ ${#sources[@]} -gt 0 ] || fail "the install rules read nothing from $build"
 
 # Every step of the whole build and every step the run needs, each as its
 # outputs, its inputs and its command, with the build tree's paths relative.
-all_steps="$(ninja -C "$build" -t targets all | sed 's/: .*//'; ninja -C "$build" -t commands)"
-run_steps="$(printf '%s\n' "${run_targets[@]}"; ninja -C "$build" -t inputs "${run_targets[@]}";
-  ninja -C "$build" -t commands "${run_targets[@]}")"
-all_steps="${all_steps//$build\//}" run_steps="${run_steps//$build\//}"
+relative() { sed "s,$build/,,g"; }
+all_steps="$({ ninja -C "$build" -t targets all | sed 's/: .*//'; ninja -C "$build" -t commands; } | relative)"
+run_steps="$({ printf '%s\n' "${run_targets[@]}"; ninja -C "$build" -t inputs "${run_targets[@]}";
+  ninja -C "$build" -t commands "${run_targets[@]}"; } | relative)"
 
 # A path is written by a step when it is an output, or a command names it
 # (a tool that writes a folder: the icons, the template workbooks).

@@ -47,6 +47,9 @@ public:
   GridTableView *view() const { return view_; }
 
   // ---- filling (the model's, for brevity at the call sites)
+  // A column of the goods number (WuPinNum, 物品编号) or the goods name
+  // (WuPin, 物品名称) is at least as wide as a 13-digit number or a name of
+  // fifteen Chinese characters in the grid's font, whatever width it asks.
   void setColumns(const QList<GridColumn> &columns);
   void setQuery(Db &db, const QString &sql, const QList<GridModel::Binding> &bindings = {});
   // Runs the statement again; the current row goes back to the first row.
