@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QThread>
@@ -139,13 +139,15 @@ QString ScrubSecrets(const QString &text) {
   // A name that says secret, then "=" or ":" and the value (quoted or up to
   // the next blank, comma or semicolon); and the SMTP login's own lines.
   static const QRegularExpression named(
-      QStringLiteral(R"re((\b(?:[\w-]*pass(?:word|wd)?|pwd|[\w-]*key|secret|token|auth(?:orization)?)\s*[=:]\s*))re"
-                     R"re(('[^']*'|"[^"]*"|[^\s,;]+))re"),
+      QStringLiteral(
+          R"re((\b(?:[\w-]*pass(?:word|wd)?|pwd|[\w-]*key|secret|token|auth(?:orization)?)\s*[=:]\s*))re"
+          R"re(('[^']*'|"[^"]*"|[^\s,;]+))re"),
       QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression login(QStringLiteral(R"re((\bAUTH\s+(?:LOGIN|PLAIN)\s+)\S+)re"),
                                         QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression pragma(QStringLiteral(R"re((\bPRAGMA\s+(?:re)?key\s*(?:=\s*)?)('[^']*'|"[^"]*"|\S+))re"),
-                                         QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression pragma(
+      QStringLiteral(R"re((\bPRAGMA\s+(?:re)?key\s*(?:=\s*)?)('[^']*'|"[^"]*"|\S+))re"),
+      QRegularExpression::CaseInsensitiveOption);
   QString scrubbed = text;
   scrubbed.replace(pragma, QStringLiteral("\\1***"));
   scrubbed.replace(named, QStringLiteral("\\1***"));

@@ -14,6 +14,7 @@ Statement OwnerGoodsStatement(qint64 keHuId) {
 void QueueGoodsLabels(Db &db, const QList<ListedGoods> &rows) {
   Transaction transaction(db);
   for (const ListedGoods &row : rows)
-    AddTiaoMa(db, CurrentSession().userId, {row.wuPin, FormatMoney(row.danJia), row.wuPinNum, row.geZi}, row.shuLiang);
+    AddTiaoMa(db, CurrentSession().userId, {row.wuPin, FormatMoney(row.danJia), row.wuPinNum, row.geZi},
+              row.shuLiang);
   transaction.commit();
 }

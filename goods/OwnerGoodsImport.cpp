@@ -425,8 +425,7 @@ void DeleteStagedMovement(Db &db, qint64 id) {
 }
 
 int ImportStagedNewGoods(Db &db, const ImportOwner &owner, int bianMaMode, const QString &uid,
-                         const QString &labelsFor,
-                         const WorkbookImportProgress &progress) {
+                         const QString &labelsFor, const WorkbookImportProgress &progress) {
   Transaction transaction(db);
   const std::vector<NewGoods> staged = readStagedGoods(db, uid);
   NewGoodsImport goods(db, owner, bianMaMode, uid);

@@ -35,7 +35,8 @@ QString LabelPriceText(Db &db, const QString &price) {
 void AddTiaoMa(Db &db, const QString &userId, const TiaoMaGoods &goods, double quantity) {
   // A count beyond int is a typing error; it still queues as many labels as
   // a count can say rather than wrapping round to a negative one.
-  AddTiaoMaN(db, userId, goods, int(std::clamp<qint64>(RoundEx(quantity), 0, std::numeric_limits<int>::max())));
+  AddTiaoMaN(db, userId, goods,
+             int(std::clamp<qint64>(RoundEx(quantity), 0, std::numeric_limits<int>::max())));
 }
 
 void AddTiaoMaN(Db &db, const QString &userId, const TiaoMaGoods &goods, int count) {

@@ -75,7 +75,8 @@ TEST_F(ToldFailures, TheOperatorReadsTheMessageAndTheLogKeepsTheDetail) {
 }
 
 TEST_F(ToldFailures, AListWhoseNextPageCannotBeReadTellsItOnce) {
-  Query insert(*db, "INSERT INTO Sell (WuPin, JinE, ShuLiang, SellDt) VALUES ('梨', 1, 1, '2024-03-05 08:04:00')");
+  Query insert(*db,
+               "INSERT INTO Sell (WuPin, JinE, ShuLiang, SellDt) VALUES ('梨', 1, 1, '2024-03-05 08:04:00')");
   for (int i = 0; i < 200; ++i)
     insert.exec();
   DataGrid grid;

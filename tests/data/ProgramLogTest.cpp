@@ -1,8 +1,8 @@
 // The program's log file: every message of every thread written with its
 // time and thread, still passed on to standard error, bounded and rotated,
 // private to its owner, and never holding what looks like a password or a key.
-#include "data/PrivateFiles.h"
 #include "data/ProgramLog.h"
+#include "data/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +40,8 @@ protected:
 TEST_F(ProgramLogTest, EveryThreadsMessagesGoThereWithTimeAndThreadAndOnToStandardError) {
   InstallProgramLog(dir.path());
   EXPECT_EQ(ProgramLogPath(), QDir(dir.path()).filePath("TSYManager.log"));
-  qWarning() << "redeeming points:" << "no such table: JiFenRecord";
+  qWarning() << "redeeming points:"
+             << "no such table: JiFenRecord";
   QThread *worker = QThread::create([] { qInfo() << "mail job ended early: database is locked"; });
   worker->setObjectName("MailJob");
   worker->start();
@@ -112,8 +113,8 @@ TEST_F(ProgramLogTest, WhatLooksLikeAPasswordOrAKeyIsScrubbed) {
     EXPECT_FALSE(scrubbed.contains(QString::fromUtf8(c.secret))) << scrubbed.toStdString();
     EXPECT_TRUE(scrubbed.contains("***")) << scrubbed.toStdString();
   }
-  for (const char *plain : {"redeeming points: no such table: JiFenRecord", "保存失败：磁盘已满",
-                            "storing Form_Main_Height 480"})
+  for (const char *plain :
+       {"redeeming points: no such table: JiFenRecord", "保存失败：磁盘已满", "storing Form_Main_Height 480"})
     EXPECT_EQ(ScrubSecrets(QString::fromUtf8(plain)), QString::fromUtf8(plain));
 
   InstallProgramLog(dir.path());

@@ -174,27 +174,35 @@ TEST_F(ImportDataWindow, EveryFailureIsToldAndItsDetailLogged) {
     QStringList shown;
     QString logged;
   } cases[] = {
-      {"staging", "CREATE TRIGGER refuse BEFORE INSERT ON WuPinTemp " + refuse, {},
-       {"导入出错请检查数据是否正常！"}, "reading an owner's workbook:"},
-      {"a part", "CREATE TRIGGER refuse BEFORE INSERT ON WuPin " + refuse,
+      {"staging",
+       "CREATE TRIGGER refuse BEFORE INSERT ON WuPinTemp " + refuse,
+       {},
+       {"导入出错请检查数据是否正常！"},
+       "reading an owner's workbook:"},
+      {"a part",
+       "CREATE TRIGGER refuse BEFORE INSERT ON WuPin " + refuse,
        [this](TForm_ImportData &window) {
          prompts.answer(TiShi_Yes).answer(TiShi_No);
          window.importIntoShop();
        },
        {"经过核实确定要导入数据吗？", "是否要为新物品打印条码？", "导入新物品失败，已执行回滚！"},
        "importing an owner's goods:"},
-      {"queueing labels", "CREATE TRIGGER refuse BEFORE INSERT ON TiaoMaTab " + refuse,
+      {"queueing labels",
+       "CREATE TRIGGER refuse BEFORE INSERT ON TiaoMaTab " + refuse,
        [](TForm_ImportData &window) {
          window.contextMenuFor(window.stockInGrid());
          window.printLabelsAction()->trigger();
        },
-       {kCommandFailed}, "queueing labels:"},
-      {"the printed labels off the queue", "CREATE TRIGGER refuse BEFORE DELETE ON TiaoMaTab " + refuse,
+       {kCommandFailed},
+       "queueing labels:"},
+      {"the printed labels off the queue",
+       "CREATE TRIGGER refuse BEFORE DELETE ON TiaoMaTab " + refuse,
        [](TForm_ImportData &window) {
          window.contextMenuFor(window.stockInGrid());
          window.printLabelsAction()->trigger();
        },
-       {kCommandFailed}, "printing the labels of an import:"},
+       {kCommandFailed},
+       "printing the labels of an import:"},
   };
   for (const auto &c : cases) {
     ProgramLogFile log;

@@ -210,9 +210,11 @@ TEST_F(MailJobs, AJobThatAnErrorEndsEarlyIsToldNotFinished) {
   db->exec("ALTER TABLE ZuLin RENAME TO ZuLinAway");
   std::exception_ptr told;
   bool finished = false;
-  const MailJobFailureTeller previous = SetMailJobFailureTeller([&](std::exception_ptr error) { told = error; });
+  const MailJobFailureTeller previous =
+      SetMailJobFailureTeller([&](std::exception_ptr error) { told = error; });
   LoopbackSmtpServer server;
-  StartMailJob(std::make_unique<TThreadQDaoQi>(settingsFor(server)), [&](const MailJob &) { finished = true; });
+  StartMailJob(std::make_unique<TThreadQDaoQi>(settingsFor(server)),
+               [&](const MailJob &) { finished = true; });
   ASSERT_TRUE(WaitForMailJobs(10000));
   SetMailJobFailureTeller(previous);
   db->exec("ALTER TABLE ZuLinAway RENAME TO ZuLin");

@@ -35,8 +35,7 @@ const QString kCheHuoHeight = QStringLiteral("Import_Panel_CheHuo");
 } // namespace
 
 TForm_ImportData::TForm_ImportData(const QString &fileName, const ImportOwner &owner, QWidget *parent)
-    : QDialog(parent), owner_(owner), uid_(CurrentSession().userName),
-      labelQueue_(CurrentSession().userId) {
+    : QDialog(parent), owner_(owner), uid_(CurrentSession().userName), labelQueue_(CurrentSession().userId) {
   setObjectName(QStringLiteral("Form_ImportData"));
   setWindowTitle(QStringLiteral("数据导入"));
   setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::WindowMaximizeButtonHint);
@@ -207,7 +206,8 @@ void TForm_ImportData::importIntoShop() {
     const PartResult part = importPart(
         QStringLiteral("正在导入新物品…"),
         [&](Db &db, const WorkbookImportProgress &progress) {
-          return ImportStagedNewGoods(db, owner_, bianMaMode, uid_, wanted ? labelQueue_ : QString(), progress);
+          return ImportStagedNewGoods(db, owner_, bianMaMode, uid_, wanted ? labelQueue_ : QString(),
+                                      progress);
         },
         QStringLiteral("导入新物品失败，已执行回滚！"));
     if (!part.committed && !part.cancelled) {
@@ -225,7 +225,8 @@ void TForm_ImportData::importIntoShop() {
     const PartResult part = importPart(
         QStringLiteral("正在导入上货物品…"),
         [&](Db &db, const WorkbookImportProgress &progress) {
-          return ImportStagedMovements(db, owner_, uid_, kShangHuo, wanted ? labelQueue_ : QString(), progress);
+          return ImportStagedMovements(db, owner_, uid_, kShangHuo, wanted ? labelQueue_ : QString(),
+                                       progress);
         },
         failed);
     labels = labels || (part.committed && wanted);
