@@ -330,7 +330,7 @@ TEST_F(MemberWindows, ARedemptionTheRecordsCannotTakeIsToldAndTakesNothing) {
   dialog.duiHuanButton()->click();
   db().exec("ALTER TABLE JiFenDuiHuanRecordAway RENAME TO JiFenDuiHuanRecord");
 
-  EXPECT_EQ(prompts.texts().last(), kCommandFailed);
+  EXPECT_EQ(prompts.texts(), QStringList{kCommandFailed});
   EXPECT_EQ(one("Select JiFen from HuiYuan").toDouble(), 50);
   EXPECT_EQ(dialog.jiFenEdit()->text(), "50") << "the card shows what it holds";
   EXPECT_EQ(count("JiFenDuiHuanRecord"), 0);
