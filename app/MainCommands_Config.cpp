@@ -35,7 +35,7 @@ void TForm_Main::wireConfigCommands() {
     try {
       followOnlineQuery(serverBefore);
     } catch (const std::exception &e) {
-      qWarning() << "after the connection test:" << e.what();
+      ShowCommandError(e, "after the connection test:");
     }
   });
   // The date first, then the account it uploads for.
@@ -49,7 +49,7 @@ void TForm_Main::wireConfigCommands() {
     try {
       SyncThread->requestReUpload();
     } catch (const std::exception &e) {
-      qWarning() << "uploading again:" << e.what();
+      ShowCommandError(e, "uploading again:");
     }
   });
 }

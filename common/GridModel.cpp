@@ -205,6 +205,7 @@ void GridModel::readPaged(Db &db, const Statement &statement, int pageRows, int 
   rowLimit_ = -1;
   pageRows_ = pageRows;
   unread_ = more;
+  pageFailed_ = false;
   invalidateSums();
 }
 
@@ -234,18 +235,21 @@ void GridModel::readTotals(Db &db, const Statement &statement, const QStringList
     totalSums_[size_t(summed[i])] = totals.value(int(i) + 1).toDouble();
 }
 
-bool GridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && unread_; }
+bool GridModel::canFetchMore(const QModelIndex &parent) const {
+  return !parent.isValid() && unread_ && !pageFailed_;
+}
 
 // Both come from the grid or from a command, which a database that cannot
-// be read must not stop: the rows not read stay unread, and the footers
-// those of every row.
+// be read must not stop: the rows not read stay unread, the footers those
+// of every row, and the failure is told.
 void GridModel::fetchMore(const QModelIndex &parent) {
   if (!canFetchMore(parent))
     return;
   try {
     readMore(pageRows_);
-  } catch (const std::exception &error) {
-    qWarning() << "list rows not read:" << error.what();
+  } catch (const std::exception &) {
+    pageFailed_ = true;
+    tellReadFailure();
   }
 }
 
@@ -254,6 +258,18 @@ void GridModel::readAll() {
     return;
   try {
     readMore(-1);
+  } catch (const std::exception &) {
+    tellReadFailure();
+  }
+}
+
+void GridModel::tellReadFailure() {
+  if (readFailure_) {
+    readFailure_(std::current_exception());
+    return;
+  }
+  try {
+    throw;
   } catch (const std::exception &error) {
     qWarning() << "list rows not read:" << error.what();
   }

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -84,8 +85,16 @@ public:
   void setPagedQuery(Db &db, const QString &sql, const QList<Binding> &bindings, int pageRows);
   bool hasUnreadRows() const { return unread_; }
   // Reads the rows not read yet, below those read; nothing when none are.
-  // A database error goes to the log and leaves them unread.
+  // A database error leaves them unread and is told (setReadFailure).
   void readAll();
+  // How rows that cannot be read are told, with the error (on the thread of
+  // the model, from inside the grid's own work: the teller shows it once
+  // that work is done). The grid shows it through the windows' error path;
+  // a model without a teller logs it. After a page failed, the grid asks
+  // for no more pages until the statement runs again, so the failure is
+  // told once and not at every scroll.
+  using ReadFailure = std::function<void(std::exception_ptr error)>;
+  void setReadFailure(ReadFailure tell) { readFailure_ = std::move(tell); }
   bool canFetchMore(const QModelIndex &parent) const override;
   void fetchMore(const QModelIndex &parent) override;
   // Filled by a query, with or without rows.
@@ -159,6 +168,8 @@ private:
   // Reads up to rows more rows of the statement (all with -1), below those
   // read.
   void readMore(int rows);
+  // Tells the error being handled (inside a catch).
+  void tellReadFailure();
   void readTotals(Db &db, const Statement &statement, const QStringList &fields);
   void takeFields(const QStringList &fields);
   void resolveColumns();
@@ -186,6 +197,8 @@ private:
   int rowLimit_ = -1;
   int pageRows_ = 0; // a page of a statement read a page at a time, 0 for one read whole
   bool unread_ = false;
+  bool pageFailed_ = false; // a page could not be read; no more asked for
+  ReadFailure readFailure_;
   // Of every row of a statement read a page at a time, while some are
   // unread: how many there are, and the sum of each column that shows one.
   qint64 totalRows_ = 0;

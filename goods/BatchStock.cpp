@@ -168,7 +168,7 @@ void QueueStagedLabels(Db &db) {
                   kStagedOrder);
   q.bind(":UID", CurrentSession().userName);
   while (q.next())
-    AddTiaoMa(db,
+    AddTiaoMa(db, CurrentSession().userId,
               {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()},
               q.value(4).toDouble());
   transaction.commit();

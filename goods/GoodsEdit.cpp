@@ -7,6 +7,7 @@
 #include "data/DateText.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 #include "data/SettingKeys.h"
 #include "data/Settings.h"
 #include "data/SyncFlag.h"
@@ -361,5 +362,5 @@ void QueueWuPinTiaoMa(Db &db, const WuPinInput &in) {
   goods.price = in.danJia;
   goods.number = in.wuPinNum.trimmed();
   goods.cubby = in.geZi;
-  AddTiaoMa(db, goods, *CheckedAmount(in.shuLiang, kGoodsQuantityRange));
+  AddTiaoMa(db, CurrentSession().userId, goods, *CheckedAmount(in.shuLiang, kGoodsQuantityRange));
 }

@@ -35,7 +35,7 @@ double checkFields(const LabelFields &fields) {
 }
 
 void queueFields(Db &db, const LabelFields &fields, double quantity) {
-  AddTiaoMa(db,
+  AddTiaoMa(db, CurrentSession().userId,
             {fields.name.trimmed(), fields.price.trimmed(), fields.number.trimmed(), fields.cubby.trimmed()},
             quantity);
 }

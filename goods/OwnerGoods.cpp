@@ -2,6 +2,7 @@
 
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 #include "reports/Labels.h"
 
 Statement OwnerGoodsStatement(qint64 keHuId) {
@@ -13,6 +14,7 @@ Statement OwnerGoodsStatement(qint64 keHuId) {
 void QueueGoodsLabels(Db &db, const QList<ListedGoods> &rows) {
   Transaction transaction(db);
   for (const ListedGoods &row : rows)
-    AddTiaoMa(db, {row.wuPin, FormatMoney(row.danJia), row.wuPinNum, row.geZi}, row.shuLiang);
+    AddTiaoMa(db, CurrentSession().userId, {row.wuPin, FormatMoney(row.danJia), row.wuPinNum, row.geZi},
+              row.shuLiang);
   transaction.commit();
 }

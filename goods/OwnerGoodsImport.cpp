@@ -264,8 +264,8 @@ void recordMovement(StockMovementWriter &writer, const Movement &m, const Import
                  .operateDt = Now()});
 }
 
-void queueLabels(Db &db, const Movement &m) {
-  AddTiaoMa(db, TiaoMaGoods{m.name, FormatMoney(m.price), m.number, m.cubby}, m.quantity);
+void queueLabels(Db &db, const QString &labelsFor, const Movement &m) {
+  AddTiaoMa(db, labelsFor, TiaoMaGoods{m.name, FormatMoney(m.price), m.number, m.cubby}, m.quantity);
 }
 
 // The staged new goods going into the shop, with the statements prepared
@@ -277,7 +277,7 @@ public:
         numberTaken_(db, "SELECT ID FROM WuPin WHERE WuPinNum = :WuPinNum"), goods_(db) {}
 
   // The goods item with its first stock-in.
-  void add(const NewGoods &staged, bool labels) {
+  void add(const NewGoods &staged, const QString &labelsFor) {
     checkNewGoods(staged);
     bool drawn = false;
     NewGoods goods = staged;
@@ -285,8 +285,8 @@ public:
     goods_.add(goods, owner_, uid_);
     if (drawn)
       AdvanceWuPinNumCounter(db_, bianMaMode_, owner_.name, owner_.id, goods.number);
-    if (labels)
-      AddTiaoMa(db_, TiaoMaGoods{goods.name, FormatMoney(goods.price), goods.number, goods.cubby},
+    if (!labelsFor.isEmpty())
+      AddTiaoMa(db_, labelsFor, TiaoMaGoods{goods.name, FormatMoney(goods.price), goods.number, goods.cubby},
                 goods.quantity);
   }
 
@@ -424,15 +424,15 @@ void DeleteStagedMovement(Db &db, qint64 id) {
   remove.bind(":ID", id).exec();
 }
 
-int ImportStagedNewGoods(Db &db, const ImportOwner &owner, int bianMaMode, const QString &uid, bool labels,
-                         const WorkbookImportProgress &progress) {
+int ImportStagedNewGoods(Db &db, const ImportOwner &owner, int bianMaMode, const QString &uid,
+                         const QString &labelsFor, const WorkbookImportProgress &progress) {
   Transaction transaction(db);
   const std::vector<NewGoods> staged = readStagedGoods(db, uid);
   NewGoodsImport goods(db, owner, bianMaMode, uid);
   RowProgress rows(progress, int(staged.size()));
   for (const NewGoods &row : staged) {
     rows.next();
-    goods.add(row, labels);
+    goods.add(row, labelsFor);
   }
   rows.finish();
   Query done(db, "DELETE FROM WuPinTemp WHERE UID = :UID");
@@ -443,7 +443,7 @@ int ImportStagedNewGoods(Db &db, const ImportOwner &owner, int bianMaMode, const
 }
 
 int ImportStagedMovements(Db &db, const ImportOwner &owner, const QString &uid, const QString &operate,
-                          bool labels, const WorkbookImportProgress &progress) {
+                          const QString &labelsFor, const WorkbookImportProgress &progress) {
   Transaction transaction(db);
   const std::vector<Movement> staged = readStagedMovements(db, uid, operate);
   MovementImport movements(db, owner, uid);
@@ -454,8 +454,8 @@ int ImportStagedMovements(Db &db, const ImportOwner &owner, const QString &uid, 
     if (!movements.apply(movement))
       continue;
     ++applied;
-    if (labels && operate == kShangHuo)
-      queueLabels(db, movement);
+    if (!labelsFor.isEmpty() && operate == kShangHuo)
+      queueLabels(db, labelsFor, movement);
   }
   rows.finish();
   Query done(db, "DELETE FROM ShangHuoCheHuoTemp WHERE UID = :UID AND Operate = :Operate");

@@ -10,9 +10,14 @@
 //   marks = StageOwnerGoods(db, XlsxReader(path, {kNewGoodsSheet, kMovementsSheet}), owner, uid,
 //                           progress);                         // then the marks into the workbook
 //   lists: StagedNewGoodsSql(), StagedMovementsSql() with :UID and :Operate
-//   ImportStagedNewGoods(db, owner, bianMaMode, uid, labels, progress); // throws Refusal
-//   ImportStagedMovements(db, owner, uid, kShangHuo, labels, progress);
-//   ImportStagedMovements(db, owner, uid, kCheHuo, false, progress);
+//   ImportStagedNewGoods(db, owner, bianMaMode, uid, labelsFor, progress); // throws Refusal
+//   ImportStagedMovements(db, owner, uid, kShangHuo, labelsFor, progress);
+//   ImportStagedMovements(db, owner, uid, kCheHuo, {}, progress);
+//
+// The imports run on a worker, which reads no session: the operator comes
+// as arguments, his login name (uid: the staged rows, the movement records)
+// and, where labels are wanted, his Users.ID (labelsFor: whose label queue
+// gets them; empty for no labels).
 //
 // A part that fails rolls back as a whole, the labels it queued included,
 // and keeps its staged rows; a part that commits removes its staged rows, so
@@ -68,20 +73,22 @@ void DeleteStagedMovement(Db &db, qint64 id);
 
 // Imports the staged new goods: each becomes a goods item of the owner with
 // its first stock-in, numbered by the row or by a newly drawn number (whose
-// counter is then advanced); labels queued when asked. Returns the goods
+// counter is then advanced); labels queued in labelsFor's queue unless it is
+// empty. Returns the goods
 // imported. Throws Refusal, its text naming the goods, for a name over 50 characters, a
 // quantity, price or cost outside 0 to 65535, or a number that cannot be
 // drawn; DbError for the database. Either way nothing of the part stays.
-int ImportStagedNewGoods(Db &db, const ImportOwner &owner, int bianMaMode, const QString &uid, bool labels,
-                         const WorkbookImportProgress &progress = {});
+int ImportStagedNewGoods(Db &db, const ImportOwner &owner, int bianMaMode, const QString &uid,
+                         const QString &labelsFor, const WorkbookImportProgress &progress = {});
 
 // Applies the staged stock-ins (kShangHuo) or withdrawals (kCheHuo) to the
 // owner's goods, each with its movement record; a goods ID that is not one of
 // this owner's goods changes nothing, and is neither counted nor labelled.
-// Labels are queued for the stock-ins applied when asked. Returns the rows
+// Labels of the stock-ins applied are queued in labelsFor's queue unless it
+// is empty. Returns the rows
 // applied. Throws Refusal, its text naming the goods, for a quantity outside 0 to 65535 or a
 // price or cost outside 0 to 65535, and for a withdrawal beyond the item's
 // stock as it is now ("茶杯 没有这么多库存，请输入正确的数量！"); DbError for
 // the database; nothing stays then.
 int ImportStagedMovements(Db &db, const ImportOwner &owner, const QString &uid, const QString &operate,
-                          bool labels, const WorkbookImportProgress &progress = {});
+                          const QString &labelsFor, const WorkbookImportProgress &progress = {});

@@ -3,6 +3,7 @@
 #include "common/TypedAmount.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
+#include "data/Session.h"
 #include "goods/Pricing.h"
 #include "goods/TypedNumber.h"
 #include "reports/Labels.h"
@@ -65,7 +66,7 @@ void QueueStockTiaoMa(Db &db, const QList<StockListRow> &rows) {
     goods.price = FormatMoney(row.danJia);
     goods.number = row.wuPinNum;
     goods.cubby = row.geZi;
-    AddTiaoMa(db, goods, row.moved);
+    AddTiaoMa(db, CurrentSession().userId, goods, row.moved);
   }
   transaction.commit();
 }

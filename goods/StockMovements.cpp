@@ -2,6 +2,7 @@
 
 #include "data/Db.h"
 #include "data/LikePattern.h"
+#include "data/Session.h"
 #include "reports/Labels.h"
 
 namespace {
@@ -88,7 +89,8 @@ int QueueMovementLabels(Db &db, const QList<MovedGoods> &rows) {
   for (const MovedGoods &row : rows) {
     if (row.operate == kCheHuo)
       continue;
-    AddTiaoMa(db, {row.name, QString::number(row.price, 'g', 15), row.number, row.cubby}, row.quantity);
+    AddTiaoMa(db, CurrentSession().userId,
+              {row.name, QString::number(row.price, 'g', 15), row.number, row.cubby}, row.quantity);
     ++queued;
   }
   transaction.commit();

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,6 +28,11 @@ std::vector<RunningJob> &running() {
   return jobs;
 }
 
+MailJobFailureTeller &failureTeller() {
+  static MailJobFailureTeller teller;
+  return teller;
+}
+
 // Frees a job whose thread has ended, once.
 void reap(MailJob *job, bool notify) {
   auto &jobs = running();
@@ -36,10 +42,13 @@ void reap(MailJob *job, bool notify) {
   RunningJob ended = std::move(*it);
   jobs.erase(it);
   UnregisterConnectionOwner(&ended.job->connection());
-  if (notify && ended.onFinished) {
+  if (notify && ended.job->failure() && failureTeller()) {
+    failureTeller()(ended.job->failure());
+  } else if (notify && !ended.job->failure() && ended.onFinished) {
     try {
       ended.onFinished(*ended.job);
     } catch (const std::exception &e) {
+      // The end of a job is the status text: nothing the operator waits for.
       qWarning() << "mail job end:" << e.what();
     }
   }
@@ -72,6 +81,8 @@ void MailJob::run() {
   } catch (const JobStopped &) {
   } catch (const std::exception &e) {
     qWarning() << "mail job ended early:" << e.what();
+    failure_ = std::current_exception();
+    report(kMailJobEndedEarly);
   }
   connection_.close();
 }
@@ -115,6 +126,10 @@ void StartMailJob(std::unique_ptr<MailJob> job, MailJobFinished onFinished) {
   // The thread object lives on the main thread, so this runs there.
   QObject::connect(thread, &QThread::finished, thread, [raw] { reap(raw, true); });
   thread->start();
+}
+
+MailJobFailureTeller SetMailJobFailureTeller(MailJobFailureTeller teller) {
+  return std::exchange(failureTeller(), std::move(teller));
 }
 
 int RunningMailJobs() { return static_cast<int>(running().size()); }

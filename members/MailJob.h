@@ -11,6 +11,11 @@
 //   StartMailJob(std::make_unique<TThreadQDaoQi>(CurrentMailJobSettings()),
 //                [](const MailJob &) { SetSyncStateText("到期提醒邮件发送完毕~"); });
 //
+// A job that an error ends early (the database, a file) does not say it has
+// finished: it reports kMailJobEndedEarly, onFinished is not called, and the
+// error is handed to the teller of failed jobs, which the program points at
+// the windows' error path at start-up (until then it is logged).
+//
 // Closing the program stops the jobs and waits for them (StopMailJobs)
 // before the database closes.
 
@@ -21,8 +26,12 @@
 #include <QStringList>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
+
+// The status text of a job that an error ended before its last mail.
+inline const QString kMailJobEndedEarly = QStringLiteral("邮件发送中途出错，没有发完，请稍后重试！");
 
 // What a job needs of the settings, copied when it starts: a later change
 // of the settings does not reach a job under way.
@@ -46,8 +55,11 @@ public:
   MailJob &operator=(const MailJob &) = delete;
 
   // The job's thread: Execute, then the connection is closed. A database
-  // error ends the job where it is (mails sent stay sent).
+  // error ends the job where it is (mails sent stay sent), and is kept.
   void run();
+  // The error that ended the job early; null for a job that ran to its end
+  // or was stopped.
+  std::exception_ptr failure() const { return failure_; }
 
   // Any thread: the job ends at its next mail or database use; a mail
   // under way is broken off.
@@ -88,14 +100,21 @@ private:
   JobConnection connection_;
   std::atomic<bool> stop_ = false;
   QStringList reported_;
+  std::exception_ptr failure_;
 };
 
 using MailJobFinished = std::function<void(const MailJob &)>;
 
 // Main thread: registers the job's connection with the connection pause and
 // runs the job on a thread of its own. When it has ended, onFinished runs on
-// the main thread and the job is freed.
+// the main thread (or, for a job that failed, the teller of failed jobs) and
+// the job is freed.
 void StartMailJob(std::unique_ptr<MailJob> job, MailJobFinished onFinished = {});
+
+// Who tells the operator of a job that failed, on the main thread; none (the
+// default) logs it only. Returns the teller it replaces.
+using MailJobFailureTeller = std::function<void(std::exception_ptr error)>;
+MailJobFailureTeller SetMailJobFailureTeller(MailJobFailureTeller teller);
 
 // Jobs started and not yet freed.
 int RunningMailJobs();

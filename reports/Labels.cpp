@@ -5,7 +5,6 @@
 #include "data/Db.h"
 #include "data/Languages.h"
 #include "data/MoneyFormat.h"
-#include "data/Session.h"
 #include "data/ShopSettings.h"
 
 #include <algorithm>
@@ -33,19 +32,20 @@ QString LabelPriceText(Db &db, const QString &price) {
   return Lang(db, QStringLiteral("￥")) + FormatMoneyStr(price);
 }
 
-void AddTiaoMa(Db &db, const TiaoMaGoods &goods, double quantity) {
+void AddTiaoMa(Db &db, const QString &userId, const TiaoMaGoods &goods, double quantity) {
   // A count beyond int is a typing error; it still queues as many labels as
   // a count can say rather than wrapping round to a negative one.
-  AddTiaoMaN(db, goods, int(std::clamp<qint64>(RoundEx(quantity), 0, std::numeric_limits<int>::max())));
+  AddTiaoMaN(db, userId, goods,
+             int(std::clamp<qint64>(RoundEx(quantity), 0, std::numeric_limits<int>::max())));
 }
 
-void AddTiaoMaN(Db &db, const TiaoMaGoods &goods, int count) {
+void AddTiaoMaN(Db &db, const QString &userId, const TiaoMaGoods &goods, int count) {
   const LabelRow label{LabelTopLine(goods.name, goods.cubby),
                        LabelBottomLine(goods.number, LabelPriceText(db, goods.price)), goods.number};
-  InsertTiaoMa(db, label, CurrentSettings()->PrintLeiXing != 0 ? 1 : count);
+  InsertTiaoMa(db, userId, label, CurrentSettings()->PrintLeiXing != 0 ? 1 : count);
 }
 
-void InsertTiaoMa(Db &db, const LabelRow &label, int count) {
+void InsertTiaoMa(Db &db, const QString &userId, const LabelRow &label, int count) {
   if (count <= 0)
     return;
   // One transaction for the whole run saves a disk sync per label. It is
@@ -54,7 +54,7 @@ void InsertTiaoMa(Db &db, const LabelRow &label, int count) {
   Transaction transaction(db);
   Query insert(db, QStringLiteral("Insert Into TiaoMaTab(UID, BTop, BBottom, BCode, Flag)"
                                   "values(:UID, :BTop, :BBottom, :BCode, :Flag)"));
-  insert.bind(":UID", CurrentSession().userId).bind(":BTop", label.top).bind(":BBottom", label.bottom);
+  insert.bind(":UID", userId).bind(":BTop", label.top).bind(":BBottom", label.bottom);
   insert.bind(":BCode", label.code).bind(":Flag", 0);
   try {
     for (int i = 0; i < count; ++i)

@@ -1,6 +1,8 @@
 #pragma once
 // The label queue: every operator queues labels for goods items in TiaoMaTab
-// (his rows told apart by UID = his Users.ID) and prints them later in one go.
+// (his rows told apart by UID, his Users.ID as text) and prints them later in
+// one go. The operator is always an argument: the session is the main
+// thread's, and an import queues labels on a worker.
 // Each label has two fixed-width text lines, counted in GBK bytes so that
 // they line up in a monospaced font, and the goods number as its code.
 
@@ -43,19 +45,19 @@ QString LabelBottomLine(const QString &number, const QString &priceText);
 // format.
 QString LabelPriceText(Db &db, const QString &price);
 
-// Queues the labels of one goods item: quantity rounded half up (2.5 gives
-// 3 labels, 2.4 gives 2).
-void AddTiaoMa(Db &db, const TiaoMaGoods &goods, double quantity);
+// Queues the labels of one goods item in the queue of the operator userId:
+// quantity rounded half up (2.5 gives 3 labels, 2.4 gives 2).
+void AddTiaoMa(Db &db, const QString &userId, const TiaoMaGoods &goods, double quantity);
 
 // Builds both lines and queues count labels, or a single one when the
 // setting PrintLeiXing asks for one label per goods line.
-void AddTiaoMaN(Db &db, const TiaoMaGoods &goods, int count);
+void AddTiaoMaN(Db &db, const QString &userId, const TiaoMaGoods &goods, int count);
 
-// Queues count copies of the label for the current operator; a count of 0 or
+// Queues count copies of the label for the operator userId; a count of 0 or
 // less queues nothing. A failing insert stops the loop and its DbError
 // reaches the caller; the labels queued before it stay unless the caller
 // rolls back its own transaction.
-void InsertTiaoMa(Db &db, const LabelRow &label, int count);
+void InsertTiaoMa(Db &db, const QString &userId, const LabelRow &label, int count);
 
 // The operator's queued labels, oldest first, and the ID of the last one.
 struct TiaoMaQueueRows {

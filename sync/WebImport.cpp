@@ -7,6 +7,7 @@
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "data/PlannerStatistics.h"
+#include "data/Session.h"
 #include "data/SyncFlag.h"
 #include "goods/GoodsEdit.h"
 #include "goods/GoodsNumbering.h"
@@ -175,7 +176,7 @@ std::optional<ImportOwner> localOwner(Db &db, qint64 keHuID) {
 
 void queueLabels(Db &db, const QString &name, double price, const QString &number, const QString &cubby,
                  double quantity) {
-  AddTiaoMa(db, TiaoMaGoods{name, FormatMoney(price), number, cubby}, quantity);
+  AddTiaoMa(db, CurrentSession().userId, TiaoMaGoods{name, FormatMoney(price), number, cubby}, quantity);
 }
 
 } // namespace

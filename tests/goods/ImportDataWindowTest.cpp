@@ -6,7 +6,9 @@
 #include "reports/LabelPrinter.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/OutsideReaders.h"
+#include "tests/support/ProgramLogFile.h"
 #include "tests/support/TestWorkbook.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/Form_ImportProgress.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ImportWorker.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -157,6 +160,66 @@ TEST_F(ImportDataWindow, AFailedPartRollsBackAndTheWindowKeepsItsRows) {
   EXPECT_EQ(scalar("SELECT count(*) FROM WuPin").toInt(), 2);
   EXPECT_EQ(scalar("SELECT count(*) FROM TiaoMaTab").toInt(), 0);
   EXPECT_TRUE(printed.isEmpty());
+}
+
+// Each failure of the window is told, with its detail in the log: the
+// database refusing the staging, a part, the labels of the chosen
+// stock-ins, or taking the printed labels off the queue.
+TEST_F(ImportDataWindow, EveryFailureIsToldAndItsDetailLogged) {
+  const QString refuse = "BEGIN SELECT RAISE(ABORT, 'disk full'); END";
+  const struct {
+    const char *what;
+    QString trigger;
+    std::function<void(TForm_ImportData &)> command;
+    QStringList shown;
+    QString logged;
+  } cases[] = {
+      {"staging",
+       "CREATE TRIGGER refuse BEFORE INSERT ON WuPinTemp " + refuse,
+       {},
+       {"导入出错请检查数据是否正常！"},
+       "reading an owner's workbook:"},
+      {"a part",
+       "CREATE TRIGGER refuse BEFORE INSERT ON WuPin " + refuse,
+       [this](TForm_ImportData &window) {
+         prompts.answer(TiShi_Yes).answer(TiShi_No);
+         window.importIntoShop();
+       },
+       {"经过核实确定要导入数据吗？", "是否要为新物品打印条码？", "导入新物品失败，已执行回滚！"},
+       "importing an owner's goods:"},
+      {"queueing labels",
+       "CREATE TRIGGER refuse BEFORE INSERT ON TiaoMaTab " + refuse,
+       [](TForm_ImportData &window) {
+         window.contextMenuFor(window.stockInGrid());
+         window.printLabelsAction()->trigger();
+       },
+       {kCommandFailed},
+       "queueing labels:"},
+      {"the printed labels off the queue",
+       "CREATE TRIGGER refuse BEFORE DELETE ON TiaoMaTab " + refuse,
+       [](TForm_ImportData &window) {
+         window.contextMenuFor(window.stockInGrid());
+         window.printLabelsAction()->trigger();
+       },
+       {kCommandFailed},
+       "printing the labels of an import:"},
+  };
+  for (const auto &c : cases) {
+    ProgramLogFile log;
+    exec("DROP TRIGGER IF EXISTS refuse");
+    exec(c.trigger.toUtf8().constData());
+    const qsizetype before = prompts.texts().size();
+    {
+      TForm_ImportData window(workbook("新书"), owner);
+      window.show();
+      if (c.command)
+        c.command(window);
+      exec("DROP TRIGGER refuse");
+    }
+    EXPECT_EQ(prompts.texts().mid(before), c.shown) << c.what;
+    EXPECT_TRUE(log.text().contains(c.logged)) << c.what << "\n" << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains("disk full")) << c.what << ": with the engine's detail";
+  }
 }
 
 TEST_F(ImportDataWindow, TheReadingAndTheImportRunOnAWorkerBehindTheProgressWindow) {

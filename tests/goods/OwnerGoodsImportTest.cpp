@@ -51,7 +51,9 @@ protected:
   void SetUp() override {
     db = home.createDatabase();
     ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.#"; });
-    CurrentSession().userId = "1";
+    // The imports run on a worker, which reads no session: the operator's
+    // label queue comes as an argument, and the session names nobody.
+    CurrentSession().userId.clear();
     SetClockForTesting([] { return QDateTime(QDate(2024, 6, 1), QTime(10, 0)); });
     exec("INSERT INTO KeHu (ID, Name, Pwd, Num) VALUES (5, '王五', 'AB12CD34', 0), (6, '赵六', 'EF56AB78', "
          "0)");
@@ -91,6 +93,7 @@ protected:
   std::unique_ptr<Db> db;
   const ImportOwner owner{"王五", 5, "AB12CD34"};
   const QString uid = "管理员";
+  const QString labelsFor = "7"; // his Users.ID
 };
 
 WorkbookRowMark newGoodsMark(int row, bool ok) { return {kNewGoodsSheet, row, 9, ok}; }
@@ -104,9 +107,9 @@ TEST_F(OwnerGoodsImportTest, ANewGoodAStockInAndAWithdrawalGoIn) {
             (QList<WorkbookRowMark>{newGoodsMark(2, true), movementMark(2, true), movementMark(3, true)}));
   EXPECT_EQ(scalar("SELECT DanJia FROM WuPinTemp").toDouble(), 12.3) << "staged in the money precision";
 
-  EXPECT_EQ(ImportStagedNewGoods(*db, owner, bianMaMode, uid, true), 1);
-  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, false), 1);
-  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kCheHuo, false), 1);
+  EXPECT_EQ(ImportStagedNewGoods(*db, owner, bianMaMode, uid, labelsFor), 1);
+  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, QString()), 1);
+  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kCheHuo, QString()), 1);
 
   Query good(*db, "SELECT * FROM WuPin WHERE WuPin = '新书'");
   ASSERT_TRUE(good.next());
@@ -122,7 +125,8 @@ TEST_F(OwnerGoodsImportTest, ANewGoodAStockInAndAWithdrawalGoIn) {
   EXPECT_EQ(good.value("CXZheKou").toDouble(), 10);
   EXPECT_EQ(good.value("UseHuiYuanZheKou").toInt(), 0);
   EXPECT_EQ(scalar("SELECT MaxNum FROM WuPinNum").toInt(), 21) << "the drawn number's counter moves on";
-  EXPECT_EQ(scalar("SELECT count(*) FROM TiaoMaTab").toInt(), 2) << "two labels for two items";
+  EXPECT_EQ(scalar("SELECT count(*) FROM TiaoMaTab WHERE UID = '7'").toInt(), 2)
+      << "two labels for two items, in the queue of the operator named";
 
   EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 10").toDouble(), 7);
   EXPECT_EQ(scalar("SELECT Flag FROM WuPin WHERE ID = 10").toInt(), 0);
@@ -219,8 +223,8 @@ TEST_F(OwnerGoodsImportTest, OnlyAStockInOrAWithdrawalOfTheOwnersGoodsIsStaged) 
     expected.append(movementMark(int(rows.size()) + 1, c.staged));
   }
   EXPECT_EQ(stage({}, rows), expected);
-  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, false), 1);
-  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kCheHuo, false), 1);
+  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, QString()), 1);
+  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kCheHuo, QString()), 1);
   EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 10").toDouble(), 3);
   EXPECT_EQ(
       scalar("SELECT group_concat(Operate || ShuLiang, '|') FROM ShangHuoCheHuo ORDER BY ID").toString(),
@@ -246,7 +250,7 @@ TEST_F(OwnerGoodsImportTest, AWithdrawalBeyondTheStockFailsAtStagingAndIsRefused
   // A sale takes one meanwhile: the withdrawals are refused as a whole.
   exec("UPDATE WuPin SET ShuLiang = 2 WHERE ID = 10");
   try {
-    ImportStagedMovements(*db, owner, uid, kCheHuo, false);
+    ImportStagedMovements(*db, owner, uid, kCheHuo, QString());
     ADD_FAILURE() << "withdrew more than the stock";
   } catch (const Refusal &refused) {
     EXPECT_EQ(refused.text(), "茶杯 没有这么多库存，请输入正确的数量！");
@@ -257,8 +261,8 @@ TEST_F(OwnerGoodsImportTest, AWithdrawalBeyondTheStockFailsAtStagingAndIsRefused
       << "kept for a second try";
 
   // Once the stock-in is in, both fit.
-  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, false), 1);
-  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kCheHuo, false), 2);
+  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, QString()), 1);
+  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kCheHuo, QString()), 2);
   EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 10").toDouble(), 4);
 }
 
@@ -284,7 +288,7 @@ TEST_F(OwnerGoodsImportTest, RefusalsRollTheWholePartBackAndKeepItsRows) {
                .toUtf8()
                .constData());
     try {
-      ImportStagedNewGoods(*db, owner, bianMaMode, uid, true);
+      ImportStagedNewGoods(*db, owner, bianMaMode, uid, labelsFor);
       ADD_FAILURE() << c.refusal;
     } catch (const Refusal &refused) {
       EXPECT_EQ(refused.text(), c.row[0].toString() + QString::fromUtf8(c.refusal));
@@ -297,11 +301,11 @@ TEST_F(OwnerGoodsImportTest, RefusalsRollTheWholePartBackAndKeepItsRows) {
   }
   // Fifty characters are accepted.
   stage({{fifty, "", "", "A01", 1, 5}}, {});
-  EXPECT_EQ(ImportStagedNewGoods(*db, owner, bianMaMode, uid, false), 1);
+  EXPECT_EQ(ImportStagedNewGoods(*db, owner, bianMaMode, uid, QString()), 1);
 
   stage({}, {{10, "茶杯", "", "", "", 1, "上货"}, {10, "茶杯", "", "", "", 2, "上货"}});
   exec("UPDATE ShangHuoCheHuoTemp SET ShuLiang = 70000 WHERE ShuLiang = 2");
-  EXPECT_THROW(ImportStagedMovements(*db, owner, uid, kShangHuo, false), Refusal);
+  EXPECT_THROW(ImportStagedMovements(*db, owner, uid, kShangHuo, QString()), Refusal);
   EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 10").toDouble(), 3);
   EXPECT_EQ(scalar("SELECT count(*) FROM ShangHuoCheHuoTemp").toInt(), 2);
 }
@@ -312,8 +316,8 @@ TEST_F(OwnerGoodsImportTest, GoodsThatAreNoLongerTheOwnersChangeNothingAndGetNoL
              {11, "茶壶", "000011", "A01", "", 1, "撤货", 30}});
   // Between staging and import the teapot passes to another owner.
   exec("UPDATE WuPin SET KeHuID = 6 WHERE ID = 11");
-  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, true), 1);
-  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kCheHuo, false), 0);
+  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, labelsFor), 1);
+  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kCheHuo, QString()), 0);
   EXPECT_EQ(scalar("SELECT ShuLiang FROM WuPin WHERE ID = 11").toDouble(), 1);
   EXPECT_EQ(scalar("SELECT Flag FROM WuPin WHERE ID = 11").toInt(), 1);
   EXPECT_EQ(scalar("SELECT group_concat(WuPinID) FROM ShangHuoCheHuo").toString(), "10");
@@ -324,7 +328,7 @@ TEST_F(OwnerGoodsImportTest, AUsedNumberFromTheWorkbookGetsADrawnOne) {
   bianMaMode = kBianMaPerOwner;
   exec("UPDATE KeHu SET Num = 7 WHERE ID = 5");
   stage({{"新杯", "000010", "", "A01", 1, 5}, {"新壶", "MY-1", "", "A01", 1, 5}}, {});
-  EXPECT_EQ(ImportStagedNewGoods(*db, owner, bianMaMode, uid, false), 2);
+  EXPECT_EQ(ImportStagedNewGoods(*db, owner, bianMaMode, uid, QString()), 2);
   EXPECT_EQ(scalar("SELECT WuPinNum FROM WuPin WHERE WuPin = '新杯'").toString(), "WW-008");
   EXPECT_EQ(scalar("SELECT WuPinNum FROM WuPin WHERE WuPin = '新壶'").toString(), "MY-1");
   EXPECT_EQ(scalar("SELECT Num FROM KeHu WHERE ID = 5").toInt(), 8)
@@ -334,8 +338,8 @@ TEST_F(OwnerGoodsImportTest, AUsedNumberFromTheWorkbookGetsADrawnOne) {
 TEST_F(OwnerGoodsImportTest, LabelsAreQueuedOnlyForStockIns) {
   stage({},
         {{10, "茶杯", "000010", "A01", "", 2, "上货", 12}, {11, "茶壶", "000011", "A01", "", 1, "撤货", 30}});
-  ImportStagedMovements(*db, owner, uid, kShangHuo, true);
-  ImportStagedMovements(*db, owner, uid, kCheHuo, false);
+  ImportStagedMovements(*db, owner, uid, kShangHuo, labelsFor);
+  ImportStagedMovements(*db, owner, uid, kCheHuo, QString());
   EXPECT_EQ(scalar("SELECT count(*) FROM TiaoMaTab").toInt(), 2);
   EXPECT_EQ(scalar("SELECT min(BCode) FROM TiaoMaTab").toString(), "000010");
 }
@@ -381,10 +385,10 @@ TEST_F(OwnerGoodsImportTest, ProgressIsReportedAndACancelledPartLeavesEverything
 
   for (const auto &part : std::initializer_list<std::function<int(const WorkbookImportProgress &)>>{
            [&](const WorkbookImportProgress &p) {
-             return ImportStagedNewGoods(*db, owner, bianMaMode, uid, true, p);
+             return ImportStagedNewGoods(*db, owner, bianMaMode, uid, labelsFor, p);
            },
            [&](const WorkbookImportProgress &p) {
-             return ImportStagedMovements(*db, owner, uid, kShangHuo, true, p);
+             return ImportStagedMovements(*db, owner, uid, kShangHuo, labelsFor, p);
            }}) {
     cancel = false;
     EXPECT_THROW(part(cancelling), WorkbookImportCancelled);
@@ -400,18 +404,18 @@ TEST_F(OwnerGoodsImportTest, ProgressIsReportedAndACancelledPartLeavesEverything
   }
   cancel = false;
   reports.clear();
-  EXPECT_EQ(ImportStagedNewGoods(*db, owner, bianMaMode, uid, false, watching), 2);
+  EXPECT_EQ(ImportStagedNewGoods(*db, owner, bianMaMode, uid, QString(), watching), 2);
   EXPECT_EQ(reports.last(), qMakePair(2, 2));
-  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, false, watching), 2);
+  EXPECT_EQ(ImportStagedMovements(*db, owner, uid, kShangHuo, QString(), watching), 2);
 }
 
 TEST_F(OwnerGoodsImportTest, EveryRowFindsWhatItLooksUpThroughAnIndex) {
   StatementRecorder recorder(*db);
   stage({{"新书", "", "[1]书", "A01", 2, 12}, {"新笔", "000010", "", "A01", 1, 3}},
         {{10, "茶杯", "000010", "A01", 3, 1, "撤货"}, {11, "茶壶", "000011", "A01", 1, 1, "上货"}});
-  ImportStagedNewGoods(*db, owner, bianMaMode, uid, true);
-  ImportStagedMovements(*db, owner, uid, kShangHuo, true);
-  ImportStagedMovements(*db, owner, uid, kCheHuo, false);
+  ImportStagedNewGoods(*db, owner, bianMaMode, uid, labelsFor);
+  ImportStagedMovements(*db, owner, uid, kShangHuo, labelsFor);
+  ImportStagedMovements(*db, owner, uid, kCheHuo, QString());
   EXPECT_EQ(
       FullScans(*db, recorder.statements(), LargeTables() << "ShangHuoCheHuoTemp").join('\n').toStdString(),
       "")

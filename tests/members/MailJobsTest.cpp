@@ -7,6 +7,7 @@
 #include "data/ConnectionPause.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
+#include "data/MyDataModule.h"
 #include "data/ShopSettings.h"
 #include "members/HuiYuanWorkbooks.h"
 #include "members/MailJob.h"
@@ -187,7 +188,10 @@ TEST_F(MailJobs, TheExpiryReminderSaysWhenItsNoticesHaveGone) {
     s.MailName = settings.smtp.user;
     s.MyEmail = settings.smtp.sender;
   });
-  LocalConnStr = home.dbFile();
+  // The job's settings come from the open data module: the file and its key.
+  TMyDataModule module(home.path());
+  MyDataModule = &module;
+  ASSERT_NO_THROW(module.DataModuleCreate());
   StartExpiryNotices();
   EXPECT_EQ(SyncStateText(), QStringLiteral("正在发送到期提醒邮件~"));
   EXPECT_TRUE(WaitForMailJobs(10000));
@@ -198,6 +202,32 @@ TEST_F(MailJobs, TheExpiryReminderSaysWhenItsNoticesHaveGone) {
     s.MyEmail.clear();
   });
   LocalConnStr.clear();
+}
+
+// The leases cannot be read: the job ends early, says so in the status
+// text instead of its finish text, and hands its error to the teller.
+TEST_F(MailJobs, AJobThatAnErrorEndsEarlyIsToldNotFinished) {
+  db->exec("ALTER TABLE ZuLin RENAME TO ZuLinAway");
+  std::exception_ptr told;
+  bool finished = false;
+  const MailJobFailureTeller previous =
+      SetMailJobFailureTeller([&](std::exception_ptr error) { told = error; });
+  LoopbackSmtpServer server;
+  StartMailJob(std::make_unique<TThreadQDaoQi>(settingsFor(server)),
+               [&](const MailJob &) { finished = true; });
+  ASSERT_TRUE(WaitForMailJobs(10000));
+  SetMailJobFailureTeller(previous);
+  db->exec("ALTER TABLE ZuLinAway RENAME TO ZuLin");
+
+  EXPECT_FALSE(finished) << "its finish text would say it mailed everyone";
+  EXPECT_EQ(SyncStateText(), kMailJobEndedEarly);
+  ASSERT_TRUE(told);
+  try {
+    std::rethrow_exception(told);
+  } catch (const DbError &error) {
+    EXPECT_TRUE(QString::fromUtf8(error.what()).contains("ZuLin")) << error.what();
+  }
+  EXPECT_TRUE(server.mails().isEmpty());
 }
 
 TEST_F(MailJobs, AMailThatCannotGoFailsWithItsText) {

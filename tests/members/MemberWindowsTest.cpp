@@ -7,7 +7,9 @@
 #include "members/MemberLists.h"
 #include "tests/members/MemberWindowFixture.h"
 #include "tests/support/OpenedFiles.h"
+#include "tests/support/ProgramLogFile.h"
 #include "tests/support/QueryPlans.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/GridView.h"
 #include "ui/common/TimeRangeBox.h"
 #include "ui/members/Form_ChongZhi.h"
@@ -312,6 +314,27 @@ TEST_F(MemberWindows, RedemptionDialogTakesPointsAndTellsTheManager) {
   EXPECT_EQ(dialog.jiFenEdit()->text(), "0");
   EXPECT_EQ(one("Select JiFen from HuiYuan").toDouble(), 0);
   EXPECT_EQ(count("JiFenDuiHuanRecord"), 1);
+}
+
+// The records table cannot be written: the redemption is rolled back and
+// told, not left looking as if nothing was pressed.
+TEST_F(MemberWindows, ARedemptionTheRecordsCannotTakeIsToldAndTakesNothing) {
+  addMember("1001", 1, 0, 50);
+  ProgramLogFile log;
+  TForm_JiFenDuiHuan dialog;
+  dialog.show();
+  TypeOver(dialog.kaHaoEdit(), "1001");
+  enter(dialog.kaHaoEdit());
+  db().exec("ALTER TABLE JiFenDuiHuanRecord RENAME TO JiFenDuiHuanRecordAway");
+  TypeOver(dialog.shiYongEdit(), "20");
+  dialog.duiHuanButton()->click();
+  db().exec("ALTER TABLE JiFenDuiHuanRecordAway RENAME TO JiFenDuiHuanRecord");
+
+  EXPECT_EQ(prompts.texts(), QStringList{kCommandFailed});
+  EXPECT_EQ(one("Select JiFen from HuiYuan").toDouble(), 50);
+  EXPECT_EQ(dialog.jiFenEdit()->text(), "50") << "the card shows what it holds";
+  EXPECT_EQ(count("JiFenDuiHuanRecord"), 0);
+  EXPECT_TRUE(log.text().contains("redeeming points:")) << log.text().toStdString();
 }
 
 // ------------------------------------------------------------ member lookup at the till

@@ -2,12 +2,14 @@
 // the text-message gateway and an SMTP server on loopback: who they list,
 // what they refuse, and what goes out when the operator sends.
 #include "common/Gbk.h"
+#include "common/SyncState.h"
 #include "common/Util.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/Prompts.h"
 #include "data/ShopSettings.h"
 #include "members/MailJob.h"
+#include "members/OwnerMailJobs.h"
 #include "members/SendMail.h"
 #include "members/SmsGateway.h"
 #include "members/SmsGatewayClient.h"
@@ -16,6 +18,7 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/LoopbackSmtpServer.h"
 #include "tests/support/OutsideReaders.h"
+#include "tests/support/ProgramLogFile.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "ui/common/DesktopOpen.h"
@@ -26,6 +29,7 @@
 #include "ui/members/Form_QQList.h"
 #include "ui/members/Form_SendEmail.h"
 #include "ui/members/Form_SendMsg.h"
+#include "ui/members/MailJobFailures.h"
 #include "ui/members/PersonInfoBox.h"
 
 #include <QLabel>
@@ -313,6 +317,23 @@ TEST_F(MessagingWindows, OneOwnersMailIsCheckedThenSentByAJobAndTheWindowCloses)
   const PythonMail mail = ReadMailWithPython(smtp.mails()[0].data, folder.path());
   EXPECT_EQ(mail.subject, QStringLiteral("补货"));
   EXPECT_EQ(mail.body.trimmed(), QStringLiteral("张三你好：您的货已售完。"));
+}
+
+// The program's teller of failed jobs: the expiry notices that the leases'
+// table ends early are told in a box, with the detail in the log.
+TEST_F(MessagingWindows, AMailJobThatAnErrorEndsEarlyIsShown) {
+  ScriptedPrompts prompts;
+  ProgramLogFile log;
+  InstallMailJobFailureTeller();
+  db().exec("ALTER TABLE ZuLin RENAME TO ZuLinAway");
+  StartExpiryNotices();
+  ASSERT_TRUE(WaitForMailJobs(10000));
+  db().exec("ALTER TABLE ZuLinAway RENAME TO ZuLin");
+  SetMailJobFailureTeller({});
+
+  EXPECT_EQ(prompts.texts(), QStringList{kMailJobEndedEarly});
+  EXPECT_EQ(SyncStateText(), kMailJobEndedEarly) << "and not that the notices have gone";
+  EXPECT_TRUE(log.text().contains("mail job ended early:")) << log.text().toStdString();
 }
 
 TEST_F(MessagingWindows, EscClosesTheMailWindow) {

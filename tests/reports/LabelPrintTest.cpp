@@ -258,9 +258,7 @@ protected:
   }
 
   void queue(const QString &userId, const QString &number, int count) {
-    CurrentSession().userId = userId;
-    AddTiaoMaN(*db, {.name = "苹果", .price = "12.5", .number = number, .cubby = "A1"}, count);
-    CurrentSession().userId = "1";
+    AddTiaoMaN(*db, userId, {.name = "苹果", .price = "12.5", .number = number, .cubby = "A1"}, count);
   }
   int queued(const QString &userId) { return ReadTiaoMaQueue(*db, userId).labels.size(); }
 

@@ -79,7 +79,7 @@ protected:
 };
 
 TEST_F(LabelQueueTest, QueuedRowCarriesBothLinesAndTheNumber) {
-  AddTiaoMaN(*db, apple, 1);
+  AddTiaoMaN(*db, "1", apple, 1);
   Query row(*db, "Select UID, BTop, BBottom, BCode, Flag from TiaoMaTab");
   ASSERT_TRUE(row.next());
   EXPECT_EQ(row.value("UID").toString(), "1");
@@ -102,15 +102,14 @@ TEST_F(LabelQueueTest, QuantityRoundsHalfUpUnlessOneLabelPerLine) {
   for (const Case &c : cases) {
     Query(*db, "Delete from TiaoMaTab").exec();
     ChangeSettings([&](ShopSettings &s) { s.PrintLeiXing = c.printLeiXing; });
-    AddTiaoMa(*db, apple, c.quantity);
+    AddTiaoMa(*db, "1", apple, c.quantity);
     EXPECT_EQ(count(), c.labels) << "PrintLeiXing " << c.printLeiXing << ", quantity " << c.quantity;
   }
 }
 
 TEST_F(LabelQueueTest, EachOperatorQueuesUnderHisOwnID) {
-  AddTiaoMaN(*db, apple, 2);
-  CurrentSession().userId = "2";
-  AddTiaoMaN(*db, apple, 3);
+  AddTiaoMaN(*db, "1", apple, 2);
+  AddTiaoMaN(*db, "2", apple, 3);
   EXPECT_EQ(count("1"), 2);
   EXPECT_EQ(count("2"), 3);
   EXPECT_EQ(ReadTiaoMaQueue(*db, "1").labels.size(), 2);
@@ -128,7 +127,7 @@ protected:
 };
 
 TEST_F(FailingLabelQueueTest, RowsBeforeTheFailureStay) {
-  EXPECT_THROW(AddTiaoMa(*db, apple, 5), DbError);
+  EXPECT_THROW(AddTiaoMa(*db, "1", apple, 5), DbError);
   EXPECT_EQ(count(), 3);
   EXPECT_FALSE(db->inTransaction());
 }
@@ -136,7 +135,7 @@ TEST_F(FailingLabelQueueTest, RowsBeforeTheFailureStay) {
 TEST_F(FailingLabelQueueTest, CallerRollingBackTakesTheRowsBack) {
   {
     Transaction caller(*db);
-    EXPECT_THROW(InsertTiaoMa(*db, {"top", "bottom", "1234567"}, 5), DbError);
+    EXPECT_THROW(InsertTiaoMa(*db, "1", {"top", "bottom", "1234567"}, 5), DbError);
   }
   EXPECT_EQ(count(), 0);
 }

@@ -12,6 +12,8 @@
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/OpenedFiles.h"
 #include "tests/support/OutsideReaders.h"
+#include "tests/support/ProgramLogFile.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/Form_GridConfig.h"
 #include "ui/common/GridView.h"
 #include "ui/common/TimeRangeBox.h"
@@ -239,6 +241,20 @@ TEST_F(SalesWindows, ASettledLineAsksTheSettledQuestionFirst) {
   OnModal<TForm_TuiHuo>([](TForm_TuiHuo &dialog) { dialog.reject(); });
   list().command("ToolButton_TuiHuo")->trigger();
   EXPECT_EQ(prompts.texts().mid(1), (QStringList{kAskTuiHuoSettled, kAskTuiHuo}));
+}
+
+// The line cannot be read again: the return is told to have failed, not
+// left looking like the operator's own "No".
+TEST_F(SalesWindows, AReturnWhoseLineCannotBeReadIsTold) {
+  addSale({.sellDt = "2024-03-02 09:00:00"});
+  open();
+  queryMarch();
+  ProgramLogFile log;
+  db().exec("ALTER TABLE Sell RENAME TO SellAway");
+  list().command("ToolButton_TuiHuo")->trigger();
+  db().exec("ALTER TABLE SellAway RENAME TO Sell");
+  EXPECT_EQ(prompts.texts(), QStringList{kCommandFailed});
+  EXPECT_TRUE(log.text().contains("starting a return:")) << log.text().toStdString();
 }
 
 TEST_F(SalesWindows, TheReprintPrintsNothingWithReceiptsOffAndTheSaleWithThemOn) {

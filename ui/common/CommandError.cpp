@@ -13,6 +13,7 @@ bool IsDatabaseBusy(const std::exception &error) {
 
 void ShowCommandError(const std::exception &error, const char *doing, const QString &failed) {
   if (const auto *refusal = dynamic_cast<const Refusal *>(&error)) {
+    qInfo().noquote() << doing << "refused:" << refusal->what();
     ShowRefusal(*refusal);
     return;
   }
@@ -20,6 +21,19 @@ void ShowCommandError(const std::exception &error, const char *doing, const QStr
   const auto *operationError = dynamic_cast<const OperationError *>(&error);
   const QString message = operationError ? operationError->message() : QString();
   ShowTiShiIcon(message.isEmpty() ? failed : message, TiShi_IconError);
+}
+
+void ShowCommandError(std::exception_ptr error, const char *doing, const QString &failed) {
+  if (!error)
+    return;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception &caught) {
+    ShowCommandError(caught, doing, failed);
+  } catch (...) {
+    qWarning() << doing << "an unknown exception";
+    ShowTiShiIcon(failed, TiShi_IconError);
+  }
 }
 
 bool ShowEscapedError(const std::exception &error) {

@@ -9,7 +9,8 @@
 //     failure message, or kCommandFailed;
 //   - an error that is no OperationError: the command's failure message.
 // The detail of an error (the engine's English text, the statement) goes to
-// the log, never into the box.
+// the log (data/ProgramLog.h), never into the box; a refusal's text is
+// logged too, so the log tells what the operator was told.
 //
 //   RunCommand("storing a member:", [&] { ... });   // true when it went through
 //
@@ -33,6 +34,10 @@ bool IsDatabaseBusy(const std::exception &error);
 // log with what the command was doing.
 void ShowCommandError(const std::exception &error,
                       const char *doing = "command failed:", const QString &failed = kCommandFailed);
+
+// The same for an error caught elsewhere and handed on (a grid's page read
+// inside a scroll, a job's thread): shown once the caller's work is done.
+void ShowCommandError(std::exception_ptr error, const char *doing, const QString &failed = kCommandFailed);
 
 // Runs the command; an error it throws is shown by ShowCommandError and the
 // command returns false.

@@ -4,6 +4,8 @@
 #include "data/ShopSettings.h"
 #include "ui/common/GridView.h"
 
+#include <QDebug>
+
 #include <algorithm>
 
 void SortGridByTitle(DataGrid &grid, int column) {
@@ -31,8 +33,9 @@ void SetMemberPriceColumns(DataGrid &grid) {
       if (CurrentSettings()->HuiYuanYouHui == 1)
         grid.setColumnVisible(column, false);
     }
-  } catch (...) {
+  } catch (const std::exception &error) {
     // Captions are a nicety: a list must open whatever happens here.
+    qWarning() << "price level captions:" << error.what();
   }
 }
 

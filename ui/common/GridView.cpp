@@ -1,5 +1,6 @@
 #include "ui/common/GridView.h"
 
+#include "ui/common/CommandError.h"
 #include "ui/common/GridFind.h"
 #include "ui/common/GridRoutines.h"
 
@@ -174,6 +175,12 @@ void DataGrid::build() {
       clickTitle(column);
     else // undo the header's own flip of the marker
       setSortMarker(markerColumn_, markerColumn_ >= 0 ? std::optional(markerOrder_) : std::nullopt);
+  });
+  // Rows the database does not give are told once the grid's own work (a
+  // scroll, a layout) is done, not from inside it.
+  model_->setReadFailure([this](std::exception_ptr error) {
+    QMetaObject::invokeMethod(
+        this, [error] { ShowCommandError(error, "list rows not read:"); }, Qt::QueuedConnection);
   });
   connect(model_, &GridModel::footersChanged, footer_, qOverload<>(&QWidget::update));
   connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::onLoaded);

@@ -19,6 +19,7 @@
 #include "workbooks/XlsxReader.h"
 
 #include <QCloseEvent>
+#include <QDebug>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSplitter>
@@ -34,7 +35,7 @@ const QString kCheHuoHeight = QStringLiteral("Import_Panel_CheHuo");
 } // namespace
 
 TForm_ImportData::TForm_ImportData(const QString &fileName, const ImportOwner &owner, QWidget *parent)
-    : QDialog(parent), owner_(owner), uid_(CurrentSession().userName) {
+    : QDialog(parent), owner_(owner), uid_(CurrentSession().userName), labelQueue_(CurrentSession().userId) {
   setObjectName(QStringLiteral("Form_ImportData"));
   setWindowTitle(QStringLiteral("数据导入"));
   setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::WindowMaximizeButtonHint);
@@ -112,13 +113,16 @@ void TForm_ImportData::readWorkbook(const QString &fileName) {
           StageOwnerGoods(db, workbook, owner_, uid_, {progress.report, progress.cancel});
       SaveMarkedWorkbook(fileName, marks, [&] { transaction.commit(); });
     });
-  } catch (const XlsxError &) {
+  } catch (const XlsxError &error) {
+    // The file is no workbook the import reads: said as such, whatever the
+    // reader's own text (which goes to the log).
+    qWarning() << "reading an owner's workbook:" << error.what();
     ShowTiShiIcon(kWorkbookOpenFailed, TiShi_IconError);
   } catch (const WorkbookImportCancelled &) {
     readCancelled_ = true;
     ShowTiShi(kImportCancelled);
-  } catch (...) {
-    ShowTiShiIcon(QStringLiteral("导入出错请检查数据是否正常！"), TiShi_IconError);
+  } catch (const std::exception &error) {
+    ShowCommandError(error, "reading an owner's workbook:", QStringLiteral("导入出错请检查数据是否正常！"));
   }
 }
 
@@ -180,9 +184,10 @@ TForm_ImportData::PartResult TForm_ImportData::importPart(const QString &waiting
     return result;
   } catch (const Refusal &refused) {
     ShowRefusal(refused);
-  } catch (...) {
+    ShowTiShi(failure);
+  } catch (const std::exception &error) {
+    ShowCommandError(error, "importing an owner's goods:", failure);
   }
-  ShowTiShi(failure);
   return result;
 }
 
@@ -201,7 +206,8 @@ void TForm_ImportData::importIntoShop() {
     const PartResult part = importPart(
         QStringLiteral("正在导入新物品…"),
         [&](Db &db, const WorkbookImportProgress &progress) {
-          return ImportStagedNewGoods(db, owner_, bianMaMode, uid_, wanted, progress);
+          return ImportStagedNewGoods(db, owner_, bianMaMode, uid_, wanted ? labelQueue_ : QString(),
+                                      progress);
         },
         QStringLiteral("导入新物品失败，已执行回滚！"));
     if (!part.committed && !part.cancelled) {
@@ -219,7 +225,8 @@ void TForm_ImportData::importIntoShop() {
     const PartResult part = importPart(
         QStringLiteral("正在导入上货物品…"),
         [&](Db &db, const WorkbookImportProgress &progress) {
-          return ImportStagedMovements(db, owner_, uid_, kShangHuo, wanted, progress);
+          return ImportStagedMovements(db, owner_, uid_, kShangHuo, wanted ? labelQueue_ : QString(),
+                                       progress);
         },
         failed);
     labels = labels || (part.committed && wanted);
@@ -231,7 +238,7 @@ void TForm_ImportData::importIntoShop() {
     const PartResult part = importPart(
         QStringLiteral("正在导入撤货物品…"),
         [&](Db &db, const WorkbookImportProgress &progress) {
-          return ImportStagedMovements(db, owner_, uid_, kCheHuo, false, progress);
+          return ImportStagedMovements(db, owner_, uid_, kCheHuo, QString(), progress);
         },
         failed);
     anyCommitted = anyCommitted || part.committed;
@@ -257,7 +264,10 @@ void TForm_ImportData::importIntoShop() {
   try {
     AddRiZhi(db, CurrentSession().userName + QStringLiteral(" 导入网上数据，操作时间：") +
                      ToDisplayDateTime(Now()));
-  } catch (const DbError &) {
+  } catch (const DbError &error) {
+    // The import is in and was said to be; the journal's line is no work
+    // of the operator's.
+    qWarning() << "goods import: not written to the operation log:" << error.what();
   }
   close();
 }
@@ -266,7 +276,9 @@ void TForm_ImportData::closeEvent(QCloseEvent *event) {
   if (!cleared_) {
     try {
       ClearGoodsStaging(MyDataModule->db(), uid_);
-    } catch (const DbError &) {
+    } catch (const DbError &error) {
+      // The next opening of the window clears them first.
+      qWarning() << "goods import: staging not cleared at closing:" << error.what();
     }
     cleared_ = true;
   }

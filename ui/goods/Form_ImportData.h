@@ -62,7 +62,10 @@ private:
   QString layoutSection(const DataGrid *grid) const;
 
   ImportOwner owner_;
+  // The operator, read here on the window's thread for the workers: his
+  // login name and the Users.ID of his label queue.
   QString uid_;
+  QString labelQueue_;
   DataGrid *menuGrid_ = nullptr;
   bool cleared_ = false;
   bool readCancelled_ = false;

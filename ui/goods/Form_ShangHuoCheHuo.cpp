@@ -320,8 +320,8 @@ bool TForm_ShangHuoCheHuo::queueSelectedLabels() {
     QueueMovementLabels(db(), selectedMovements());
     return true;
   } catch (const DbError &error) {
-    // Rolled back: the operator sees no labels come out.
-    qWarning() << "stock movement records: queueing labels:" << error.what();
+    // Rolled back: no label of the batch is queued.
+    ShowCommandError(error, "stock movement records: queueing labels:");
     return false;
   }
 }

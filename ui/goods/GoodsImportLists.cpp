@@ -2,6 +2,7 @@
 
 #include "data/MyDataModule.h"
 #include "reports/LabelPrinter.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/GridView.h"
 #include "ui/goods/GoodsListCommands.h"
 
@@ -75,8 +76,9 @@ void PrintChosenStockInLabels(DataGrid &grid) {
   if (QueueChosenGoodsLabels(grid)) {
     try {
       PrintTiaoMa(MyDataModule->db(), false);
-    } catch (const std::exception &) {
-      // Labels are a convenience: the list stays as it was.
+    } catch (const std::exception &error) {
+      // The list stays as it was; the labels wait in the queue.
+      ShowCommandError(error, "printing the labels of an import:");
     }
   }
   grid.setCurrentRow(row);

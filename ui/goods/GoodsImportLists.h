@@ -25,6 +25,6 @@ DataGrid *NewImportListGrid(QWidget *parent, const QString &name, const QList<Gr
 QWidget *TitledImportList(const QString &title, DataGrid *grid);
 
 // "打印条码": the labels of the chosen rows queued and printed at once (the
-// queue not kept); the cursor goes back to its row. Labels are a
-// convenience: a failure leaves everything as it was, without a word.
+// queue not kept); the cursor goes back to its row. A failure is shown
+// (ShowCommandError) and leaves the list as it was.
 void PrintChosenStockInLabels(DataGrid &grid);

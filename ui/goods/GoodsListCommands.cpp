@@ -12,8 +12,6 @@
 #include "ui/goods/Form_CuXiaoZheKou.h"
 #include "ui/goods/Form_PiLiangDaZhe.h"
 
-#include <QDebug>
-
 #include <functional>
 
 namespace {
@@ -43,14 +41,14 @@ void reload(DataGrid &grid, const char *what) {
 // Runs a change of the chosen goods, which returns how many it changed; when
 // it changed any, shows its message, otherwise (the goods are gone) asks to
 // choose again; reloads the list on the same row. A database error has
-// rolled the change back; the operator sees nothing changed.
+// rolled the change back, and is shown.
 bool changeChosen(DataGrid &grid, const char *what, const std::function<int()> &change, const QString &done,
                   const QString &choose) {
   int changed = 0;
   try {
     changed = change();
   } catch (const DbError &error) {
-    qWarning() << what << error.what();
+    ShowCommandError(error, what);
     return false;
   }
   ShowTiShi(changed > 0 ? done : choose);
@@ -137,7 +135,7 @@ bool QueueChosenGoodsLabels(const DataGrid &grid) {
     return true;
   } catch (const DbError &error) {
     // Rolled back: no label of the batch is queued.
-    qWarning() << "queueing labels:" << error.what();
+    ShowCommandError(error, "queueing labels:");
     return false;
   }
 }

@@ -34,5 +34,6 @@ bool PromoteChosenGoodsCommand(DataGrid &grid, const QString &ownerName, QWidget
 // could not be deleted. True when the list was reloaded.
 bool DeleteChosenGoodsCommand(DataGrid &grid, const WuPinOwner &owner);
 
-// Queues the labels of the chosen rows (all or none); true when queued.
+// Queues the labels of the chosen rows (all or none); true when queued. A
+// database error is shown and queues none.
 bool QueueChosenGoodsLabels(const DataGrid &grid);

@@ -9,12 +9,12 @@
 #include "data/Prompts.h"
 #include "members/MemberRefusal.h"
 #include "members/StoredValue.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/NumberInput.h"
 #include "ui/common/RefusalPrompt.h"
 #include "ui/common/WindowLookup.h"
 #include "ui/members/CardLookup.h"
 
-#include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,7 +119,7 @@ void TForm_JiFenDuiHuan::BitBtn_DuiHuanClick() {
     return;
   } catch (const DbError &e) {
     // Rolled back; the card shows what it holds now.
-    qWarning() << "redeeming points:" << e.what();
+    ShowCommandError(e, "redeeming points:");
     ShowCard();
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "data/Prompts.h"
 #include "reports/LabelPrinter.h"
+#include "ui/common/CommandError.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -192,6 +193,7 @@ void DesignTiaoMa(bool numberLabels, QWidget *parent) {
   try {
     TForm_DesignTiaoMa designer(LabelTemplatePath(numberLabels), LoadLabelTemplate(numberLabels), parent);
     designer.exec();
-  } catch (...) {
+  } catch (const std::exception &error) {
+    ShowCommandError(error, "label designer:");
   }
 }

@@ -60,6 +60,6 @@ private:
 };
 
 // Opens the designer modally on the template of number labels (true) or
-// barcode labels; a missing template starts from the default layout. Errors
-// are swallowed: the designer is a convenience, never a reason to stop.
+// barcode labels; a missing template starts from the default layout. An
+// error that ends it is shown (ShowCommandError) and the program goes on.
 void DesignTiaoMa(bool numberLabels, QWidget *parent = nullptr);

@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QDebug>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -389,8 +390,9 @@ void TForm_XiaoShouKuan::FormDestroy() {
   try {
     if (const auto rate = typedRate())
       SetConfigStr(kRateKey, FormatMoney(*rate));
-  } catch (const std::exception &) {
+  } catch (const std::exception &error) {
     // The settings are a convenience; closing must not fail on them.
+    qWarning() << "settlement: rate not kept:" << error.what();
   }
   sizes_->store();
   for (DataGrid *grid : {DBGridEh_MingXi, DBGridEh_TongJi, DBGridEh_JinXiaoCun})

@@ -4,10 +4,9 @@
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
 #include "settlement/SellList.h"
+#include "ui/common/CommandError.h"
 #include "ui/common/GridView.h"
 #include "ui/settlement/Form_TuiHuo.h"
-
-#include <QDebug>
 
 bool StartTuiHuo(DataGrid &grid, const QString &idField, QWidget *parent) {
   if (!grid.isOpen()) {
@@ -33,7 +32,8 @@ bool StartTuiHuo(DataGrid &grid, const QString &idField, QWidget *parent) {
     TForm_TuiHuo dialog(*line, parent);
     return dialog.exec() == QDialog::Accepted;
   } catch (const DbError &e) {
-    qWarning() << "starting a return:" << e.what();
+    // Told, so that it is not taken for the operator's own "No".
+    ShowCommandError(e, "starting a return:");
     return false;
   }
 }

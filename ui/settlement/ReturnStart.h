@@ -15,5 +15,5 @@ inline const QString kAskTuiHuo = QStringLiteral("确定要退货？");
 // kAskTuiHuo; Yes to both opens the dialog on the line with the ID in
 // idField. True when the list should be queried again: the return was saved,
 // or the line was returned or changed by someone else meanwhile (which is
-// said). Database errors are logged and end the command.
+// said). A database error is shown (ShowCommandError) and ends the command.
 bool StartTuiHuo(DataGrid &grid, const QString &idField, QWidget *parent);

@@ -239,10 +239,10 @@ bool TForm_NetDataManager::importGroup(const QString &failure, const std::functi
     return true;
   } catch (const Refusal &refusal) {
     ShowRefusal(refusal);
+    ShowTiShiIcon(failure, TiShi_IconError);
   } catch (const std::exception &error) {
-    qWarning() << "web import:" << error.what();
+    ShowCommandError(error, "web import:", failure);
   }
-  ShowTiShiIcon(failure, TiShi_IconError);
   return false;
 }
 

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,8 +114,9 @@ TForm_Pos::~TForm_Pos() {
   try {
     if (MyDataModule)
       ::ClearSellTemp(db());
-  } catch (const std::exception &) {
+  } catch (const std::exception &error) {
     // The next opening deletes the lines again.
+    qWarning() << "till: sale lines not cleared at closing:" << error.what();
   }
   SaveGridLayout(*DBGridEh_Sell, objectName() + QStringLiteral("_") + DBGridEh_Sell->objectName());
   SaveGridLayout(*Panel_WuPinList->grid(),
