@@ -300,7 +300,8 @@ TEST_F(MaintenanceCommandsTest, RestoreOfAFileThatIsNoBackupOfThisProgramIsRefus
   {
     Db other;
     other.open(foreign, TestHome::defaultKey());
-    other.exec("CREATE TABLE Notes (ID INTEGER PRIMARY KEY, Text TEXT); INSERT INTO Notes (Text) VALUES ('x')");
+    other.exec(
+        "CREATE TABLE Notes (ID INTEGER PRIMARY KEY, Text TEXT); INSERT INTO Notes (Text) VALUES ('x')");
   }
   const QStringList before = QDir(home.file("data")).entryList(QDir::Files | QDir::Hidden);
 

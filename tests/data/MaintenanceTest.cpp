@@ -304,7 +304,8 @@ TEST_F(MaintenanceTest, FailedRestoreLeavesTheDatabaseAsItWas) {
   {
     Db other;
     other.open(foreign, TestHome::defaultKey());
-    other.exec("CREATE TABLE Notes (ID INTEGER PRIMARY KEY, Text TEXT); INSERT INTO Notes (Text) VALUES ('x')");
+    other.exec(
+        "CREATE TABLE Notes (ID INTEGER PRIMARY KEY, Text TEXT); INSERT INTO Notes (Text) VALUES ('x')");
   }
 
   // An Access 2007 file, as the older program kept its data.

@@ -42,7 +42,6 @@
 #include <QTest>
 #include <QTimer>
 
-
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -625,7 +625,9 @@ TEST_F(SaleCheckout, ALineOfMorePiecesThanGoodsHoldStoresNothing) {
   // written by hand: the save refuses them before anything is written.
   ringUp578();
   for (const double shuLiang : {65536.0, 65535.5, -1.0}) {
-    Query(*db, "Update SellTemp Set ShuLiang = :ShuLiang where WuPinNum = 'G2'").bind(":ShuLiang", shuLiang).exec();
+    Query(*db, "Update SellTemp Set ShuLiang = :ShuLiang where WuPinNum = 'G2'")
+        .bind(":ShuLiang", shuLiang)
+        .exec();
     const SellDue due = DueOf(57.8, false, sale.member);
     try {
       SaveSell(*db, sale, due, SellPayment{kZhiFuXianJin, 60, 2.2});
