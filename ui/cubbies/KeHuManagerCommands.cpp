@@ -355,11 +355,11 @@ void TForm_KeHuManager::N_ChangeBoxClick() {
     TForm_ChangeBox move(leaseGeZi(), this);
     accepted = move.exec() == QDialog::Accepted;
   });
-  if (!accepted)
-    return;
-  reloadLeasesKeepRow();
-  if (leaseRowChosen())
-    goods_->ShowCubbyGoods(leaseGeZi());
+  // All is read again, as after every lease change: while the dialog said
+  // it was done, the main window's message may have read the leases anew,
+  // and the row chosen then is no longer the lease that moved.
+  if (accepted)
+    ToolButton_RefreshClick();
 }
 
 void TForm_KeHuManager::N_TuiGeZiClick() {
