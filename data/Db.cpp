@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -119,6 +121,12 @@ void Db::open(const QString &path, const QByteArray &key, bool create) {
 
 void Db::openReadOnly(const QString &path, const QByteArray &key) {
   openWith(path, key, SQLITE_OPEN_READONLY);
+}
+
+void Db::openToLookInto(const QString &path, const QByteArray &key) {
+  QString uri = QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
+  openWith(uri + QStringLiteral("?immutable=1"), key, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+  path_ = path;
 }
 
 void Db::openWith(const QString &path, const QByteArray &key, int flags) {

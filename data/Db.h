@@ -63,6 +63,12 @@ public:
   // Opens an existing database for reading only: nothing is written to the
   // file or beside it (a shipped file may lie in a read-only folder).
   void openReadOnly(const QString &path, const QByteArray &key);
+  // Opens an existing file only to look into it, as it lies: no lock, and
+  // nothing written to the file or beside it, not even the -wal and -shm a
+  // reader of a database in WAL mode makes where the folder lets it (a -wal
+  // already there is not read). For a file the operator chose, before the
+  // program knows what it is.
+  void openToLookInto(const QString &path, const QByteArray &key);
   void close();
   bool isOpen() const { return db_ != nullptr; }
   QString path() const { return path_; }

@@ -13,6 +13,7 @@
 #include "data/Schema.h"
 #include "data/SettingKeys.h"
 #include "data/Settings.h"
+#include "data/VersionCheck.h"
 
 #include <QDebug>
 #include <QDir>
@@ -55,6 +56,36 @@ void putSafetyCopyBack(TMyDataModule &module, const QString &database, const QSt
   if (IdentityOf(database) != before)
     ReplaceDatabaseFile(safety, database);
   QFile::remove(safety);
+}
+
+// Whether the file is there and can be read, but is no database of this
+// program that the key opens: an empty file (the engine takes it for an
+// empty database), bytes the key does not decrypt (random bytes, a database
+// of this program under another key, a plain SQLite file) or a database of
+// another program, which has no one row of Versions that every version of
+// this program has written. Looked into without writing anything to the
+// file or beside it. A file that cannot be opened at all is left to the
+// copy, which says so.
+bool isForeignFile(const QString &path, const QByteArray &key) {
+  Db file;
+  try {
+    file.openToLookInto(path, key);
+  } catch (const DbError &e) {
+    if (e.kind() != DbError::Kind::WrongKey)
+      return false;
+    qWarning() << "restore: not a database of this program:" << e.what();
+    return true;
+  }
+  try {
+    if (CompareDbVersion(file) != DbVersionState::Unknown)
+      return false;
+    qWarning() << "restore: no version in" << path;
+  } catch (const DbError &e) {
+    if (e.kind() == DbError::Kind::Busy)
+      return false;
+    qWarning() << "restore: not a database of this program:" << e.what();
+  }
+  return true;
 }
 
 } // namespace
@@ -100,6 +131,8 @@ RestoreResult RestoreDatabase(TMyDataModule &module, const QString &backupPath, 
                               const RestoreUpgrade &upgrade) {
   if (IsAccessDatabaseFile(backupPath))
     return RestoreResult::AccessFile;
+  if (isForeignFile(backupPath, module.localDBPassword()))
+    return RestoreResult::NotABackup;
   ConnectionPauseGuard pause;
   ReconnectOnExit reconnectOnExit{module};
   module.closeLocalDB();

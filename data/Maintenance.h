@@ -53,6 +53,8 @@ RestoreUpgrade UpgradeAfterRestore(UpgradeHooks hooks);
 enum class RestoreResult {
   Restored,      // the backup is the database now; the program must restart
   AccessFile,    // an Access database, which this program cannot read: nothing was touched
+  NotABackup,    // no database of this program that its key opens (an empty file, random
+                 // bytes, another program's database): nothing was touched
   CopyFailed,    // the database is as it was; the caller says so
   UpgradeFailed, // the upgrade put the previous file back without a reason
 };

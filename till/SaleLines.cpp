@@ -47,6 +47,26 @@ GoodsForSale goodsFrom(const Query &query) {
   return goods;
 }
 
+// The line a scan of the goods item raises: its first that is not a gift (a
+// held sale taken up into the sale may have brought a second one, and one
+// piece scanned is one piece more, not one on each). One more piece must
+// leave it as the line editors would: a quantity past kGoodsQuantityRange is
+// refused as the quantity editor refuses 65536 (a sale of 65536 pieces would
+// take the stock below anything a goods item holds), an amount the checkout
+// could not take with the checkout's message. 0 when there is none.
+qint64 lineToRaise(Db &db, const QString &wuPinNum, double unitPrice) {
+  Query line(db, "Select ID, ShuLiang, JinE from SellTemp "
+                 "Where WuPinNum = :WuPinNum and UID = :UID and ZengSongFlag = 0 order by ID limit 1");
+  line.bind(":WuPinNum", wuPinNum).bind(":UID", CurOperatorId());
+  if (!line.next())
+    return 0;
+  if (!CheckedAmount(line.value(1).toDouble() + 1, kGoodsQuantityRange))
+    throw Refusal(kWrongNumber, {}, TiShi_IconError);
+  if (!CheckedAmount(line.value(2).toDouble() + unitPrice, kMoneyRange))
+    throw Refusal(kLineComputeError, {}, TiShi_IconError);
+  return line.value(0).toLongLong();
+}
+
 AddLineResult addGoods(Db &db, Query &find, const TillSale &sale) {
   if (!find.next())
     return AddLineResult::NotFound;
@@ -54,15 +74,14 @@ AddLineResult addGoods(Db &db, Query &find, const TillSale &sale) {
   const QDateTime now = Now();
   const PiecePrice piece = PriceOnePiece(goods, sale.member, CurrentSettings()->HuiYuanYouHui, now);
 
-  // Sums of amounts at money precision are exact in decimal; round() only
-  // removes the binary noise of the addition.
-  Query raise(db, "Update SellTemp Set ShuLiang = ShuLiang + 1, JinE = round(JinE + :JinE, 2) "
-                  "Where WuPinNum = :WuPinNum and UID = :UID and ZengSongFlag = 0");
-  if (raise.bind(":JinE", piece.unitPrice)
-          .bind(":WuPinNum", goods.wuPinNum)
-          .bind(":UID", CurOperatorId())
-          .exec() > 0)
+  if (const qint64 lineId = lineToRaise(db, goods.wuPinNum, piece.unitPrice)) {
+    // Sums of amounts at money precision are exact in decimal; round() only
+    // removes the binary noise of the addition.
+    Query raise(db, "Update SellTemp Set ShuLiang = ShuLiang + 1, JinE = round(JinE + :JinE, 2) "
+                    "Where ID = :ID");
+    raise.bind(":JinE", piece.unitPrice).bind(":ID", lineId).exec();
     return AddLineResult::Raised;
+  }
 
   Query insert(db,
                "Insert Into SellTemp (KeHu, KeHuID, Pwd, Flag, SellNum, WuPin, WuPinNum, ShuLiang, JinE, "

@@ -67,10 +67,13 @@ SaleLine SaleLineFromRow(const Query &query, bool withGiftMark);
 enum class AddLineResult { NotFound, Added, Raised };
 
 // Adds one piece of the goods item with this number (letter case ignored):
-// raises the quantity and amount of its line that is not a gift, or adds a
-// new line, priced by PriceOnePiece under HuiYuanYouHui for the sale's member
+// raises the quantity and amount of its first line that is not a gift, or
+// adds a new line, priced by PriceOnePiece under HuiYuanYouHui for the sale's member
 // at the clock's now. NotFound changes nothing (the window says
-// kWuPinNotFound). One transaction.
+// kWuPinNotFound). A line that holds the most pieces of kGoodsQuantityRange
+// takes no more: Refusal(kWrongNumber), as the quantity editor refuses
+// 65536; one whose amount would leave kMoneyRange: Refusal(kLineComputeError).
+// Either changes nothing. One transaction.
 AddLineResult AddWuPinToSell(Db &db, const QString &wuPinNum, const TillSale &sale);
 // The same for a goods item's ID (the goods picker sends IDs).
 AddLineResult AddWuPinIdToSell(Db &db, qint64 wuPinId, const TillSale &sale);

@@ -40,11 +40,13 @@ qint64 takeSellNum(Db &db, const TillSale &sale) {
 
 // The operator's lines, each with an amount and a quantity the sale can be
 // paid by: a line whose amount is no number (inf in a broken row) would
-// round to a due of 0 and give the goods away.
+// round to a due of 0 and give the goods away, and one of more pieces than
+// a goods item holds (a line the till never let grow so far) would take the
+// stock below anything the goods windows can show or mend.
 QList<SaleLine> payableLines(Db &db) {
   const QList<SaleLine> lines = LoadSellLines(db);
   for (const SaleLine &line : lines)
-    if (!CheckedAmount(line.jinE, kMoneyRange) || !CheckedAmount(line.shuLiang, kMoneyRange))
+    if (!CheckedAmount(line.jinE, kMoneyRange) || !CheckedAmount(line.shuLiang, kGoodsQuantityRange))
       throw Refusal(kLineComputeError, {}, TiShi_IconError);
   return lines;
 }

@@ -98,13 +98,14 @@ struct SavedSell {
 // Stores the sale in one transaction (see above) and returns it. The due must
 // be the one PrepareCheckout gives for the lines now; a stale due, an empty
 // sale or an unknown payment code refuses, and so does a line whose amount
-// or quantity is no amount in kMoneyRange (Refusal(kLineComputeError, {}, TiShi_IconError),
-// PrepareCheckout too). A stored-value payment needs exactly one active
-// member with the card whose balance covers the due, else
-// Refusal(kChuZhiBuZu, {}, TiShi_IconError), and a balance that is an amount in kMoneyRange,
-// else Refusal(kChuZhiWrong, {}, TiShi_IconError). A refusal, a booking that fails and any
-// database error roll everything back and are thrown; the lines stay for
-// another try.
+// is no amount in kMoneyRange or whose quantity is outside kGoodsQuantityRange
+// (Refusal(kLineComputeError, {}, TiShi_IconError), PrepareCheckout too).
+// A stored-value payment needs exactly one active member with the card whose
+// balance covers the due, else Refusal(kChuZhiBuZu, {}, TiShi_IconError),
+// and a balance that is an amount in kMoneyRange, else
+// Refusal(kChuZhiWrong, {}, TiShi_IconError). A refusal, a booking that
+// fails and any database error roll everything back and are thrown; the
+// lines stay for another try.
 SavedSell SaveSell(Db &db, const TillSale &sale, const SellDue &due, const SellPayment &payment);
 
 // After the commit: the change on the customer display (UseKeXian, lamp

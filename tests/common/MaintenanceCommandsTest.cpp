@@ -253,11 +253,11 @@ TEST_F(MaintenanceCommandsTest, RestoreOfABackupOfANewerProgramSaysSoAndKeepsThe
   EXPECT_FALSE(QFileInfo::exists(SafetyCopyPath(home.dbFile())));
 }
 
+// A backup that went away between the file dialog and the copy.
 TEST_F(MaintenanceCommandsTest, RestoreThatCannotCopySaysSoAndKeepsTheDatabase) {
   addOwner("仍在");
-  const QString notADatabase = home.file("broken.mdb");
-  writeFile(notADatabase, QByteArray(4096, 'x'));
-  prompts.answer(TiShi_Yes).answer(TiShi_Yes).answer(TiShi_Yes).answerFile(notADatabase);
+  const QString gone = home.file("gone.mdb");
+  prompts.answer(TiShi_Yes).answer(TiShi_Yes).answer(TiShi_Yes).answerFile(gone);
   N_HuiFuDataClick(*module, [](TMyDataModule &) { return true; });
   EXPECT_EQ(restarts, 0);
   ASSERT_TRUE(prompts.sawText("数据库恢复失败！"));
@@ -282,6 +282,48 @@ TEST_F(MaintenanceCommandsTest, RestoreOfAnAccessFileIsRefusedWithNothingChanged
   EXPECT_EQ(restarts, 0);
   EXPECT_EQ(owners(db()), 1);
   EXPECT_EQ(QDir(home.file("data")).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+// A file that is no database of this program is refused with the reason
+// before anything is touched, as an Access file is: the upgrade would
+// otherwise fail on it with a message that sends the shop to the maker.
+TEST_F(MaintenanceCommandsTest, RestoreOfAFileThatIsNoBackupOfThisProgramIsRefusedWithNothingChanged) {
+  addOwner("仍在");
+  const QString empty = home.file("empty.mdb");
+  writeFile(empty, {});
+  const QString random = home.file("random.mdb");
+  QByteArray bytes(8192, '\0');
+  for (int i = 0; i < bytes.size(); ++i)
+    bytes[i] = char((i * 7919 + 13) % 251);
+  writeFile(random, bytes);
+  const QString foreign = home.file("notes.mdb");
+  {
+    Db other;
+    other.open(foreign, TestHome::defaultKey());
+    other.exec(
+        "CREATE TABLE Notes (ID INTEGER PRIMARY KEY, Text TEXT); INSERT INTO Notes (Text) VALUES ('x')");
+  }
+  const QStringList before = QDir(home.file("data")).entryList(QDir::Files | QDir::Hidden);
+
+  for (const QString &file : {empty, random, foreign}) {
+    SCOPED_TRACE(file.toStdString());
+    const QByteArray chosen = readFile(file);
+    ScriptedPrompts seen;
+    seen.answer(TiShi_Yes).answer(TiShi_Yes).answer(TiShi_Yes).answerFile(file);
+    N_HuiFuDataClick(*module, [](TMyDataModule &) {
+      ADD_FAILURE() << "a file of no backup reached the upgrade";
+      return true;
+    });
+    EXPECT_EQ(seen.texts().mid(3), QStringList{kRestoreNotABackup});
+    EXPECT_EQ(seen.shown().last().icon, TiShi_IconError);
+    EXPECT_EQ(seen.unexpected(), 0);
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(owners(db()), 1);
+    EXPECT_EQ(QDir(home.file("data")).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_EQ(readFile(file), chosen) << "the chosen file is only read";
+    EXPECT_FALSE(QFileInfo::exists(file + "-wal"));
+  }
+  EXPECT_EQ(scalar(db(), "SELECT count(*) FROM RiZhi WHERE MiaoShu LIKE '恢复数据%'"), "0");
 }
 
 // Hidden from him is not enough: run without the settings right (a

@@ -16,10 +16,14 @@
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/TestShop.h"
 #include "ui/common/GridView.h"
+#include "ui/cubbies/Form_ChangeZuQi.h"
+#include "ui/cubbies/Form_DaoQiTiXing.h"
 #include "ui/cubbies/Form_KeHuEdit.h"
 #include "ui/cubbies/Form_KeHuManager.h"
+#include "ui/cubbies/Form_TuiGeZi.h"
 #include "ui/cubbies/Form_XuZu.h"
 #include "ui/cubbies/Form_ZuGeZi.h"
+#include "ui/cubbies/LeaseTermFields.h"
 #include "ui/cubbies/OwnerTree.h"
 #include "ui/cubbies/ViewGoodsList.h"
 #include "ui/members/Form_P2PEmail.h"
@@ -443,6 +447,110 @@ TEST_F(KeHuManagerWindow, DataChangedReloadsLeasesAndGoodsOnTheirRows) {
   EXPECT_EQ(view->leaseGrid()->currentValue("备注").toString(), "已续");
   EXPECT_EQ(view->goodsList()->grid()->currentRow(), 2);
   EXPECT_EQ(view->goodsList()->grid()->currentValue("ShuLiang").toDouble(), 9);
+}
+
+// Stands in for the main window: hands WM_DATACHANGED on to the owner view
+// as the main window hands it to its children.
+class MainWindowStandIn : public QObject {
+public:
+  bool event(QEvent *e) override {
+    if (const auto *changed = AsWindowMessage(e, WM_DATACHANGED)) {
+      PostWindowMessage(view, WM_DATACHANGED, changed->wParam());
+      return true;
+    }
+    return QObject::event(e);
+  }
+  QPointer<QObject> view;
+};
+
+class KeHuManagerLeaseChanges : public KeHuManagerWindow {
+protected:
+  void SetUp() override {
+    KeHuManagerWindow::SetUp();
+    // A01's terms as renting wrote them: a month from March, run out.
+    Query(db(), "Update ZuLin Set BeginDt = '2024-03-01 00:00:00', ShiJian = 1, ZheKou = 10, YouHui = 0 "
+                "where GeZi = 'A01'")
+        .exec();
+    SetMessageMainWindow(&mainWindow);
+  }
+  void TearDown() override {
+    WithdrawMessageMainWindow(&mainWindow);
+    KeHuManagerWindow::TearDown();
+  }
+
+  QStringList groups() {
+    QStringList captions;
+    QTreeWidgetItem *root = view->ownerTree()->topLevelItem(0);
+    for (int i = 0; i < root->childCount(); ++i)
+      captions << root->child(i)->text(0);
+    return captions;
+  }
+  // The owner's lease of the cubby chosen, and its goods shown, as a click
+  // on its row does.
+  void chooseLease(const QString &geZi) {
+    const int row = int(column(view->leaseGrid(), "格子号").indexOf(geZi));
+    ASSERT_GE(row, 0) << geZi.toStdString();
+    view->leaseGrid()->setCurrentRow(row);
+    view->DBGridEh_ZuLinCellClick();
+  }
+  // What the view shows after a lease change: the groups, the owner chosen
+  // and shown, his leases and the goods listed.
+  void expectShown(const QStringList &groupCaptions, const QStringList &leases, const char *step) {
+    QCoreApplication::sendPostedEvents(&mainWindow);
+    QCoreApplication::sendPostedEvents(view.get());
+    EXPECT_EQ(groups(), groupCaptions) << step;
+    ASSERT_TRUE(view->ownerTree()->currentItem()) << step;
+    EXPECT_EQ(view->ownerTree()->currentItem()->text(0), "张晓梅") << step;
+    EXPECT_EQ(view->shownOwnerId(), zhang.id) << step;
+    EXPECT_EQ(column(view->leaseGrid(), "格子号"), leases) << step;
+    // His goods, whatever cubby they stood in: no longer one cubby's.
+    QStringList goods = goodsNames();
+    goods.sort();
+    EXPECT_EQ(goods, (QStringList{"围巾", "帽子", "杯子"})) << step;
+  }
+
+  MainWindowStandIn mainWindow;
+};
+
+TEST_F(KeHuManagerLeaseChanges, ANewEndAGivenBackCubbyAndATakeBackMoveTheOwnerAndShowHisGoods) {
+  open();
+  mainWindow.view = view.get();
+  choose(view->ownerTree(), "张晓梅");
+  ASSERT_EQ(groups(), (QStringList{"在租格主(1)", "未租格主(1)", "到期格主(1)", "欠款格主(1)"}));
+
+  // 1. A01 runs to June now: she leaves "到期格主".
+  chooseLease("A01");
+  EXPECT_EQ(goodsNames(), QStringList{"围巾"});
+  OnModal<TForm_ChangeZuQi>([&](TForm_ChangeZuQi &change) {
+    change.term()->LabeledEdit_Month->setText("3");
+    LeaseTermFields::setQuietly(change.term()->DateTimePicker2, QDateTime(QDate(2024, 6, 1), QTime(0, 0)));
+    change.okButton()->click();
+  });
+  view->BitBtn_ChangeClick();
+  EXPECT_EQ(prompts.texts().last(), "修改成功！");
+  expectShown({"在租格主(1)", "未租格主(1)", "到期格主(0)", "欠款格主(1)"}, {"A01", "A02"}, "new end");
+
+  // 2. A01 given back: she still rents A02.
+  chooseLease("A01");
+  OnModal<TForm_TuiGeZi>([&](TForm_TuiGeZi &end) { end.okButton()->click(); });
+  view->N_TuiGeZiClick();
+  EXPECT_EQ(prompts.texts().last(), "A01 退格完成！");
+  expectShown({"在租格主(1)", "未租格主(1)", "到期格主(0)", "欠款格主(1)"}, {"A02"}, "given back");
+
+  // 3. A02 ran out and 到期提醒 takes it back while the view shows it.
+  Query(db(), "Update ZuLin Set EndDt = '2024-04-30 00:00:00' where GeZi = 'A02'").exec();
+  chooseLease("A02");
+  ASSERT_EQ(goodsNames().size(), 2);
+  {
+    TForm_DaoQiTiXing reminder;
+    reminder.show();
+    ASSERT_EQ(column(reminder.expiredGrid(), "格子号"), QStringList{"A02"});
+    reminder.expiredGrid()->setCurrentRow(0);
+    prompts.answer(TiShi_Yes);
+    reminder.ToolButton_ShouHuiClick();
+  }
+  expectShown({"在租格主(0)", "未租格主(2)", "到期格主(0)", "欠款格主(1)"}, {}, "taken back");
+  EXPECT_EQ(prompts.unexpected(), 0);
 }
 
 TEST_F(KeHuManagerWindow, PanelSizesAndTheLeaseLayoutAreKeptAndOneViewIsOpenAtATime) {

@@ -221,23 +221,36 @@ TEST_F(SelectGeZhuTest, RightClickSelectsAndDoubleClickPicks) {
 }
 
 // Enter picks the highlighted owner as a double click does; on a group it
-// picks nobody and the picker stays open.
-TEST_F(SelectGeZhuTest, EnterPicksTheHighlightedOwner) {
+// opens or closes the group, picks nobody, and the tree keeps the focus so
+// the arrow keys go on from there.
+TEST_F(SelectGeZhuTest, EnterPicksTheHighlightedOwnerAndOpensOrClosesAGroup) {
   TForm_SelectGeZhu picker(*db);
   picker.show();
+  QApplication::setActiveWindow(&picker);
   QTreeWidget &tree = *picker.tree();
   tree.setFocus();
+  QTreeWidgetItem *debt = find(tree, "欠款格主(1)");
+  ASSERT_FALSE(debt->isExpanded());
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-    tree.setCurrentItem(find(tree, "欠款格主(1)"));
-    QTest::keyClick(&tree, key);
-    EXPECT_TRUE(picker.isVisible());
-    EXPECT_EQ(picker.GeZhuID(), 0);
+    for (const bool opened : {true, false}) {
+      tree.setCurrentItem(debt);
+      QTest::keyClick(&tree, key);
+      EXPECT_EQ(debt->isExpanded(), opened) << key;
+      EXPECT_TRUE(picker.isVisible());
+      EXPECT_EQ(picker.GeZhuID(), 0);
+      EXPECT_EQ(QApplication::focusWidget(), &tree) << key;
+    }
   }
-  tree.setCurrentItem(find(tree, "李四"));
+  // Opened by Enter, the group's owner is one arrow key away and Enter
+  // picks him.
+  tree.setCurrentItem(debt);
+  QTest::keyClick(&tree, Qt::Key_Return);
+  QTest::keyClick(&tree, Qt::Key_Down);
+  ASSERT_EQ(tree.currentItem(), debt->child(0));
   QTest::keyClick(&tree, Qt::Key_Return);
   EXPECT_FALSE(picker.isVisible());
   EXPECT_EQ(picker.result(), QDialog::Accepted);
-  EXPECT_EQ(picker.GeZhuID(), liSi);
+  EXPECT_EQ(picker.GeZhuID(), zhangSan);
 }
 
 TEST_F(SelectGeZhuTest, EscAndCloseLeaveWithoutAnOwner) {

@@ -297,6 +297,16 @@ TEST_F(MaintenanceTest, FailedRestoreLeavesTheDatabaseAsItWas) {
     other.open(otherKey, "another-key");
     CreateSchema(other);
   }
+  const QString empty = home.file("empty.mdb");
+  QFile(empty).open(QIODevice::WriteOnly);
+  // Another program's database under the very key of this one.
+  const QString foreign = home.file("foreign.mdb");
+  {
+    Db other;
+    other.open(foreign, TestHome::defaultKey());
+    other.exec(
+        "CREATE TABLE Notes (ID INTEGER PRIMARY KEY, Text TEXT); INSERT INTO Notes (Text) VALUES ('x')");
+  }
 
   // An Access 2007 file, as the older program kept its data.
   const QString access = home.file("TSYData.accdb.mdb");
@@ -315,9 +325,11 @@ TEST_F(MaintenanceTest, FailedRestoreLeavesTheDatabaseAsItWas) {
     std::function<bool(TMyDataModule &)> upgrade;
     RestoreResult expected;
   } cases[] = {
-      {"not a database", [&] { return garbage; }, nullptr, RestoreResult::CopyFailed},
+      {"not a database", [&] { return garbage; }, nullptr, RestoreResult::NotABackup},
+      {"an empty file", [&] { return empty; }, nullptr, RestoreResult::NotABackup},
+      {"another program's database", [&] { return foreign; }, nullptr, RestoreResult::NotABackup},
       {"an Access database", [&] { return access; }, nullptr, RestoreResult::AccessFile},
-      {"made with another key", [&] { return otherKey; }, nullptr, RestoreResult::CopyFailed},
+      {"made with another key", [&] { return otherKey; }, nullptr, RestoreResult::NotABackup},
       {"missing file", [&] { return home.file("missing.mdb"); }, nullptr, RestoreResult::CopyFailed},
       {"the live file itself", [&] { return home.dbFile(); }, nullptr, RestoreResult::CopyFailed},
       {"an owner that keeps its connection",

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -279,6 +280,41 @@ TEST_F(RecordsWindow, OpensOnThisMonthOnceAndFiltersByKind) {
   records->Edit_Key->setText("撤货");
   records->runKeywordQuery();
   EXPECT_EQ(list->rowCount(), 3);
+}
+
+TEST_F(RecordsWindow, TheOwnerBoxHasItsAllSelectedWheneverItTakesTheFocusSoATypedNameReplacesIt) {
+  Query(db(), "Insert Into KeHu (ID, Name, Pwd) Values (3, '张晓梅', 'K3')").exec();
+  TForm_ShangHuoCheHuo *records = open();
+  QApplication::setActiveWindow(&area);
+  QComboBox *owners = records->ComboBox_KeHu;
+  QLineEdit *edit = owners->lineEdit();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), owners);
+  EXPECT_EQ(edit->selectedText(), "全部");
+
+  // What a window manager's activation does: the focus goes away, which
+  // takes the selection, and comes back.
+  for (const Qt::FocusReason back : {Qt::ActiveWindowFocusReason, Qt::OtherFocusReason, Qt::TabFocusReason}) {
+    records->Edit_Key->setFocus(Qt::OtherFocusReason);
+    ASSERT_FALSE(edit->hasSelectedText());
+    owners->setFocus(back);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->selectedText(), "全部") << back;
+  }
+  // Chinese comes from the input method, committed whole.
+  QInputMethodEvent typed;
+  typed.setCommitString("张晓梅");
+  QApplication::sendEvent(edit, &typed);
+  EXPECT_EQ(owners->currentText(), "张晓梅");
+  records->runPeriodQuery();
+  EXPECT_EQ(records->DBGridEh_ShangHuoCheHuo->rowCount(), 10);
+  EXPECT_EQ(owners->currentIndex(), 1) << "the typed name found its owner";
+
+  // A name the operator typed is his: coming back leaves it as it is.
+  records->Edit_Key->setFocus(Qt::OtherFocusReason);
+  owners->setFocus(Qt::ActiveWindowFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(edit->hasSelectedText());
 }
 
 TEST_F(RecordsWindow, LabelsComeOnlyForTheSelectedStockIns) {

@@ -122,6 +122,20 @@ TEST_F(HeldSales, MergeMakesOneSaleUnderTheHeldNumber) {
   EXPECT_EQ(next.sellNum, held + 1);
 }
 
+// A merge may bring a second line of goods already on the till: one piece
+// scanned then is one piece more on one line, not one on each.
+TEST_F(HeldSales, AScanAfterAMergeRaisesOneLineOfItsGoods) {
+  scan("G2");
+  const qint64 held = GuaQiSell(*db, sale);
+  resetSale();
+  scan("G2");
+  scan("G2");
+  sale = *QuGuaQiSell(*db, held, sale, true);
+  scan("G2");
+  EXPECT_EQ(lineSummary(),
+            (QStringList{QStringLiteral("1|牙刷|3|37.5||0"), QStringLiteral("1|牙刷|1|12.5||0")}));
+}
+
 TEST_F(HeldSales, AMemberNoLongerFoundIsCleared) {
   sale.member = *LoadHuiYuanByCard(*db, "HY001", CurrentSettings()->HuiYuanYouHui);
   scan("G1");

@@ -488,6 +488,35 @@ TEST_F(PosWindow, TheQuantityEditorRefusesWhatIsNoSensibleNumberAndStaysOpen) {
   EXPECT_EQ(QApplication::focusWidget(), till->scanBox());
 }
 
+TEST_F(PosWindow, AScanOrAPickOntoAFullLineIsRefusedAsTheQuantityEditorRefuses65536) {
+  open();
+  scan("TSY001");
+  QTest::keyClick(till->scanBox(), Qt::Key_F7);
+  auto *editor = qobject_cast<QLineEdit *>(till->sellGrid()->editor());
+  ASSERT_NE(editor, nullptr);
+  TypeOver(editor, "65535");
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_EQ(lines()[0].shuLiang, 65535);
+
+  const std::function<void()> adds[] = {
+      [&] { scan("TSY001"); },
+      [&] {
+        ASSERT_TRUE(PostWindowMessage(QPointer<QObject>(till.data()), WM_ADDSELLWUPIN, scarf));
+        QCoreApplication::sendPostedEvents(till);
+      }};
+  for (const auto &add : adds) {
+    const qsizetype before = prompts.shown().size();
+    add();
+    ASSERT_EQ(prompts.shown().size(), before + 1);
+    EXPECT_EQ(prompts.shown().last().text, QStringLiteral("请输入正确的数值！"));
+    EXPECT_EQ(prompts.shown().last().icon, TiShi_IconError);
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_EQ(lines()[0].shuLiang, 65535);
+    EXPECT_DOUBLE_EQ(lines()[0].jinE, 1304146.5);
+  }
+  EXPECT_EQ(QApplication::focusWidget(), till->scanBox());
+}
+
 TEST_F(PosWindow, ADiscountGoesToTheWholeSaleOnlyWhenTheOperatorSaysSo) {
   struct Case {
     int answer;

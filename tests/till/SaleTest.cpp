@@ -262,6 +262,52 @@ TEST_F(SaleLines, EditorsRefuseWhatIsNoSensibleNumber) {
   }
 }
 
+TEST_F(SaleLines, AScanOntoAFullLineIsRefusedAsTheEditorRefusesItsQuantity) {
+  // A line at the most pieces a goods item holds, and a dear line whose
+  // amount one more piece would take past what a sale can be paid by.
+  const qint64 cup = addGoods({"G1", "cup", 10});
+  addGoods({"DEAR", "clock", 65535});
+  scan("G1");
+  scan("DEAR");
+  QList<SaleLine> lines = LoadSellLines(*db);
+  EditLineQuantity(*db, lines[0].id, "65535");
+  EditLineQuantity(*db, lines[1].id, "1525");
+  lines = LoadSellLines(*db);
+
+  struct Case {
+    const char *what;
+    std::function<AddLineResult()> add;
+    QString message;
+  } cases[] = {
+      {"scan", [&] { return AddWuPinToSell(*db, "g1", sale); }, kWrongNumber},
+      {"picker", [&] { return AddWuPinIdToSell(*db, cup, sale); }, kWrongNumber},
+      {"dear scan", [&] { return AddWuPinToSell(*db, "DEAR", sale); }, kLineComputeError},
+  };
+  for (const Case &c : cases) {
+    try {
+      c.add();
+      ADD_FAILURE() << c.what << " raised a full line";
+    } catch (const Refusal &refusal) {
+      EXPECT_EQ(refusal.text(), c.message) << c.what;
+      EXPECT_EQ(refusal.icon(), TiShi_IconError) << c.what;
+    }
+  }
+  const QList<SaleLine> after = LoadSellLines(*db);
+  ASSERT_EQ(after.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_DOUBLE_EQ(after[i].shuLiang, lines[i].shuLiang) << i;
+    EXPECT_DOUBLE_EQ(after[i].jinE, lines[i].jinE) << i;
+  }
+
+  // One piece less leaves room for one more; a gift line is never raised,
+  // so a scan beside a full gift starts a line of its own.
+  EditLineQuantity(*db, lines[0].id, "65534");
+  EXPECT_EQ(AddWuPinToSell(*db, "G1", sale), AddLineResult::Raised);
+  EXPECT_DOUBLE_EQ(LoadSellLines(*db).value(0).shuLiang, 65535);
+  MakeGift(*db, lines[0].id);
+  EXPECT_EQ(AddWuPinToSell(*db, "G1", sale), AddLineResult::Added);
+}
+
 TEST_F(SaleLines, EditsRecomputeTheLine) {
   addGoods({"G1", "cup", 19.9});
   addGoods({"FREE", "sample", 0});
@@ -572,6 +618,34 @@ TEST_F(SaleCheckout, AStoredValueOrALineThatIsNoAmountPaysNothing) {
     }
   }
   EXPECT_EQ(count("Sell") + count("ZhangWu"), 0);
+}
+
+TEST_F(SaleCheckout, ALineOfMorePiecesThanGoodsHoldStoresNothing) {
+  // Lines the till no longer lets grow so far, left by an older version or
+  // written by hand: the save refuses them before anything is written.
+  ringUp578();
+  for (const double shuLiang : {65536.0, 65535.5, -1.0}) {
+    Query(*db, "Update SellTemp Set ShuLiang = :ShuLiang where WuPinNum = 'G2'")
+        .bind(":ShuLiang", shuLiang)
+        .exec();
+    const SellDue due = DueOf(57.8, false, sale.member);
+    try {
+      SaveSell(*db, sale, due, SellPayment{kZhiFuXianJin, 60, 2.2});
+      ADD_FAILURE() << "a line of " << shuLiang << " pieces was sold";
+    } catch (const Refusal &refusal) {
+      EXPECT_EQ(refusal.text(), kLineComputeError) << shuLiang;
+    }
+    EXPECT_THROW(PrepareCheckout(*db, sale), Refusal) << shuLiang;
+  }
+  EXPECT_EQ(count("Sell") + count("ZhangWu") + count("JiaoBanDetail"), 0);
+  EXPECT_EQ(one("Select Num from SellNum").toLongLong(), 0);
+  EXPECT_DOUBLE_EQ(stock("G1"), 4);
+  EXPECT_DOUBLE_EQ(stock("G2"), 9);
+  EXPECT_EQ(LoadSellLines(*db).size(), 2) << "the sale is still on the till";
+
+  EditLineQuantity(*db, LoadSellLines(*db).value(1).id, "65535");
+  checkout(kZhiFuXianJin, 900000);
+  EXPECT_DOUBLE_EQ(stock("G2"), 9 - 65535.0);
 }
 
 TEST_F(SaleCheckout, AFailedBookingRollsTheWholeSaleBack) {

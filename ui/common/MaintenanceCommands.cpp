@@ -153,6 +153,9 @@ void N_HuiFuDataClick(TMyDataModule &module, const RestoreUpgrade &upgrade) {
   case RestoreResult::AccessFile:
     ShowTiShiIcon(kRestoreAccessFile, TiShi_IconError);
     break;
+  case RestoreResult::NotABackup:
+    ShowTiShiIcon(kRestoreNotABackup, TiShi_IconError);
+    break;
   case RestoreResult::CopyFailed:
     ShowTiShiIcon(QStringLiteral("数据库恢复失败！"), TiShi_IconError);
     break;

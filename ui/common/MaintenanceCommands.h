@@ -27,6 +27,9 @@ inline const QString kNoClearRight = QStringLiteral("您没有清空数据的权
 inline const QString kRestoreAccessFile =
     QStringLiteral("所选文件是Access格式的数据库（旧版软件的数据文件），本软件不能恢复这种格式的文件。\n"
                    "现在的数据没有任何改动。");
+inline const QString kRestoreNotABackup = QStringLiteral(
+    "所选文件不是本软件的数据备份（也可能是用另一个数据库密码加密的），本软件不能恢复这个文件。\n"
+    "现在的数据没有任何改动。");
 
 // "数据恢复": three questions, the backup file, the restore under a safety
 // copy with the upgrade, then the program starts again. The upgrade is the

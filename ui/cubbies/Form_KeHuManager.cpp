@@ -462,7 +462,14 @@ void TForm_KeHuManager::resizeEvent(QResizeEvent *event) {
 }
 
 void TForm_KeHuManager::customEvent(QEvent *event) {
-  if (AsWindowMessage(event, WM_DATACHANGED)) {
+  if (const auto *changed = AsWindowMessage(event, WM_DATACHANGED)) {
+    // A lease ended, changed or taken back in another window (到期提醒, the
+    // cubby view) moves its owner between the groups and may take away the
+    // cubby the goods list shows: all is read again, as after renting.
+    if (changed->wParam() == DataChanged_Cubbies) {
+      ToolButton_RefreshClick();
+      return;
+    }
     reloadLeasesKeepRow();
     if (goods_->isListOpen())
       goods_->ReloadKeepRow();

@@ -16,6 +16,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class DataGrid;
 class QAction;
 class QGroupBox;
@@ -121,7 +123,9 @@ private:
   // The active tree's chosen owner node, or nullptr.
   QTreeWidgetItem *ownerNode() const;
   GeZhu nodeOwner(const QTreeWidgetItem *node) const;
-  void reselect(const QString &caption);
+  // Chooses the node of the caption again after the tree was built anew,
+  // else (the caption changed) the first node of the owner.
+  void reselect(const QString &caption, std::optional<qint64> ownerId);
   void deleteOwner();
 
   GeZhu shown_; // the owner of the panel; id 0 when none

@@ -32,9 +32,18 @@ void TForm_SelectGeZhu::buildLayout() {
 }
 
 bool TForm_SelectGeZhu::enterPressed(QWidget *field) {
-  if (field != TreeView_KeHu || !GeZhuNodeID(TreeView_KeHu->currentItem()))
+  if (field != TreeView_KeHu)
     return false;
-  BitBtn_OKClick();
+  QTreeWidgetItem *node = TreeView_KeHu->currentItem();
+  if (GeZhuNodeID(node)) {
+    BitBtn_OKClick();
+    return true;
+  }
+  // A group opens or closes, and the arrow keys go on in the tree: moving
+  // on to "确定" would leave the operator looking for his owner with no way
+  // back into the tree but the mouse.
+  if (node)
+    node->setExpanded(!node->isExpanded());
   return true;
 }
 

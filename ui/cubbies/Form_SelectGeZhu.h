@@ -29,7 +29,8 @@ public slots:
   void BitBtn_OKClick();
 
 protected:
-  // Enter on an owner in the tree picks him, as a double click does.
+  // Enter on an owner in the tree picks him, as a double click does; on a
+  // group it opens or closes the group, and the focus stays in the tree.
   bool enterPressed(QWidget *field) override;
 
 private:

@@ -36,6 +36,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 namespace {
@@ -190,6 +191,7 @@ void TForm_KeHuManager::ToolButton_RefreshClick() {
   const bool onTree = PageControl_KeHu->currentIndex() == 0;
   const QTreeWidgetItem *chosen = TreeView_KeHu->currentItem();
   const QString caption = onTree && chosen ? chosen->text(0) : QString();
+  const std::optional<qint64> ownerId = onTree ? GeZhuNodeID(chosen) : std::nullopt;
   {
     // The tree's own choice while it is rebuilt is not the operator's.
     const QSignalBlocker quiet(TreeView_KeHu);
@@ -200,18 +202,22 @@ void TForm_KeHuManager::ToolButton_RefreshClick() {
     }
   }
   if (onTree)
-    reselect(caption);
+    reselect(caption, ownerId);
   else
     ShowGeZhuNode(TreeView_Result->currentItem());
 }
 
-void TForm_KeHuManager::reselect(const QString &caption) {
+void TForm_KeHuManager::reselect(const QString &caption, std::optional<qint64> ownerId) {
   QTreeWidgetItem *found = nullptr;
   if (!caption.isEmpty()) {
     const auto matches = TreeView_KeHu->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
     if (!matches.isEmpty())
       found = matches.first(); // in tree order
   }
+  // An owner whose caption changed with his debt is still the one chosen.
+  for (QTreeWidgetItemIterator it(TreeView_KeHu); !found && ownerId && *it; ++it)
+    if (GeZhuNodeID(*it) == ownerId)
+      found = *it;
   {
     const QSignalBlocker quiet(TreeView_KeHu);
     TreeView_KeHu->setCurrentItem(found);
@@ -249,8 +255,10 @@ void TForm_KeHuManager::ToolButton_EditClick() {
     TForm_KeHuEdit editor(pwd, !canEdit_, this);
     accepted = editor.exec() == QDialog::Accepted;
   });
+  // The tree may have been built anew meanwhile (a lease changed in another
+  // window): the node chosen now is the one to show.
   if (accepted)
-    ShowGeZhuNode(node);
+    ShowGeZhuNode(ownerNode());
 }
 
 void TForm_KeHuManager::ToolButton_DeleteClick() {
@@ -284,14 +292,15 @@ void TForm_KeHuManager::deleteOwner() {
     ShowCommandError(e, "owner view: deleting an owner:");
     return;
   }
-  // His cubbies are free again.
-  PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
-  ShowTiShi(DeleteGeZhuDone(owner.name));
   {
     const QSignalBlocker quiet(node->treeWidget());
     delete node;
   }
   clearOwner();
+  // His cubbies are free again. The views build their trees anew on this,
+  // the owner view too, while the message is shown: no node is held past it.
+  PostToMainWindow(WM_DATACHANGED, DataChanged_Cubbies);
+  ShowTiShi(DeleteGeZhuDone(owner.name));
 }
 
 // ---- leases
@@ -328,11 +337,14 @@ void TForm_KeHuManager::BitBtn_XuZuClick() {
 void TForm_KeHuManager::BitBtn_ChangeClick() {
   if (!leaseRowChosen())
     return;
+  bool accepted = false;
   RunCommand("owner view: changing a lease:", [&] {
     TForm_ChangeZuQi change(leaseId(), leaseGeZi(), this);
-    change.exec();
+    accepted = change.exec() == QDialog::Accepted;
   });
-  reloadLeasesKeepRow();
+  // A new end takes the owner into "到期格主" or out of it.
+  if (accepted)
+    ToolButton_RefreshClick();
 }
 
 void TForm_KeHuManager::N_ChangeBoxClick() {
@@ -343,11 +355,11 @@ void TForm_KeHuManager::N_ChangeBoxClick() {
     TForm_ChangeBox move(leaseGeZi(), this);
     accepted = move.exec() == QDialog::Accepted;
   });
-  if (!accepted)
-    return;
-  reloadLeasesKeepRow();
-  if (leaseRowChosen())
-    goods_->ShowCubbyGoods(leaseGeZi());
+  // All is read again, as after every lease change: while the dialog said
+  // it was done, the main window's message may have read the leases anew,
+  // and the row chosen then is no longer the lease that moved.
+  if (accepted)
+    ToolButton_RefreshClick();
 }
 
 void TForm_KeHuManager::N_TuiGeZiClick() {
@@ -362,8 +374,10 @@ void TForm_KeHuManager::N_TuiGeZiClick() {
     TForm_TuiGeZi end(leaseId(), leaseGeZi(), this);
     accepted = end.exec() == QDialog::Accepted;
   });
+  // As after renting: his last lease ended takes him out of "在租格主", and
+  // the goods list must not stay on the cubby he gave back.
   if (accepted)
-    reloadLeasesKeepRow();
+    ToolButton_RefreshClick();
 }
 
 void TForm_KeHuManager::N_DaZheClick() {

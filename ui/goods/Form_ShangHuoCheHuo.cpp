@@ -105,6 +105,8 @@ QWidget *TForm_ShangHuoCheHuo::buildQueryPanel() {
     ComboBox_GeZi->lineEdit()->selectAll();
   });
   connect(ComboBox_GeZi->lineEdit(), &QLineEdit::returnPressed, this, &TForm_ShangHuoCheHuo::runPeriodQuery);
+  for (LongChoiceBox *box : {ComboBox_KeHu, ComboBox_GeZi})
+    SelectFirstItemOnFocus(box);
   auto *grid = static_cast<QGridLayout *>(timeRange->layout());
   const int row = grid->rowCount();
   grid->addWidget(new QLabel(QStringLiteral("客户姓名："), timeRange), row, 0);

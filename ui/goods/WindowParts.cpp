@@ -1,6 +1,10 @@
 #include "ui/goods/WindowParts.h"
 
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -38,3 +42,30 @@ QTreeWidget *ChoiceTree(QWidget *parent, const QString &name, std::function<void
   });
   return tree;
 }
+
+namespace {
+
+class FirstItemSelector : public QObject {
+public:
+  explicit FirstItemSelector(QComboBox *box) : QObject(box), box_(box) { box->installEventFilter(this); }
+
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == box_ && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
+      // After the focus has settled: the box hands its focus on to its
+      // line edit as the event goes on.
+      QTimer::singleShot(0, this, [this] {
+        QLineEdit *edit = box_->lineEdit();
+        if (edit && box_->hasFocus() && box_->count() > 0 && edit->text() == box_->itemText(0))
+          edit->selectAll();
+      });
+    return false;
+  }
+
+private:
+  QComboBox *box_;
+};
+
+} // namespace
+
+void SelectFirstItemOnFocus(QComboBox *box) { new FirstItemSelector(box); }

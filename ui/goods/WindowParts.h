@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -37,3 +38,11 @@ QSplitter *SideBySide(QWidget *window, QWidget *left, QWidget *right, int leftWi
 // A tree without a header whose current node, a clicked node and a node
 // right-clicked (it becomes current) are handed to chosen.
 QTreeWidget *ChoiceTree(QWidget *parent, const QString &name, std::function<void(QTreeWidgetItem *)> chosen);
+
+// Whenever the box takes the focus while it shows its first item (a list's
+// "全部"), that text is selected, so a typed name replaces it instead of
+// being added to it. Selecting it once as the window opens is not enough on
+// a desktop: the window manager's activation moves the focus away, which
+// takes the selection, and back, which makes none. A click into the box
+// places the cursor as usual.
+void SelectFirstItemOnFocus(QComboBox *box);
