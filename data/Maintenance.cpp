@@ -6,11 +6,14 @@
 #include "data/Db.h"
 #include "data/DbFiles.h"
 #include "data/GlobalVar.h"
+#include "data/GoodsGrams.h"
 #include "data/InstanceLock.h"
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
 #include "data/PrivateFiles.h"
+#include "data/RiZhiCount.h"
 #include "data/Schema.h"
+#include "data/SellSums.h"
 #include "data/SettingKeys.h"
 #include "data/Settings.h"
 
@@ -212,6 +215,22 @@ void removeDatabaseFile(const QString &path) {
   RemoveDatabaseSideFiles(path);
 }
 
+// The tables kept for speed, made again from their sources in one
+// transaction. Opening the file makes them only where a table or trigger is
+// missing or defined otherwise; rows that differ from their sources (a
+// damaged page, another tool's edit, a fault of an older version) are
+// mended here, before the copy, so the copy leaves the old rows' pages out.
+void rebuildKeptTables(const QString &fileName, const QByteArray &password) {
+  Db db;
+  db.open(fileName, password, /*create=*/false);
+  Transaction transaction(db);
+  EnsureSellSums(db);
+  RebuildSellSums(db);
+  RebuildGoodsGrams(db);
+  RebuildRiZhiCount(db);
+  transaction.commit();
+}
+
 // Writes a compacted copy of the database into the empty file temporary.
 void exportCompacted(const QString &fileName, const QString &temporary, const QByteArray &password) {
   // An attached file is created only by a connection allowed to create its
@@ -248,6 +267,7 @@ int CompactDB(TMyDataModule &module, const QString &fileName, const QByteArray &
   const QString temporary = QDir(QFileInfo(fileName).absolutePath()).filePath("tmpDB.mdb");
   try {
     removeDatabaseFile(temporary); // left by a compaction that was cut off
+    rebuildKeptTables(fileName, password);
     exportCompacted(fileName, temporary, password);
     InstallDatabaseFile(temporary, fileName);
   } catch (...) {
