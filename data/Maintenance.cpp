@@ -203,7 +203,8 @@ void ClearDatabase(Db &db) {
 }
 
 bool HasClearTestData(Db &db) {
-  return GetConfigBool(db, SettingKey::HasClearTestData.name, SettingKey::HasClearTestData.defaultValue);
+  // Asked by the main window as it opens: a read that stores no default.
+  return ReadConfigBool(db, SettingKey::HasClearTestData.name, SettingKey::HasClearTestData.defaultValue);
 }
 
 // ---------------------------------------------------------------- compaction

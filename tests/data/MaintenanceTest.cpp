@@ -398,7 +398,9 @@ TEST_F(MaintenanceTest, ClearingKeepsSettingsOperatorsAndTopCategoriesAndRestart
 
   for (const QString &table : SchemaTableNames()) {
     SCOPED_TRACE(table.toStdString());
-    if (kept.contains(table) || table == "WuPinNum" || table == "SellNum")
+    if (table == "Config") // the settings, and the clearing's mark beside them
+      EXPECT_EQ(rowCount(db(), table), before[table] + 1);
+    else if (kept.contains(table) || table == "WuPinNum" || table == "SellNum")
       EXPECT_EQ(rowCount(db(), table), before[table]);
     else if (table == "HuiYuanFenLei")
       EXPECT_EQ(scalar(db(), "SELECT group_concat(Name) FROM (SELECT Name FROM HuiYuanFenLei ORDER BY ID)"),
