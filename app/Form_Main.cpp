@@ -106,8 +106,8 @@ void TForm_Main::FormShow() {
 
   QAction *show = command("ToolButton_Show");
   // Read without storing the default: the first opening writes nothing.
-  show->setChecked(
-      ReadConfigBool(MyDataModule->db(), SettingKey::ShowNavigation.name, SettingKey::ShowNavigation.defaultValue));
+  show->setChecked(ReadConfigBool(MyDataModule->db(), SettingKey::ShowNavigation.name,
+                                  SettingKey::ShowNavigation.defaultValue));
   RzPanel_left->setVisible(show->isChecked());
 
   ApplyRights();

@@ -320,10 +320,18 @@ TEST(MoneyFormatTest, TextsUnderTheProgramsFormat) {
 // and a sweep of values and of values beside every half.
 TEST(MoneyFormatTest, RoundingIsTheFormattedTextAsANumber) {
   const QString saved = CurrentSettings()->MoneyFormat;
-  std::vector<double> values = {2.675, 1.005,  0.15,      -0.15,   0.1 + 0.2,   0.1 + 0.2 - 0.3, -2.8e-17,
-                                -0.04, 7.25,   -7.25,     0.05,    0.045,       1e7 + 0.005,     123456.785,
-                                1e9,   -1e12,  99999.995, 0.0,     -0.0,        1e300,           -1e300,
-                                std::numeric_limits<double>::denorm_min(), std::nan(""), INFINITY};
+  std::vector<double> values = {2.675,        1.005,
+                                0.15,         -0.15,
+                                0.1 + 0.2,    0.1 + 0.2 - 0.3,
+                                -2.8e-17,     -0.04,
+                                7.25,         -7.25,
+                                0.05,         0.045,
+                                1e7 + 0.005,  123456.785,
+                                1e9,          -1e12,
+                                99999.995,    0.0,
+                                -0.0,         1e300,
+                                -1e300,       std::numeric_limits<double>::denorm_min(),
+                                std::nan(""), INFINITY};
   for (int cents = -20000; cents <= 20000; ++cents) {
     values.push_back(cents / 100.0);
     values.push_back(cents / 1000.0 + 0.0005);

@@ -182,7 +182,8 @@ TEST_F(DbTest, ConnectionUsesWalFullSyncAndProgramFunctions) {
   EXPECT_EQ(scalar("PRAGMA journal_mode"), "wal");
   EXPECT_EQ(scalar("PRAGMA synchronous"), "2"); // FULL
   EXPECT_EQ(scalar("PRAGMA busy_timeout"), QString::number(Db::kBusyTimeoutMs));
-  EXPECT_EQ(scalar("PRAGMA cache_size"), QString::number(-Db::kBackgroundCacheKb)) << "a connection of its own";
+  EXPECT_EQ(scalar("PRAGMA cache_size"), QString::number(-Db::kBackgroundCacheKb))
+      << "a connection of its own";
   EXPECT_EQ(scalar("SELECT iif(1, 'yes', 'no') || iif(0, 'yes', 'no') || iif(NULL, 'yes', 'no')"), "yesnono");
   EXPECT_EQ(scalar("SELECT iif(0, 0, -1)"), "-1");
   // Prices set from prices round as the program rounds money, under the

@@ -502,8 +502,9 @@ TEST_F(MaintenanceTest, CompactionMendsTheKeptTablesFromTheirSources) {
   for (const QString &table : SellSumsTableNames())
     db().exec("UPDATE " + table + " SET JinE = JinE + 5 WHERE JinE = (SELECT max(JinE) FROM " + table + ")");
   db().exec("DELETE FROM SellMonthSums WHERE JinE = (SELECT min(JinE) FROM SellMonthSums)");
-  db().exec("DELETE FROM WuPinGram WHERE Gram = '牙刷'; INSERT INTO WuPinGram (Gram, WuPinID) VALUES ('zz', 1); "
-            "UPDATE WuPinGramCount SET Goods = Goods + 3 WHERE Gram = 'ts'");
+  db().exec(
+      "DELETE FROM WuPinGram WHERE Gram = '牙刷'; INSERT INTO WuPinGram (Gram, WuPinID) VALUES ('zz', 1); "
+      "UPDATE WuPinGramCount SET Goods = Goods + 3 WHERE Gram = 'ts'");
   db().exec("UPDATE RiZhiCount SET Lines = Lines + 7");
   ASSERT_NE(SellSumsRows(db()), sums);
   ASSERT_NE(keptGrams(db()), grams);

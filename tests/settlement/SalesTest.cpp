@@ -5,10 +5,10 @@
 // sales table.
 #include "data/ShopSettings.h"
 #include "settlement/DaoGouStatistics.h"
+#include "settlement/PeriodSums.h"
 #include "settlement/SalesCharts.h"
 #include "settlement/SalesStatistics.h"
 #include "settlement/SellList.h"
-#include "settlement/PeriodSums.h"
 #include "settlement/SellReprint.h"
 #include "till/SaleLines.h"
 
@@ -270,8 +270,8 @@ TEST_F(Sales, APeriodWhoseLinesSumToNothingListsZeroAndDrawsNoSlice) {
            .jinE = 0,
            .sellDt = "2024-03-20 09:00:00",
            .zengSong = 1});
-  const TimeRange range{.mode = TimeRangeMode::Between, .start = QDateTime(QDate(2024, 3, 10), QTime(0, 0)),
-                        .end = kEnd};
+  const TimeRange range{
+      .mode = TimeRangeMode::Between, .start = QDateTime(QDate(2024, 3, 10), QTime(0, 0)), .end = kEnd};
   const struct {
     const char *what;
     Statement statement;
