@@ -15,6 +15,7 @@
 #include "data/Schema.h"
 #include "data/Session.h"
 #include "data/SettingKeys.h"
+#include "data/Settings.h"
 #include "data/ShopSettings.h"
 #include "members/MailJob.h"
 #include "sync/ShopAccount.h"
@@ -104,7 +105,9 @@ void TForm_Main::FormShow() {
   statusPanels_[1]->setText(QStringLiteral("当前用户：") + CurrentSession().userName);
 
   QAction *show = command("ToolButton_Show");
-  show->setChecked(GetConfigBool(SettingKey::ShowNavigation.name, SettingKey::ShowNavigation.defaultValue));
+  // Read without storing the default: the first opening writes nothing.
+  show->setChecked(ReadConfigBool(MyDataModule->db(), SettingKey::ShowNavigation.name,
+                                  SettingKey::ShowNavigation.defaultValue));
   RzPanel_left->setVisible(show->isChecked());
 
   ApplyRights();

@@ -28,7 +28,9 @@
 // writes its layout defaults).
 //
 // Each figure is printed with its first run, its median, the replay's median
-// and their ratio, with the machine's load.
+// and their ratio, with the machine's load. At the end the process's memory:
+// its peak (every window above opened, the sales management window's
+// statistics of all time among them) and what it holds then.
 //
 //   bench_windows [--years 1|5|20] [--only TEXT] [--statements FILE]
 // --only runs the cases whose name holds the text (and the start-up only
@@ -256,6 +258,26 @@ QSet<QWidget *> openNow() {
     if (top->isVisible())
       open.insert(top);
   return open;
+}
+
+// ------------------------------------------------------------ memory
+
+// A field of /proc/self/status in MB ("VmHWM": the peak resident size,
+// "VmRSS": the resident size now); -1 where it cannot be read.
+double statusMb(const char *field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  const QByteArray prefix = QByteArray(field) + ':';
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith(prefix))
+      return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024;
+  return -1;
+}
+
+void printMemory(const char *when) {
+  std::printf("memory %s: peak %.0f MB, now %.0f MB\n", when, statusMb("VmHWM"), statusMb("VmRSS"));
+  std::fflush(stdout);
 }
 
 // ------------------------------------------------------------ the cases
@@ -798,7 +820,9 @@ int main(int argc, char **argv) {
     QCoreApplication::processEvents();
     run(c);
   }
-  std::printf("\nload at the end %s\n", qPrintable(MachineLoad()));
+  std::printf("\n");
+  printMemory("with the sales management window open, after every window above");
+  std::printf("load at the end %s\n", qPrintable(MachineLoad()));
   mainWindow->mdiArea()->closeAllSubWindows();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   mainWindow = nullptr;

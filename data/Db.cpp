@@ -115,21 +115,21 @@ void Db::raise(int rc, const QString &context) const {
   throw DbError(kindOf(rc), rc, msg);
 }
 
-void Db::open(const QString &path, const QByteArray &key, bool create) {
-  openWith(path, key, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+void Db::open(const QString &path, const QByteArray &key, bool create, Cache cache) {
+  openWith(path, key, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), cache);
 }
 
 void Db::openReadOnly(const QString &path, const QByteArray &key) {
-  openWith(path, key, SQLITE_OPEN_READONLY);
+  openWith(path, key, SQLITE_OPEN_READONLY, Cache::Background);
 }
 
 void Db::openToLookInto(const QString &path, const QByteArray &key) {
   QString uri = QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
-  openWith(uri + QStringLiteral("?immutable=1"), key, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+  openWith(uri + QStringLiteral("?immutable=1"), key, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, Cache::Background);
   path_ = path;
 }
 
-void Db::openWith(const QString &path, const QByteArray &key, int flags) {
+void Db::openWith(const QString &path, const QByteArray &key, int flags, Cache cache) {
   close();
   // A new database is the owner's alone from its first byte; the engine
   // would create it with the umask's rights, and its -wal and -shm after it.
@@ -160,7 +160,9 @@ void Db::openWith(const QString &path, const QByteArray &key, int flags) {
                       path + ": the database key is wrong or the file is not a database");
       raise(rc, path);
     }
-    exec(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKbFor(databaseBytes(db_), machineMemory())));
+    const int cacheKb =
+        cache == Cache::Main ? cacheKbFor(databaseBytes(db_), machineMemory()) : kBackgroundCacheKb;
+    exec(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKb));
     exec(QStringLiteral("PRAGMA journal_size_limit = %1").arg(kJournalSizeLimit));
     if (!(flags & SQLITE_OPEN_READONLY)) {
       exec("PRAGMA journal_mode=WAL");

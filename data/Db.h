@@ -55,11 +55,19 @@ public:
   Db(const Db &) = delete;
   Db &operator=(const Db &) = delete;
 
+  // How many pages the connection keeps decrypted. The main connection,
+  // which every window reads through, keeps a large cache sized from the
+  // file (Main); every other one (the upload thread, a mail job, an import
+  // worker, a copy or a check of the file) reads a few tables at a time and
+  // keeps a small one (Background), so the program's memory does not grow
+  // with each connection it opens.
+  enum class Cache { Background, Main };
+
   // Opens (and with create, creates) an encrypted database. Applies the key
   // with the file's page size, WAL, synchronous=FULL, the page cache, the
   // busy timeout and the program's SQL functions. Throws DbError::WrongKey when the key does
   // not fit the file.
-  void open(const QString &path, const QByteArray &key, bool create = true);
+  void open(const QString &path, const QByteArray &key, bool create = true, Cache cache = Cache::Background);
   // Opens an existing database for reading only: nothing is written to the
   // file or beside it (a shipped file may lie in a read-only folder).
   void openReadOnly(const QString &path, const QByteArray &key);
@@ -94,19 +102,23 @@ public:
   int pageSize() const;
 
   static constexpr int kBusyTimeoutMs = 5000;
-  // The pages a connection keeps decrypted, in KB, taken only as pages are
-  // read: an eighth of the database, so that the pages of what a shop's
-  // windows read often (its goods, the indexes of its recent sales) are
-  // decrypted once, but at least kCacheKb, and at most kMaxCacheKb or a
-  // sixteenth of the machine's memory.
+  // The pages the main connection keeps decrypted, in KB, taken only as
+  // pages are read: an eighth of the database, so that the pages of what a
+  // shop's windows read often (its goods, the indexes of its recent sales)
+  // are decrypted once, but at least kCacheKb, and at most kMaxCacheKb or a
+  // sixteenth of the machine's memory. The engine's sorter takes as much
+  // again for a large sort, so the bound keeps the program of a twenty-year
+  // shop, its largest windows open, under 250 MB.
   static constexpr int kCacheKb = 32768;
-  static constexpr int kMaxCacheKb = 196608;
+  static constexpr int kMaxCacheKb = 65536;
   static int cacheKbFor(qint64 databaseBytes, qint64 machineBytes);
+  // What a background connection keeps, whatever the file's size.
+  static constexpr int kBackgroundCacheKb = 8192;
 
 private:
   friend class Query;
   [[noreturn]] void raise(int rc, const QString &context) const;
-  void openWith(const QString &path, const QByteArray &key, int flags);
+  void openWith(const QString &path, const QByteArray &key, int flags, Cache cache);
   void setSynchronous(bool full);
 
   sqlite3 *db_ = nullptr;

@@ -127,6 +127,13 @@ void EnsureGoodsGrams(Db &db) {
   transaction.commit();
 }
 
+void RebuildGoodsGrams(Db &db) {
+  Transaction transaction(db);
+  DropGoodsGrams(db);
+  EnsureGoodsGrams(db);
+  transaction.commit();
+}
+
 void DropGoodsGrams(Db &db) {
   Transaction transaction(db);
   for (const QString &trigger : triggers().keys())

@@ -44,6 +44,10 @@ inline const QString kLongTextGram = QStringLiteral("\x01");
 // while, once.
 void EnsureGoodsGrams(Db &db);
 
+// Cuts every goods item again into fresh tables (one transaction): pieces
+// that differ from the goods (another tool's edit, a damaged page) go.
+void RebuildGoodsGrams(Db &db);
+
 // Drops the tables and triggers: a bulk load of goods is faster without
 // them, and EnsureGoodsGrams afterwards cuts the loaded goods.
 void DropGoodsGrams(Db &db);

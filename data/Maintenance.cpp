@@ -6,11 +6,14 @@
 #include "data/Db.h"
 #include "data/DbFiles.h"
 #include "data/GlobalVar.h"
+#include "data/GoodsGrams.h"
 #include "data/InstanceLock.h"
 #include "data/Journals.h"
 #include "data/MyDataModule.h"
 #include "data/PrivateFiles.h"
+#include "data/RiZhiCount.h"
 #include "data/Schema.h"
+#include "data/SellSums.h"
 #include "data/SettingKeys.h"
 #include "data/Settings.h"
 #include "data/VersionCheck.h"
@@ -233,7 +236,8 @@ void ClearDatabase(Db &db) {
 }
 
 bool HasClearTestData(Db &db) {
-  return GetConfigBool(db, SettingKey::HasClearTestData.name, SettingKey::HasClearTestData.defaultValue);
+  // Asked by the main window as it opens: a read that stores no default.
+  return ReadConfigBool(db, SettingKey::HasClearTestData.name, SettingKey::HasClearTestData.defaultValue);
 }
 
 // ---------------------------------------------------------------- compaction
@@ -243,6 +247,22 @@ namespace {
 void removeDatabaseFile(const QString &path) {
   QFile::remove(path);
   RemoveDatabaseSideFiles(path);
+}
+
+// The tables kept for speed, made again from their sources in one
+// transaction. Opening the file makes them only where a table or trigger is
+// missing or defined otherwise; rows that differ from their sources (a
+// damaged page, another tool's edit, a fault of an older version) are
+// mended here, before the copy, so the copy leaves the old rows' pages out.
+void rebuildKeptTables(const QString &fileName, const QByteArray &password) {
+  Db db;
+  db.open(fileName, password, /*create=*/false);
+  Transaction transaction(db);
+  EnsureSellSums(db);
+  RebuildSellSums(db);
+  RebuildGoodsGrams(db);
+  RebuildRiZhiCount(db);
+  transaction.commit();
 }
 
 // Writes a compacted copy of the database into the empty file temporary.
@@ -281,6 +301,7 @@ int CompactDB(TMyDataModule &module, const QString &fileName, const QByteArray &
   const QString temporary = QDir(QFileInfo(fileName).absolutePath()).filePath("tmpDB.mdb");
   try {
     removeDatabaseFile(temporary); // left by a compaction that was cut off
+    rebuildKeptTables(fileName, password);
     exportCompacted(fileName, temporary, password);
     InstallDatabaseFile(temporary, fileName);
   } catch (...) {

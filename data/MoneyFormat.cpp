@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -119,7 +120,25 @@ void ApplyMoneyFormat(Db &db, const QString &format) {
 
 QString FormatMoney(double value) { return FormatMoneyAs(value, CurrentSettings()->MoneyFormat); }
 
-double RoundMoney(double value) { return FormatMoney(value).toDouble(); }
+double RoundMoney(double value) {
+  // The statistics round every row they sum, hundreds of thousands at a
+  // time, so the common case takes a quick way: away from a half of the last
+  // kept place, the nearest whole number of that place is what the decimal
+  // rounding gives, whatever noise the value carries (the fifteen digits cut
+  // it by less than 1e-5 of the place below 1e9 places). The division by an
+  // exact power of ten gives the double the decimal text reads as.
+  static constexpr double kPlaces[] = {1, 10, 100, 1000, 1e4, 1e5, 1e6};
+  const int decimals = precisionOf(CurrentSettings()->MoneyFormat).decimals;
+  if (std::isfinite(value) && decimals >= 0 && decimals < int(std::size(kPlaces))) {
+    const double scaled = std::fabs(value) * kPlaces[decimals];
+    const double whole = std::floor(scaled);
+    if (scaled < 1e9 && std::fabs(scaled - whole - 0.5) > 1e-5) {
+      const double rounded = (scaled - whole > 0.5 ? whole + 1 : whole) / kPlaces[decimals];
+      return value < 0 && rounded != 0 ? -rounded : rounded; // never -0
+    }
+  }
+  return FormatMoney(value).toDouble();
+}
 
 std::optional<double> AmountOf(const QString &text) {
   bool ok = false;

@@ -116,7 +116,7 @@ void TMyDataModule::OpenLocalDB(const QString &fileName) {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
   else
     makeDatabasePrivate(fileName);
-  db_.open(fileName, localDBPassword(), /*create=*/isNew);
+  db_.open(fileName, localDBPassword(), /*create=*/isNew, Db::Cache::Main);
   TakeInstanceLock(fileName);
   if (!HasSchema(db_))
     CreateSchema(db_);
@@ -128,7 +128,7 @@ Db &TMyDataModule::db() {
   if (!db_.isOpen()) {
     if (LocalConnStr.isEmpty())
       throw DbError(DbError::Kind::Usage, 0, "the local database has not been opened");
-    db_.open(LocalConnStr, localDBPassword(), false);
+    db_.open(LocalConnStr, localDBPassword(), false, Db::Cache::Main);
   }
   return db_;
 }

@@ -44,6 +44,13 @@ void EnsureRiZhiCount(Db &db) {
   transaction.commit();
 }
 
+void RebuildRiZhiCount(Db &db) {
+  Transaction transaction(db);
+  DropRiZhiCount(db);
+  EnsureRiZhiCount(db);
+  transaction.commit();
+}
+
 void DropRiZhiCount(Db &db) {
   Transaction transaction(db);
   const QMap<QString, QString> objects = definitions();

@@ -19,6 +19,9 @@ inline const QString kRiZhiCountTable = QStringLiteral("RiZhiCount");
 // the lines; one transaction. A database that has them is only read.
 void EnsureRiZhiCount(Db &db);
 
+// Counts the lines again into a fresh table (one transaction).
+void RebuildRiZhiCount(Db &db);
+
 // The lines of the log as the table keeps them.
 qint64 KeptRiZhiCount(Db &db);
 

@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+#include <optional>
+
 ConversionError::ConversionError(const QString &key, const QString &value)
     : OperationError(QStringLiteral("设置 %1 的值“%2”不是有效的数值").arg(key, value)) {}
 
@@ -49,6 +51,27 @@ double parseNumber(const QString &name, const QString &text) {
   if (!ok)
     throw ConversionError(name, text);
   return value;
+}
+
+int parseInt(const QString &name, const QString &text) {
+  bool ok = false;
+  int value = text.trimmed().toInt(&ok);
+  if (ok)
+    return value;
+  // A whole number written with a fraction ("3.0") still reads.
+  double number = parseNumber(name, text);
+  if (number != static_cast<double>(static_cast<int>(number)))
+    throw ConversionError(name, text);
+  return static_cast<int>(number);
+}
+
+// The stored text of a key; nothing for a missing key or a NULL value.
+std::optional<QString> storedText(Db &db, const QString &name) {
+  Query select(db, "Select CValue from Config where CName = :CName");
+  select.bind(":CName", name);
+  if (!select.next() || select.value(0).isNull())
+    return std::nullopt;
+  return select.value(0).toString();
 }
 
 } // namespace
@@ -112,16 +135,7 @@ QString GetConfigStr(Db &db, const QString &name, const QString &defaultValue) {
 }
 
 int GetConfigInt(Db &db, const QString &name, int defaultValue) {
-  const QString text = readOrInsert(db, name, QString::number(defaultValue));
-  bool ok = false;
-  int value = text.trimmed().toInt(&ok);
-  if (ok)
-    return value;
-  // A whole number written with a fraction ("3.0") still reads.
-  double number = parseNumber(name, text);
-  if (number != static_cast<double>(static_cast<int>(number)))
-    throw ConversionError(name, text);
-  return static_cast<int>(number);
+  return parseInt(name, readOrInsert(db, name, QString::number(defaultValue)));
 }
 
 double GetConfigFloat(Db &db, const QString &name, double defaultValue) {
@@ -130,6 +144,16 @@ double GetConfigFloat(Db &db, const QString &name, double defaultValue) {
 
 bool GetConfigBool(Db &db, const QString &name, bool defaultValue) {
   return ParseConfigBool(name, readOrInsert(db, name, ConfigBoolText(defaultValue)));
+}
+
+int ReadConfigInt(Db &db, const QString &name, int defaultValue) {
+  const std::optional<QString> text = storedText(db, name);
+  return text ? parseInt(name, *text) : defaultValue;
+}
+
+bool ReadConfigBool(Db &db, const QString &name, bool defaultValue) {
+  const std::optional<QString> text = storedText(db, name);
+  return text ? ParseConfigBool(name, *text) : defaultValue;
 }
 
 void SetConfigStr(Db &db, const QString &name, const QString &value) { writeText(db, name, value); }

@@ -23,6 +23,12 @@ int GetConfigInt(Db &db, const QString &name, int defaultValue);
 double GetConfigFloat(Db &db, const QString &name, double defaultValue);
 bool GetConfigBool(Db &db, const QString &name, bool defaultValue);
 
+// Read as the above, but a missing key (or a NULL value) reads as the
+// default and stays missing: a window's layout read when it opens writes
+// nothing the operator did not change, and waits for no disk.
+int ReadConfigInt(Db &db, const QString &name, int defaultValue);
+bool ReadConfigBool(Db &db, const QString &name, bool defaultValue);
+
 void SetConfigStr(Db &db, const QString &name, const QString &value);
 void SetConfigBool(Db &db, const QString &name, bool value);
 // Never stores a size or position below 20 (keys naming a height, width,

@@ -339,9 +339,9 @@ LineCounts countLines(Db &db, const Ends &ends, const QString &year) {
   return counts;
 }
 
-} // namespace
+// ---------------------------------------------------------------- the ways, as they sum
 
-Statement PeriodSumsStatement(const TimeRange &range, SumsBy by) {
+Statement periodSums(const TimeRange &range, SumsBy by) {
   const SumsColumn sums = sumsColumn(by);
   const Ends ends = endsOf(range);
   const std::optional<End> &low = ends.low, &high = ends.high;
@@ -395,7 +395,7 @@ Statement PeriodSumsStatement(const TimeRange &range, SumsBy by) {
   return parts.statement();
 }
 
-Statement PeriodItemsStatement(Db &db, const TimeRange &range, ItemsBy by) {
+Statement periodItems(Db &db, const TimeRange &range, ItemsBy by) {
   const Ends ends = endsOf(range);
   if (!ends.splittable() || ends.empty())
     return itemLines(range, by);
@@ -416,7 +416,7 @@ Statement PeriodItemsStatement(Db &db, const TimeRange &range, ItemsBy by) {
   return itemLines(range, by);
 }
 
-Statement PeriodItemsStatement(const TimeRange &range, ItemsBy by, ItemsWay way) {
+Statement periodItems(const TimeRange &range, ItemsBy by, ItemsWay way) {
   const Ends ends = endsOf(range);
   if (!ends.splittable() || ends.empty())
     return itemLines(range, by);
@@ -431,4 +431,29 @@ Statement PeriodItemsStatement(const TimeRange &range, ItemsBy by, ItemsWay way)
     return itemsLessOutside(ends, by);
   }
   return itemLines(range, by);
+}
+
+// The statement's amounts brought back to money, as the statistics compare,
+// list and draw them: a month's sums less its lines outside the period, or
+// sums of sums, keep the binary noise of every addition (lines of 0.10,
+// 0.20 and a gift leave 2.8e-17 where the money is 0), which a ranking
+// would order and a pie would draw as a slice. Quantities are not money:
+// a weight finer than the money's precision stays as it was sold.
+Statement amountsToMoney(Statement statement, const QString &keys) {
+  statement.sql = "SELECT " + keys + ", ShuLiang, RoundMoney(JinE) AS JinE FROM (" + statement.sql + ")";
+  return statement;
+}
+
+} // namespace
+
+Statement PeriodSumsStatement(const TimeRange &range, SumsBy by) {
+  return amountsToMoney(periodSums(range, by), sumsColumn(by).name);
+}
+
+Statement PeriodItemsStatement(Db &db, const TimeRange &range, ItemsBy by) {
+  return amountsToMoney(periodItems(db, range, by), itemKeys(by).join(", "));
+}
+
+Statement PeriodItemsStatement(const TimeRange &range, ItemsBy by, ItemsWay way) {
+  return amountsToMoney(periodItems(range, by, way), itemKeys(by).join(", "));
 }

@@ -20,6 +20,11 @@
 // it and the lines without a sale time: fewer rows than all the years
 // before it.
 //
+// Whichever way, the amounts (JinE) leave rounded to the money's precision
+// (RoundMoney): the sums of a part month, or of sums, are brought back from
+// the binary noise of their additions, so a period whose lines sum to 0
+// gives 0.
+//
 // Goods items are sold a few times each over the years, so no sums per
 // month would be smaller than the lines. A period is summed one of three
 // ways, the one the month's line counts (SellSellerSums) make cheapest:

@@ -24,10 +24,11 @@ Statement perItem(Statement statement) {
 }
 
 // The sums of rows of the sums tables, NULL where no line had the figure,
-// as Sum() over the lines gives it.
+// as Sum() over the lines gives it; the amount rounded to money, as every
+// amount summed from sums (settlement/PeriodSums.h).
 const QString kSumsOfSums =
     QStringLiteral("CASE WHEN sum(ShuLiangCount) > 0 THEN sum(ShuLiang) END as ShuLiang, "
-                   "CASE WHEN sum(JinECount) > 0 THEN sum(JinE) END as JinE");
+                   "CASE WHEN sum(JinECount) > 0 THEN RoundMoney(sum(JinE)) END as JinE");
 
 } // namespace
 

@@ -24,6 +24,7 @@
 #include "ui/settlement/Form_JieSuanQuery.h"
 #include "ui/system/Skins.h"
 #include "ui/system/TrayIcon.h"
+#include "ui/till/Form_Pos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -567,8 +568,24 @@ TEST_F(MainWindowTest, MemberCommandsOpenTheirWindowsOnce) {
     EXPECT_TRUE(window->command(name)->isEnabled()) << name;
 }
 
-TEST_F(MainWindowTest, AWindowOpenedForTheFirstTimeStoresItsSizesInOneCommit) {
-  open(AllRightsString());
+// Opening a window the first time writes nothing the operator did not
+// change: the defaults of its sizes and splits read as defaults, and no
+// commit waits for the disk before the window shows. The main window, the
+// till (which takes its claim, and nothing more) and a list window.
+TEST_F(MainWindowTest, WindowsOpenedForTheFirstTimeWriteNoSettings) {
+  auto settings = [this] {
+    QSet<QString> rows;
+    Query all(db(), "Select CName, CValue from Config");
+    while (all.next())
+      rows << all.value(0).toString() + '=' + all.value(1).toString();
+    return rows;
+  };
+  const QSet<QString> before = settings();
+  auto written = [&] {
+    QStringList rows = (settings() - before).values();
+    rows.sort();
+    return rows.join(", ").toStdString();
+  };
   int commits = 0;
   sqlite3_commit_hook(
       db().handle(),
@@ -577,13 +594,26 @@ TEST_F(MainWindowTest, AWindowOpenedForTheFirstTimeStoresItsSizesInOneCommit) {
         return 0;
       },
       &commits);
+  open(AllRightsString());
+  QApplication::processEvents();
+  EXPECT_EQ(written(), "") << "the main window";
   window->command("N_JiaoBanQuery")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(written(), "") << "交班记录查询";
+  const int beforeTill = commits;
+  window->command("ToolButton_Pos")->trigger();
+  QApplication::processEvents();
   sqlite3_commit_hook(db().handle(), nullptr, nullptr);
-  EXPECT_EQ(commits, 1);
-  Query sizes(db(), "Select count(*) from Config where CName in "
-                    "('PageControl_JiaoBan_Width', 'DBGridEh_JiaoBanJiLu_Height')");
-  ASSERT_TRUE(sizes.next());
-  EXPECT_EQ(sizes.value(0).toInt(), 2);
+  TForm_Pos *till = nullptr;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *one = qobject_cast<TForm_Pos *>(top); one && one->isVisible())
+      till = one;
+  ASSERT_TRUE(till);
+  EXPECT_EQ(written(), "") << "the till";
+  EXPECT_EQ(beforeTill, 0);
+  EXPECT_LE(commits - beforeTill, 1) << "the till's claim alone";
+  till->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(MainWindowTest, SettlementCommandsOpenTheirWindows) {

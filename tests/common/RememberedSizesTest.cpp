@@ -1,5 +1,5 @@
-// Remembered sizes: read with their defaults when a window first shows,
-// stored only for widgets that were laid out.
+// Remembered sizes: read with their defaults when a window first shows
+// (nothing written for them), stored only for widgets that were laid out.
 #include "ui/common/RememberedSizes.h"
 #include "data/Settings.h"
 #include "tests/support/LoggedInWindow.h"
@@ -70,7 +70,8 @@ TEST_F(RememberedSizesTest, StoredSizesComeBackAndOnlyLaidOutOnesAreStored) {
     sized.window->show();
     QApplication::processEvents();
     EXPECT_EQ(sized.window->size(), QSize(640, 480));
-    EXPECT_EQ(stored("Panel_Top_Height"), "120"); // a missing key gets its default
+    // A missing key reads as its default and stays missing.
+    EXPECT_EQ(stored("Panel_Top_Height"), "<missing>");
     EXPECT_NEAR(sized.top->height(), 120, 2);
     sized.window->resize(700, 520);
     QApplication::processEvents();

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -310,6 +311,40 @@ TEST(MoneyFormatTest, TextsUnderTheProgramsFormat) {
   }
   ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = "0.##"; });
   EXPECT_EQ(FormatMoney(2.675), "2.68");
+  ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = saved; });
+}
+
+// The rounding as a number is the formatted text read back, under both
+// precisions: halves carried as binary noise (2.675, 1.005, 0.15), sums with
+// noise of their additions, negatives that round to nothing, large amounts,
+// and a sweep of values and of values beside every half.
+TEST(MoneyFormatTest, RoundingIsTheFormattedTextAsANumber) {
+  const QString saved = CurrentSettings()->MoneyFormat;
+  std::vector<double> values = {2.675,        1.005,
+                                0.15,         -0.15,
+                                0.1 + 0.2,    0.1 + 0.2 - 0.3,
+                                -2.8e-17,     -0.04,
+                                7.25,         -7.25,
+                                0.05,         0.045,
+                                1e7 + 0.005,  123456.785,
+                                1e9,          -1e12,
+                                99999.995,    0.0,
+                                -0.0,         1e300,
+                                -1e300,       std::numeric_limits<double>::denorm_min(),
+                                std::nan(""), INFINITY};
+  for (int cents = -20000; cents <= 20000; ++cents) {
+    values.push_back(cents / 100.0);
+    values.push_back(cents / 1000.0 + 0.0005);
+    values.push_back(cents * 0.1 + cents * 0.2);
+  }
+  for (const char *format : {"0.#", "0.##", "0"}) {
+    ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = format; });
+    for (const double value : values) {
+      const double rounded = RoundMoney(value);
+      EXPECT_EQ(rounded, FormatMoney(value).toDouble()) << value << " " << format;
+      EXPECT_FALSE(std::signbit(rounded) && rounded == 0) << value << " " << format << ": never -0";
+    }
+  }
   ChangeSettings([&](ShopSettings &s) { s.MoneyFormat = saved; });
 }
 

@@ -328,13 +328,13 @@ TEST_F(GeZiViewWindow, SizesAndIconChoiceAreKeptForTheNextOpening) {
 }
 
 TEST_F(GeZiViewWindow, PanelWidthsAreStoredOnlyAsLaidOut) {
-  // Closed on the goods page, the never laid-out info page keeps the widths
-  // stored before.
+  // Closed on the goods page, the never laid-out info page stores no width:
+  // the next opening reads the defaults again.
   open();
   QApplication::processEvents();
   view.reset();
-  EXPECT_EQ(GetConfigInt(db(), "Panel_GeZiInfo_Width", 0), 464);
-  EXPECT_EQ(GetConfigInt(db(), "Panel_KeHuInfo_Width", 0), 454);
+  EXPECT_EQ(ReadConfigInt(db(), "Panel_GeZiInfo_Width", -1), -1);
+  EXPECT_EQ(ReadConfigInt(db(), "Panel_KeHuInfo_Width", -1), -1);
 
   // Laid out once, the page keeps its widths when it is hidden again, and
   // those are stored.

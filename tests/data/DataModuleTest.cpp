@@ -1,4 +1,5 @@
 // The data module on a fresh program folder.
+#include "data/Db.h"
 #include "data/DeviceError.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
@@ -72,6 +73,24 @@ TEST_F(ModuleFixture, FreshFolderGetsEncryptedDatabaseWithSchema) {
   EXPECT_TRUE(withKey.contains("table|46")) << withKey.toStdString();
   EXPECT_TRUE(withKey.contains("view|4")) << withKey.toStdString();
   EXPECT_FALSE(run("wrong").contains("table|46"));
+}
+
+// The module's connection, which every window reads through, keeps the
+// large page cache, also when it opens again; any other connection on the
+// file (the upload, a mail job, an import) keeps a small one.
+TEST_F(ModuleFixture, OnlyTheModulesConnectionKeepsTheLargePageCache) {
+  ASSERT_NO_THROW(module->DataModuleCreate());
+  auto cacheKb = [](Db &db) {
+    Query size(db, "PRAGMA cache_size");
+    return size.next() ? -size.value(0).toInt() : 0;
+  };
+  EXPECT_EQ(cacheKb(module->db()), Db::kCacheKb);
+  module->closeLocalDB();
+  EXPECT_EQ(cacheKb(module->db()), Db::kCacheKb) << "opened again";
+  Db other;
+  other.open(DBFileName, module->localDBPassword(), false);
+  EXPECT_EQ(cacheKb(other), Db::kBackgroundCacheKb);
+  EXPECT_LT(Db::kBackgroundCacheKb, Db::kCacheKb);
 }
 
 TEST_F(ModuleFixture, WrongKeyInIniReportsConnectionFailure) {

@@ -161,12 +161,13 @@ TEST(DbCache, AnEighthOfTheDatabaseWithinTheMachinesBound) {
     qint64 database, machine;
     int kb;
   } cases[] = {
-      {1 * MB, 8 * GB, Db::kCacheKb},            // a new shop
-      {880 * MB, 8 * GB, int(110 * MB / 1024)},  // five years
-      {3700 * MB, 8 * GB, Db::kMaxCacheKb},      // twenty years
-      {3700 * MB, 2 * GB, int(128 * MB / 1024)}, // on a small machine
-      {3700 * MB, 256 * MB, Db::kCacheKb},       // never below the least
-      {3700 * MB, 0, Db::kCacheKb},              // memory unknown
+      {1 * MB, 8 * GB, Db::kCacheKb},             // a new shop
+      {400 * MB, 8 * GB, int(50 * MB / 1024)},    // two years
+      {880 * MB, 8 * GB, Db::kMaxCacheKb},        // five years
+      {3700 * MB, 8 * GB, Db::kMaxCacheKb},       // twenty years
+      {3700 * MB, 768 * MB, int(48 * MB / 1024)}, // on a small machine
+      {3700 * MB, 256 * MB, Db::kCacheKb},        // never below the least
+      {3700 * MB, 0, Db::kCacheKb},               // memory unknown
   };
   for (const auto &c : cases)
     EXPECT_EQ(Db::cacheKbFor(c.database, c.machine), c.kb) << c.database / MB << " MB on " << c.machine / MB;
@@ -181,7 +182,8 @@ TEST_F(DbTest, ConnectionUsesWalFullSyncAndProgramFunctions) {
   EXPECT_EQ(scalar("PRAGMA journal_mode"), "wal");
   EXPECT_EQ(scalar("PRAGMA synchronous"), "2"); // FULL
   EXPECT_EQ(scalar("PRAGMA busy_timeout"), QString::number(Db::kBusyTimeoutMs));
-  EXPECT_EQ(scalar("PRAGMA cache_size"), QString::number(-Db::kCacheKb)) << "a small database";
+  EXPECT_EQ(scalar("PRAGMA cache_size"), QString::number(-Db::kBackgroundCacheKb))
+      << "a connection of its own";
   EXPECT_EQ(scalar("SELECT iif(1, 'yes', 'no') || iif(0, 'yes', 'no') || iif(NULL, 'yes', 'no')"), "yesnono");
   EXPECT_EQ(scalar("SELECT iif(0, 0, -1)"), "-1");
   // Prices set from prices round as the program rounds money, under the

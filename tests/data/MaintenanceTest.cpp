@@ -6,10 +6,13 @@
 #include "data/Db.h"
 #include "data/DbFiles.h"
 #include "data/GlobalVar.h"
+#include "data/GoodsGrams.h"
 #include "data/InstanceLock.h"
 #include "data/MyDataModule.h"
+#include "data/RiZhiCount.h"
 #include "data/Schema.h"
 #include "data/Settings.h"
+#include "tests/data/SellSumsRows.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -407,7 +410,9 @@ TEST_F(MaintenanceTest, ClearingKeepsSettingsOperatorsAndTopCategoriesAndRestart
 
   for (const QString &table : SchemaTableNames()) {
     SCOPED_TRACE(table.toStdString());
-    if (kept.contains(table) || table == "WuPinNum" || table == "SellNum")
+    if (table == "Config") // the settings, and the clearing's mark beside them
+      EXPECT_EQ(rowCount(db(), table), before[table] + 1);
+    else if (kept.contains(table) || table == "WuPinNum" || table == "SellNum")
       EXPECT_EQ(rowCount(db(), table), before[table]);
     else if (table == "HuiYuanFenLei")
       EXPECT_EQ(scalar(db(), "SELECT group_concat(Name) FROM (SELECT Name FROM HuiYuanFenLei ORDER BY ID)"),
@@ -462,6 +467,75 @@ TEST_F(MaintenanceTest, CompactionShrinksTheFileKeepsItsKeyAndSpentIds) {
   EXPECT_FALSE(QFile::exists(home.file("data/tmpDB.mdb")));
   Db wrongKey;
   EXPECT_THROW(wrongKey.open(home.dbFile(), "not-the-key", false), DbError);
+}
+
+// The goods search's pieces and their counts as kept, one text per row.
+QStringList keptGrams(Db &db) {
+  QStringList rows;
+  for (const char *sql : {"SELECT Gram, WuPinID FROM WuPinGram ORDER BY 1, 2",
+                          "SELECT Gram, Goods FROM WuPinGramCount ORDER BY 1, 2"}) {
+    Query query(db, sql);
+    while (query.next())
+      rows << query.value(0).toString() + '|' + query.value(1).toString();
+  }
+  return rows;
+}
+
+// The tables kept for speed, changed behind the program's back as another
+// tool or a damaged page would: the compaction makes them again from their
+// sources.
+TEST_F(MaintenanceTest, CompactionMendsTheKeptTablesFromTheirSources) {
+  {
+    Transaction t(db());
+    Query line(db(), "INSERT INTO Sell (SellDt, KeHu, KeHuID, GeZi, WuPin, WuPinNum, Seller, ShuLiang, JinE, "
+                     "JieSuan) VALUES (:SellDt, :KeHu, 1, :GeZi, '牙刷', :WuPinNum, '小王', 1, :JinE, 0)");
+    for (int i = 0; i < 12; ++i)
+      line.bind(":SellDt", QStringLiteral("2025-%1-05 10:00:00").arg(1 + i % 3, 2, 10, QChar('0')))
+          .bind(":KeHu", i % 2 ? "张三" : "李四")
+          .bind(":GeZi", i % 2 ? "A01" : "B02")
+          .bind(":WuPinNum", QStringLiteral("TSY%1").arg(i % 4))
+          .bind(":JinE", 0.1 * (i + 1))
+          .exec();
+    for (const char *name : {"儿童牙刷", "TSY-001", "格主张三"})
+      Query(db(), "INSERT INTO WuPin (WuPinNum, WuPin, GeZi, KeHu) VALUES (:N, :N, 'A01', '张三')")
+          .bind(":N", QString::fromUtf8(name))
+          .exec();
+    for (int i = 0; i < 5; ++i)
+      db().exec("INSERT INTO RiZhi (MiaoShu) VALUES ('一行')");
+    t.commit();
+  }
+  // What the triggers kept: equal to the sources.
+  const QStringList sums = SellSumsRows(db()), grams = keptGrams(db());
+  ASSERT_EQ(sums, RebuiltSellSumsRows(db()));
+  ASSERT_FALSE(grams.isEmpty());
+  const qint64 logLines = scalar(db(), "SELECT count(*) FROM RiZhi").toLongLong();
+  ASSERT_EQ(KeptRiZhiCount(db()), logLines);
+
+  for (const QString &table : SellSumsTableNames())
+    db().exec("UPDATE " + table + " SET JinE = JinE + 5 WHERE JinE = (SELECT max(JinE) FROM " + table + ")");
+  db().exec("DELETE FROM SellMonthSums WHERE JinE = (SELECT min(JinE) FROM SellMonthSums)");
+  db().exec(
+      "DELETE FROM WuPinGram WHERE Gram = '牙刷'; INSERT INTO WuPinGram (Gram, WuPinID) VALUES ('zz', 1); "
+      "UPDATE WuPinGramCount SET Goods = Goods + 3 WHERE Gram = 'ts'");
+  db().exec("UPDATE RiZhiCount SET Lines = Lines + 7");
+  ASSERT_NE(SellSumsRows(db()), sums);
+  ASSERT_NE(keptGrams(db()), grams);
+
+  EXPECT_EQ(CompactDB(*module, home.dbFile(), TestHome::defaultKey()), CompactDone);
+  EXPECT_EQ(SellSumsRows(db()), sums);
+  EXPECT_EQ(keptGrams(db()), grams);
+  EXPECT_EQ(KeptRiZhiCount(db()), scalar(db(), "SELECT count(*) FROM RiZhi").toLongLong());
+
+  // The triggers watch again.
+  db().exec("INSERT INTO Sell (SellDt, KeHu, GeZi, JinE, ShuLiang, JieSuan) "
+            "VALUES ('2025-02-07 09:00:00', '张三', 'A01', 2.5, 1, 0)");
+  Query(db(), "UPDATE WuPin SET WuPin = '牙膏' WHERE WuPinNum = 'TSY-001'").exec();
+  db().exec("INSERT INTO RiZhi (MiaoShu) VALUES ('又一行')");
+  EXPECT_EQ(SellSumsRows(db()), RebuiltSellSumsRows(db()));
+  const QStringList now = keptGrams(db());
+  RebuildGoodsGrams(db());
+  EXPECT_EQ(now, keptGrams(db()));
+  EXPECT_EQ(KeptRiZhiCount(db()), scalar(db(), "SELECT count(*) FROM RiZhi").toLongLong());
 }
 
 TEST_F(MaintenanceTest, CompactionRefusesMissingAndHeldFiles) {

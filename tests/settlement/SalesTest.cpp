@@ -5,10 +5,12 @@
 // sales table.
 #include "data/ShopSettings.h"
 #include "settlement/DaoGouStatistics.h"
+#include "settlement/PeriodSums.h"
 #include "settlement/SalesCharts.h"
 #include "settlement/SalesStatistics.h"
 #include "settlement/SellList.h"
 #include "settlement/SellReprint.h"
+#include "till/SaleLines.h"
 
 #include "common/Gbk.h"
 #include "common/GridModel.h"
@@ -254,6 +256,48 @@ TEST_F(Sales, ThePieGroupsByTheChosenFieldAndGathersSmallSlices) {
   EXPECT_TRUE(bySeller.slices[1].label.startsWith(QStringLiteral("其他")));
   EXPECT_FALSE(PieStatement(db(), range, 4));
   EXPECT_FALSE(PieStatement(db(), range, -1));
+}
+
+// Lines of 0.10 and 0.20 before the period and a gift in it: the month's
+// sums less the lines outside keep the noise of the additions (2.8e-17),
+// which would rank, list and draw as an amount. Every list gives 0, the pie
+// is empty, and beside a real slice no "其他 0元" follows.
+TEST_F(Sales, APeriodWhoseLinesSumToNothingListsZeroAndDrawsNoSlice) {
+  addSale({.shuLiang = 1, .jinE = 0.1, .sellDt = "2024-03-02 09:00:00"});
+  addSale({.shuLiang = 1, .jinE = 0.2, .sellDt = "2024-03-03 09:00:00"});
+  addSale({.wuPin = QStringLiteral("牙刷") + kZengPinMark,
+           .shuLiang = 1,
+           .jinE = 0,
+           .sellDt = "2024-03-20 09:00:00",
+           .zengSong = 1});
+  const TimeRange range{
+      .mode = TimeRangeMode::Between, .start = QDateTime(QDate(2024, 3, 10), QTime(0, 0)), .end = kEnd};
+  const struct {
+    const char *what;
+    Statement statement;
+  } lists[] = {
+      {"owners ranked", OwnerRankingStatement(range)},
+      {"cubbies ranked", GeZiRankingStatement(range)},
+      {"shop assistants", SellerStatement(range)},
+      {"goods of every cubby", ItemSalesByGeZiStatement(db(), range, "")},
+      {"goods of every owner", ItemSalesByKeHuStatement(db(), range, std::nullopt)},
+      {"goods from their lines", PeriodItemsStatement(range, ItemsBy::Item, ItemsWay::Lines)},
+      {"goods from the year's lines", PeriodItemsStatement(range, ItemsBy::Item, ItemsWay::YearLines)},
+      {"goods from their sums", PeriodItemsStatement(range, ItemsBy::Name, ItemsWay::SumsLessOutside)},
+  };
+  for (const auto &list : lists) {
+    const QStringList amounts = StatementRows(db(), list.statement, {"JinE"});
+    EXPECT_FALSE(amounts.isEmpty()) << list.what;
+    for (const QString &amount : amounts)
+      EXPECT_EQ(amount, "0") << list.what;
+  }
+  for (int field = 0; field < int(kPieFields.size()); ++field)
+    EXPECT_EQ(LoadPie(db(), range, field).slices.size(), 0) << kPieFields[field].toStdString();
+
+  addSale({.shuLiang = 1, .jinE = 100, .sellDt = "2024-03-21 09:00:00", .geZi = "B02"});
+  const PieData pie = LoadPie(db(), range, 0);
+  ASSERT_EQ(pie.slices.size(), 1);
+  EXPECT_EQ(pie.slices[0].label, QStringLiteral("B02  100元  100 %"));
 }
 
 TEST_F(Sales, TheTrendOfAnOwnersMonthHasOneBarPerDayWithSales) {

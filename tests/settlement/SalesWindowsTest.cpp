@@ -477,8 +477,8 @@ TEST_F(SalesWindows, ThePieAsksForAFieldThenDrawsAndPrints) {
   EXPECT_TRUE(text.contains(QStringLiteral("A01 60元 60 %"))) << text.toStdString();
 }
 
-// The charts show amounts as the grids and reports do; the shares keep two
-// decimals.
+// The charts show amounts as the grids and reports do, and the shares are
+// those of the amounts shown; the shares keep two decimals.
 TEST_F(SalesWindows, ChartAmountsFollowTheShopsMoneyFormat) {
   addSale({.jinE = 7.25, .sellDt = "2024-03-02 09:00:00"});
   addSale({.jinE = 2.675, .sellDt = "2024-03-03 09:00:00", .geZi = "B02"});
@@ -487,8 +487,8 @@ TEST_F(SalesWindows, ChartAmountsFollowTheShopsMoneyFormat) {
     QStringList slices;
     QList<double> bars;
   } cases[] = {
-      {"0.#", {"A01  7.3元  73.05 %", "B02  2.7元  26.95 %"}, {7.3, 2.7}},
-      {"0.##", {"A01  7.25元  73.05 %", "B02  2.68元  26.95 %"}, {7.25, 2.68}},
+      {"0.#", {"A01  7.3元  73 %", "B02  2.7元  27 %"}, {7.3, 2.7}},
+      {"0.##", {"A01  7.25元  73.01 %", "B02  2.68元  26.99 %"}, {7.25, 2.68}},
   };
   const QString shopFormat = CurrentSettings()->MoneyFormat;
   for (const auto &c : cases) {

@@ -15,7 +15,7 @@ namespace {
 
 int readSize(Db &db, const QString &key, int defaultValue) {
   try {
-    return GetConfigInt(db, key, defaultValue);
+    return ReadConfigInt(db, key, defaultValue);
   } catch (const std::exception &e) {
     qWarning() << "reading" << key << e.what();
     return defaultValue;
@@ -55,7 +55,6 @@ void RememberedSizes::restore() {
   window_->removeEventFilter(this);
   QList<int> values;
   if (MyDataModule) {
-    HeldConfigDefaults held(MyDataModule->db());
     for (const Size &size : sizes_)
       values.append(readSize(MyDataModule->db(), size.key, size.defaultValue));
   } else {

@@ -35,8 +35,9 @@ public:
   void panel(const QString &key, int defaultValue, QWidget *panel, Qt::Orientation extent,
              std::function<void(int)> apply);
 
-  // Reads every size (the defaults of missing keys in one write) and applies
-  // it; only the first call does anything. Without a data module the
+  // Reads every size and applies it; only the first call does anything. A
+  // missing key reads as its default and stays missing: opening a window
+  // writes nothing until the operator changes a size. Without a data module the
   // defaults apply; a stored value that is not a number reads as its default.
   void restore();
   // Stores the sizes of the widgets that were laid out. Never throws: the
