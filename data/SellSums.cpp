@@ -1,6 +1,7 @@
 #include "data/SellSums.h"
 
 #include "data/Db.h"
+#include "data/FillMemory.h"
 #include "data/OpeningWork.h"
 #include "data/UpgradeTables.h"
 
@@ -17,63 +18,64 @@ struct KeyColumn {
   const char *declaration;
   const char *lineColumn; // the line's column it is made of
   const char *ofLine;
+  bool spelled; // compared without letter case: a row keeps one spelling
+};
+
+// How a table is filled: from the lines, or from the rows of a finer table
+// of sums (the years from the months, all time from the years), which has
+// far fewer rows than the lines.
+struct Source {
+  const QString *table = nullptr; // none: from Sell
+  const char *yearOfMonth = nullptr;
 };
 
 struct SumsTable {
   const QString &name;
-  std::vector<KeyColumn> keys;
-  // Its indexes: the first leads with every key, for the triggers' searches.
+  std::vector<KeyColumn> keys; // in the order of the primary key
+  // Indexes besides the primary key, each with the figures its readers sum.
   std::vector<const char *> indexes;
+  Source source;
 };
 
-const KeyColumn kMonth{"Month", "TEXT", "SellDt", "substr(%1.SellDt, 1, 7)"};
-const KeyColumn kYear{"Year", "TEXT", "SellDt", "substr(%1.SellDt, 1, 4)"};
-const KeyColumn kKeHu{"KeHu", "TEXT COLLATE NOCASE", "KeHu", "%1.KeHu"};
-const KeyColumn kGeZi{"GeZi", "TEXT COLLATE NOCASE", "GeZi", "%1.GeZi"};
-const KeyColumn kJieSuan{"JieSuan", "INTEGER", "JieSuan", "%1.JieSuan"};
-const KeyColumn kWuPin{"WuPin", "TEXT", "WuPin", "%1.WuPin"};
-const KeyColumn kWuPinNum{"WuPinNum", "TEXT COLLATE NOCASE", "WuPinNum", "%1.WuPinNum"};
-const KeyColumn kKeHuID{"KeHuID", "INTEGER", "KeHuID", "%1.KeHuID"};
-const KeyColumn kSeller{"Seller", "TEXT", "Seller", "%1.Seller"};
+const KeyColumn kMonth{"Month", "TEXT", "SellDt", "substr(%1.SellDt, 1, 7)", false};
+const KeyColumn kYear{"Year", "TEXT", "SellDt", "substr(%1.SellDt, 1, 4)", false};
+const KeyColumn kKeHu{"KeHu", "TEXT COLLATE NOCASE", "KeHu", "%1.KeHu", true};
+const KeyColumn kGeZi{"GeZi", "TEXT COLLATE NOCASE", "GeZi", "%1.GeZi", true};
+const KeyColumn kJieSuan{"JieSuan", "INTEGER", "JieSuan", "%1.JieSuan", false};
+const KeyColumn kWuPin{"WuPin", "TEXT", "WuPin", "%1.WuPin", false};
+const KeyColumn kWuPinNum{"WuPinNum", "TEXT COLLATE NOCASE", "WuPinNum", "%1.WuPinNum", true};
+const KeyColumn kKeHuID{"KeHuID", "INTEGER", "KeHuID", "%1.KeHuID", false};
+const KeyColumn kSeller{"Seller", "TEXT", "Seller", "%1.Seller", false};
 
-// The indexes hold what the statistics sum, in the order they group it, so
-// that they read an index alone: the months and the years of a period (per
-// owner and cubby, or per shop assistant), all of each owner's cubbies over
-// all time with both flags one after the other, all of an owner's items, and
-// every item over all time with its rows of both flags and every owner one
-// after the other.
+// Each table is its own index: rows stored in the order of their keys (no
+// row id), so that a line's sums are one search and one write, and the
+// statistics read a range of keys with its figures. The months and the
+// years of a period (per owner and cubby, or per shop assistant), all of
+// each owner's cubbies over all time with both flags one after the other,
+// and the items of a flag read their table alone; all of an owner's items,
+// and every item over all time with its rows of both flags and every owner
+// one after the other, read an index that holds the figures they sum.
 const SumsTable kTables[] = {
-    {kSellMonthSums,
-     {kMonth, kKeHu, kGeZi, kJieSuan},
-     {"CREATE INDEX IX_SellMonthSums_Month ON SellMonthSums(Month, KeHu, GeZi, JieSuan, ShuLiang, JinE, "
-      "ShuLiangCount, JinECount, Lines)"}},
-    {kSellYearSums,
-     {kYear, kKeHu, kGeZi, kJieSuan},
-     {"CREATE INDEX IX_SellYearSums_Year ON SellYearSums(Year, KeHu, GeZi, JieSuan, ShuLiang, JinE, "
-      "ShuLiangCount, JinECount, Lines)"}},
-    {kSellTotalSums,
-     {kKeHu, kGeZi, kJieSuan},
-     {"CREATE INDEX IX_SellTotalSums_KeHu ON SellTotalSums(KeHu, GeZi, JieSuan, ShuLiang, JinE, "
-      "ShuLiangCount, JinECount, Lines)"}},
+    {kSellMonthSums, {kMonth, kKeHu, kGeZi, kJieSuan}, {}, {}},
+    {kSellYearSums, {kYear, kKeHu, kGeZi, kJieSuan}, {}, {&kSellMonthSums, "IFNULL(substr(Month, 1, 4), x'')"}},
+    {kSellTotalSums, {kKeHu, kGeZi, kJieSuan}, {}, {&kSellYearSums, nullptr}},
     {kSellItemSums,
      {kJieSuan, kWuPin, kWuPinNum, kKeHuID},
-     {"CREATE INDEX IX_SellItemSums_JieSuan ON SellItemSums(JieSuan, WuPin, WuPinNum, KeHuID, ShuLiang, "
-      "JinE, "
-      "ShuLiangCount, JinECount, Lines)",
-      "CREATE INDEX IX_SellItemSums_KeHuID ON SellItemSums(KeHuID, WuPinNum, JieSuan, ShuLiang, JinE, "
-      "ShuLiangCount, JinECount, Lines)",
+     {"CREATE INDEX IX_SellItemSums_KeHuID ON SellItemSums(KeHuID, WuPinNum, JieSuan, ShuLiang, JinE)",
       "CREATE INDEX IX_SellItemSums_WuPin ON SellItemSums(WuPin, WuPinNum, ShuLiang, JinE, ShuLiangCount, "
-      "JinECount, Lines)"}},
-    {kSellSellerSums,
-     {kMonth, kSeller},
-     {"CREATE INDEX IX_SellSellerSums_Month ON SellSellerSums(Month, Seller, ShuLiang, JinE, ShuLiangCount, "
-      "JinECount, Lines)"}},
+      "JinECount, Lines)"},
+     {}},
+    {kSellSellerSums, {kMonth, kSeller}, {}, {}},
 };
 
-const char *const kSums = "ShuLiang REAL DEFAULT 0, JinE REAL DEFAULT 0, ShuLiangCount INTEGER DEFAULT 0, "
-                          "JinECount INTEGER DEFAULT 0, Lines INTEGER DEFAULT 0";
+const char *const kSums = "ShuLiang REAL NOT NULL, JinE REAL NOT NULL, ShuLiangCount INTEGER NOT NULL, "
+                          "JinECount INTEGER NOT NULL, Lines INTEGER NOT NULL";
 
-QString ofLine(const KeyColumn &key, const char *line) { return QString::fromLatin1(key.ofLine).arg(line); }
+// A line's key that is NULL is kept as the empty blob (kSumsNoKey): a key
+// of the primary key cannot be NULL, and no line's text or number is a blob.
+QString ofLine(const KeyColumn &key, const char *line) {
+  return "IFNULL(" + QString::fromLatin1(key.ofLine).arg(line) + ", " + kSumsNoKey + ")";
+}
 
 QString keyNames(const SumsTable &table) {
   QStringList names;
@@ -89,19 +91,28 @@ QString keyValues(const SumsTable &table, const char *line) {
   return values.join(", ");
 }
 
-// The row of the line's keys; IS, so that NULL finds NULL.
+// The row of the line's keys, found through the primary key.
 QString rowOf(const SumsTable &table, const char *line) {
   QStringList terms;
   for (const KeyColumn &key : table.keys)
-    terms << QLatin1String(key.name) + " IS " + ofLine(key, line);
+    terms << QLatin1String(key.name) + " = " + ofLine(key, line);
   return terms.join(" AND ");
 }
 
 QString createTable(const SumsTable &table) {
   QStringList columns;
   for (const KeyColumn &key : table.keys)
-    columns << QLatin1String(key.name) + ' ' + QLatin1String(key.declaration);
-  return "CREATE TABLE " + table.name + " (" + columns.join(", ") + ", " + QLatin1String(kSums) + ")";
+    columns << QLatin1String(key.name) + ' ' + QLatin1String(key.declaration) + " NOT NULL";
+  return "CREATE TABLE " + table.name + " (" + columns.join(", ") + ", " + QLatin1String(kSums) +
+         ", PRIMARY KEY (" + keyNames(table) + ")) WITHOUT ROWID";
+}
+
+// The line's figures, as its row holds them: ShuLiang and JinE summed as
+// total() sums them, whether each is there, one line.
+QString figuresOf(const char *line) {
+  return QStringLiteral("0 + IFNULL(%1.ShuLiang, 0), 0 + IFNULL(%1.JinE, 0), %1.ShuLiang IS NOT NULL, "
+                        "%1.JinE IS NOT NULL, 1")
+      .arg(QLatin1String(line));
 }
 
 // The line's figures added to its row (sign "+") or taken from it ("-").
@@ -114,10 +125,14 @@ QString changeSums(const SumsTable &table, const char *line, char sign) {
       .arg(table.name, l, QString(QLatin1Char(sign)), rowOf(table, line));
 }
 
+// Added to its row, or a row of its own where its keys have none yet: the
+// update finds the row that most lines have, the insert searches once more
+// only to find it missing.
 QString addLine(const SumsTable &table) {
-  return "INSERT INTO " + table.name + " (" + keyNames(table) + ") SELECT " + keyValues(table, "NEW") +
-         " WHERE NOT EXISTS (SELECT 1 FROM " + table.name + " WHERE " + rowOf(table, "NEW") + "); " +
-         changeSums(table, "NEW", '+');
+  return changeSums(table, "NEW", '+') + "INSERT INTO " + table.name + " (" + keyNames(table) +
+         ", ShuLiang, JinE, ShuLiangCount, JinECount, Lines) SELECT " + keyValues(table, "NEW") + ", " +
+         figuresOf("NEW") + " WHERE NOT EXISTS (SELECT 1 FROM " + table.name + " WHERE " +
+         rowOf(table, "NEW") + "); ";
 }
 
 QString removeLine(const SumsTable &table) {
@@ -125,13 +140,30 @@ QString removeLine(const SumsTable &table) {
          " AND Lines <= 0; ";
 }
 
+// A line moved to a row takes it to its spelling: renaming an owner, a
+// cubby or a goods number in another letter case renames their sums too.
+QString spellAsLine(const SumsTable &table) {
+  QStringList set, differs;
+  for (const KeyColumn &key : table.keys) {
+    if (!key.spelled)
+      continue;
+    set << QLatin1String(key.name) + " = " + ofLine(key, "NEW");
+    differs << QLatin1String(key.name) + " IS NOT " + ofLine(key, "NEW") + " COLLATE BINARY";
+  }
+  if (set.isEmpty())
+    return {};
+  return "UPDATE " + table.name + " SET " + set.join(", ") + " WHERE " + rowOf(table, "NEW") + " AND (" +
+         differs.join(" OR ") + "); ";
+}
+
 // name -> CREATE statement of the table's triggers. An update moves the line
-// only when a column it is summed by, or a figure, changed.
+// only when a column it is summed by, or a figure, changed, in letter case
+// too.
 QMap<QString, QString> triggersOf(const SumsTable &table) {
   QStringList watched, changed;
   for (const KeyColumn &key : table.keys) {
     watched << QLatin1String(key.lineColumn);
-    changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(QLatin1String(key.lineColumn));
+    changed << QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY").arg(QLatin1String(key.lineColumn));
   }
   for (const char *figure : {"ShuLiang", "JinE"}) {
     watched << QLatin1String(figure);
@@ -145,14 +177,12 @@ QMap<QString, QString> triggersOf(const SumsTable &table) {
        "CREATE TRIGGER " + prefix + "Delete AFTER DELETE ON Sell BEGIN " + removeLine(table) + "END"},
       {prefix + "Update", "CREATE TRIGGER " + prefix + "Update AFTER UPDATE OF " + watched.join(", ") +
                               " ON Sell WHEN " + changed.join(" OR ") + " BEGIN " + removeLine(table) +
-                              addLine(table) + "END"},
+                              addLine(table) + spellAsLine(table) + "END"},
   };
 }
 
 QString indexName(const char *statement) { return QString::fromLatin1(statement).section(' ', 2, 2); }
 
-// name -> CREATE statement of every object of the sums, as sqlite_master
-// keeps it.
 // name -> CREATE statement of every object of one table of sums, as
 // sqlite_master keeps it.
 QMap<QString, QString> definitionsOf(const SumsTable &table) {
@@ -164,9 +194,12 @@ QMap<QString, QString> definitionsOf(const SumsTable &table) {
   return objects;
 }
 
-// Objects that earlier versions kept with the sums and this one does not: the
-// owners' settled and unsettled sums now come from SellTotalSums.
-const char *const kRetiredIndexes[] = {"IX_SellMonthSums_JieSuan"};
+// Objects that earlier versions kept with the sums and this one does not:
+// the owners' settled and unsettled sums come from SellTotalSums, and each
+// table is its own index on its keys.
+const char *const kRetiredIndexes[] = {"IX_SellMonthSums_JieSuan", "IX_SellMonthSums_Month",
+                                       "IX_SellYearSums_Year",     "IX_SellTotalSums_KeHu",
+                                       "IX_SellItemSums_JieSuan",  "IX_SellSellerSums_Month"};
 
 bool retiredIndexesGone(Db &db) {
   for (const char *index : kRetiredIndexes) {
@@ -194,11 +227,29 @@ void dropTable(Db &db, const SumsTable &table) {
   db.exec("DROP TABLE IF EXISTS " + table.name);
 }
 
+// One statement over the lines or the finer sums, grouped as the keys are
+// compared, in the order of the primary key but for the rows of a missing
+// key.
 void fill(Db &db, const SumsTable &table) {
-  db.exec("INSERT INTO " + table.name + " (" + keyNames(table) +
-          ", ShuLiang, JinE, ShuLiangCount, JinECount, Lines) SELECT " + keyValues(table, "Sell") +
-          ", total(ShuLiang), total(JinE), count(ShuLiang), count(JinE), count(*) FROM Sell GROUP BY " +
-          keyValues(table, "Sell"));
+  const QString into = "INSERT INTO " + table.name + " (" + keyNames(table) +
+                       ", ShuLiang, JinE, ShuLiangCount, JinECount, Lines) SELECT ";
+  if (!table.source.table) {
+    QStringList grouped;
+    for (const KeyColumn &key : table.keys)
+      grouped << QString::fromLatin1(key.ofLine).arg("Sell");
+    db.exec(into + keyValues(table, "Sell") +
+            ", total(ShuLiang), total(JinE), count(ShuLiang), count(JinE), count(*) FROM Sell GROUP BY " +
+            grouped.join(", "));
+    return;
+  }
+  QStringList keys;
+  for (const KeyColumn &key : table.keys)
+    keys << QLatin1String(key.name);
+  if (table.source.yearOfMonth)
+    keys.first() = QLatin1String(table.source.yearOfMonth);
+  db.exec(into + keys.join(", ") +
+          ", total(ShuLiang), total(JinE), sum(ShuLiangCount), sum(JinECount), sum(Lines) FROM " +
+          *table.source.table + " GROUP BY " + keys.join(", "));
 }
 
 } // namespace
@@ -207,12 +258,14 @@ void EnsureSellSums(Db &db) {
   if (allAsDefined(db))
     return;
   const OpeningWork told(ApproximateRows(db, QStringLiteral("Sell")));
+  const FillMemory memory(db);
   Transaction transaction(db);
   for (const char *index : kRetiredIndexes)
     db.exec("DROP INDEX IF EXISTS " + QString::fromLatin1(index));
   // Only a table that is missing or differs is made again (another program
   // may have made it while this one waited for the lock): a version that adds
-  // a table fills that one alone from years of sales.
+  // a table fills that one alone from years of sales. A table filled from a
+  // finer one comes after it.
   for (const SumsTable &table : kTables) {
     if (tableAsDefined(db, table))
       continue;
@@ -230,6 +283,7 @@ void EnsureSellSums(Db &db) {
 }
 
 void RebuildSellSums(Db &db) {
+  const FillMemory memory(db);
   Transaction transaction(db);
   for (const SumsTable &table : kTables) {
     db.exec("DELETE FROM " + table.name);
