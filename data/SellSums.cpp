@@ -140,20 +140,23 @@ QString removeLine(const SumsTable &table) {
          " AND Lines <= 0; ";
 }
 
-// A line moved to a row takes it to its spelling: renaming an owner, a
-// cubby or a goods number in another letter case renames their sums too.
+// A line whose spelling changed takes its row to its spelling: renaming an
+// owner, a cubby or a goods number in another letter case renames their sums
+// too. The condition on the line alone is weighed before any row is sought,
+// so settling, which changes no spelling, seeks nothing more.
 QString spellAsLine(const SumsTable &table) {
-  QStringList set, differs;
+  QStringList set, renamed, differs;
   for (const KeyColumn &key : table.keys) {
     if (!key.spelled)
       continue;
     set << QLatin1String(key.name) + " = " + ofLine(key, "NEW");
+    renamed << QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY").arg(QLatin1String(key.lineColumn));
     differs << QLatin1String(key.name) + " IS NOT " + ofLine(key, "NEW") + " COLLATE BINARY";
   }
   if (set.isEmpty())
     return {};
-  return "UPDATE " + table.name + " SET " + set.join(", ") + " WHERE " + rowOf(table, "NEW") + " AND (" +
-         differs.join(" OR ") + "); ";
+  return "UPDATE " + table.name + " SET " + set.join(", ") + " WHERE (" + renamed.join(" OR ") + ") AND " +
+         rowOf(table, "NEW") + " AND (" + differs.join(" OR ") + "); ";
 }
 
 // name -> CREATE statement of the table's triggers. An update moves the line

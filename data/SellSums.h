@@ -16,8 +16,8 @@
 // lines had a quantity and an amount (ShuLiangCount, JinECount: Sum() of
 // lines without one is NULL) and how many lines it sums (Lines); a row whose
 // lines are all gone is deleted. Keys compare as the lines' columns do (owner,
-// cubby and goods number without letter case; a row has the spelling of the
-// line last moved to it, so a rename in another letter case renames it) and
+// cubby and goods number without letter case; a row keeps the spelling of a
+// line of it, and a rename in another letter case renames it) and
 // a missing key is a key of its own, as GROUP BY has NULL. Each table is
 // stored in the order of its keys, with no row id, so that a line's row is
 // one search and one write: a key that is NULL on the line is kept as
