@@ -31,8 +31,8 @@ struct Source {
 
 struct SumsTable {
   const QString &name;
-  std::vector<KeyColumn> keys; // in the order of the primary key
-  // Indexes besides the primary key, each with the figures its readers sum.
+  std::vector<KeyColumn> keys;
+  // Its indexes: the first leads with every key, for the triggers' searches.
   std::vector<const char *> indexes;
   Source source;
 };
@@ -47,35 +47,46 @@ const KeyColumn kWuPinNum{"WuPinNum", "TEXT COLLATE NOCASE", "WuPinNum", "%1.WuP
 const KeyColumn kKeHuID{"KeHuID", "INTEGER", "KeHuID", "%1.KeHuID", false};
 const KeyColumn kSeller{"Seller", "TEXT", "Seller", "%1.Seller", false};
 
-// Each table is its own index: rows stored in the order of their keys (no
-// row id), so that a line's sums are one search and one write, and the
-// statistics read a range of keys with its figures. The months and the
-// years of a period (per owner and cubby, or per shop assistant), all of
-// each owner's cubbies over all time with both flags one after the other,
-// and the items of a flag read their table alone; all of an owner's items,
-// and every item over all time with its rows of both flags and every owner
-// one after the other, read an index that holds the figures they sum.
+// The indexes hold what the statistics sum, in the order they group it, so
+// that they read an index alone: the months and the years of a period (per
+// owner and cubby, or per shop assistant), all of each owner's cubbies over
+// all time with both flags one after the other, all of an owner's items, and
+// every item over all time with its rows of both flags and every owner one
+// after the other.
 const SumsTable kTables[] = {
-    {kSellMonthSums, {kMonth, kKeHu, kGeZi, kJieSuan}, {}, {}},
-    {kSellYearSums, {kYear, kKeHu, kGeZi, kJieSuan}, {}, {&kSellMonthSums, "IFNULL(substr(Month, 1, 4), x'')"}},
-    {kSellTotalSums, {kKeHu, kGeZi, kJieSuan}, {}, {&kSellYearSums, nullptr}},
+    {kSellMonthSums,
+     {kMonth, kKeHu, kGeZi, kJieSuan},
+     {"CREATE INDEX IX_SellMonthSums_Month ON SellMonthSums(Month, KeHu, GeZi, JieSuan, ShuLiang, JinE, "
+      "ShuLiangCount, JinECount, Lines)"}},
+    {kSellYearSums,
+     {kYear, kKeHu, kGeZi, kJieSuan},
+     {"CREATE INDEX IX_SellYearSums_Year ON SellYearSums(Year, KeHu, GeZi, JieSuan, ShuLiang, JinE, "
+      "ShuLiangCount, JinECount, Lines)"},
+     {&kSellMonthSums, "substr(Month, 1, 4)"}},
+    {kSellTotalSums,
+     {kKeHu, kGeZi, kJieSuan},
+     {"CREATE INDEX IX_SellTotalSums_KeHu ON SellTotalSums(KeHu, GeZi, JieSuan, ShuLiang, JinE, "
+      "ShuLiangCount, JinECount, Lines)"},
+     {&kSellYearSums, nullptr}},
     {kSellItemSums,
      {kJieSuan, kWuPin, kWuPinNum, kKeHuID},
-     {"CREATE INDEX IX_SellItemSums_KeHuID ON SellItemSums(KeHuID, WuPinNum, JieSuan, ShuLiang, JinE)",
+     {"CREATE INDEX IX_SellItemSums_JieSuan ON SellItemSums(JieSuan, WuPin, WuPinNum, KeHuID, ShuLiang, "
+      "JinE, "
+      "ShuLiangCount, JinECount, Lines)",
+      "CREATE INDEX IX_SellItemSums_KeHuID ON SellItemSums(KeHuID, WuPinNum, JieSuan, ShuLiang, JinE, "
+      "ShuLiangCount, JinECount, Lines)",
       "CREATE INDEX IX_SellItemSums_WuPin ON SellItemSums(WuPin, WuPinNum, ShuLiang, JinE, ShuLiangCount, "
-      "JinECount, Lines)"},
-     {}},
-    {kSellSellerSums, {kMonth, kSeller}, {}, {}},
+      "JinECount, Lines)"}},
+    {kSellSellerSums,
+     {kMonth, kSeller},
+     {"CREATE INDEX IX_SellSellerSums_Month ON SellSellerSums(Month, Seller, ShuLiang, JinE, ShuLiangCount, "
+      "JinECount, Lines)"}},
 };
 
-const char *const kSums = "ShuLiang REAL NOT NULL, JinE REAL NOT NULL, ShuLiangCount INTEGER NOT NULL, "
-                          "JinECount INTEGER NOT NULL, Lines INTEGER NOT NULL";
+const char *const kSums = "ShuLiang REAL DEFAULT 0, JinE REAL DEFAULT 0, ShuLiangCount INTEGER DEFAULT 0, "
+                          "JinECount INTEGER DEFAULT 0, Lines INTEGER DEFAULT 0";
 
-// A line's key that is NULL is kept as the empty blob (kSumsNoKey): a key
-// of the primary key cannot be NULL, and no line's text or number is a blob.
-QString ofLine(const KeyColumn &key, const char *line) {
-  return "IFNULL(" + QString::fromLatin1(key.ofLine).arg(line) + ", " + kSumsNoKey + ")";
-}
+QString ofLine(const KeyColumn &key, const char *line) { return QString::fromLatin1(key.ofLine).arg(line); }
 
 QString keyNames(const SumsTable &table) {
   QStringList names;
@@ -91,28 +102,19 @@ QString keyValues(const SumsTable &table, const char *line) {
   return values.join(", ");
 }
 
-// The row of the line's keys, found through the primary key.
+// The row of the line's keys; IS, so that NULL finds NULL.
 QString rowOf(const SumsTable &table, const char *line) {
   QStringList terms;
   for (const KeyColumn &key : table.keys)
-    terms << QLatin1String(key.name) + " = " + ofLine(key, line);
+    terms << QLatin1String(key.name) + " IS " + ofLine(key, line);
   return terms.join(" AND ");
 }
 
 QString createTable(const SumsTable &table) {
   QStringList columns;
   for (const KeyColumn &key : table.keys)
-    columns << QLatin1String(key.name) + ' ' + QLatin1String(key.declaration) + " NOT NULL";
-  return "CREATE TABLE " + table.name + " (" + columns.join(", ") + ", " + QLatin1String(kSums) +
-         ", PRIMARY KEY (" + keyNames(table) + ")) WITHOUT ROWID";
-}
-
-// The line's figures, as its row holds them: ShuLiang and JinE summed as
-// total() sums them, whether each is there, one line.
-QString figuresOf(const char *line) {
-  return QStringLiteral("0 + IFNULL(%1.ShuLiang, 0), 0 + IFNULL(%1.JinE, 0), %1.ShuLiang IS NOT NULL, "
-                        "%1.JinE IS NOT NULL, 1")
-      .arg(QLatin1String(line));
+    columns << QLatin1String(key.name) + ' ' + QLatin1String(key.declaration);
+  return "CREATE TABLE " + table.name + " (" + columns.join(", ") + ", " + QLatin1String(kSums) + ")";
 }
 
 // The line's figures added to its row (sign "+") or taken from it ("-").
@@ -125,14 +127,10 @@ QString changeSums(const SumsTable &table, const char *line, char sign) {
       .arg(table.name, l, QString(QLatin1Char(sign)), rowOf(table, line));
 }
 
-// Added to its row, or a row of its own where its keys have none yet: the
-// update finds the row that most lines have, the insert searches once more
-// only to find it missing.
 QString addLine(const SumsTable &table) {
-  return changeSums(table, "NEW", '+') + "INSERT INTO " + table.name + " (" + keyNames(table) +
-         ", ShuLiang, JinE, ShuLiangCount, JinECount, Lines) SELECT " + keyValues(table, "NEW") + ", " +
-         figuresOf("NEW") + " WHERE NOT EXISTS (SELECT 1 FROM " + table.name + " WHERE " +
-         rowOf(table, "NEW") + "); ";
+  return "INSERT INTO " + table.name + " (" + keyNames(table) + ") SELECT " + keyValues(table, "NEW") +
+         " WHERE NOT EXISTS (SELECT 1 FROM " + table.name + " WHERE " + rowOf(table, "NEW") + "); " +
+         changeSums(table, "NEW", '+');
 }
 
 QString removeLine(const SumsTable &table) {
@@ -149,9 +147,10 @@ QString spellAsLine(const SumsTable &table) {
   for (const KeyColumn &key : table.keys) {
     if (!key.spelled)
       continue;
-    set << QLatin1String(key.name) + " = " + ofLine(key, "NEW");
-    renamed << QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY").arg(QLatin1String(key.lineColumn));
-    differs << QLatin1String(key.name) + " IS NOT " + ofLine(key, "NEW") + " COLLATE BINARY";
+    const QString name = QLatin1String(key.name), column = QLatin1String(key.lineColumn);
+    set << name + " = NEW." + column;
+    renamed << QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY").arg(column);
+    differs << name + " IS NOT NEW." + column + " COLLATE BINARY";
   }
   if (set.isEmpty())
     return {};
@@ -186,6 +185,8 @@ QMap<QString, QString> triggersOf(const SumsTable &table) {
 
 QString indexName(const char *statement) { return QString::fromLatin1(statement).section(' ', 2, 2); }
 
+// name -> CREATE statement of every object of the sums, as sqlite_master
+// keeps it.
 // name -> CREATE statement of every object of one table of sums, as
 // sqlite_master keeps it.
 QMap<QString, QString> definitionsOf(const SumsTable &table) {
@@ -197,12 +198,9 @@ QMap<QString, QString> definitionsOf(const SumsTable &table) {
   return objects;
 }
 
-// Objects that earlier versions kept with the sums and this one does not:
-// the owners' settled and unsettled sums come from SellTotalSums, and each
-// table is its own index on its keys.
-const char *const kRetiredIndexes[] = {"IX_SellMonthSums_JieSuan", "IX_SellMonthSums_Month",
-                                       "IX_SellYearSums_Year",     "IX_SellTotalSums_KeHu",
-                                       "IX_SellItemSums_JieSuan",  "IX_SellSellerSums_Month"};
+// Objects that earlier versions kept with the sums and this one does not: the
+// owners' settled and unsettled sums now come from SellTotalSums.
+const char *const kRetiredIndexes[] = {"IX_SellMonthSums_JieSuan"};
 
 bool retiredIndexesGone(Db &db) {
   for (const char *index : kRetiredIndexes) {
@@ -231,18 +229,14 @@ void dropTable(Db &db, const SumsTable &table) {
 }
 
 // One statement over the lines or the finer sums, grouped as the keys are
-// compared, in the order of the primary key but for the rows of a missing
-// key.
+// compared.
 void fill(Db &db, const SumsTable &table) {
   const QString into = "INSERT INTO " + table.name + " (" + keyNames(table) +
                        ", ShuLiang, JinE, ShuLiangCount, JinECount, Lines) SELECT ";
   if (!table.source.table) {
-    QStringList grouped;
-    for (const KeyColumn &key : table.keys)
-      grouped << QString::fromLatin1(key.ofLine).arg("Sell");
     db.exec(into + keyValues(table, "Sell") +
             ", total(ShuLiang), total(JinE), count(ShuLiang), count(JinE), count(*) FROM Sell GROUP BY " +
-            grouped.join(", "));
+            keyValues(table, "Sell"));
     return;
   }
   QStringList keys;

@@ -17,17 +17,14 @@
 // lines without one is NULL) and how many lines it sums (Lines); a row whose
 // lines are all gone is deleted. Keys compare as the lines' columns do (owner,
 // cubby and goods number without letter case; a row keeps the spelling of a
-// line of it, and a rename in another letter case renames it) and
-// a missing key is a key of its own, as GROUP BY has NULL. Each table is
-// stored in the order of its keys, with no row id, so that a line's row is
-// one search and one write: a key that is NULL on the line is kept as
-// kSumsNoKey, and a reader asks for SumsKey(column) where it shows the key.
+// line of it, and a rename in another letter case renames it) and NULL is a
+// key of its own, as GROUP BY has it. The years are filled from the months
+// and all time from the years: far fewer rows than the lines.
 //
 // Triggers on Sell keep them all in the same transaction as every write of a
 // sale line: a sale, a return, clearing, settling and its undo, renaming an
 // owner, cubby or goods item, the upgrade, another program on the same file.
-// Writing a sale line therefore costs one search and one write per table
-// (two more writes for the goods items' indexes).
+// Writing a sale line therefore costs a few index searches more.
 //
 // EnsureSellSums makes them where they are missing (a new database, the end
 // of an upgrade, a file of this version made before them, the statistics
@@ -42,12 +39,6 @@ inline const QString kSellYearSums = QStringLiteral("SellYearSums");
 inline const QString kSellTotalSums = QStringLiteral("SellTotalSums");
 inline const QString kSellItemSums = QStringLiteral("SellItemSums");
 inline const QString kSellSellerSums = QStringLiteral("SellSellerSums");
-
-// The key of the lines whose column is NULL: the empty blob, above every
-// text and number as the sums order their keys.
-inline const QString kSumsNoKey = QStringLiteral("x''");
-// The key of a sums table as the lines have it, NULL where they have none.
-inline QString SumsKey(const QString &column) { return "NULLIF(" + column + ", " + kSumsNoKey + ")"; }
 
 // Makes each table with its indexes and triggers where any of them is
 // missing or differs from this program's definition, and fills it from

@@ -146,7 +146,7 @@ public:
   void allTimeLessAfter(const QString &to) {
     rows(column_.totalTable, QString(), true);
     between(to, std::nullopt, false);
-    rows(column_.yearTable, "Year = " + kSumsNoKey, false);
+    rows(column_.yearTable, QStringLiteral("Year IS NULL"), false);
   }
 
   // The lines of the condition on the sale time, one row each.
@@ -176,9 +176,8 @@ private:
     QStringList range;
     if (from)
       range << key + " >= " + bound(*from);
-    // The lines without a sale time are kept under the key above every
-    // text, so a range open at its high end stops below it.
-    range << key + " < " + (to ? bound(*to) : kSumsNoKey);
+    if (to)
+      range << key + " < " + bound(*to);
     rows(table, range.join(" AND "), added);
   }
 
@@ -186,10 +185,10 @@ private:
   // the groups of the whole are sorted from a few rows per value.
   void rows(const QString &table, const QString &condition, bool added) {
     const QString sign = added ? QString() : QStringLiteral("-");
-    parts_ << QStringLiteral("SELECT %4 AS %1, %2sum(ShuLiang) AS ShuLiang, %2sum(JinE) AS JinE, "
+    parts_ << QStringLiteral("SELECT %1, %2sum(ShuLiang) AS ShuLiang, %2sum(JinE) AS JinE, "
                              "%2sum(ShuLiangCount) AS ShuLiangCount, %2sum(JinECount) AS JinECount, "
                              "%2sum(Lines) AS Lines FROM %3")
-                      .arg(column_.name, sign, table, SumsKey(column_.name)) +
+                      .arg(column_.name, sign, table) +
                   (condition.isEmpty() ? QString() : " WHERE " + condition) + grouped();
   }
 
@@ -262,11 +261,10 @@ Statement itemYearLines(const TimeRange &range, ItemsBy by, const QString &year)
 Statement itemsLessOutside(const Ends &ends, ItemsBy by) {
   const QStringList keys = itemKeys(by);
   const QString keyList = keys.join(", ");
-  QStringList shown, joined, summed;
+  QStringList shown, joined;
   for (const QString &key : keys) {
     shown << "s." + key + " AS " + key;
     joined << "o." + key + " IS s." + key;
-    summed << SumsKey(key) + " AS " + key;
   }
   Statement statement;
   const QString lines = "SELECT " + keyList + ", ShuLiang, JinE FROM Sell WHERE ";
@@ -286,7 +284,7 @@ Statement itemsLessOutside(const Ends &ends, ItemsBy by) {
       "AS ShuLiang, CASE WHEN s.JinECount > IFNULL(o.JinECount, 0) THEN s.JinE - IFNULL(o.JinE, 0) END AS "
       "JinE "
       "FROM (SELECT " +
-      summed.join(", ") +
+      keyList +
       ", sum(ShuLiang) AS ShuLiang, sum(JinE) AS JinE, sum(ShuLiangCount) AS ShuLiangCount, "
       "sum(JinECount) AS JinECount, sum(Lines) AS Lines FROM " +
       kSellItemSums + " GROUP BY " + keyList + ") AS s LEFT JOIN (SELECT " + keyList +

@@ -64,7 +64,7 @@ Statement SellerStatement(const TimeRange &range) {
 Statement SettlementOwnersStatement(bool settled) {
   // Grouped in the order of the index: an owner's cubbies of both flags
   // come one after the other.
-  return {"select " + SumsKey("KeHu") + " as KeHu, " + kSumsOfSums + " from " + kSellTotalSums +
+  return {"select KeHu, " + kSumsOfSums + " from " + kSellTotalSums +
               " where JieSuan = :JieSuan group by KeHu",
           {{QStringLiteral(":JieSuan"), settled ? 1 : 0}}};
 }
@@ -72,8 +72,7 @@ Statement SettlementOwnersStatement(bool settled) {
 Statement SettlementItemsStatement(bool settled) {
   // Grouped in the order of the index: the rows of an item (one per owner
   // it was sold for) come one after the other.
-  return {"select " + SumsKey("WuPin") + " as WuPin, " + SumsKey("WuPinNum") + " as WuPinNum, " + kSumsOfSums +
-              " from " + kSellItemSums +
+  return {"select WuPin, WuPinNum, " + kSumsOfSums + " from " + kSellItemSums +
               " where JieSuan = :JieSuan group by WuPin, WuPinNum",
           {{QStringLiteral(":JieSuan"), settled ? 1 : 0}}};
 }

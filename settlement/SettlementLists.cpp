@@ -56,14 +56,13 @@ Statement PeriodSalesStatement(qint64 keHuId, const QDateTime &cutOff) {
 Statement PeriodStatisticsStatement(qint64 keHuId, const QDateTime &cutOff) {
   // The period's items are a few hundred of the owner's thousands: each
   // one's figures are found through the indexes on the owner and the goods
-  // number, not summed for all his goods first. Settled is any flag but 0
-  // and but none, which the sums keep as the empty blob (data/SellSums.h).
+  // number, not summed for all his goods first.
   const QString sql = QStringLiteral(R"(
     Select period.WuPin AS WuPin, period.WuPinNum AS WuPinNum,
            IFNULL(period.WeiJieSuanJinE, 0) AS WeiJieSuanJinE,
            IFNULL(period.WeiJieSuanCount, 0) AS WeiJieSuanCount,
            IFNULL((Select Sum(ShuLiang) from SellItemSums where KeHuID = :KeHuID
-                   and WuPinNum = period.WuPinNum and JieSuan <> 0 and JieSuan <> x''), 0) AS YiJieSuanCount,
+                   and WuPinNum = period.WuPinNum and JieSuan <> 0), 0) AS YiJieSuanCount,
            IFNULL((Select Sum(ShuLiang) from WuPin where KeHuID = :KeHuID
                    and WuPinNum = period.WuPinNum), 0) AS KuCun,%1
     from (Select WuPin, WuPinNum, Sum(ShuLiang) AS WeiJieSuanCount, Sum(JinE) AS WeiJieSuanJinE from Sell

@@ -175,8 +175,8 @@ TEST(SellSums, AreMadeWhereMissingOrOutOfDateAndOnlyReadWhereWhole) {
       {"made before the sums", "DROP TRIGGER SellItemSums_Insert; DROP TRIGGER SellItemSums_Update; "
                                "DROP TRIGGER SellItemSums_Delete; DROP TABLE SellItemSums"},
       {"a trigger lost with its table's rebuild", "DROP TRIGGER SellMonthSums_Update"},
-      {"an index of an older build", "DROP INDEX IX_SellItemSums_KeHuID; CREATE INDEX IX_SellItemSums_KeHuID "
-                                     "ON SellItemSums(KeHuID, WuPinNum, JieSuan)"},
+      {"an index of an older build", "DROP INDEX IX_SellMonthSums_Month; CREATE INDEX IX_SellMonthSums_Month "
+                                     "ON SellMonthSums(Month, KeHu, GeZi, JieSuan)"},
       {"a trigger of an older build", "DROP TRIGGER SellItemSums_Delete; CREATE TRIGGER SellItemSums_Delete "
                                       "AFTER DELETE ON Sell BEGIN SELECT 1; END"},
   };
@@ -201,8 +201,7 @@ TEST(SellSums, AreMadeWhereMissingOrOutOfDateAndOnlyReadWhereWhole) {
   db->exec("DROP TRIGGER SellYearSums_Insert; DROP TRIGGER SellYearSums_Update; "
            "DROP TRIGGER SellYearSums_Delete; DROP TABLE SellYearSums");
   db->exec(
-      "UPDATE SellSellerSums SET Lines = Lines + 1000 WHERE (Month, Seller) = (SELECT Month, Seller FROM "
-      "SellSellerSums LIMIT 1)");
+      "UPDATE SellSellerSums SET Lines = Lines + 1000 WHERE rowid = (SELECT min(rowid) FROM SellSellerSums)");
   EnsureSellSums(*db);
   const auto count = [&](const char *sql) {
     Query query(*db, QString::fromLatin1(sql));

@@ -272,7 +272,7 @@ TEST_F(SaleSums, StatisticsOfAYearAndOfAllTimeReadTheSumsThroughTheirIndexes) {
   const TimeRange allTime{.mode = TimeRangeMode::Before, .start = at("2025-01-02 23:00:00")};
   for (const Statement &statement : {OwnerRankingStatement(year), GeZiRankingStatement(year)}) {
     const QString plan = StatementPlan(db(), statement).join("; ");
-    EXPECT_TRUE(plan.contains("SEARCH TABLE SellYearSums USING PRIMARY KEY (Year>? AND Year<?)"))
+    EXPECT_TRUE(plan.contains("SellYearSums USING COVERING INDEX IX_SellYearSums_Year (Year>? AND Year<?)"))
         << plan.toStdString();
     EXPECT_FALSE(plan.contains("SellMonthSums")) << plan.toStdString();
     EXPECT_TRUE(plan.contains("Sell USING COVERING INDEX IX_Sell_SellDt_Sums") ||
@@ -284,22 +284,22 @@ TEST_F(SaleSums, StatisticsOfAYearAndOfAllTimeReadTheSumsThroughTheirIndexes) {
     const QString plan = StatementPlan(db(), statement).join("; ");
     // The sums over all time are read whole: a row per owner and cubby.
     for (const char *step :
-         {"SCAN TABLE SellTotalSums", "SEARCH TABLE SellYearSums USING PRIMARY KEY (Year>? AND Year<?)",
-          "SEARCH TABLE SellYearSums USING PRIMARY KEY (Year=?)"})
+         {"SCAN TABLE SellTotalSums", "SellYearSums USING COVERING INDEX IX_SellYearSums_Year (Year>?)",
+          "SellYearSums USING COVERING INDEX IX_SellYearSums_Year (Year=?)"})
       EXPECT_TRUE(plan.contains(step)) << step << " in " << plan.toStdString();
     EXPECT_TRUE(ReadsNoLargeTableWhole(db(), statement.sql));
   }
   const QString sellers = StatementPlan(db(), SellerStatement(year)).join("; ");
   EXPECT_TRUE(
-      sellers.contains("SEARCH TABLE SellSellerSums USING PRIMARY KEY (Month>? AND Month<?)"))
+      sellers.contains("SellSellerSums USING COVERING INDEX IX_SellSellerSums_Month (Month>? AND Month<?)"))
       << sellers.toStdString();
   EXPECT_TRUE(ReadsNoLargeTableWhole(db(), SellerStatement(year).sql));
   for (bool settled : {false, true}) {
     EXPECT_EQ(StatementPlan(db(), SettlementOwnersStatement(settled)).join("; "),
-              "SCAN TABLE SellTotalSums")
+              "SCAN TABLE SellTotalSums USING COVERING INDEX IX_SellTotalSums_KeHu")
         << "every owner's rows one after the other, no sorting";
     const QString items = StatementPlan(db(), SettlementItemsStatement(settled)).join("; ");
-    EXPECT_EQ(items, "SEARCH TABLE SellItemSums USING PRIMARY KEY (JieSuan=?)")
+    EXPECT_EQ(items, "SEARCH TABLE SellItemSums USING COVERING INDEX IX_SellItemSums_JieSuan (JieSuan=?)")
         << "in the order of the index, no sorting";
   }
 }
@@ -326,7 +326,7 @@ TEST_F(SaleSums, GoodsItemsOfAYearAndOfAllTimeAreReadInTheirOrder) {
     PeriodItemsStatement(db(), year, ItemsBy::Item);
     ASSERT_EQ(recorder.statements().size(), 1);
     EXPECT_EQ(QueryPlan(db(), recorder.statements().constFirst()),
-              QStringList{"SCAN TABLE SellSellerSums"});
+              QStringList{"SCAN TABLE SellSellerSums USING COVERING INDEX IX_SellSellerSums_Month"});
   }
   for (ItemsBy by : {ItemsBy::Item, ItemsBy::Name}) {
     SCOPED_TRACE(int(by));
