@@ -6,9 +6,12 @@
 //          item, SaveSell.
 // Each prints its median and its ratio to the raw floor: the same SQL
 // statements, prepared and stepped through the SQLCipher C API in one
-// transaction that commits the same way. The save is also timed against the
-// same save on a copy of the shop without shift items: the booking finds the
-// open shift's item among thirty thousand through an index, or the save
+// transaction that commits the same way. The save's floor runs on a copy of
+// the shop without the tables kept for speed (the sums of the sale lines,
+// the goods search's pieces, the log's count) and their triggers, so its
+// ratio shows what keeping them costs a sale. The save is also timed against
+// the same save on a copy of the shop without shift items: the booking finds
+// the open shift's item among thirty thousand through an index, or the save
 // grows with the shop's age.
 //
 // Work and floor (or the two shops) run one after the other, in turns
@@ -17,6 +20,9 @@
 #include "bench/BenchShop.h"
 #include "bench/BenchSupport.h"
 #include "data/Db.h"
+#include "data/GoodsGrams.h"
+#include "data/RiZhiCount.h"
+#include "data/SellSums.h"
 #include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "data/SyncFlag.h"
@@ -40,13 +46,16 @@ using namespace bench;
 constexpr int kLinesPerSale = 5;
 constexpr double kScanLimitMs = 1.0;
 constexpr double kScanTarget = 2.0;
-constexpr double kSaveTarget = 1.5;
+// The kept tables may cost a sale a fifth of its statements at most.
+constexpr double kSaveTarget = 1.2;
 constexpr double kShiftItemsTarget = 1.10;
 
-// The shop the till works on, and a copy of it without shift items.
+// The shop the till works on, a copy of it without the kept tables (the
+// save's floor) and one without shift items.
 struct Shops {
   QTemporaryDir dir;
   Db db;
+  Db withoutKeptTables;
   Db withoutShiftItems;
 };
 Shops *shop = nullptr;
@@ -222,16 +231,16 @@ void BM_SaveSale(benchmark::State &state) {
   TillSale sale;
   sale.seller = "bench";
   clearLines(shop->db, kWorkUid);
-  clearLines(shop->db, kFloorUid);
+  clearLines(shop->withoutKeptTables, kFloorUid);
   int turn = 0;
   for (auto _ : state) {
     CurrentSession().userId = QString::number(kFloorUid);
-    ringUp(shop->db, sale, random);
+    ringUp(shop->withoutKeptTables, sale, random);
     CurrentSession().userId = QString::number(kWorkUid);
     const SellDue due = ringUp(shop->db, sale, random);
     const SellPayment payment{kZhiFuXianJin, due.total, 0};
     state.SetIterationTime(timeAlternating(
-        turn++, saveFigure, [] { saveFloor(shop->db.handle()); },
+        turn++, saveFigure, [] { saveFloor(shop->withoutKeptTables.handle()); },
         [&] { SaveSell(shop->db, sale, due, payment); }));
   }
   report(state, saveFigure);
@@ -275,6 +284,10 @@ int main(int argc, char **argv) {
 
   auto shops = std::make_unique<Shops>();
   OpenShopCopy(shops->dir.path(), shops->db);
+  OpenShopCopy(shops->dir.path(), shops->withoutKeptTables, QStringLiteral("NoKeptTables.mdb"));
+  DropSellSums(shops->withoutKeptTables);
+  DropGoodsGrams(shops->withoutKeptTables);
+  DropRiZhiCount(shops->withoutKeptTables);
   OpenShopCopy(shops->dir.path(), shops->withoutShiftItems, QStringLiteral("NoShiftItems.mdb"));
   shops->withoutShiftItems.exec("DELETE FROM JiaoBanDetail");
   shop = shops.get();
@@ -291,7 +304,8 @@ int main(int argc, char **argv) {
   std::printf("\n%d goods, %d sale rows and %d shift items in an encrypted database (load %s):\n",
               ShopGoods(), ShopSellRows(), ShopShiftItems(), qPrintable(MachineLoad()));
   printFigure("scan to line (AddWuPinToSell)", scanFigure, kScanTarget, kScanLimitMs);
-  printFigure("save a five-line cash sale", saveFigure, kSaveTarget, 0);
+  printFigure("save a five-line cash sale", saveFigure, kSaveTarget, 0,
+              "the same statements without the kept tables");
   printFigure("save among the shop's shift items", shiftItemFigure, kShiftItemsTarget, 0,
               "the save without shift items");
   benchmark::Shutdown();

@@ -1,6 +1,7 @@
 #include "data/GoodsGrams.h"
 
 #include "data/Db.h"
+#include "data/FillMemory.h"
 #include "data/OpeningWork.h"
 #include "data/UpgradeTables.h"
 
@@ -25,14 +26,19 @@ QString textsOf(const QString &row, const QString &from) {
 // characters in lower case (lower() and LIKE fold ASCII letters alone),
 // every character beyond ASCII, and the long-text piece of a text that
 // goes on beyond the positions.
-QString gramsOf(const QString &texts) {
+// The fill takes every piece as it comes (`all`) and drops the repeated ones
+// as it inserts them in order: a sort spills to disk, a set of every piece
+// of every goods item would not.
+QString gramsOf(const QString &texts, bool all = false) {
+  const QString join = all ? QStringLiteral("UNION ALL") : QStringLiteral("UNION");
   return QStringLiteral("SELECT lower(substr(T, N, 2)) AS Gram, ID AS WuPinID FROM (%1) JOIN WuPinGramPos ON "
                         "N < length(T) "
-                        "UNION SELECT substr(T, N, 1), ID FROM (%1) JOIN WuPinGramPos ON N <= length(T) "
+                        "%3 SELECT substr(T, N, 1), ID FROM (%1) JOIN WuPinGramPos ON N <= length(T) "
                         "WHERE unicode(substr(T, N, 1)) > 127 "
-                        "UNION SELECT char(1), ID FROM (%1) WHERE length(T) > %2")
+                        "%3 SELECT char(1), ID FROM (%1) WHERE length(T) > %2")
       .arg(texts)
-      .arg(kGramTextLimit);
+      .arg(kGramTextLimit)
+      .arg(join);
 }
 
 QString rowGrams(const char *row) { return gramsOf(textsOf(QLatin1String(row), QString())); }
@@ -101,8 +107,8 @@ void fill(Db &db) {
             "INSERT INTO WuPinGramPos (N) SELECT N FROM p")
       .bind(":Limit", kGramTextLimit)
       .exec();
-  db.exec("INSERT INTO WuPinGram (Gram, WuPinID) " +
-          gramsOf(textsOf(QString(), QStringLiteral(" FROM WuPin"))) + " ORDER BY 1, 2");
+  db.exec("INSERT OR IGNORE INTO WuPinGram (Gram, WuPinID) " +
+          gramsOf(textsOf(QString(), QStringLiteral(" FROM WuPin")), true) + " ORDER BY 1, 2");
   db.exec("INSERT INTO WuPinGramCount (Gram, Goods) SELECT Gram, count(*) FROM WuPinGram GROUP BY Gram");
 }
 
@@ -112,6 +118,7 @@ void EnsureGoodsGrams(Db &db) {
   if (upToDate(db))
     return;
   const OpeningWork told(ApproximateRows(db, QStringLiteral("WuPin")));
+  const FillMemory memory(db);
   Transaction transaction(db);
   // Another program may have made them while this one waited for the lock.
   if (upToDate(db))

@@ -1,6 +1,7 @@
 #include "data/SellSums.h"
 
 #include "data/Db.h"
+#include "data/FillMemory.h"
 #include "data/OpeningWork.h"
 #include "data/UpgradeTables.h"
 
@@ -17,6 +18,15 @@ struct KeyColumn {
   const char *declaration;
   const char *lineColumn; // the line's column it is made of
   const char *ofLine;
+  bool spelled; // compared without letter case: a row keeps one spelling
+};
+
+// How a table is filled: from the lines, or from the rows of a finer table
+// of sums (the years from the months, all time from the years), which has
+// far fewer rows than the lines.
+struct Source {
+  const QString *table = nullptr; // none: from Sell
+  const char *yearOfMonth = nullptr;
 };
 
 struct SumsTable {
@@ -24,17 +34,18 @@ struct SumsTable {
   std::vector<KeyColumn> keys;
   // Its indexes: the first leads with every key, for the triggers' searches.
   std::vector<const char *> indexes;
+  Source source;
 };
 
-const KeyColumn kMonth{"Month", "TEXT", "SellDt", "substr(%1.SellDt, 1, 7)"};
-const KeyColumn kYear{"Year", "TEXT", "SellDt", "substr(%1.SellDt, 1, 4)"};
-const KeyColumn kKeHu{"KeHu", "TEXT COLLATE NOCASE", "KeHu", "%1.KeHu"};
-const KeyColumn kGeZi{"GeZi", "TEXT COLLATE NOCASE", "GeZi", "%1.GeZi"};
-const KeyColumn kJieSuan{"JieSuan", "INTEGER", "JieSuan", "%1.JieSuan"};
-const KeyColumn kWuPin{"WuPin", "TEXT", "WuPin", "%1.WuPin"};
-const KeyColumn kWuPinNum{"WuPinNum", "TEXT COLLATE NOCASE", "WuPinNum", "%1.WuPinNum"};
-const KeyColumn kKeHuID{"KeHuID", "INTEGER", "KeHuID", "%1.KeHuID"};
-const KeyColumn kSeller{"Seller", "TEXT", "Seller", "%1.Seller"};
+const KeyColumn kMonth{"Month", "TEXT", "SellDt", "substr(%1.SellDt, 1, 7)", false};
+const KeyColumn kYear{"Year", "TEXT", "SellDt", "substr(%1.SellDt, 1, 4)", false};
+const KeyColumn kKeHu{"KeHu", "TEXT COLLATE NOCASE", "KeHu", "%1.KeHu", true};
+const KeyColumn kGeZi{"GeZi", "TEXT COLLATE NOCASE", "GeZi", "%1.GeZi", true};
+const KeyColumn kJieSuan{"JieSuan", "INTEGER", "JieSuan", "%1.JieSuan", false};
+const KeyColumn kWuPin{"WuPin", "TEXT", "WuPin", "%1.WuPin", false};
+const KeyColumn kWuPinNum{"WuPinNum", "TEXT COLLATE NOCASE", "WuPinNum", "%1.WuPinNum", true};
+const KeyColumn kKeHuID{"KeHuID", "INTEGER", "KeHuID", "%1.KeHuID", false};
+const KeyColumn kSeller{"Seller", "TEXT", "Seller", "%1.Seller", false};
 
 // The indexes hold what the statistics sum, in the order they group it, so
 // that they read an index alone: the months and the years of a period (per
@@ -50,11 +61,13 @@ const SumsTable kTables[] = {
     {kSellYearSums,
      {kYear, kKeHu, kGeZi, kJieSuan},
      {"CREATE INDEX IX_SellYearSums_Year ON SellYearSums(Year, KeHu, GeZi, JieSuan, ShuLiang, JinE, "
-      "ShuLiangCount, JinECount, Lines)"}},
+      "ShuLiangCount, JinECount, Lines)"},
+     {&kSellMonthSums, "substr(Month, 1, 4)"}},
     {kSellTotalSums,
      {kKeHu, kGeZi, kJieSuan},
      {"CREATE INDEX IX_SellTotalSums_KeHu ON SellTotalSums(KeHu, GeZi, JieSuan, ShuLiang, JinE, "
-      "ShuLiangCount, JinECount, Lines)"}},
+      "ShuLiangCount, JinECount, Lines)"},
+     {&kSellYearSums, nullptr}},
     {kSellItemSums,
      {kJieSuan, kWuPin, kWuPinNum, kKeHuID},
      {"CREATE INDEX IX_SellItemSums_JieSuan ON SellItemSums(JieSuan, WuPin, WuPinNum, KeHuID, ShuLiang, "
@@ -125,13 +138,34 @@ QString removeLine(const SumsTable &table) {
          " AND Lines <= 0; ";
 }
 
+// A line whose spelling changed takes its row to its spelling: renaming an
+// owner, a cubby or a goods number in another letter case renames their sums
+// too. The condition on the line alone is weighed before any row is sought,
+// so settling, which changes no spelling, seeks nothing more.
+QString spellAsLine(const SumsTable &table) {
+  QStringList set, renamed, differs;
+  for (const KeyColumn &key : table.keys) {
+    if (!key.spelled)
+      continue;
+    const QString name = QLatin1String(key.name), column = QLatin1String(key.lineColumn);
+    set << name + " = NEW." + column;
+    renamed << QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY").arg(column);
+    differs << name + " IS NOT NEW." + column + " COLLATE BINARY";
+  }
+  if (set.isEmpty())
+    return {};
+  return "UPDATE " + table.name + " SET " + set.join(", ") + " WHERE (" + renamed.join(" OR ") + ") AND " +
+         rowOf(table, "NEW") + " AND (" + differs.join(" OR ") + "); ";
+}
+
 // name -> CREATE statement of the table's triggers. An update moves the line
-// only when a column it is summed by, or a figure, changed.
+// only when a column it is summed by, or a figure, changed, in letter case
+// too.
 QMap<QString, QString> triggersOf(const SumsTable &table) {
   QStringList watched, changed;
   for (const KeyColumn &key : table.keys) {
     watched << QLatin1String(key.lineColumn);
-    changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(QLatin1String(key.lineColumn));
+    changed << QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY").arg(QLatin1String(key.lineColumn));
   }
   for (const char *figure : {"ShuLiang", "JinE"}) {
     watched << QLatin1String(figure);
@@ -145,7 +179,7 @@ QMap<QString, QString> triggersOf(const SumsTable &table) {
        "CREATE TRIGGER " + prefix + "Delete AFTER DELETE ON Sell BEGIN " + removeLine(table) + "END"},
       {prefix + "Update", "CREATE TRIGGER " + prefix + "Update AFTER UPDATE OF " + watched.join(", ") +
                               " ON Sell WHEN " + changed.join(" OR ") + " BEGIN " + removeLine(table) +
-                              addLine(table) + "END"},
+                              addLine(table) + spellAsLine(table) + "END"},
   };
 }
 
@@ -194,11 +228,25 @@ void dropTable(Db &db, const SumsTable &table) {
   db.exec("DROP TABLE IF EXISTS " + table.name);
 }
 
+// One statement over the lines or the finer sums, grouped as the keys are
+// compared.
 void fill(Db &db, const SumsTable &table) {
-  db.exec("INSERT INTO " + table.name + " (" + keyNames(table) +
-          ", ShuLiang, JinE, ShuLiangCount, JinECount, Lines) SELECT " + keyValues(table, "Sell") +
-          ", total(ShuLiang), total(JinE), count(ShuLiang), count(JinE), count(*) FROM Sell GROUP BY " +
-          keyValues(table, "Sell"));
+  const QString into = "INSERT INTO " + table.name + " (" + keyNames(table) +
+                       ", ShuLiang, JinE, ShuLiangCount, JinECount, Lines) SELECT ";
+  if (!table.source.table) {
+    db.exec(into + keyValues(table, "Sell") +
+            ", total(ShuLiang), total(JinE), count(ShuLiang), count(JinE), count(*) FROM Sell GROUP BY " +
+            keyValues(table, "Sell"));
+    return;
+  }
+  QStringList keys;
+  for (const KeyColumn &key : table.keys)
+    keys << QLatin1String(key.name);
+  if (table.source.yearOfMonth)
+    keys.first() = QLatin1String(table.source.yearOfMonth);
+  db.exec(into + keys.join(", ") +
+          ", total(ShuLiang), total(JinE), sum(ShuLiangCount), sum(JinECount), sum(Lines) FROM " +
+          *table.source.table + " GROUP BY " + keys.join(", "));
 }
 
 } // namespace
@@ -207,12 +255,14 @@ void EnsureSellSums(Db &db) {
   if (allAsDefined(db))
     return;
   const OpeningWork told(ApproximateRows(db, QStringLiteral("Sell")));
+  const FillMemory memory(db);
   Transaction transaction(db);
   for (const char *index : kRetiredIndexes)
     db.exec("DROP INDEX IF EXISTS " + QString::fromLatin1(index));
   // Only a table that is missing or differs is made again (another program
   // may have made it while this one waited for the lock): a version that adds
-  // a table fills that one alone from years of sales.
+  // a table fills that one alone from years of sales. A table filled from a
+  // finer one comes after it.
   for (const SumsTable &table : kTables) {
     if (tableAsDefined(db, table))
       continue;
@@ -230,6 +280,7 @@ void EnsureSellSums(Db &db) {
 }
 
 void RebuildSellSums(Db &db) {
+  const FillMemory memory(db);
   Transaction transaction(db);
   for (const SumsTable &table : kTables) {
     db.exec("DELETE FROM " + table.name);

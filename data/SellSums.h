@@ -16,8 +16,10 @@
 // lines had a quantity and an amount (ShuLiangCount, JinECount: Sum() of
 // lines without one is NULL) and how many lines it sums (Lines); a row whose
 // lines are all gone is deleted. Keys compare as the lines' columns do (owner,
-// cubby and goods number without letter case) and NULL is a key of its own,
-// as GROUP BY has it.
+// cubby and goods number without letter case; a row keeps the spelling of a
+// line of it, and a rename in another letter case renames it) and NULL is a
+// key of its own, as GROUP BY has it. The years are filled from the months
+// and all time from the years: far fewer rows than the lines.
 //
 // Triggers on Sell keep them all in the same transaction as every write of a
 // sale line: a sale, a return, clearing, settling and its undo, renaming an

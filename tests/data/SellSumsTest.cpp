@@ -255,6 +255,46 @@ TEST(SellSums, AnUpgradedFileGetsTheSumsOfItsLines) {
   }
 }
 
+
+// A file of an earlier version whose sums missed renames in another letter
+// case (its triggers compared without case) is mended when this version
+// opens it: its sums are made again from the lines, in their spelling.
+TEST(SellSums, SumsHoldingAnOldSpellingAreMendedWhenTheFileIsOpened) {
+  TestHome home;
+  auto db = home.createDatabase();
+  db->exec("INSERT INTO Sell (SellDt, KeHu, GeZi, JieSuan, WuPin, WuPinNum, Seller, ShuLiang, JinE, Flag) "
+           "VALUES ('2024-05-01 10:00:00', 'ANNA-anna734', 'QA01', 0, 'Cup', 'TSY54409', 'S', 1, 2.5, 0), "
+           "('2024-06-01 10:00:00', 'ANNA-anna734', 'QA01', 1, 'Cup', 'TSY54409', 'S', 2, 5, 0)");
+  for (const QString &table : SellSumsTableNames())
+    db->exec("DROP TRIGGER " + table + "_Update; CREATE TRIGGER " + table +
+             "_Update AFTER UPDATE OF KeHu, GeZi, WuPinNum ON Sell WHEN OLD.KeHu IS NOT NEW.KeHu OR "
+             "OLD.GeZi IS NOT NEW.GeZi OR OLD.WuPinNum IS NOT NEW.WuPinNum BEGIN SELECT 1; END");
+  db->exec("UPDATE Sell SET KeHu = 'anna-anna734', GeZi = 'qa01', WuPinNum = 'tsy54409'");
+  // The kept rows of one spelling, letter case compared.
+  const auto spelled = [&](const char *text) {
+    int rows = 0;
+    for (const char *sql : {"SELECT count(*) FROM SellMonthSums WHERE KeHu = :S COLLATE BINARY OR "
+                            "GeZi = :S COLLATE BINARY",
+                            "SELECT count(*) FROM SellYearSums WHERE KeHu = :S COLLATE BINARY OR "
+                            "GeZi = :S COLLATE BINARY",
+                            "SELECT count(*) FROM SellTotalSums WHERE KeHu = :S COLLATE BINARY OR "
+                            "GeZi = :S COLLATE BINARY",
+                            "SELECT count(*) FROM SellItemSums WHERE WuPinNum = :S COLLATE BINARY"}) {
+      Query query(*db, QString::fromLatin1(sql));
+      rows += query.bind(":S", QString::fromLatin1(text)).next() ? query.value(0).toInt() : 0;
+    }
+    return rows;
+  };
+  ASSERT_GT(spelled("ANNA-anna734") + spelled("QA01") + spelled("TSY54409"), 0) << "the old spelling kept";
+
+  EnsureSellSums(*db);
+  EXPECT_EQ(spelled("ANNA-anna734") + spelled("QA01") + spelled("TSY54409"), 0);
+  EXPECT_EQ(spelled("anna-anna734"), 6) << "the month, year and all-time rows of both flags";
+  EXPECT_EQ(spelled("qa01"), 6);
+  EXPECT_EQ(spelled("tsy54409"), 2);
+  EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db));
+}
+
 } // namespace
 
 // Filling the sums from years of lines is told while it runs (the start-up

@@ -11,6 +11,8 @@
 
 #include "cubbies/Cubbies.h"
 #include "cubbies/OwnerEdit.h"
+#include "goods/GoodsEdit.h"
+#include "settlement/SalesCharts.h"
 #include "data/DateText.h"
 #include "data/Schema.h"
 #include "data/SellSums.h"
@@ -482,6 +484,96 @@ TEST_F(SaleSumsWrites, SalesReturnsSettlingClearingAndRenamingKeepTheSumsOfTheLi
   EXPECT_GT(count("Sell"), 20);
   EXPECT_GT(count("JieSuanXSK"), 0);
   EXPECT_GT(count("TuiHuo"), 0);
+}
+
+
+// Renaming an owner, a cubby or a goods number in another letter case alone
+// renames them in every statistic and pie as in the lines: over a month, a
+// year, all time (the sums of each), settled and unsettled.
+TEST_F(SaleSumsWrites, ARenameInAnotherLetterCaseReachesEveryStatistic) {
+  const qint64 goodsId = one("Select ID From WuPin Where WuPinNum = 'N00'").toLongLong();
+  // The fields the goods editor requires.
+  db().exec("Update WuPin Set ChengBenJia = 1, DanJia1 = 2, DanJia2 = 2, DanJia3 = 2, DanJia4 = 2, "
+            "CXZheKou = 10, LeiBieID = 1, LeiBie = 'L' Where WuPinNum = 'N00'");
+  const auto renameAll = [&](const QString &owner, const QString &cubby, const QString &num) {
+    UpdateKeHu(db(), owners[0].pwd, {.name = owner, .sex = "男"});
+    const QString oldCubby = one("Select GeZi From WuPin Where ID = " + QString::number(goodsId)).toString();
+    Transaction renumbering(db());
+    RenumberGeZiCopies(db(), oldCubby, cubby);
+    renumbering.commit();
+    std::optional<WuPinRecord> goods = LoadWuPin(db(), goodsId);
+    ASSERT_TRUE(goods);
+    goods->input.wuPinNum = num;
+    ASSERT_EQ(UpdateWuPin(db(), goodsId, goods->owner, goods->input, CurrentSession().userName, now), 1);
+  };
+  const auto sellAt = [&](const QDateTime &at, const QString &num) {
+    now = at;
+    TillSale sale{.sellNum = 0, .seller = CurrentSession().userName};
+    for (const QString &item : {num, QStringLiteral("N01"), QStringLiteral("N10")})
+      ASSERT_NE(AddWuPinToSell(db(), item, sale), AddLineResult::NotFound) << item.toStdString();
+    const SellDue due = PrepareCheckout(db(), sale);
+    SaveSell(db(), sale, due, {.code = kZhiFuXianJin, .paid = due.total});
+  };
+
+  renameAll(QStringLiteral("ANNA-anna734"), QStringLiteral("QA01"), QStringLiteral("TSY54409"));
+  sellAt(at("2024-01-10 10:00:00"), QStringLiteral("TSY54409"));
+  sellAt(at("2024-02-10 10:00:00"), QStringLiteral("TSY54409"));
+  now = at("2024-02-20 10:00:00");
+  SettlementDraft draft = QuerySettlement(db(), owners[0], now.addSecs(-60));
+  ASSERT_FALSE(draft.sales.isEmpty());
+  draft.rate = QStringLiteral("5");
+  SaveSettlement(db(), draft);
+  sellAt(at("2024-03-10 10:00:00"), QStringLiteral("TSY54409"));
+  renameAll(QStringLiteral("anna-anna734"), QStringLiteral("qa01"), QStringLiteral("tsy54409"));
+  ASSERT_EQ(one("Select count(*) From Sell Where KeHu = 'anna-anna734' COLLATE BINARY AND "
+                "GeZi = 'qa01' COLLATE BINARY").toInt(),
+            6);
+  ASSERT_EQ(one("Select count(*) From Sell Where WuPinNum = 'tsy54409' COLLATE BINARY").toInt(), 3);
+
+  now = at("2025-01-02 10:00:00");
+  const Grouping exactKeHu{QStringLiteral("KeHu"), {false}}, exactGeZi{QStringLiteral("GeZi"), {false}},
+      exactItem{QStringLiteral("WuPin, WuPinNum"), {false, false}};
+  const TimeRange ranges[] = {
+      {.mode = TimeRangeMode::Between, .start = at("2024-02-01 00:00:00"), .end = at("2024-02-29 23:00:00")},
+      {.mode = TimeRangeMode::Between, .start = at("2024-01-01 00:00:00"), .end = at("2024-12-31 23:00:00")},
+      {.mode = TimeRangeMode::After, .start = at("2023-12-01 00:00:00")},
+      {.mode = TimeRangeMode::Before, .start = at("2025-01-02 23:00:00")}};
+  for (const TimeRange &range : ranges) {
+    SCOPED_TRACE(ToStorageText(range.start).toStdString());
+    EXPECT_EQ(sumRows(db(), OwnerRankingStatement(range), exactKeHu),
+              sumRows(db(), byLines(range, exactKeHu), exactKeHu));
+    EXPECT_EQ(sumRows(db(), GeZiRankingStatement(range), exactGeZi),
+              sumRows(db(), byLines(range, exactGeZi), exactGeZi));
+    for (ItemsWay way : {ItemsWay::Lines, ItemsWay::YearLines, ItemsWay::SumsLessOutside})
+      EXPECT_EQ(sumRows(db(), PeriodItemsStatement(range, ItemsBy::Item, way), exactItem),
+                sumRows(db(), byLines(range, exactItem), exactItem));
+    // The pie's figures come amount first.
+    for (int field = 0; field < int(kPieFields.size()); ++field) {
+      const QString column = QStringList{"GeZi", "WuPin", "KeHu", "Seller"}[field];
+      const Statement time = range.condition(QStringLiteral("SellDt"));
+      const Statement direct{"select " + column + ", Sum(JinE), Sum(ShuLiang) from Sell where " + time.sql +
+                                 " group by " + column,
+                             time.bindings};
+      const Grouping exact{column, {false}};
+      EXPECT_EQ(sumRows(db(), *PieStatement(db(), range, field), exact), sumRows(db(), direct, exact))
+          << kPieFields[field].toStdString();
+    }
+  }
+  for (bool settled : {false, true}) {
+    const QString flag = settled ? QStringLiteral("1") : QStringLiteral("0");
+    EXPECT_EQ(sumRows(db(), SettlementOwnersStatement(settled), exactKeHu),
+              sumRows(db(),
+                      {"select KeHu, Sum(ShuLiang), Sum(JinE) from Sell where JieSuan = " + flag +
+                           " group by KeHu",
+                       {}},
+                      exactKeHu));
+    EXPECT_EQ(sumRows(db(), SettlementItemsStatement(settled), exactItem),
+              sumRows(db(),
+                      {"select WuPin, WuPinNum, Sum(ShuLiang), Sum(JinE) from Sell where JieSuan = " + flag +
+                           " group by WuPin, WuPinNum",
+                       {}},
+                      exactItem));
+  }
 }
 
 } // namespace
