@@ -79,8 +79,8 @@ void BM_ImportGoods(benchmark::State &state) {
     stage(shops->kept, run);
     stage(shops->notKept, run);
     state.SetIterationTime(timeAlternating(
-        run, importFigure, [&] { ImportStagedNewGoods(shops->notKept, importer, 0, kUid, false); },
-        [&] { ImportStagedNewGoods(shops->kept, importer, 0, kUid, false); }));
+        run, importFigure, [&] { ImportStagedNewGoods(shops->notKept, importer, 0, kUid, QString()); },
+        [&] { ImportStagedNewGoods(shops->kept, importer, 0, kUid, QString()); }));
   }
   report(state, importFigure);
 }
