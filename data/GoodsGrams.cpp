@@ -82,12 +82,10 @@ QMap<QString, QString> triggers() {
     changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(QLatin1String(column));
   }
   return {
-      {"WuPinGram_Insert",
-       "CREATE TRIGGER WuPinGram_Insert AFTER INSERT ON WuPin WHEN " + notPaused("NEW.ID") + " BEGIN " +
-           addRow("NEW.") + "END"},
-      {"WuPinGram_Delete",
-       "CREATE TRIGGER WuPinGram_Delete AFTER DELETE ON WuPin WHEN " + notPaused("OLD.ID") + " BEGIN " +
-           removeRow("OLD.") + "END"},
+      {"WuPinGram_Insert", "CREATE TRIGGER WuPinGram_Insert AFTER INSERT ON WuPin WHEN " +
+                               notPaused("NEW.ID") + " BEGIN " + addRow("NEW.") + "END"},
+      {"WuPinGram_Delete", "CREATE TRIGGER WuPinGram_Delete AFTER DELETE ON WuPin WHEN " +
+                               notPaused("OLD.ID") + " BEGIN " + removeRow("OLD.") + "END"},
       {"WuPinGram_Update", "CREATE TRIGGER WuPinGram_Update AFTER UPDATE OF " + watched.join(", ") +
                                " ON WuPin WHEN (" + changed.join(" OR ") + ") AND " +
                                notPaused("min(OLD.ID, NEW.ID)") + " BEGIN " + removeRow("OLD.") +
@@ -171,9 +169,10 @@ GoodsGramsBulkAdd::GoodsGramsBulkAdd(Db &db) : db_(db) {
     return;
   // Goods IDs only grow (AUTOINCREMENT): every item added from now on has
   // one beyond the largest there is.
-  paused_ = Query(db, "INSERT INTO WuPinGramPaused (FromID) SELECT (SELECT coalesce(max(ID), 0) + 1 FROM WuPin) "
-                      "WHERE NOT EXISTS (SELECT 1 FROM WuPinGramPaused)")
-                .exec() == 1;
+  paused_ =
+      Query(db, "INSERT INTO WuPinGramPaused (FromID) SELECT (SELECT coalesce(max(ID), 0) + 1 FROM WuPin) "
+                "WHERE NOT EXISTS (SELECT 1 FROM WuPinGramPaused)")
+          .exec() == 1;
 }
 
 // The pieces of the goods added are gathered apart first: the counts are
@@ -190,7 +189,7 @@ void GoodsGramsBulkAdd::finish() {
                                                      "(SELECT FromID FROM main.WuPinGramPaused)")),
                    true));
   db_.exec("INSERT INTO main.WuPinGram (Gram, WuPinID) SELECT Gram, WuPinID FROM temp.WuPinGramAdded");
-  db_.exec("INSERT OR IGNORE INTO main.WuPinGramCount (Gram, Goods) SELECT DISTINCT Gram, 0 FROM "
+  db_.exec("INSERT OR IGNORE INTO main.WuPinGramCount (Gram, Goods) SELECT Gram, 0 FROM "
            "temp.WuPinGramAdded");
   db_.exec("UPDATE main.WuPinGramCount SET Goods = Goods + (SELECT count(*) FROM temp.WuPinGramAdded AS A "
            "WHERE A.Gram = WuPinGramCount.Gram) WHERE Gram IN (SELECT Gram FROM temp.WuPinGramAdded)");

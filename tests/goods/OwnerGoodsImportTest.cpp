@@ -451,10 +451,13 @@ TEST_F(OwnerGoodsImportTest, EveryRowFindsWhatItLooksUpThroughAnIndex) {
   ImportStagedNewGoods(*db, owner, bianMaMode, uid, labelsFor);
   ImportStagedMovements(*db, owner, uid, kShangHuo, labelsFor);
   ImportStagedMovements(*db, owner, uid, kCheHuo, QString());
-  EXPECT_EQ(
-      FullScans(*db, recorder.statements(), LargeTables() << "ShangHuoCheHuoTemp").join('\n').toStdString(),
-      "")
-      << "a workbook of many thousand rows stages them all";
+  EXPECT_EQ(FullScans(*db, recorder.statements(),
+                      LargeTables() << "ShangHuoCheHuoTemp" << kWuPinGram << kWuPinGramCount)
+                .join('\n')
+                .toStdString(),
+            "")
+      << "a workbook of many thousand rows stages them all; the search pieces of a shop's goods are many "
+         "more";
 }
 
 } // namespace
