@@ -68,7 +68,8 @@ const QString kPausedTable = QStringLiteral("CREATE TABLE WuPinGramPaused (FromI
 
 // The WHEN of a trigger on the goods item whose ID is id: not one a bulk
 // addition adds. Goods keep their IDs, so an item added in the pause is
-// one of its own until the end.
+// one of its own until the end. The insert trigger needs none: a bulk
+// addition drops it for its pause (GoodsGramsBulkAdd).
 QString notPaused(const QString &id) {
   return "NOT EXISTS (SELECT 1 FROM WuPinGramPaused WHERE FromID <= " + id + ")";
 }
@@ -82,8 +83,8 @@ QMap<QString, QString> triggers() {
     changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(QLatin1String(column));
   }
   return {
-      {"WuPinGram_Insert", "CREATE TRIGGER WuPinGram_Insert AFTER INSERT ON WuPin WHEN " +
-                               notPaused("NEW.ID") + " BEGIN " + addRow("NEW.") + "END"},
+      {"WuPinGram_Insert",
+       "CREATE TRIGGER WuPinGram_Insert AFTER INSERT ON WuPin BEGIN " + addRow("NEW.") + "END"},
       {"WuPinGram_Delete", "CREATE TRIGGER WuPinGram_Delete AFTER DELETE ON WuPin WHEN " +
                                notPaused("OLD.ID") + " BEGIN " + removeRow("OLD.") + "END"},
       {"WuPinGram_Update", "CREATE TRIGGER WuPinGram_Update AFTER UPDATE OF " + watched.join(", ") +
@@ -169,10 +170,17 @@ GoodsGramsBulkAdd::GoodsGramsBulkAdd(Db &db) : db_(db) {
     return;
   // Goods IDs only grow (AUTOINCREMENT): every item added from now on has
   // one beyond the largest there is.
+  //
+  // A trigger of many statements costs every statement that can fire it,
+  // even one its WHEN turns away: the engine makes the trigger's frame anew
+  // at every run. So the insert trigger is dropped for the pause, inside the
+  // transaction, where no other program sees it gone.
   paused_ =
       Query(db, "INSERT INTO WuPinGramPaused (FromID) SELECT (SELECT coalesce(max(ID), 0) + 1 FROM WuPin) "
                 "WHERE NOT EXISTS (SELECT 1 FROM WuPinGramPaused)")
           .exec() == 1;
+  if (paused_)
+    db.exec(QStringLiteral("DROP TRIGGER WuPinGram_Insert"));
 }
 
 // The pieces of the goods added are gathered apart first: the counts are
@@ -193,6 +201,7 @@ void GoodsGramsBulkAdd::finish() {
            "temp.WuPinGramAdded");
   db_.exec("UPDATE main.WuPinGramCount SET Goods = Goods + (SELECT count(*) FROM temp.WuPinGramAdded AS A "
            "WHERE A.Gram = WuPinGramCount.Gram) WHERE Gram IN (SELECT Gram FROM temp.WuPinGramAdded)");
+  db_.exec(triggers().value(QStringLiteral("WuPinGram_Insert")));
   db_.exec("DELETE FROM main.WuPinGramPaused");
   db_.exec("DELETE FROM temp.WuPinGramAdded");
   paused_ = false;

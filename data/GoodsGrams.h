@@ -28,6 +28,14 @@
 // write of the stock or the prices costs nothing more. EnsureGoodsGrams makes
 // them where they are missing or differ from this program's and cuts the
 // goods there are, once.
+//
+// A row trigger cuts one goods item in a dozen statements: ten thousand goods
+// of a workbook would take seconds. A bulk addition therefore pauses the
+// triggers for the goods it adds (IDs from WuPinGramPaused.FromID on; the
+// goods there were keep their triggers; the insert trigger is dropped for
+// the pause) and cuts all of them at its end in a few statements. The pause
+// is written in the addition's own transaction: another program on the file
+// never sees it, and a rollback takes it with the goods.
 
 #include <QString>
 #include <QStringList>
@@ -62,7 +70,9 @@ void DropGoodsGrams(Db &db);
 //   ... INSERT INTO WuPin ... (any number; updates and deletes of them too)
 //   grams.finish();                // cuts them all, the triggers watch again
 //   transaction.commit();
-// The goods there were before keep their triggers meanwhile. Without
+// The goods there were before keep their triggers meanwhile. The goods
+// added get IDs beyond every one there was (AUTOINCREMENT); one inserted in
+// the pause with a smaller ID of its own would not be cut. Without
 // finish() the transaction must roll back (a commit would keep the pause
 // and the goods uncut: EnsureGoodsGrams would cut everything again at the
 // next opening). Nothing is paused where the tables are missing, or inside
