@@ -64,6 +64,15 @@ const QString kGramTable =
 const QString kCountTable = QStringLiteral(
     "CREATE TABLE WuPinGramCount (Gram TEXT NOT NULL PRIMARY KEY, Goods INTEGER NOT NULL) WITHOUT ROWID");
 const QString kPosTable = QStringLiteral("CREATE TABLE WuPinGramPos (N INTEGER PRIMARY KEY)");
+const QString kPausedTable = QStringLiteral("CREATE TABLE WuPinGramPaused (FromID INTEGER PRIMARY KEY)");
+
+// The WHEN of a trigger on the goods item whose ID is id: not one a bulk
+// addition adds. Goods keep their IDs, so an item added in the pause is
+// one of its own until the end. The insert trigger needs none: a bulk
+// addition drops it for its pause (GoodsGramsBulkAdd).
+QString notPaused(const QString &id) {
+  return "NOT EXISTS (SELECT 1 FROM WuPinGramPaused WHERE FromID <= " + id + ")";
+}
 
 // name -> CREATE statement of the triggers. An update cuts the item again
 // only when one of the six columns changed.
@@ -76,10 +85,11 @@ QMap<QString, QString> triggers() {
   return {
       {"WuPinGram_Insert",
        "CREATE TRIGGER WuPinGram_Insert AFTER INSERT ON WuPin BEGIN " + addRow("NEW.") + "END"},
-      {"WuPinGram_Delete",
-       "CREATE TRIGGER WuPinGram_Delete AFTER DELETE ON WuPin BEGIN " + removeRow("OLD.") + "END"},
+      {"WuPinGram_Delete", "CREATE TRIGGER WuPinGram_Delete AFTER DELETE ON WuPin WHEN " +
+                               notPaused("OLD.ID") + " BEGIN " + removeRow("OLD.") + "END"},
       {"WuPinGram_Update", "CREATE TRIGGER WuPinGram_Update AFTER UPDATE OF " + watched.join(", ") +
-                               " ON WuPin WHEN " + changed.join(" OR ") + " BEGIN " + removeRow("OLD.") +
+                               " ON WuPin WHEN (" + changed.join(" OR ") + ") AND " +
+                               notPaused("min(OLD.ID, NEW.ID)") + " BEGIN " + removeRow("OLD.") +
                                addRow("NEW.") + "END"},
   };
 }
@@ -90,14 +100,16 @@ QMap<QString, QString> definitions() {
   objects.insert(kWuPinGram, kGramTable);
   objects.insert(kWuPinGramCount, kCountTable);
   objects.insert(kWuPinGramPos, kPosTable);
+  objects.insert(kWuPinGramPaused, kPausedTable);
   return objects;
 }
 
 bool upToDate(Db &db) {
   if (!SchemaObjectsAsDefined(db, definitions()))
     return false;
-  Query positions(db, "SELECT count(*) FROM WuPinGramPos");
-  return positions.next() && positions.value(0).toInt() == kGramTextLimit;
+  // A pause committed by a program that stopped halfway left goods uncut.
+  Query positions(db, "SELECT (SELECT count(*) FROM WuPinGramPos), EXISTS (SELECT 1 FROM WuPinGramPaused)");
+  return positions.next() && positions.value(0).toInt() == kGramTextLimit && positions.value(1).toInt() == 0;
 }
 
 // Every goods item cut, in the order of the index, which is the quickest
@@ -127,6 +139,7 @@ void EnsureGoodsGrams(Db &db) {
   db.exec(kPosTable);
   db.exec(kGramTable);
   db.exec(kCountTable);
+  db.exec(kPausedTable);
   // Filled before the triggers watch.
   fill(db);
   for (const QString &trigger : triggers())
@@ -150,6 +163,50 @@ void DropGoodsGrams(Db &db) {
   transaction.commit();
 }
 
+GoodsGramsBulkAdd::GoodsGramsBulkAdd(Db &db) : db_(db) {
+  if (!db.inTransaction())
+    throw DbError(DbError::Kind::Usage, 0, QStringLiteral("GoodsGramsBulkAdd needs a transaction"));
+  if (!TableExists(db, kWuPinGramPaused))
+    return;
+  // Goods IDs only grow (AUTOINCREMENT): every item added from now on has
+  // one beyond the largest there is.
+  //
+  // A trigger of many statements costs every statement that can fire it,
+  // even one its WHEN turns away: the engine makes the trigger's frame anew
+  // at every run. So the insert trigger is dropped for the pause, inside the
+  // transaction, where no other program sees it gone.
+  paused_ =
+      Query(db, "INSERT INTO WuPinGramPaused (FromID) SELECT (SELECT coalesce(max(ID), 0) + 1 FROM WuPin) "
+                "WHERE NOT EXISTS (SELECT 1 FROM WuPinGramPaused)")
+          .exec() == 1;
+  if (paused_)
+    db.exec(QStringLiteral("DROP TRIGGER WuPinGram_Insert"));
+}
+
+// The pieces of the goods added are gathered apart first: the counts are
+// then grouped from them, and not from WuPinGram, which has no index by the
+// goods item.
+void GoodsGramsBulkAdd::finish() {
+  if (!paused_)
+    return;
+  db_.exec("CREATE TEMP TABLE IF NOT EXISTS WuPinGramAdded (Gram TEXT NOT NULL, WuPinID INTEGER NOT NULL, "
+           "PRIMARY KEY (Gram, WuPinID)) WITHOUT ROWID");
+  db_.exec("DELETE FROM temp.WuPinGramAdded");
+  db_.exec("INSERT OR IGNORE INTO temp.WuPinGramAdded (Gram, WuPinID) " +
+           gramsOf(textsOf(QString(), QStringLiteral(" FROM main.WuPin WHERE ID >= "
+                                                     "(SELECT FromID FROM main.WuPinGramPaused)")),
+                   true));
+  db_.exec("INSERT INTO main.WuPinGram (Gram, WuPinID) SELECT Gram, WuPinID FROM temp.WuPinGramAdded");
+  db_.exec("INSERT OR IGNORE INTO main.WuPinGramCount (Gram, Goods) SELECT Gram, 0 FROM "
+           "temp.WuPinGramAdded");
+  db_.exec("UPDATE main.WuPinGramCount SET Goods = Goods + (SELECT count(*) FROM temp.WuPinGramAdded AS A "
+           "WHERE A.Gram = WuPinGramCount.Gram) WHERE Gram IN (SELECT Gram FROM temp.WuPinGramAdded)");
+  db_.exec(triggers().value(QStringLiteral("WuPinGram_Insert")));
+  db_.exec("DELETE FROM main.WuPinGramPaused");
+  db_.exec("DELETE FROM temp.WuPinGramAdded");
+  paused_ = false;
+}
+
 QStringList TypedTextGrams(const QString &typed) {
   const QList<uint> characters = typed.toUcs4();
   auto lowered = [](uint c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
@@ -168,4 +225,4 @@ QStringList TypedTextGrams(const QString &typed) {
   return grams;
 }
 
-QStringList GoodsGramsTableNames() { return {kWuPinGram, kWuPinGramCount, kWuPinGramPos}; }
+QStringList GoodsGramsTableNames() { return {kWuPinGram, kWuPinGramCount, kWuPinGramPos, kWuPinGramPaused}; }

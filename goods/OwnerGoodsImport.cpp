@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "data/Db.h"
+#include "data/GoodsGrams.h"
 #include "data/MoneyFormat.h"
 #include "data/PlannerStatistics.h"
 #include "data/SyncFlag.h"
@@ -428,6 +429,8 @@ int ImportStagedNewGoods(Db &db, const ImportOwner &owner, int bianMaMode, const
                          const QString &labelsFor, const WorkbookImportProgress &progress) {
   Transaction transaction(db);
   const std::vector<NewGoods> staged = readStagedGoods(db, uid);
+  // The search pieces of thousands of goods are cut at once at the end.
+  GoodsGramsBulkAdd grams(db);
   NewGoodsImport goods(db, owner, bianMaMode, uid);
   RowProgress rows(progress, int(staged.size()));
   for (const NewGoods &row : staged) {
@@ -435,6 +438,7 @@ int ImportStagedNewGoods(Db &db, const ImportOwner &owner, int bianMaMode, const
     goods.add(row, labelsFor);
   }
   rows.finish();
+  grams.finish();
   Query done(db, "DELETE FROM WuPinTemp WHERE UID = :UID");
   done.bind(":UID", uid).exec();
   transaction.commit();

@@ -78,6 +78,8 @@ void DeleteStagedMovement(Db &db, qint64 id);
 // imported. Throws Refusal, its text naming the goods, for a name over 50 characters, a
 // quantity, price or cost outside 0 to 65535, or a number that cannot be
 // drawn; DbError for the database. Either way nothing of the part stays.
+// The goods search's pieces of the goods imported are cut at the end, all at
+// once (GoodsGramsBulkAdd), not one goods item at a time.
 int ImportStagedNewGoods(Db &db, const ImportOwner &owner, int bianMaMode, const QString &uid,
                          const QString &labelsFor, const WorkbookImportProgress &progress = {});
 

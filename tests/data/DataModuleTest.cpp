@@ -68,11 +68,11 @@ TEST_F(ModuleFixture, FreshFolderGetsEncryptedDatabaseWithSchema) {
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
   };
   // The program's 37 tables, the five sums of the sale lines, the goods
-  // search's three and the log's count.
+  // search's four and the log's count.
   const QString withKey = run("vadrok");
-  EXPECT_TRUE(withKey.contains("table|46")) << withKey.toStdString();
+  EXPECT_TRUE(withKey.contains("table|47")) << withKey.toStdString();
   EXPECT_TRUE(withKey.contains("view|4")) << withKey.toStdString();
-  EXPECT_FALSE(run("wrong").contains("table|46"));
+  EXPECT_FALSE(run("wrong").contains("table|47"));
 }
 
 // The module's connection, which every window reads through, keeps the

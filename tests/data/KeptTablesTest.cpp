@@ -150,6 +150,75 @@ TEST(GoodsGrams, EveryWriteOfTheGoodsLeavesWhatCuttingThemAgainGives) {
                                  "刷|" + item, "牙|" + item, "牙刷|" + item}));
 }
 
+// A bulk addition (an owner's workbook imported) mixed with the other writes
+// of its transaction: goods added, then edited or deleted in the pause, and
+// the goods there were edited, deleted and added to meanwhile by their own
+// triggers.
+TEST(GoodsGrams, ABulkAdditionLeavesWhatCuttingThemAgainGivesOrNothingWhenRolledBack) {
+  TestHome home;
+  auto db = home.createDatabase();
+  Choices choices(23);
+  for (int i = 0; i < 30; ++i)
+    insertGoods(*db, choices);
+  const auto paused = [&] { return rowsOf(*db, "SELECT FromID, 0 FROM WuPinGramPaused"); };
+  const auto goods = [&] { return rowsOf(*db, "SELECT count(*), 0 FROM WuPin"); };
+
+  for (int round = 0; round < 6; ++round) {
+    Transaction transaction(*db);
+    GoodsGramsBulkAdd grams(*db);
+    ASSERT_EQ(paused().size(), 1);
+    for (int i = 0; i < 40; ++i) {
+      if (i % 4 == 3)
+        writeGoods(*db, choices); // any goods item, those of the pause too
+      else
+        insertGoods(*db, choices);
+    }
+    db->exec("DELETE FROM WuPin WHERE ID = (SELECT max(ID) FROM WuPin)");
+    grams.finish();
+    EXPECT_EQ(paused(), QStringList());
+    transaction.commit();
+    ASSERT_EQ(keptGrams(*db), rebuiltGrams(*db)) << "round " << round;
+  }
+
+  // Without finish() the transaction goes back: the goods, the pause.
+  const QStringList before = keptGrams(*db);
+  const QStringList goodsBefore = goods();
+  {
+    Transaction transaction(*db);
+    GoodsGramsBulkAdd grams(*db);
+    for (int i = 0; i < 10; ++i)
+      insertGoods(*db, choices);
+  }
+  EXPECT_EQ(paused(), QStringList());
+  EXPECT_EQ(goods(), goodsBefore);
+  EXPECT_EQ(keptGrams(*db), before);
+  insertGoods(*db, choices);
+  EXPECT_EQ(keptGrams(*db), rebuiltGrams(*db)) << "the triggers watch again";
+
+  // A nested addition leaves its goods to the outer one's finish().
+  {
+    Transaction transaction(*db);
+    GoodsGramsBulkAdd outer(*db);
+    insertGoods(*db, choices);
+    GoodsGramsBulkAdd inner(*db);
+    insertGoods(*db, choices);
+    inner.finish();
+    EXPECT_EQ(paused().size(), 1);
+    outer.finish();
+    transaction.commit();
+  }
+  EXPECT_EQ(keptGrams(*db), rebuiltGrams(*db));
+
+  // Where the tables are missing nothing is paused nor cut.
+  DropGoodsGrams(*db);
+  Transaction transaction(*db);
+  GoodsGramsBulkAdd grams(*db);
+  insertGoods(*db, choices);
+  grams.finish();
+  transaction.commit();
+  EXPECT_THROW(GoodsGramsBulkAdd{*db}, DbError) << "outside a transaction";
+}
+
 TEST(GoodsGrams, TypedTextGivesThePiecesEveryMatchHas) {
   EXPECT_EQ(TypedTextGrams("牙"), QStringList({"牙"}));
   EXPECT_EQ(TypedTextGrams("a"), QStringList());
@@ -192,6 +261,7 @@ TEST(KeptTables, AreMadeWhereMissingOrOutOfDateAndOnlyReadWhereWhole) {
       {"a trigger of an older build", "DROP TRIGGER WuPinGram_Delete; CREATE TRIGGER WuPinGram_Delete "
                                       "AFTER DELETE ON WuPin BEGIN SELECT 1; END"},
       {"positions lost", "DELETE FROM WuPinGramPos WHERE N > 10"},
+      {"a bulk addition's pause committed", "INSERT INTO WuPinGramPaused (FromID) VALUES (1)"},
       {"the count's row lost", "DELETE FROM RiZhiCount"},
   };
   for (const auto &c : cases) {

@@ -3,6 +3,7 @@
 #include "goods/OwnerGoodsImport.h"
 #include "data/Clock.h"
 #include "data/Db.h"
+#include "data/GoodsGrams.h"
 #include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "goods/GoodsNumbering.h"
@@ -310,6 +311,40 @@ TEST_F(OwnerGoodsImportTest, RefusalsRollTheWholePartBackAndKeepItsRows) {
   EXPECT_EQ(scalar("SELECT count(*) FROM ShangHuoCheHuoTemp").toInt(), 2);
 }
 
+// The goods search's pieces of the goods imported are cut at the end of the
+// part, in a few statements; a part refused after its first goods went in
+// leaves them as they were, and the triggers watching.
+TEST_F(OwnerGoodsImportTest, TheSearchPiecesOfImportedGoodsAreThoseOfTheirTextsOrUntouchedWhenRefused) {
+  const auto grams = [&] {
+    QStringList rows;
+    Query all(*db, "SELECT Gram || '|' || WuPinID FROM WuPinGram UNION ALL SELECT Gram || '=' || Goods FROM "
+                   "WuPinGramCount UNION ALL SELECT 'paused ' || FromID FROM WuPinGramPaused");
+    while (all.next())
+      rows << all.value(0).toString();
+    rows.sort();
+    return rows;
+  };
+  const auto cutAgain = [&] {
+    Transaction scratch(*db);
+    DropGoodsGrams(*db);
+    EnsureGoodsGrams(*db);
+    return grams(); // rolled back
+  };
+  const QStringList before = grams();
+  stage({{"新书Ab", "", "[1]书", "A01", 2, 12}, {"茶杯", "", "", "B02", 1, 3}, {"太多", "", "", "A01", 1, 5}},
+        {});
+  exec("UPDATE WuPinTemp SET ShuLiang = 70000 WHERE WuPin = '太多'");
+  EXPECT_THROW(ImportStagedNewGoods(*db, owner, bianMaMode, uid, QString()), Refusal);
+  EXPECT_EQ(grams(), before);
+
+  exec("DELETE FROM WuPinTemp WHERE WuPin = '太多'");
+  EXPECT_EQ(ImportStagedNewGoods(*db, owner, bianMaMode, uid, QString()), 2);
+  EXPECT_EQ(grams(), cutAgain());
+  EXPECT_TRUE(grams().contains("新书|" + scalar("SELECT ID FROM WuPin WHERE WuPin = '新书Ab'").toString()));
+  exec("INSERT INTO WuPin (WuPin, WuPinNum) VALUES ('茶几', 'X1')");
+  EXPECT_EQ(grams(), cutAgain()) << "the triggers watch again";
+}
+
 TEST_F(OwnerGoodsImportTest, GoodsThatAreNoLongerTheOwnersChangeNothingAndGetNoLabels) {
   stage({}, {{10, "茶杯", "000010", "A01", "", 2, "上货", 12},
              {11, "茶壶", "000011", "A01", "", 1, "上货", 30},
@@ -416,10 +451,13 @@ TEST_F(OwnerGoodsImportTest, EveryRowFindsWhatItLooksUpThroughAnIndex) {
   ImportStagedNewGoods(*db, owner, bianMaMode, uid, labelsFor);
   ImportStagedMovements(*db, owner, uid, kShangHuo, labelsFor);
   ImportStagedMovements(*db, owner, uid, kCheHuo, QString());
-  EXPECT_EQ(
-      FullScans(*db, recorder.statements(), LargeTables() << "ShangHuoCheHuoTemp").join('\n').toStdString(),
-      "")
-      << "a workbook of many thousand rows stages them all";
+  EXPECT_EQ(FullScans(*db, recorder.statements(),
+                      LargeTables() << "ShangHuoCheHuoTemp" << kWuPinGram << kWuPinGramCount)
+                .join('\n')
+                .toStdString(),
+            "")
+      << "a workbook of many thousand rows stages them all; the search pieces of a shop's goods are many "
+         "more";
 }
 
 } // namespace
