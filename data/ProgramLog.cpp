@@ -88,12 +88,12 @@ void append(LogState &log, const QByteArray &line) {
 
 void handler(QtMsgType type, const QMessageLogContext &context, const QString &message) {
   LogState &log = state();
+  const QString scrubbed = ScrubSecrets(message);
   if (!writing) {
     writing = true;
     const QString text = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
                          QStringLiteral(" [") + threadName() + QStringLiteral("] ") +
-                         QLatin1String(levelName(type)) + QStringLiteral(": ") + ScrubSecrets(message) +
-                         QLatin1Char('\n');
+                         QLatin1String(levelName(type)) + QStringLiteral(": ") + scrubbed + QLatin1Char('\n');
     {
       QMutexLocker lock(&log.mutex);
       if (log.installed)
@@ -102,7 +102,7 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &m
     writing = false;
   }
   if (log.previous)
-    log.previous(type, context, ScrubSecrets(message));
+    log.previous(type, context, scrubbed);
 }
 
 } // namespace
