@@ -4,6 +4,7 @@
 #include "app/MainBackground.h"
 #include "app/NavigationBar.h"
 #include "app/Reminders.h"
+#include "app/SellSumsUpkeep.h"
 #include "app/SyncThreadControl.h"
 #include "app/UpdateCheck.h"
 #include "common/Restart.h"
@@ -75,6 +76,7 @@ TForm_Main::TForm_Main(TrayIcon *tray, QWidget *parent)
   SyncThread->createSuspended();
   SetMessageMainWindow(this);
   InstallMainStatusPanel([this](const QString &text) { setStatusText(text); });
+  new SellSumsUpkeep(this);
   resize(1024, 700);
 }
 

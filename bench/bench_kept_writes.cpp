@@ -9,7 +9,10 @@
 // Each operation runs on two copies of the shop, one as the program keeps it
 // and one without the kept tables and their triggers, one after the other in
 // turns changing order, and prints both medians and their ratio: what the
-// kept tables add to the same statements.
+// kept tables add to the same statements. The settlement and its undo only
+// record their lines' changes for the sums; adding them to the sums
+// (BringSellSumsUpToDate, when the program is idle or a statistic reads)
+// is timed on its own after each and printed with the operation.
 #include "bench/BenchSupport.h"
 #include "bench/FiveYearShop.h"
 #include "data/Clock.h"
@@ -47,6 +50,7 @@ struct Shops {
 Shops *shops = nullptr;
 
 Figure importFigure, settleFigure, undoFigure;
+std::vector<double> settleSums, undoSums; // adding their changes to the sums
 
 // The owner whose goods are imported and settled: the largest ones.
 GeZhu owner(int o) { return {o, ownerName(o), ownerKey(o)}; }
@@ -56,13 +60,14 @@ GeZhu owner(int o) { return {o, ownerName(o), ownerKey(o)}; }
 // The rows a workbook of new goods leaves staged, as StageOwnerGoods stages
 // them: numbered by the row, in one of the owner's cubbies and categories.
 void stage(Db &db, int run) {
-  Query(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :Rows), "
-            "item AS (SELECT GeZi, LeiBie, LeiBieID FROM WuPin WHERE KeHuID = 1 LIMIT 1) "
-            "INSERT INTO WuPinTemp (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, Flag, UID, LeiBie, LeiBieID, "
-            "DanJia, DanJia1, DanJia2, DanJia3, DanJia4, CreateDt, ShuLiang, PIC, BeiZhu, ChengBenJia, "
-            "Checked) SELECT '导入商品' || :Run || '号' || i, 'IMP' || :Run || '-' || i, item.GeZi, :KeHu, 1, "
-            ":Pwd, 0, :UID, item.LeiBie, item.LeiBieID, 12.5, 12.5, 12.5, 12.5, 12.5, '2025-01-02 09:00:00', "
-            "3, '', '', 6, 0 FROM n, item")
+  Query(db,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :Rows), "
+        "item AS (SELECT GeZi, LeiBie, LeiBieID FROM WuPin WHERE KeHuID = 1 LIMIT 1) "
+        "INSERT INTO WuPinTemp (WuPin, WuPinNum, GeZi, KeHu, KeHuID, Pwd, Flag, UID, LeiBie, LeiBieID, "
+        "DanJia, DanJia1, DanJia2, DanJia3, DanJia4, CreateDt, ShuLiang, PIC, BeiZhu, ChengBenJia, "
+        "Checked) SELECT '导入商品' || :Run || '号' || i, 'IMP' || :Run || '-' || i, item.GeZi, :KeHu, 1, "
+        ":Pwd, 0, :UID, item.LeiBie, item.LeiBieID, 12.5, 12.5, 12.5, 12.5, 12.5, '2025-01-02 09:00:00', "
+        "3, '', '', 6, 0 FROM n, item")
       .bind(":Rows", kImportRows)
       .bind(":Run", run)
       .bind(":KeHu", ownerName(1))
@@ -106,21 +111,28 @@ void BM_SettleAndUndo(benchmark::State &state) {
     state.SetIterationTime(timeAlternating(
         turn, settleFigure, [&] { notKeptId = SaveSettlement(shops->notKept, notKept).id; },
         [&] { keptId = SaveSettlement(shops->kept, kept).id; }));
+    settleSums.push_back(secondsOf([] { BringSellSumsUpToDate(shops->kept); }));
     timeAlternating(
         turn, undoFigure, [&] { UndoSettlement(shops->notKept, notKeptId); },
         [&] { UndoSettlement(shops->kept, keptId); });
+    undoSums.push_back(secondsOf([] { BringSellSumsUpToDate(shops->kept); }));
     ++turn;
   }
   report(state, settleFigure);
 }
 
 // No target: the figures say what the kept tables add to each operation.
-void printShare(const char *what, const Figure &figure) {
+void printShare(const char *what, const Figure &figure, const std::vector<double> &sums = {}) {
   if (figure.work.empty())
     return;
   const double work = median(figure.work) * 1e3, without = median(figure.floor) * 1e3;
   std::printf("%-34s median %9.1f ms, without the kept tables %9.1f ms: %5.2fx\n", what, work, without,
               work / without);
+  if (sums.empty())
+    return;
+  const double added = median(sums) * 1e3;
+  std::printf("%-34s its changes added to the sums %6.1f ms: with them %5.2fx\n", "", added,
+              (work + added) / without);
 }
 
 BENCHMARK(BM_ImportGoods)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
@@ -145,6 +157,9 @@ int main(int argc, char **argv) {
     }
     db->open(copy, "vadrok", false);
   }
+  // The kept copy as this version keeps it (a shop made by an earlier one
+  // gets its sums' changes table here).
+  EnsureSellSums(made->kept);
   DropSellSums(made->notKept);
   DropGoodsGrams(made->notKept);
   DropRiZhiCount(made->notKept);
@@ -160,8 +175,8 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%s (load %s):\n", qPrintable(DescribeShop(SizeOfYears(years))), qPrintable(MachineLoad()));
   printShare("import 10,000 new goods", importFigure);
-  printShare("settle a largest owner's lines", settleFigure);
-  printShare("undo that settlement", undoFigure);
+  printShare("settle a largest owner's lines", settleFigure, settleSums);
+  printShare("undo that settlement", undoFigure, undoSums);
   benchmark::Shutdown();
   shops = nullptr;
   SetClockForTesting(nullptr);

@@ -9,7 +9,10 @@
 // transaction that commits the same way. The save's floor runs on a copy of
 // the shop without the tables kept for speed (the sums of the sale lines,
 // the goods search's pieces, the log's count) and their triggers, so its
-// ratio shows what keeping them costs a sale. The save is also timed against
+// ratio shows what keeping them costs a sale. A sale only records its lines'
+// changes for the sums, which are added to them when the program is idle;
+// the save with that work done at once, sale by sale (the most it can cost),
+// is timed against the same floor too. The save is also timed against
 // the same save on a copy of the shop without shift items: the booking finds
 // the open shift's item among thirty thousand through an index, or the save
 // grows with the shop's age.
@@ -60,7 +63,7 @@ struct Shops {
 };
 Shops *shop = nullptr;
 
-Figure scanFigure, saveFigure, shiftItemFigure;
+Figure scanFigure, saveFigure, saveWithSumsFigure, shiftItemFigure;
 
 const qint64 kWorkUid = 1;  // the operator the till's operations work for
 const qint64 kFloorUid = 2; // the rows the floor works on
@@ -246,6 +249,31 @@ void BM_SaveSale(benchmark::State &state) {
   report(state, saveFigure);
 }
 
+// The save and, at once, its lines' changes added to the sums, against the
+// same floor.
+void BM_SaveSaleWithItsSums(benchmark::State &state) {
+  std::mt19937 random(17);
+  TillSale sale;
+  sale.seller = "bench";
+  clearLines(shop->db, kWorkUid);
+  clearLines(shop->withoutKeptTables, kFloorUid);
+  int turn = 0;
+  for (auto _ : state) {
+    CurrentSession().userId = QString::number(kFloorUid);
+    ringUp(shop->withoutKeptTables, sale, random);
+    CurrentSession().userId = QString::number(kWorkUid);
+    const SellDue due = ringUp(shop->db, sale, random);
+    const SellPayment payment{kZhiFuXianJin, due.total, 0};
+    state.SetIterationTime(timeAlternating(
+        turn++, saveWithSumsFigure, [] { saveFloor(shop->withoutKeptTables.handle()); },
+        [&] {
+          SaveSell(shop->db, sale, due, payment);
+          BringSellSumsUpToDate(shop->db);
+        }));
+  }
+  report(state, saveWithSumsFigure);
+}
+
 void BM_SaveSaleAmongShiftItems(benchmark::State &state) {
   std::mt19937 random(13);
   TillSale sale;
@@ -272,6 +300,7 @@ void BM_SaveSaleAmongShiftItems(benchmark::State &state) {
 
 BENCHMARK(BM_ScanToLine)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_SaveSale)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_SaveSaleWithItsSums)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_SaveSaleAmongShiftItems)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(400);
 
 } // namespace
@@ -305,6 +334,8 @@ int main(int argc, char **argv) {
               ShopGoods(), ShopSellRows(), ShopShiftItems(), qPrintable(MachineLoad()));
   printFigure("scan to line (AddWuPinToSell)", scanFigure, kScanTarget, kScanLimitMs);
   printFigure("save a five-line cash sale", saveFigure, kSaveTarget, 0,
+              "the same statements without the kept tables");
+  printFigure("save, its sums added at once", saveWithSumsFigure, kSaveTarget, 0,
               "the same statements without the kept tables");
   printFigure("save among the shop's shift items", shiftItemFigure, kShiftItemsTarget, 0,
               "the save without shift items");

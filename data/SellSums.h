@@ -21,14 +21,20 @@
 // key of its own, as GROUP BY has it. The years are filled from the months
 // and all time from the years: far fewer rows than the lines.
 //
-// Triggers on Sell keep them all in the same transaction as every write of a
-// sale line: a sale, a return, clearing, settling and its undo, renaming an
-// owner, cubby or goods item, the upgrade, another program on the same file.
-// Writing a sale line therefore costs a few index searches more.
+// A write of a sale line (a sale, a return, clearing, settling and its undo,
+// renaming an owner, cubby or goods item, the upgrade, another program on
+// the same file) does not reach the sums at once: triggers on Sell append
+// the change, in the same transaction, to SellSumsChanges (one row for a line
+// added or removed, two for a line changed, no index), so a sale pays one
+// short insert per line rather than a search and an update of every table.
+// BringSellSumsUpToDate adds the waiting changes to the sums, a row per key
+// however many lines changed it; whatever reads the sums calls it first (the
+// statistics through EnsureSellSums, the owner's settlement), and the main
+// window calls it when the program is idle, so few changes ever wait.
 //
 // EnsureSellSums makes them where they are missing (a new database, the end
-// of an upgrade, a file of this version made before them, the statistics
-// before they read them) and fills them from Sell.
+// of an upgrade, a file of this version made before them) and fills them
+// from Sell; the statistics call it before they read them.
 
 #include <QStringList>
 
@@ -39,21 +45,30 @@ inline const QString kSellYearSums = QStringLiteral("SellYearSums");
 inline const QString kSellTotalSums = QStringLiteral("SellTotalSums");
 inline const QString kSellItemSums = QStringLiteral("SellItemSums");
 inline const QString kSellSellerSums = QStringLiteral("SellSellerSums");
+inline const QString kSellSumsChanges = QStringLiteral("SellSumsChanges");
 
-// Makes each table with its indexes and triggers where any of them is
-// missing or differs from this program's definition, and fills it from
-// Sell; drops what earlier versions kept and this one does not; one
-// transaction. Tables already as defined are kept as they are, and a
-// database that has them all is only read. A table filled from years of
-// sales takes a few seconds to a minute, once.
+// Makes each table with its indexes where any of them is missing or differs
+// from this program's definition, and fills it from Sell; drops what earlier
+// versions kept and this one does not; one transaction. Tables already as
+// defined are kept, with the changes waiting added (those of the version
+// before, kept up to date by its own triggers, as they are); a database
+// that has them all only gets its waiting changes added. A table filled
+// from years of sales takes a few seconds to a minute, once.
 void EnsureSellSums(Db &db);
 
-// Empties the tables and fills them again from Sell (one transaction).
+// Adds the changes of the sale lines that wait to the sums and clears them
+// (one transaction, a savepoint inside the caller's); reads one row when
+// nothing waits. Needs the sums made (EnsureSellSums).
+void BringSellSumsUpToDate(Db &db);
+
+// Empties the tables and fills them again from Sell, the waiting changes
+// cleared (one transaction).
 void RebuildSellSums(Db &db);
 
-// Drops the tables and triggers: a bulk load of sale lines is faster without
+// Drops the tables, the changes and their triggers: a bulk load of sale lines is faster without
 // them, and EnsureSellSums afterwards makes them from the loaded lines.
 void DropSellSums(Db &db);
 
-// The names of the tables, for the lists of what the schema holds.
+// The names of the tables, the changes' table first, for the lists of what
+// the schema holds.
 QStringList SellSumsTableNames();

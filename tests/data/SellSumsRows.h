@@ -3,7 +3,8 @@
 // "table:key|...|ShuLiang|JinE|ShuLiangCount|JinECount|Lines", sorted,
 // figures to six decimals. Keys are compared without letter case: of two
 // spellings of one owner, the sums keep the first stored and a rebuild the
-// one the grouping meets.
+// one the grouping meets. The changes waiting are added first, as the
+// statistics add them before they read.
 #include "data/Db.h"
 #include "data/SellSums.h"
 
@@ -12,6 +13,7 @@
 #include <cmath>
 
 inline QStringList SellSumsRows(Db &db) {
+  BringSellSumsUpToDate(db);
   QStringList rows;
   for (const QString &table : SellSumsTableNames()) {
     Query query(db, "SELECT * FROM " + table);

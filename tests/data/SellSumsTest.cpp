@@ -149,6 +149,44 @@ TEST(SellSums, EveryWriteOfALineLeavesWhatARebuildFromTheLinesGives) {
   EXPECT_EQ(SellSumsRows(*db), QStringList());
 }
 
+// A write of lines touches no sums: it records its changes, one row a line
+// added or removed; the sums take them when brought up to date, and a
+// statistic's EnsureSellSums brings them.
+TEST(SellSums, LinesRecordTheirChangesAndTheSumsTakeThemWhenBroughtUpToDate) {
+  TestHome home;
+  auto db = home.createDatabase();
+  Choices choices(11);
+  for (int i = 0; i < 30; ++i)
+    insertLine(*db, choices);
+  const QStringList before = SellSumsRows(*db);
+  const auto rowsOf = [&](const QString &table) {
+    Query query(*db, "SELECT count(*) FROM " + table);
+    return query.next() ? query.value(0).toInt() : -1;
+  };
+  ASSERT_EQ(rowsOf(kSellSumsChanges), 0);
+  const int monthRows = rowsOf(kSellMonthSums);
+
+  insertLine(*db, choices);
+  db->exec("UPDATE Sell SET KeHu = 'Renamed' WHERE ID = (SELECT min(ID) FROM Sell)");
+  db->exec("UPDATE Sell SET BeiZhu = 'no key' WHERE ID = (SELECT max(ID) FROM Sell)");
+  db->exec("DELETE FROM Sell WHERE ID = (SELECT max(ID) FROM Sell)");
+  EXPECT_EQ(rowsOf(kSellSumsChanges), 1 + 2 + 0 + 1);
+  EXPECT_EQ(rowsOf(kSellMonthSums), monthRows) << "the sums untouched";
+
+  {
+    // Inside the caller's transaction, undone with it.
+    Transaction undone(*db);
+    BringSellSumsUpToDate(*db);
+    EXPECT_EQ(rowsOf(kSellSumsChanges), 0);
+    undone.rollback();
+  }
+  EXPECT_EQ(rowsOf(kSellSumsChanges), 4);
+  EnsureSellSums(*db);
+  EXPECT_EQ(rowsOf(kSellSumsChanges), 0);
+  EXPECT_NE(SellSumsRows(*db), before);
+  EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db));
+}
+
 TEST(SellSums, AreMadeWhereMissingOrOutOfDateAndOnlyReadWhereWhole) {
   TestHome home;
   auto db = home.createDatabase();
@@ -172,13 +210,12 @@ TEST(SellSums, AreMadeWhereMissingOrOutOfDateAndOnlyReadWhereWhole) {
     const char *what;
     const char *change; // made while the lines change
   } cases[] = {
-      {"made before the sums", "DROP TRIGGER SellItemSums_Insert; DROP TRIGGER SellItemSums_Update; "
-                               "DROP TRIGGER SellItemSums_Delete; DROP TABLE SellItemSums"},
-      {"a trigger lost with its table's rebuild", "DROP TRIGGER SellMonthSums_Update"},
+      {"made before the sums", "DROP TABLE SellItemSums"},
+      {"a trigger lost", "DROP TRIGGER SellSumsChanges_Update"},
       {"an index of an older build", "DROP INDEX IX_SellMonthSums_Month; CREATE INDEX IX_SellMonthSums_Month "
                                      "ON SellMonthSums(Month, KeHu, GeZi, JieSuan)"},
-      {"a trigger of an older build", "DROP TRIGGER SellItemSums_Delete; CREATE TRIGGER SellItemSums_Delete "
-                                      "AFTER DELETE ON Sell BEGIN SELECT 1; END"},
+      {"a trigger of an older build", "DROP TRIGGER SellSumsChanges_Delete; CREATE TRIGGER "
+                                      "SellSumsChanges_Delete AFTER DELETE ON Sell BEGIN SELECT 1; END"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,8 +235,7 @@ TEST(SellSums, AreMadeWhereMissingOrOutOfDateAndOnlyReadWhereWhole) {
   // they are (a marked row stays marked), so a shop with years of sales
   // fills only the new table when it opens.
   db->exec("CREATE INDEX IX_SellMonthSums_JieSuan ON SellMonthSums(JieSuan, KeHu)");
-  db->exec("DROP TRIGGER SellYearSums_Insert; DROP TRIGGER SellYearSums_Update; "
-           "DROP TRIGGER SellYearSums_Delete; DROP TABLE SellYearSums");
+  db->exec("DROP TABLE SellYearSums");
   db->exec(
       "UPDATE SellSellerSums SET Lines = Lines + 1000 WHERE rowid = (SELECT min(rowid) FROM SellSellerSums)");
   EnsureSellSums(*db);
@@ -255,7 +291,6 @@ TEST(SellSums, AnUpgradedFileGetsTheSumsOfItsLines) {
   }
 }
 
-
 // A file of an earlier version whose sums missed renames in another letter
 // case (its triggers compared without case) is mended when this version
 // opens it: its sums are made again from the lines, in their spelling.
@@ -265,8 +300,14 @@ TEST(SellSums, SumsHoldingAnOldSpellingAreMendedWhenTheFileIsOpened) {
   db->exec("INSERT INTO Sell (SellDt, KeHu, GeZi, JieSuan, WuPin, WuPinNum, Seller, ShuLiang, JinE, Flag) "
            "VALUES ('2024-05-01 10:00:00', 'ANNA-anna734', 'QA01', 0, 'Cup', 'TSY54409', 'S', 1, 2.5, 0), "
            "('2024-06-01 10:00:00', 'ANNA-anna734', 'QA01', 1, 'Cup', 'TSY54409', 'S', 2, 5, 0)");
-  for (const QString &table : SellSumsTableNames())
-    db->exec("DROP TRIGGER " + table + "_Update; CREATE TRIGGER " + table +
+  // As a file of a version whose triggers wrote the sums and compared the
+  // lines without letter case.
+  BringSellSumsUpToDate(*db);
+  db->exec("DROP TABLE " + kSellSumsChanges + "; DROP TRIGGER " + kSellSumsChanges +
+           "_Insert; DROP TRIGGER " + kSellSumsChanges + "_Delete; DROP TRIGGER " + kSellSumsChanges +
+           "_Update");
+  for (const QString &table : SellSumsTableNames().mid(1))
+    db->exec("CREATE TRIGGER " + table +
              "_Update AFTER UPDATE OF KeHu, GeZi, WuPinNum ON Sell WHEN OLD.KeHu IS NOT NEW.KeHu OR "
              "OLD.GeZi IS NOT NEW.GeZi OR OLD.WuPinNum IS NOT NEW.WuPinNum BEGIN SELECT 1; END");
   db->exec("UPDATE Sell SET KeHu = 'anna-anna734', GeZi = 'qa01', WuPinNum = 'tsy54409'");

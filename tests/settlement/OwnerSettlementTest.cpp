@@ -5,6 +5,7 @@
 #include "common/Refusal.h"
 #include "data/Clock.h"
 #include "data/Db.h"
+#include "data/SellSums.h"
 #include "data/Journals.h"
 #include "data/Session.h"
 #include "data/ShopSettings.h"
@@ -466,6 +467,8 @@ TEST_F(OwnerSettlement, StatisticsAndAllTimeFiguresPerGoodsItem) {
   shop->addSale(zhang, "001", 3, 45, cutOff.addDays(-1), QStringLiteral("手工皂"));
   shop->addSale(zhang, "002", 2, 60, cutOff.addDays(-1), QStringLiteral("帆布包"));
 
+  // As the settlement window reads them.
+  BringSellSumsUpToDate(*db);
   GridModel statistics;
   const Statement period = PeriodStatisticsStatement(zhang, cutOff);
   statistics.setQuery(*db, period.sql, period.bindings);

@@ -54,6 +54,8 @@ const Grouping kByName{QStringLiteral("WuPin"), {false}};
 // Each row "key|...|ShuLiang|JinE", caseless keys in lower case, figures to
 // six decimals, NULL as "<null>"; sorted.
 QStringList sumRows(Db &db, const Statement &statement, const Grouping &by) {
+  // As the windows read: the sums brought up to date first.
+  EnsureSellSums(db);
   Query query(db, statement.sql);
   for (const auto &[name, value] : statement.bindings)
     query.bind(name, value);

@@ -7,6 +7,7 @@
 #include "data/MoneyFormat.h"
 #include "data/MyDataModule.h"
 #include "data/Prompts.h"
+#include "data/SellSums.h"
 #include "data/Session.h"
 #include "data/ShopSettings.h"
 #include "devices/ReceiptPrinter.h"
@@ -406,6 +407,7 @@ void TForm_XiaoShouKuan::BitBtn_QueryClick() {
     Label_LastDt->setText(LastSettlementText(draft_.last));
     const Statement lines = PeriodSalesStatement(owner_.id, draft_.cutOff);
     DBGridEh_MingXi->setQuery(db, lines.sql, lines.bindings);
+    BringSellSumsUpToDate(db);
     const Statement statistics = PeriodStatisticsStatement(owner_.id, draft_.cutOff);
     DBGridEh_TongJi->setQuery(db, statistics.sql, statistics.bindings);
     LabeledEdit_QianKuan->setText(FormatMoney(draft_.debt));
@@ -555,8 +557,10 @@ void TForm_XiaoShouKuan::N_GridConfigClick() {
 }
 
 void TForm_XiaoShouKuan::LoadAllJinXiaoCun() {
+  Db &db = MyDataModule->db();
+  BringSellSumsUpToDate(db);
   const Statement allTime = AllTimeStatement(owner_.id);
-  DBGridEh_JinXiaoCun->setQuery(MyDataModule->db(), allTime.sql, allTime.bindings);
+  DBGridEh_JinXiaoCun->setQuery(db, allTime.sql, allTime.bindings);
 }
 
 void TForm_XiaoShouKuan::LoadJieSuanHistory() {
