@@ -327,6 +327,7 @@ LineCounts countLines(Db &db, const Ends &ends, const QString &year) {
   if (ends.high)
     to = FromStorageText(ends.high->time);
   LineCounts counts;
+  BringSellSumsUpToDate(db);
   Query months(db, "SELECT Month, sum(Lines) FROM " + kSellSellerSums + " GROUP BY Month");
   while (months.next()) {
     const QString month = months.value(0).toString();

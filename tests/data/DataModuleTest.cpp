@@ -67,12 +67,12 @@ TEST_F(ModuleFixture, FreshFolderGetsEncryptedDatabaseWithSchema) {
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
   };
-  // The program's 37 tables, the five sums of the sale lines, the goods
-  // search's four and the log's count.
+  // The program's 37 tables, the five sums of the sale lines and their
+  // changes waiting, the goods search's four and the log's count.
   const QString withKey = run("vadrok");
-  EXPECT_TRUE(withKey.contains("table|47")) << withKey.toStdString();
+  EXPECT_TRUE(withKey.contains("table|48")) << withKey.toStdString();
   EXPECT_TRUE(withKey.contains("view|4")) << withKey.toStdString();
-  EXPECT_FALSE(run("wrong").contains("table|47"));
+  EXPECT_FALSE(run("wrong").contains("table|48"));
 }
 
 // The module's connection, which every window reads through, keeps the

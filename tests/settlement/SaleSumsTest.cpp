@@ -11,13 +11,13 @@
 
 #include "cubbies/Cubbies.h"
 #include "cubbies/OwnerEdit.h"
-#include "goods/GoodsEdit.h"
-#include "settlement/SalesCharts.h"
 #include "data/DateText.h"
 #include "data/Schema.h"
 #include "data/SellSums.h"
 #include "data/Session.h"
+#include "goods/GoodsEdit.h"
 #include "settlement/SaleReturn.h"
+#include "settlement/SalesCharts.h"
 #include "settlement/SaveSettlement.h"
 #include "settlement/SellList.h"
 #include "settlement/SettlementLists.h"
@@ -323,11 +323,14 @@ TEST_F(SaleSums, GoodsItemsOfAYearAndOfAllTimeAreReadInTheirOrder) {
   const TimeRange allTime{.mode = TimeRangeMode::Before, .start = at("2025-01-02 23:00:00")};
   {
     // How many lines each month has, read to choose the way: a few rows a
-    // month, in the order of the index.
+    // month, in the order of the index, once the changes waiting (none
+    // here, one row looked at) are added.
+    BringSellSumsUpToDate(db());
     StatementRecorder recorder(db());
     PeriodItemsStatement(db(), year, ItemsBy::Item);
-    ASSERT_EQ(recorder.statements().size(), 1);
-    EXPECT_EQ(QueryPlan(db(), recorder.statements().constFirst()),
+    ASSERT_EQ(recorder.statements().size(), 2);
+    EXPECT_EQ(QueryPlan(db(), recorder.statements().constFirst()), QStringList{"SCAN TABLE SellSumsChanges"});
+    EXPECT_EQ(QueryPlan(db(), recorder.statements().constLast()),
               QStringList{"SCAN TABLE SellSellerSums USING COVERING INDEX IX_SellSellerSums_Month"});
   }
   for (ItemsBy by : {ItemsBy::Item, ItemsBy::Name}) {
@@ -488,7 +491,6 @@ TEST_F(SaleSumsWrites, SalesReturnsSettlingClearingAndRenamingKeepTheSumsOfTheLi
   EXPECT_GT(count("TuiHuo"), 0);
 }
 
-
 // Renaming an owner, a cubby or a goods number in another letter case alone
 // renames them in every statistic and pie as in the lines: over a month, a
 // year, all time (the sums of each), settled and unsettled.
@@ -528,7 +530,8 @@ TEST_F(SaleSumsWrites, ARenameInAnotherLetterCaseReachesEveryStatistic) {
   sellAt(at("2024-03-10 10:00:00"), QStringLiteral("TSY54409"));
   renameAll(QStringLiteral("anna-anna734"), QStringLiteral("qa01"), QStringLiteral("tsy54409"));
   ASSERT_EQ(one("Select count(*) From Sell Where KeHu = 'anna-anna734' COLLATE BINARY AND "
-                "GeZi = 'qa01' COLLATE BINARY").toInt(),
+                "GeZi = 'qa01' COLLATE BINARY")
+                .toInt(),
             6);
   ASSERT_EQ(one("Select count(*) From Sell Where WuPinNum = 'tsy54409' COLLATE BINARY").toInt(), 3);
 
@@ -563,12 +566,12 @@ TEST_F(SaleSumsWrites, ARenameInAnotherLetterCaseReachesEveryStatistic) {
   }
   for (bool settled : {false, true}) {
     const QString flag = settled ? QStringLiteral("1") : QStringLiteral("0");
-    EXPECT_EQ(sumRows(db(), SettlementOwnersStatement(settled), exactKeHu),
-              sumRows(db(),
-                      {"select KeHu, Sum(ShuLiang), Sum(JinE) from Sell where JieSuan = " + flag +
-                           " group by KeHu",
-                       {}},
-                      exactKeHu));
+    EXPECT_EQ(
+        sumRows(db(), SettlementOwnersStatement(settled), exactKeHu),
+        sumRows(db(),
+                {"select KeHu, Sum(ShuLiang), Sum(JinE) from Sell where JieSuan = " + flag + " group by KeHu",
+                 {}},
+                exactKeHu));
     EXPECT_EQ(sumRows(db(), SettlementItemsStatement(settled), exactItem),
               sumRows(db(),
                       {"select WuPin, WuPinNum, Sum(ShuLiang), Sum(JinE) from Sell where JieSuan = " + flag +
