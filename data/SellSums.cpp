@@ -501,6 +501,13 @@ void DropSellSums(Db &db) {
   transaction.commit();
 }
 
+QStringList SellSumsTriggersBefore() {
+  QStringList triggers;
+  for (const SumsTable &table : kTables)
+    triggers += formerTriggersOf(table).values();
+  return triggers;
+}
+
 QStringList SellSumsTableNames() {
   QStringList names{kSellSumsChanges};
   for (const SumsTable &table : kTables)

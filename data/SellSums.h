@@ -69,6 +69,12 @@ void RebuildSellSums(Db &db);
 // them, and EnsureSellSums afterwards makes them from the loaded lines.
 void DropSellSums(Db &db);
 
+// The CREATE statements of the triggers with which the version before this
+// one kept the sums, writing each line's change into every table at once:
+// a file that has them, as that version made them, has sums up to date with
+// its lines, which EnsureSellSums keeps. For the tests of that step.
+QStringList SellSumsTriggersBefore();
+
 // The names of the tables, the changes' table first, for the lists of what
 // the schema holds.
 QStringList SellSumsTableNames();

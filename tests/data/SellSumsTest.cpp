@@ -257,6 +257,43 @@ TEST(SellSums, AreMadeWhereMissingOrOutOfDateAndOnlyReadWhereWhole) {
   EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db));
 }
 
+// A file of the version before, whose triggers wrote every line into the
+// sums at once: its sums are kept as they are (not made again from years of
+// lines), the triggers give way to the changes, and writes go on reaching
+// the sums.
+TEST(SellSums, AFileOfTheVersionBeforeKeepsItsSums) {
+  TestHome home;
+  auto db = home.createDatabase();
+  Choices choices(5);
+  for (int i = 0; i < 30; ++i)
+    insertLine(*db, choices);
+  BringSellSumsUpToDate(*db);
+  db->exec("DROP TABLE " + kSellSumsChanges + "; DROP TRIGGER " + kSellSumsChanges +
+           "_Insert; DROP TRIGGER " + kSellSumsChanges + "_Delete; DROP TRIGGER " + kSellSumsChanges +
+           "_Update");
+  for (const QString &trigger : SellSumsTriggersBefore())
+    db->exec(trigger);
+  for (int i = 0; i < 10; ++i)
+    writeSomething(*db, choices);
+  const auto rows = [&](const char *sql) {
+    Query query(*db, QString::fromLatin1(sql));
+    return query.next() ? query.value(0).toInt() : -1;
+  };
+  // A mark a refill would lose.
+  db->exec(
+      "UPDATE SellTotalSums SET Lines = Lines + 1000 WHERE rowid = (SELECT min(rowid) FROM SellTotalSums)");
+
+  EnsureSellSums(*db);
+  EXPECT_EQ(rows("SELECT count(*) FROM SellTotalSums WHERE Lines >= 1000"), 1) << "kept, not made again";
+  EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'Sell%Sums\_%' "
+                 "ESCAPE '\\' AND name NOT LIKE 'SellSumsChanges%'"),
+            0);
+  db->exec("UPDATE SellTotalSums SET Lines = Lines - 1000 WHERE Lines >= 1000");
+  for (int i = 0; i < 10; ++i)
+    writeSomething(*db, choices);
+  EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db));
+}
+
 // An older version's file with sale lines, upgraded as the program starts.
 TEST(SellSums, AnUpgradedFileGetsTheSumsOfItsLines) {
   for (const char *version : {"8.2", "9.3"}) {
