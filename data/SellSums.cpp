@@ -373,13 +373,12 @@ bool retiredIndexesGone(Db &db) {
   return true;
 }
 
+// One look at the schema: the version before named its triggers after the
+// tables of sums.
 bool anyFormerTrigger(Db &db) {
-  Query found(db, "SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = :Name");
-  for (const SumsTable &table : kTables)
-    for (const QString &trigger : formerTriggersOf(table).keys())
-      if (found.bind(":Name", trigger).next())
-        return true;
-  return false;
+  Query found(db, "SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'Sell' AND name GLOB "
+                  "'Sell*Sums_*' AND name NOT GLOB 'SellSumsChanges_*'");
+  return found.next();
 }
 
 bool tableAsDefined(Db &db, const SumsTable &table) {
