@@ -44,8 +44,9 @@ inline const QString kSellSellerSums = QStringLiteral("SellSellerSums");
 // missing or differs from this program's definition, and fills it from
 // Sell; drops what earlier versions kept and this one does not; one
 // transaction. Tables already as defined are kept as they are, and a
-// database that has them all is only read. A table filled from years of
-// sales takes a few seconds to a minute, once.
+// database that has them all is only read. Filling them from years of sales
+// takes seconds, once: about twenty for all of them on a shop of twenty
+// years and four million lines.
 void EnsureSellSums(Db &db);
 
 // Empties the tables and fills them again from Sell (one transaction).
