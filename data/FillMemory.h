@@ -8,7 +8,7 @@
 // disk (Db never lets the library map them into memory either) and a sort
 // hands parts of its work to two threads of its own; all is put back when it
 // ends. The sorts then take about as much memory again as the cache for each
-// thread: the first start of the twenty-year shop peaks at about 100 MB.
+// thread: the first start of the twenty-year shop peaks at about 80 MB.
 //
 // A connection inside a transaction that has used temporary storage cannot
 // change where it goes: there the fill keeps it where it is.
