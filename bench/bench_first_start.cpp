@@ -17,6 +17,7 @@
 #include "data/SellSums.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -32,10 +33,19 @@ constexpr double kTargetSeconds = 60;
 constexpr double kTargetMegabytes = 300;
 const char *const kOpenArgument = "--open-without-kept-tables";
 
+// The peak of the process's own memory since it started the program
+// (VmHWM). Not getrusage's ru_maxrss: a process keeps there the peak of the
+// process it was forked from, here the benchmark's own after it dropped
+// the kept tables of its copy, about 200 MB.
 double peakMegabytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly))
+    for (const QByteArray &line : status.readAll().split('\n'))
+      if (line.startsWith("VmHWM:"))
+        return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024; // kilobytes
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024; // kilobytes on Linux
+  return double(usage.ru_maxrss) / 1024;
 }
 
 // The child: opens the file and makes what it lacks; prints the seconds of

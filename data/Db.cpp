@@ -98,6 +98,18 @@ QString messageOf(sqlite3 *db, int rc) {
   return QString::fromUtf8(sqlite3_errstr(rc));
 }
 
+// The engine maps each temporary file of a large sort into memory whole to
+// merge it (SQLCipher never maps the encrypted database itself): a grouping
+// of four million sale lines took 200 MB more than its sort. Without the
+// mapping the merge reads the file in pages, as fast. A setting of the whole
+// library, which it takes only before its first connection.
+void keepSortFilesUnmapped() {
+  static const bool kept = [] {
+    return sqlite3_config(SQLITE_CONFIG_MMAP_SIZE, sqlite3_int64(0), sqlite3_int64(0)) == SQLITE_OK;
+  }();
+  (void)kept;
+}
+
 } // namespace
 
 DbError::DbError(Kind kind, int code, const QString &message)
@@ -131,6 +143,7 @@ void Db::openToLookInto(const QString &path, const QByteArray &key) {
 
 void Db::openWith(const QString &path, const QByteArray &key, int flags, Cache cache) {
   close();
+  keepSortFilesUnmapped();
   // A new database is the owner's alone from its first byte; the engine
   // would create it with the umask's rights, and its -wal and -shm after it.
   if ((flags & SQLITE_OPEN_CREATE) && namesAFile(path))

@@ -7,6 +7,8 @@
 
 #include <QMap>
 
+#include <iterator>
+
 namespace {
 
 // The six columns the goods search looks in.
@@ -26,9 +28,9 @@ QString textsOf(const QString &row, const QString &from) {
 // characters in lower case (lower() and LIKE fold ASCII letters alone),
 // every character beyond ASCII, and the long-text piece of a text that
 // goes on beyond the positions.
-// The fill takes every piece as it comes (`all`) and drops the repeated ones
-// as it inserts them in order: a sort spills to disk, a set of every piece
-// of every goods item would not.
+// A bulk addition takes every piece as it comes (`all`) and drops the
+// repeated ones as it inserts them: a sort spills to disk, a set of every
+// piece of many goods items would not.
 QString gramsOf(const QString &texts, bool all = false) {
   const QString join = all ? QStringLiteral("UNION ALL") : QStringLiteral("UNION");
   return QStringLiteral("SELECT lower(substr(T, N, 2)) AS Gram, ID AS WuPinID FROM (%1) JOIN WuPinGramPos ON "
@@ -39,6 +41,29 @@ QString gramsOf(const QString &texts, bool all = false) {
       .arg(texts)
       .arg(kGramTextLimit)
       .arg(join);
+}
+
+// The pieces of every goods item, as gramsOf has them with `all`, read in
+// one pass over the goods: each item's six texts, each text's positions and
+// the three kinds of piece at each position (a pair, a character beyond
+// ASCII, the long-text piece at the first) are joined to the item, so that
+// one sort orders them all. gramsOf over the goods reads them eighteen times
+// and sorts each arm apart.
+QString everyItemsGrams() {
+  QStringList texts, columns;
+  for (int c = 0; c < int(std::size(kSearchedColumns)); ++c) {
+    texts << QStringLiteral("WHEN %1 THEN %2").arg(c).arg(QLatin1String(kSearchedColumns[c]));
+    columns << QStringLiteral("SELECT %1 AS C").arg(c);
+  }
+  return QStringLiteral("SELECT CASE K WHEN 0 THEN lower(substr(T, N, 2)) WHEN 1 THEN substr(T, N, 1) "
+                        "ELSE char(1) END AS Gram, ID AS WuPinID "
+                        "FROM (SELECT ID, CASE C %1 END AS T FROM WuPin CROSS JOIN (%2)) "
+                        "CROSS JOIN (SELECT 0 AS K UNION ALL SELECT 1 UNION ALL SELECT 2) "
+                        "CROSS JOIN WuPinGramPos ON N <= length(T) "
+                        "WHERE CASE K WHEN 0 THEN N < length(T) WHEN 1 THEN unicode(substr(T, N, 1)) > 127 "
+                        "ELSE N = 1 AND length(T) > %3 END")
+      .arg(texts.join(' '), columns.join(QStringLiteral(" UNION ALL ")))
+      .arg(kGramTextLimit);
 }
 
 QString rowGrams(const char *row) { return gramsOf(textsOf(QLatin1String(row), QString())); }
@@ -119,8 +144,7 @@ void fill(Db &db) {
             "INSERT INTO WuPinGramPos (N) SELECT N FROM p")
       .bind(":Limit", kGramTextLimit)
       .exec();
-  db.exec("INSERT OR IGNORE INTO WuPinGram (Gram, WuPinID) " +
-          gramsOf(textsOf(QString(), QStringLiteral(" FROM WuPin")), true) + " ORDER BY 1, 2");
+  db.exec("INSERT OR IGNORE INTO WuPinGram (Gram, WuPinID) " + everyItemsGrams() + " ORDER BY 1, 2");
   db.exec("INSERT INTO WuPinGramCount (Gram, Goods) SELECT Gram, count(*) FROM WuPinGram GROUP BY Gram");
 }
 

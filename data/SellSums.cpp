@@ -403,13 +403,19 @@ void dropTable(Db &db, const SumsTable &table) {
 }
 
 // One statement over the lines or the finer sums, grouped as the keys are
-// compared.
+// compared; the rows come in the order of the table's first index.
+//
+// The lines are read in the order of the table: an index of Sell that starts
+// with an owner looks like it spares the grouping a part of its sort, and
+// then reads the lines of years one page at a time at random (on the
+// twenty-year shop 50 s instead of 9 s for the item sums).
 void fill(Db &db, const SumsTable &table) {
   const QString into = "INSERT INTO " + table.name + " (" + keyNames(table) +
                        ", ShuLiang, JinE, ShuLiangCount, JinECount, Lines) SELECT ";
   if (!table.source.table) {
     db.exec(into + keyValues(table, "Sell") +
-            ", total(ShuLiang), total(JinE), count(ShuLiang), count(JinE), count(*) FROM Sell GROUP BY " +
+            ", total(ShuLiang), total(JinE), count(ShuLiang), count(JinE), count(*) FROM Sell NOT INDEXED "
+            "GROUP BY " +
             keyValues(table, "Sell"));
     return;
   }
@@ -462,11 +468,14 @@ void EnsureSellSums(Db &db) {
   for (const SumsTable *table : made) {
     db.exec("DROP TABLE IF EXISTS " + table->name);
     db.exec(createTable(*table));
-    // Filled before the indexes are made: the quickest way through years of
-    // sales.
+    // The first index leads with the keys in the order the fill groups them:
+    // the rows go into it in order, and making it afterwards would sort them
+    // again. The others are made after the rows: the quickest way through
+    // years of sales.
+    db.exec(QString::fromLatin1(table->indexes.front()));
     fill(db, *table);
-    for (const char *index : table->indexes)
-      db.exec(QString::fromLatin1(index));
+    for (std::size_t i = 1; i < table->indexes.size(); ++i)
+      db.exec(QString::fromLatin1(table->indexes[i]));
   }
   for (const QString &object : changesDefinitions())
     db.exec(object);

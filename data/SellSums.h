@@ -52,8 +52,9 @@ inline const QString kSellSumsChanges = QStringLiteral("SellSumsChanges");
 // versions kept and this one does not; one transaction. Tables already as
 // defined are kept, with the changes waiting added (those of the version
 // before, kept up to date by its own triggers, as they are); a database
-// that has them all only gets its waiting changes added. A table filled
-// from years of sales takes a few seconds to a minute, once.
+// that has them all only gets its waiting changes added. Filling them from
+// years of sales takes seconds, once: about twenty for all of them on a
+// shop of twenty years and four million lines.
 void EnsureSellSums(Db &db);
 
 // Adds the changes of the sale lines that wait to the sums and clears them

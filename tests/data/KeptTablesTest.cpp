@@ -11,6 +11,7 @@
 #include "data/RiZhiCount.h"
 #include "data/Schema.h"
 #include "data/Upgrade.h"
+#include "tests/data/ShopWithoutKeptTables.h"
 #include "tests/support/OldSchema.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
@@ -284,6 +285,40 @@ TEST(KeptTables, AreMadeWhereMissingOrOutOfDateAndOnlyReadWhereWhole) {
 
 // An older version's file with goods and log lines, upgraded as the program
 // starts.
+// Making them sorts with a small cache, on disk and with threads of its own:
+// the program's connection goes on with its own settings afterwards, when
+// the making is done and when it fails halfway.
+TEST(KeptTables, MakingThemLeavesTheConnectionsCacheAndSortsAsTheyWere) {
+  TestHome home;
+  auto db = home.createDatabase();
+  const QStringList settings = {"cache_size", "temp_store", "threads"};
+  const auto current = [&] {
+    QStringList values;
+    for (const QString &setting : settings) {
+      Query value(*db, "PRAGMA " + setting);
+      values << (value.next() ? value.value(0).toString() : QString());
+    }
+    return values;
+  };
+  db->exec("PRAGMA threads = 1");
+  const QStringList before = current();
+  MakeShopWithoutKeptTables(*db, 2000);
+  CreateSchemaIndexes(*db);
+  EXPECT_EQ(KeptTablesPresent(*db).size(), SellSumsTableNames().size() + GoodsGramsTableNames().size() + 1);
+  EXPECT_EQ(current(), before);
+
+  // Another program writing: the making gives up.
+  MakeShopWithoutKeptTables(*db, 100);
+  Db other;
+  other.open(home.dbFile(), TestHome::defaultKey(), false);
+  other.exec("BEGIN IMMEDIATE");
+  sqlite3_busy_timeout(db->handle(), 0);
+  EXPECT_THROW(EnsureSellSums(*db), DbError);
+  EXPECT_THROW(EnsureGoodsGrams(*db), DbError);
+  EXPECT_EQ(current(), before);
+  other.exec("ROLLBACK");
+}
+
 TEST(KeptTables, AnUpgradedFileGetsThePiecesOfItsGoodsAndItsLogCount) {
   TestHome home;
   ScriptedPrompts prompts;
