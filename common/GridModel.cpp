@@ -318,15 +318,14 @@ void GridModel::readMore(int rows) {
 }
 
 bool GridModel::load(Query &query, int rowLimit) {
-  // The rows are read into the spare storage first, so a failing statement
-  // leaves the list as it was. The storage of the rows they replace is the
-  // next spare: a reload fills memory that is already in place, instead of
-  // fresh pages the system must first hand out. A new list takes its memory
-  // block by block as the rows come (GridRows), never copying it.
+  // The rows are read into storage of their own first, so a failing
+  // statement leaves the list as it was; once they are in, the rows they
+  // replace are freed, so a list never keeps two copies of its rows. The
+  // storage takes its memory block by block as the rows come (GridRows),
+  // never copying it, and a reload gets back the blocks just freed.
   const QStringList fields = query.columnNames();
   const size_t width = size_t(fields.size());
-  GridRows &cells = spare_;
-  cells.clear();
+  GridRows cells;
   size_t rows = 0;
   bool more = false;
   while (query.next()) {
@@ -341,7 +340,7 @@ bool GridModel::load(Query &query, int rowLimit) {
 
   beginResetModel();
   takeFields(fields);
-  std::swap(cells_, spare_);
+  cells_ = std::move(cells);
   storedRows_ = int(rows);
   open_ = true;
   resolveColumns();
@@ -357,7 +356,6 @@ void GridModel::close() {
   unread_ = false;
   // A closed list gives its memory back.
   cells_ = GridRows();
-  spare_ = GridRows();
   order_.clear();
   storedRows_ = 0;
   open_ = false;

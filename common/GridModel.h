@@ -186,7 +186,6 @@ private:
   QStringList fields_;
   QHash<QString, int> fieldIndex_; // lower-case name -> index
   GridRows cells_;                 // row-major, in the query's order
-  GridRows spare_;                 // what the next load fills
   std::vector<int> order_;         // shown row -> stored row
   int storedRows_ = 0;
   QList<GridRowCondition> filter_;

@@ -13,10 +13,10 @@ void GridRows::clear() {
   others_.clear();
 }
 
-GridRows::Cell &GridRows::newCell() {
-  if (cellCount_ == cellBlocks_.size() * kBlockCells)
-    cellBlocks_.push_back(std::unique_ptr<Cell[]>(new Cell[kBlockCells]));
-  return cellAt(cellCount_++);
+void GridRows::push(const Typed &value) {
+  if (cellCount_ == blocks_.size() * kBlockCells)
+    blocks_.push_back(std::unique_ptr<Block>(new Block));
+  put(cellCount_++, value);
 }
 
 void GridRows::openSlot() {
@@ -45,8 +45,8 @@ QChar *GridRows::textRoom(size_t length, TextSpan &span) {
   return textSlots_[textEnd_ >> kSlotBits] + (textEnd_ & kSlotMask);
 }
 
-GridRows::Cell GridRows::cellOf(const QVariant &value) {
-  Cell cell{};
+GridRows::Typed GridRows::cellOf(const QVariant &value) {
+  Typed cell;
   switch (value.typeId()) {
   case QMetaType::UnknownType:
   case QMetaType::Nullptr:
@@ -59,12 +59,12 @@ GridRows::Cell GridRows::cellOf(const QVariant &value) {
   case QMetaType::UShort:
   case QMetaType::Bool:
     cell.type = Type::Integer;
-    cell.integer = value.toLongLong();
+    cell.cell.integer = value.toLongLong();
     return cell;
   case QMetaType::Double:
   case QMetaType::Float:
     cell.type = Type::Real;
-    cell.real = value.toDouble();
+    cell.cell.real = value.toDouble();
     return cell;
   case QMetaType::QString:
     return textCell(*static_cast<const QString *>(value.constData()));
@@ -73,36 +73,36 @@ GridRows::Cell GridRows::cellOf(const QVariant &value) {
   }
 }
 
-GridRows::Cell GridRows::textCell(QStringView text) {
-  Cell cell{};
+GridRows::Typed GridRows::textCell(QStringView text) {
+  Typed cell;
   cell.type = Type::Text;
-  QChar *const room = textRoom(size_t(text.size()), cell.text);
+  QChar *const room = textRoom(size_t(text.size()), cell.cell.text);
   std::copy(text.begin(), text.end(), room);
-  cell.text.length = quint32(text.size());
-  usedText(cell.text);
+  cell.cell.text.length = quint32(text.size());
+  usedText(cell.cell.text);
   return cell;
 }
 
-GridRows::Cell GridRows::otherCell(const QVariant &value) {
-  Cell cell{};
+GridRows::Typed GridRows::otherCell(const QVariant &value) {
+  Typed cell;
   cell.type = Type::Other;
-  cell.other = quint32(others_.size());
+  cell.cell.other = quint32(others_.size());
   others_.push_back(value);
   return cell;
 }
 
 void GridRows::append(const Query &query, int column) {
-  Cell cell{};
+  Typed cell;
   switch (query.cellType(column)) {
   case Query::Cell::Null:
     break;
   case Query::Cell::Integer:
     cell.type = Type::Integer;
-    cell.integer = query.integerAt(column);
+    cell.cell.integer = query.integerAt(column);
     break;
   case Query::Cell::Real:
     cell.type = Type::Real;
-    cell.real = query.realAt(column);
+    cell.cell.real = query.realAt(column);
     break;
   case Query::Cell::Text: {
     // UTF-8 never takes fewer bytes than UTF-16 takes units, so the bytes'
@@ -110,43 +110,39 @@ void GridRows::append(const Query &query, int column) {
     thread_local QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QByteArrayView bytes = query.textAt(column);
     cell.type = Type::Text;
-    QChar *const room = textRoom(size_t(bytes.size()), cell.text);
-    cell.text.length = quint32(utf8.appendToBuffer(room, bytes) - room);
-    usedText(cell.text);
+    QChar *const room = textRoom(size_t(bytes.size()), cell.cell.text);
+    cell.cell.text.length = quint32(utf8.appendToBuffer(room, bytes) - room);
+    usedText(cell.cell.text);
     break;
   }
   case Query::Cell::Blob:
     cell = otherCell(query.value(column));
     break;
   }
-  newCell() = cell;
+  push(cell);
 }
 
-void GridRows::append(const QVariant &value) {
-  const Cell cell = cellOf(value);
-  newCell() = cell;
-}
+void GridRows::append(const QVariant &value) { push(cellOf(value)); }
 
 void GridRows::appendNulls(size_t count) {
   for (size_t i = 0; i < count; ++i)
-    newCell() = Cell{};
+    push(Typed{});
 }
 
 void GridRows::set(size_t cell, const QVariant &value) {
   // A replaced text stays in its block unused; edited lists are small.
-  const Cell replacement = cellOf(value);
-  cellAt(cell) = replacement;
+  put(cell, cellOf(value));
 }
 
 void GridRows::erase(size_t first, size_t count) {
   for (size_t cell = first; cell + count < cellCount_; ++cell)
-    cellAt(cell) = cellAt(cell + count);
+    put(cell, {typeAt(cell + count), cellAt(cell + count)});
   cellCount_ -= count;
 }
 
 QVariant GridRows::value(size_t cell) const {
   const Cell &c = cellAt(cell);
-  switch (c.type) {
+  switch (typeAt(cell)) {
   case Type::Integer:
     return QVariant(qlonglong(c.integer));
   case Type::Real:
@@ -162,7 +158,7 @@ QVariant GridRows::value(size_t cell) const {
 
 double GridRows::number(size_t cell) const {
   const Cell &c = cellAt(cell);
-  switch (c.type) {
+  switch (typeAt(cell)) {
   case Type::Integer:
     return double(c.integer);
   case Type::Real:

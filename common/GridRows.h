@@ -40,7 +40,7 @@ public:
   void set(size_t cell, const QVariant &value);
   void erase(size_t first, size_t count);
 
-  Type type(size_t cell) const { return cellAt(cell).type; }
+  Type type(size_t cell) const { return typeAt(cell); }
   QVariant value(size_t cell) const;
   // Numbers as they are, texts read as numbers (0 when they are not), as a
   // sum takes them.
@@ -59,28 +59,40 @@ private:
     quint32 offset;
     quint32 length;
   };
-  // Left unset when made, so a new block costs nothing until it is filled;
-  // Cell{} is a null.
-  struct Cell {
-    union {
-      qint64 integer;
-      double real;
-      TextSpan text;
-      quint32 other;
-    };
-    Type type;
+  // A cell's value. Its type is kept apart, a byte a cell, so a cell takes
+  // nine bytes, where a value and its type side by side take sixteen.
+  union Cell {
+    qint64 integer;
+    double real;
+    TextSpan text;
+    quint32 other;
+  };
+  struct Typed {
+    Type type = Type::Null;
+    Cell cell{};
   };
 
-  static constexpr int kBlockBits = 12; // 4,096 cells, 64 KB
+  static constexpr int kBlockBits = 12; // 4,096 cells, 36 KB
   static constexpr size_t kBlockCells = size_t(1) << kBlockBits;
   static constexpr size_t kBlockMask = kBlockCells - 1;
   static constexpr int kSlotBits = 16; // 65,536 characters, 128 KB
   static constexpr size_t kSlotChars = size_t(1) << kSlotBits;
   static constexpr size_t kSlotMask = kSlotChars - 1;
 
-  const Cell &cellAt(size_t cell) const { return cellBlocks_[cell >> kBlockBits][cell & kBlockMask]; }
-  Cell &cellAt(size_t cell) { return cellBlocks_[cell >> kBlockBits][cell & kBlockMask]; }
-  Cell &newCell();
+  // Left unset when made, so a new block costs nothing until it is filled.
+  struct Block {
+    Cell cells[kBlockCells];
+    Type types[kBlockCells];
+  };
+
+  const Cell &cellAt(size_t cell) const { return blocks_[cell >> kBlockBits]->cells[cell & kBlockMask]; }
+  Type typeAt(size_t cell) const { return blocks_[cell >> kBlockBits]->types[cell & kBlockMask]; }
+  void put(size_t cell, const Typed &value) {
+    Block &block = *blocks_[cell >> kBlockBits];
+    block.cells[cell & kBlockMask] = value.cell;
+    block.types[cell & kBlockMask] = value.type;
+  }
+  void push(const Typed &value);
 
   // Room for up to length characters that stay together; the span's
   // offset is where they start. The caller settles the length it used.
@@ -88,11 +100,11 @@ private:
   void openSlot();
   void usedText(const TextSpan &span) { textEnd_ = size_t(span.offset) + span.length; }
 
-  Cell cellOf(const QVariant &value);
-  Cell textCell(QStringView text);
-  Cell otherCell(const QVariant &value);
+  Typed cellOf(const QVariant &value);
+  Typed textCell(QStringView text);
+  Typed otherCell(const QVariant &value);
 
-  std::vector<std::unique_ptr<Cell[]>> cellBlocks_; // kept when emptied
+  std::vector<std::unique_ptr<Block>> blocks_; // kept when emptied
   size_t cellCount_ = 0;
 
   std::vector<std::unique_ptr<char16_t[]>> slotBlocks_; // one slot each, kept when emptied

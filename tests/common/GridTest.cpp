@@ -271,7 +271,7 @@ TEST_F(GridTest, ALongListKeepsEveryCellAcrossItsStorageBlocks) {
                    [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) > 0; });
   EXPECT_EQ(names, expected);
 
-  // A reload refills the blocks of the rows before.
+  // A reload reads the rows again into storage of its own.
   model.reload();
   expectEveryCell(model);
 }
