@@ -34,7 +34,7 @@ bool isRightAligned(GridColumnKind kind) {
 struct SortKey {
   int rank;
   double number;
-  QStringView text;
+  QAnyStringView text;
   int row;
 };
 
@@ -61,7 +61,7 @@ int compareKeys(const SortKey &a, const SortKey &b) {
   if (a.rank == 1)
     return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
   if (a.rank == 2)
-    return a.text.compare(b.text, Qt::CaseInsensitive);
+    return QAnyStringView::compare(a.text, b.text, Qt::CaseInsensitive);
   return 0;
 }
 
@@ -84,7 +84,8 @@ std::optional<int> compareCell(const GridRows &cells, size_t cell, const QVarian
     return have < value ? -1 : (value < have ? 1 : 0);
   }
   case GridRows::Type::Text:
-    return std::clamp(cells.text(cell).compare(wanted.toString(), Qt::CaseInsensitive), -1, 1);
+    return std::clamp(QAnyStringView::compare(cells.text(cell), wanted.toString(), Qt::CaseInsensitive), -1,
+                      1);
   default:
     return std::clamp(cells.value(cell).toString().compare(wanted.toString(), Qt::CaseInsensitive), -1, 1);
   }
