@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -91,6 +94,24 @@ std::optional<int> compareCell(const GridRows &cells, size_t cell, const QVarian
   }
 }
 
+// Rows of this much memory or more are given back to the system once the
+// list is closed (its window with it): the allocator would otherwise keep
+// their memory for whatever comes next, and the program would go on holding
+// the largest lists it ever showed. Less is left to the allocator, whose
+// kept memory the next list fills without asking the system again.
+constexpr size_t kLargeRowsBytes = size_t(8) << 20;
+
+void freeRows(GridRows &rows) {
+  const bool large = rows.bytes() >= kLargeRowsBytes;
+  rows = GridRows();
+#ifdef __GLIBC__
+  if (large)
+    malloc_trim(0);
+#else
+  Q_UNUSED(large);
+#endif
+}
+
 bool conditionHolds(GridRowCondition::Op op, int order) {
   switch (op) {
   case GridRowCondition::Op::Equal:
@@ -112,6 +133,8 @@ bool conditionHolds(GridRowCondition::Op op, int order) {
 } // namespace
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+GridModel::~GridModel() { freeRows(cells_); }
 
 // ---------------------------------------------------------------- columns
 
@@ -356,7 +379,7 @@ void GridModel::close() {
   pageRows_ = 0;
   unread_ = false;
   // A closed list gives its memory back.
-  cells_ = GridRows();
+  freeRows(cells_);
   order_.clear();
   storedRows_ = 0;
   open_ = false;

@@ -64,6 +64,11 @@ void GridRows::clear() {
   others_.clear();
 }
 
+size_t GridRows::bytes() const {
+  return blocks_.size() * sizeof(Block) + utf16_.bytes() + ascii_.bytes() +
+         others_.capacity() * sizeof(QVariant);
+}
+
 void GridRows::push(const Typed &value) {
   if (cellCount_ == blocks_.size() * kBlockCells)
     blocks_.push_back(std::unique_ptr<Block>(new Block));

@@ -36,6 +36,8 @@ public:
   // Empties the storage; its blocks stay for the next rows.
   void clear();
   size_t cellCount() const { return cellCount_; }
+  // The memory of the blocks held, in bytes.
+  size_t bytes() const;
 
   void append(const QVariant &value);
   // The column of the query's current row.
@@ -104,6 +106,10 @@ private:
     Char *room(size_t length, TextSpan &span);
     void used(const TextSpan &span) { end_ = size_t(span.offset) + span.length; }
     const Char *at(quint32 offset) const { return slots_[offset >> kSlotBits] + (offset & kSlotMask); }
+    // Slots of their own (long texts) are those not in slotBlocks_.
+    size_t bytes() const {
+      return (slotBlocks_.size() + slots_.size() - slotsInUse_) * kSlotChars * sizeof(Char);
+    }
 
   private:
     void openSlot();
