@@ -30,7 +30,12 @@
 // Each figure is printed with its first run, its median, the replay's median
 // and their ratio, with the machine's load. At the end the process's memory:
 // its peak (every window above opened, the sales management window's
-// statistics of all time among them) and what it holds then.
+// statistics of all time among them) and what it holds then; then the peak
+// with the largest windows open together (the sales management window with
+// its statistics of all time, the largest owner's settlement and goods
+// windows, the cubby and owner views with his cubby and him chosen, the
+// operation log and the stock list), measured from their opening, and what
+// is left once they are closed ("--only together" runs that step alone).
 //
 //   bench_windows [--years 1|5|20] [--only TEXT] [--statements FILE]
 // --only runs the cases whose name holds the text (and the start-up only
@@ -276,8 +281,19 @@ double statusMb(const char *field) {
 }
 
 void printMemory(const char *when) {
-  std::printf("memory %s: peak %.0f MB, now %.0f MB\n", when, statusMb("VmHWM"), statusMb("VmRSS"));
+  std::printf("memory %s: peak %.0f MB, now %.0f MB; SQLite's own %.0f MB, at most %.0f MB\n", when,
+              statusMb("VmHWM"), statusMb("VmRSS"), double(sqlite3_memory_used()) / (1 << 20),
+              double(sqlite3_memory_highwater(0)) / (1 << 20));
   std::fflush(stdout);
+}
+
+// Starts the peak afresh from the resident size now (and SQLite's with it),
+// so that a step's own peak is measured; false where the system keeps the
+// peak of the whole process.
+bool restartPeak() {
+  sqlite3_memory_highwater(1);
+  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+  return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
 
 // ------------------------------------------------------------ the cases
@@ -733,6 +749,64 @@ WindowCase tillSearch(TillSearch &search, const char *what, const QString &typed
   return c;
 }
 
+// ---- the largest windows open together
+
+// Opens a window (or makes a choice in one) and waits for its first paint
+// (of the given widget or of a new window).
+// Prints what the process holds after it, so each window's share shows.
+void openPainted(FirstPaint &watch, const std::string &what, const std::function<void()> &open,
+                 QWidget *within = nullptr) {
+  watch.arm(Clock::now(), within, nullptr, nullptr);
+  open();
+  watch.wait();
+  QCoreApplication::processEvents();
+  std::printf("  %-52s now %4.0f MB, SQLite's own %3.0f MB\n", what.c_str(), statusMb("VmRSS"),
+              double(sqlite3_memory_used()) / (1 << 20));
+  std::fflush(stdout);
+}
+
+// The heaviest windows of the shop, open side by side as a manager leaves
+// them: the sales management window with every statistic of all time and
+// the pie, the settlement and goods windows of the largest owner, the cubby
+// view and the owner view with his cubby and him chosen, the operation log
+// and the stock list. Prints the peak from the first of them to the last,
+// and what the process holds once they are closed again.
+void largestWindowsTogether(FirstPaint &watch) {
+  mainWindow->mdiArea()->closeAllSubWindows();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  printMemory("before the largest windows open together");
+  const bool ownPeak = restartPeak();
+
+  openPainted(watch, "销售查询统计 (ToolButton_Sell)", [] { commandOf("ToolButton_Sell")->trigger(); });
+  for (WindowCase &c : statisticCases()) {
+    if (c.name.find("all time") == std::string::npos && c.name.find("every line") == std::string::npos)
+      continue;
+    const bool pie = c.name.find("销售状况统计") == 0;
+    salesWindow()->pages()->setCurrentIndex(pie ? TForm_SellManager::PiePage : TForm_SellManager::TongJiPage);
+    QCoreApplication::processEvents();
+    openPainted(watch, c.name, c.open, c.within());
+  }
+  for (WindowCase c : {largestOwnersSettlement(), largestOwnersGoods()})
+    openPainted(watch, c.name, c.open);
+  auto *cubbies = openView<TForm_GeZiView>("ToolButton_GeZiManager");
+  WindowCase cubby = cubbyChoice(cubbies);
+  openPainted(watch, cubby.name, cubby.open, cubbies);
+  auto *owners = openView<TForm_KeHuManager>("ToolButton_KeHu");
+  WindowCase owner = ownerChoice(owners);
+  openPainted(watch, owner.name, owner.open, owners);
+  for (WindowCase c : {command("操作日志查询", "N_RiZhi"), command("库存统计", "N_TongJi")})
+    openPainted(watch, c.name, c.open);
+
+  std::printf("%d windows open\n", int(mainWindow->mdiArea()->subWindowList().size()));
+  printMemory(ownPeak ? "with the largest windows open together (peak since they began to open)"
+                      : "with the largest windows open together (peak of the whole process)");
+  mainWindow->mdiArea()->closeAllSubWindows();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  printMemory("after the largest windows closed");
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -822,6 +896,13 @@ int main(int argc, char **argv) {
   }
   std::printf("\n");
   printMemory("with the sales management window open, after every window above");
+  if (wanted("largest windows open together")) {
+    try {
+      largestWindowsTogether(watch);
+    } catch (const std::exception &e) {
+      std::printf("largest windows open together FAILED: %s\n", e.what());
+    }
+  }
   std::printf("load at the end %s\n", qPrintable(MachineLoad()));
   mainWindow->mdiArea()->closeAllSubWindows();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

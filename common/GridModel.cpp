@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -34,7 +37,7 @@ bool isRightAligned(GridColumnKind kind) {
 struct SortKey {
   int rank;
   double number;
-  QStringView text;
+  QAnyStringView text;
   int row;
 };
 
@@ -61,7 +64,7 @@ int compareKeys(const SortKey &a, const SortKey &b) {
   if (a.rank == 1)
     return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
   if (a.rank == 2)
-    return a.text.compare(b.text, Qt::CaseInsensitive);
+    return QAnyStringView::compare(a.text, b.text, Qt::CaseInsensitive);
   return 0;
 }
 
@@ -84,10 +87,29 @@ std::optional<int> compareCell(const GridRows &cells, size_t cell, const QVarian
     return have < value ? -1 : (value < have ? 1 : 0);
   }
   case GridRows::Type::Text:
-    return std::clamp(cells.text(cell).compare(wanted.toString(), Qt::CaseInsensitive), -1, 1);
+    return std::clamp(QAnyStringView::compare(cells.text(cell), wanted.toString(), Qt::CaseInsensitive), -1,
+                      1);
   default:
     return std::clamp(cells.value(cell).toString().compare(wanted.toString(), Qt::CaseInsensitive), -1, 1);
   }
+}
+
+// Rows of this much memory or more are given back to the system once the
+// list is closed (its window with it): the allocator would otherwise keep
+// their memory for whatever comes next, and the program would go on holding
+// the largest lists it ever showed. Less is left to the allocator, whose
+// kept memory the next list fills without asking the system again.
+constexpr size_t kLargeRowsBytes = size_t(8) << 20;
+
+void freeRows(GridRows &rows) {
+  const bool large = rows.bytes() >= kLargeRowsBytes;
+  rows = GridRows();
+#ifdef __GLIBC__
+  if (large)
+    malloc_trim(0);
+#else
+  Q_UNUSED(large);
+#endif
 }
 
 bool conditionHolds(GridRowCondition::Op op, int order) {
@@ -111,6 +133,8 @@ bool conditionHolds(GridRowCondition::Op op, int order) {
 } // namespace
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+GridModel::~GridModel() { freeRows(cells_); }
 
 // ---------------------------------------------------------------- columns
 
@@ -318,15 +342,14 @@ void GridModel::readMore(int rows) {
 }
 
 bool GridModel::load(Query &query, int rowLimit) {
-  // The rows are read into the spare storage first, so a failing statement
-  // leaves the list as it was. The storage of the rows they replace is the
-  // next spare: a reload fills memory that is already in place, instead of
-  // fresh pages the system must first hand out. A new list takes its memory
-  // block by block as the rows come (GridRows), never copying it.
+  // The rows are read into storage of their own first, so a failing
+  // statement leaves the list as it was; once they are in, the rows they
+  // replace are freed, so a list never keeps two copies of its rows. The
+  // storage takes its memory block by block as the rows come (GridRows),
+  // never copying it, and a reload gets back the blocks just freed.
   const QStringList fields = query.columnNames();
   const size_t width = size_t(fields.size());
-  GridRows &cells = spare_;
-  cells.clear();
+  GridRows cells;
   size_t rows = 0;
   bool more = false;
   while (query.next()) {
@@ -341,7 +364,7 @@ bool GridModel::load(Query &query, int rowLimit) {
 
   beginResetModel();
   takeFields(fields);
-  std::swap(cells_, spare_);
+  cells_ = std::move(cells);
   storedRows_ = int(rows);
   open_ = true;
   resolveColumns();
@@ -356,8 +379,7 @@ void GridModel::close() {
   pageRows_ = 0;
   unread_ = false;
   // A closed list gives its memory back.
-  cells_ = GridRows();
-  spare_ = GridRows();
+  freeRows(cells_);
   order_.clear();
   storedRows_ = 0;
   open_ = false;

@@ -42,6 +42,8 @@ public:
   using RowColorRule = std::function<QColor(const GridModel &model, int row)>;
 
   explicit GridModel(QObject *parent = nullptr);
+  // A large list gives the memory of its rows back to the system.
+  ~GridModel() override;
 
   // ---- columns
   // The columns shown, in their initial order. Without columns every field of
@@ -69,7 +71,8 @@ public:
   // Fills the rows from a prepared query, stepping it to its end or, with a
   // row limit, to that many rows. True when the query had rows beyond them.
   bool load(Query &query, int rowLimit = -1);
-  // Empties the list and forgets the statement.
+  // Empties the list and forgets the statement; a large list gives the
+  // memory of its rows back to the system.
   void close();
 
   // ---- a page at a time
@@ -186,7 +189,6 @@ private:
   QStringList fields_;
   QHash<QString, int> fieldIndex_; // lower-case name -> index
   GridRows cells_;                 // row-major, in the query's order
-  GridRows spare_;                 // what the next load fills
   std::vector<int> order_;         // shown row -> stored row
   int storedRows_ = 0;
   QList<GridRowCondition> filter_;

@@ -4,49 +4,79 @@
 
 #include <QStringDecoder>
 
-void GridRows::clear() {
-  cellCount_ = 0;
-  textSlots_.clear();
+#include <algorithm>
+
+namespace {
+
+bool isAscii(QByteArrayView bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+bool isAscii(QStringView text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- texts
+
+template <typename Char> void GridRows::Texts<Char>::clear() {
+  slots_.clear();
   longTexts_.clear();
   slotsInUse_ = 0;
-  textEnd_ = 0;
-  others_.clear();
+  end_ = 0;
 }
 
-GridRows::Cell &GridRows::newCell() {
-  if (cellCount_ == cellBlocks_.size() * kBlockCells)
-    cellBlocks_.push_back(std::unique_ptr<Cell[]>(new Cell[kBlockCells]));
-  return cellAt(cellCount_++);
-}
-
-void GridRows::openSlot() {
+template <typename Char> void GridRows::Texts<Char>::openSlot() {
   if (slotsInUse_ == slotBlocks_.size())
-    slotBlocks_.push_back(std::unique_ptr<char16_t[]>(new char16_t[kSlotChars]));
-  textSlots_.push_back(reinterpret_cast<QChar *>(slotBlocks_[slotsInUse_++].get()));
-  textEnd_ = (textSlots_.size() - 1) << kSlotBits;
+    slotBlocks_.push_back(std::unique_ptr<Char[]>(new Char[kSlotChars]));
+  slots_.push_back(slotBlocks_[slotsInUse_++].get());
+  end_ = (slots_.size() - 1) << kSlotBits;
 }
 
-QChar *GridRows::textRoom(size_t length, TextSpan &span) {
+template <typename Char> Char *GridRows::Texts<Char>::room(size_t length, TextSpan &span) {
   if (length > kSlotChars) {
     // A text longer than a slot gets slots of its own, side by side in one
     // block; what is left of its last slot takes the texts after it.
     const size_t slotCount = (length + kSlotChars - 1) / kSlotChars;
-    longTexts_.push_back(std::unique_ptr<char16_t[]>(new char16_t[slotCount * kSlotChars]));
-    QChar *const first = reinterpret_cast<QChar *>(longTexts_.back().get());
-    span.offset = quint32(textSlots_.size() << kSlotBits);
+    longTexts_.push_back(std::unique_ptr<Char[]>(new Char[slotCount * kSlotChars]));
+    Char *const first = longTexts_.back().get();
+    span.offset = quint32(slots_.size() << kSlotBits);
     for (size_t s = 0; s < slotCount; ++s)
-      textSlots_.push_back(first + s * kSlotChars);
+      slots_.push_back(first + s * kSlotChars);
     return first;
   }
-  if (textSlots_.empty() || (textEnd_ & kSlotMask) + length > kSlotChars ||
-      (textEnd_ >> kSlotBits) == textSlots_.size())
+  if (slots_.empty() || (end_ & kSlotMask) + length > kSlotChars || (end_ >> kSlotBits) == slots_.size())
     openSlot();
-  span.offset = quint32(textEnd_);
-  return textSlots_[textEnd_ >> kSlotBits] + (textEnd_ & kSlotMask);
+  span.offset = quint32(end_);
+  return slots_[end_ >> kSlotBits] + (end_ & kSlotMask);
 }
 
-GridRows::Cell GridRows::cellOf(const QVariant &value) {
-  Cell cell{};
+template class GridRows::Texts<char16_t>;
+template class GridRows::Texts<char>;
+
+// ---------------------------------------------------------------- cells
+
+void GridRows::clear() {
+  cellCount_ = 0;
+  utf16_.clear();
+  ascii_.clear();
+  others_.clear();
+}
+
+size_t GridRows::bytes() const {
+  return blocks_.size() * sizeof(Block) + utf16_.bytes() + ascii_.bytes() +
+         others_.capacity() * sizeof(QVariant);
+}
+
+void GridRows::push(const Typed &value) {
+  if (cellCount_ == blocks_.size() * kBlockCells)
+    blocks_.push_back(std::unique_ptr<Block>(new Block));
+  put(cellCount_++, value);
+}
+
+GridRows::Typed GridRows::cellOf(const QVariant &value) {
+  Typed cell;
   switch (value.typeId()) {
   case QMetaType::UnknownType:
   case QMetaType::Nullptr:
@@ -58,13 +88,13 @@ GridRows::Cell GridRows::cellOf(const QVariant &value) {
   case QMetaType::Short:
   case QMetaType::UShort:
   case QMetaType::Bool:
-    cell.type = Type::Integer;
-    cell.integer = value.toLongLong();
+    cell.type = quint8(Type::Integer);
+    cell.cell.integer = value.toLongLong();
     return cell;
   case QMetaType::Double:
   case QMetaType::Float:
-    cell.type = Type::Real;
-    cell.real = value.toDouble();
+    cell.type = quint8(Type::Real);
+    cell.cell.real = value.toDouble();
     return cell;
   case QMetaType::QString:
     return textCell(*static_cast<const QString *>(value.constData()));
@@ -73,80 +103,94 @@ GridRows::Cell GridRows::cellOf(const QVariant &value) {
   }
 }
 
-GridRows::Cell GridRows::textCell(QStringView text) {
-  Cell cell{};
-  cell.type = Type::Text;
-  QChar *const room = textRoom(size_t(text.size()), cell.text);
-  std::copy(text.begin(), text.end(), room);
-  cell.text.length = quint32(text.size());
-  usedText(cell.text);
+GridRows::Typed GridRows::textCell(QStringView text) {
+  Typed cell;
+  TextSpan &span = cell.cell.text;
+  if (isAscii(text)) {
+    cell.type = kAscii;
+    char *const room = ascii_.room(size_t(text.size()), span);
+    std::transform(text.begin(), text.end(), room, [](QChar c) { return char(c.unicode()); });
+    span.length = quint32(text.size());
+    ascii_.used(span);
+  } else {
+    cell.type = quint8(Type::Text);
+    char16_t *const room = utf16_.room(size_t(text.size()), span);
+    std::copy(text.utf16(), text.utf16() + text.size(), room);
+    span.length = quint32(text.size());
+    utf16_.used(span);
+  }
   return cell;
 }
 
-GridRows::Cell GridRows::otherCell(const QVariant &value) {
-  Cell cell{};
-  cell.type = Type::Other;
-  cell.other = quint32(others_.size());
+GridRows::Typed GridRows::otherCell(const QVariant &value) {
+  Typed cell;
+  cell.type = quint8(Type::Other);
+  cell.cell.other = quint32(others_.size());
   others_.push_back(value);
   return cell;
 }
 
 void GridRows::append(const Query &query, int column) {
-  Cell cell{};
+  Typed cell;
   switch (query.cellType(column)) {
   case Query::Cell::Null:
     break;
   case Query::Cell::Integer:
-    cell.type = Type::Integer;
-    cell.integer = query.integerAt(column);
+    cell.type = quint8(Type::Integer);
+    cell.cell.integer = query.integerAt(column);
     break;
   case Query::Cell::Real:
-    cell.type = Type::Real;
-    cell.real = query.realAt(column);
+    cell.type = quint8(Type::Real);
+    cell.cell.real = query.realAt(column);
     break;
   case Query::Cell::Text: {
+    const QByteArrayView bytes = query.textAt(column);
+    TextSpan &span = cell.cell.text;
+    if (isAscii(bytes)) {
+      // A byte a character, copied as it is.
+      cell.type = kAscii;
+      std::copy(bytes.begin(), bytes.end(), ascii_.room(size_t(bytes.size()), span));
+      span.length = quint32(bytes.size());
+      ascii_.used(span);
+      break;
+    }
     // UTF-8 never takes fewer bytes than UTF-16 takes units, so the bytes'
     // count is room enough; what the text does not use takes the next one.
     thread_local QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QByteArrayView bytes = query.textAt(column);
-    cell.type = Type::Text;
-    QChar *const room = textRoom(size_t(bytes.size()), cell.text);
-    cell.text.length = quint32(utf8.appendToBuffer(room, bytes) - room);
-    usedText(cell.text);
+    cell.type = quint8(Type::Text);
+    QChar *const room = reinterpret_cast<QChar *>(utf16_.room(size_t(bytes.size()), span));
+    span.length = quint32(utf8.appendToBuffer(room, bytes) - room);
+    utf16_.used(span);
     break;
   }
   case Query::Cell::Blob:
     cell = otherCell(query.value(column));
     break;
   }
-  newCell() = cell;
+  push(cell);
 }
 
-void GridRows::append(const QVariant &value) {
-  const Cell cell = cellOf(value);
-  newCell() = cell;
-}
+void GridRows::append(const QVariant &value) { push(cellOf(value)); }
 
 void GridRows::appendNulls(size_t count) {
   for (size_t i = 0; i < count; ++i)
-    newCell() = Cell{};
+    push(Typed{});
 }
 
 void GridRows::set(size_t cell, const QVariant &value) {
   // A replaced text stays in its block unused; edited lists are small.
-  const Cell replacement = cellOf(value);
-  cellAt(cell) = replacement;
+  put(cell, cellOf(value));
 }
 
 void GridRows::erase(size_t first, size_t count) {
   for (size_t cell = first; cell + count < cellCount_; ++cell)
-    cellAt(cell) = cellAt(cell + count);
+    put(cell, {typeAt(cell + count), cellAt(cell + count)});
   cellCount_ -= count;
 }
 
 QVariant GridRows::value(size_t cell) const {
   const Cell &c = cellAt(cell);
-  switch (c.type) {
+  switch (type(cell)) {
   case Type::Integer:
     return QVariant(qlonglong(c.integer));
   case Type::Real:
@@ -162,14 +206,16 @@ QVariant GridRows::value(size_t cell) const {
 
 double GridRows::number(size_t cell) const {
   const Cell &c = cellAt(cell);
-  switch (c.type) {
-  case Type::Integer:
+  switch (typeAt(cell)) {
+  case quint8(Type::Integer):
     return double(c.integer);
-  case Type::Real:
+  case quint8(Type::Real):
     return c.real;
-  case Type::Text:
-    return text(cell).trimmed().toDouble();
-  case Type::Other:
+  case quint8(Type::Text):
+    return QStringView(utf16_.at(c.text.offset), qsizetype(c.text.length)).trimmed().toDouble();
+  case kAscii:
+    return QLatin1StringView(ascii_.at(c.text.offset), qsizetype(c.text.length)).trimmed().toDouble();
+  case quint8(Type::Other):
     return others_[c.other].toDouble();
   default:
     return 0;

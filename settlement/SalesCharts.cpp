@@ -8,6 +8,7 @@
 #include "settlement/PeriodSums.h"
 
 #include <QDate>
+#include <QHash>
 #include <QPair>
 #include <QRegularExpression>
 
@@ -42,6 +43,59 @@ QList<ChartPoint> rowsOf(Db &db, const Statement &statement) {
   while (query.next())
     points.append({query.value(0).toString(), query.value(1).toDouble()});
   return points;
+}
+
+// The rows of a pie's statement that have an amount, largest first (in the
+// statement's order among equal ones), with the labels of only the first
+// kMaxSlices of them: no more than that many reach kPieOtherShare of the
+// total, and a pie of every goods item of twenty years reads hundreds of
+// thousands of rows, whose names would take tens of MB.
+constexpr int kMaxSlices = int(1 / kPieOtherShare) + 1;
+
+struct PieRows {
+  struct Amount {
+    double value;
+    int row;
+  };
+  std::vector<Amount> amounts;
+  QHash<int, QString> labels; // row -> label, of the largest rows
+};
+
+PieRows pieRowsOf(Db &db, const Statement &statement) {
+  Query query(db, statement.sql);
+  for (const auto &[name, value] : statement.bindings)
+    query.bind(name, value);
+  PieRows rows;
+  // The labelled rows so far, the one that would go last on top.
+  struct Labelled {
+    double value;
+    int row;
+    QString label;
+  };
+  const auto goesFirst = [](const Labelled &a, const Labelled &b) {
+    return a.value > b.value || (a.value == b.value && a.row < b.row);
+  };
+  std::vector<Labelled> largest;
+  for (int row = 0; query.next(); ++row) {
+    // A slice cannot show a period whose returns outweigh its sales.
+    const double value = query.value(1).toDouble();
+    if (value <= 0)
+      continue;
+    rows.amounts.push_back({value, row});
+    if (largest.size() == size_t(kMaxSlices) && !(value > largest.front().value))
+      continue;
+    if (largest.size() == size_t(kMaxSlices)) {
+      std::pop_heap(largest.begin(), largest.end(), goesFirst);
+      largest.pop_back();
+    }
+    largest.push_back({value, row, query.value(0).toString()});
+    std::push_heap(largest.begin(), largest.end(), goesFirst);
+  }
+  for (Labelled &l : largest)
+    rows.labels.insert(l.row, std::move(l.label));
+  std::stable_sort(rows.amounts.begin(), rows.amounts.end(),
+                   [](const PieRows::Amount &a, const PieRows::Amount &b) { return a.value > b.value; });
+  return rows;
 }
 
 QString sliceLabel(const QString &name, double amount, double total) {
@@ -82,20 +136,16 @@ PieData LoadPie(Db &db, const TimeRange &range, int field) {
   const std::optional<Statement> statement = PieStatement(db, range, field);
   pie.title = range.periodText() + QStringLiteral(" ") + kPieStartTitle + QStringLiteral("（按") +
               kPieFields[field] + QStringLiteral("）");
-  // A slice cannot show a period whose returns outweigh its sales.
-  QList<ChartPoint> values = rowsOf(db, *statement);
-  values.removeIf([](const ChartPoint &p) { return p.value <= 0; });
-  std::stable_sort(values.begin(), values.end(),
-                   [](const ChartPoint &a, const ChartPoint &b) { return a.value > b.value; });
+  const PieRows rows = pieRowsOf(db, *statement);
   double total = 0;
-  for (const ChartPoint &p : values)
-    total += p.value;
+  for (const PieRows::Amount &a : rows.amounts)
+    total += a.value;
   double other = 0;
-  for (const ChartPoint &p : values) {
-    if (p.value < total * kPieOtherShare)
-      other += p.value;
+  for (const PieRows::Amount &a : rows.amounts) {
+    if (a.value < total * kPieOtherShare)
+      other += a.value;
     else
-      pie.slices.append({sliceLabel(p.label, p.value, total), p.value});
+      pie.slices.append({sliceLabel(rows.labels.value(a.row), a.value, total), a.value});
   }
   if (other > 0)
     pie.slices.append({sliceLabel(QStringLiteral("其他"), other, total), other});

@@ -240,18 +240,19 @@ TEST_F(GridTest, WithoutColumnsEveryFieldIsShownUnderItsName) {
 
 TEST_F(GridTest, ALongListKeepsEveryCellAcrossItsStorageBlocks) {
   // More cells and more text than a block of the storage holds, texts of
-  // every length in one, two and three bytes a character, and one text
-  // longer than a whole block.
+  // every length in one, two and three bytes a character, and two texts
+  // longer than a whole block, one of them ASCII.
   const QString letters = QString(QStringLiteral("ab字ü")).repeated(25);
   const QString sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
                       "SELECT i AS ID, substr(:Letters, 1, i % 97) || i AS Name, "
-                      "CASE WHEN i = 3000 THEN replace(hex(zeroblob(40000)), '0', '字') END AS Note FROM n";
+                      "CASE WHEN i = 3000 THEN replace(hex(zeroblob(40000)), '0', '字') "
+                      "WHEN i = 4500 THEN hex(zeroblob(40000)) || 'x' END AS Note FROM n";
   auto expectEveryCell = [&](const GridModel &model) {
     ASSERT_EQ(model.rowCount(), 6000);
     for (int row = 0; row < 6000; ++row) {
       const qint64 id = model.value(row, "ID").toLongLong();
       ASSERT_EQ(model.value(row, "Name").toString(), letters.left(id % 97) + QString::number(id)) << id;
-      if (id != 3000)
+      if (id != 3000 && id != 4500)
         ASSERT_TRUE(model.value(row, "Note").isNull()) << id;
     }
   };
@@ -260,6 +261,8 @@ TEST_F(GridTest, ALongListKeepsEveryCellAcrossItsStorageBlocks) {
   model.setQuery(*db, sql, {{":Letters", letters}});
   expectEveryCell(model);
   EXPECT_EQ(model.value(2999, "Note").toString(), QString(80000, QChar(u'字')));
+  EXPECT_EQ(model.value(4499, "Note").toString(), QString(80000, QChar(u'0')) + "x");
+  EXPECT_EQ(model.value(4500, "Name").toString(), letters.left(4501 % 97) + "4501");
 
   // Sorted by a text, which the sort reads where it is stored.
   model.sort(model.columnOfField("Name"), Qt::DescendingOrder);
@@ -271,7 +274,7 @@ TEST_F(GridTest, ALongListKeepsEveryCellAcrossItsStorageBlocks) {
                    [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) > 0; });
   EXPECT_EQ(names, expected);
 
-  // A reload refills the blocks of the rows before.
+  // A reload reads the rows again into storage of its own.
   model.reload();
   expectEveryCell(model);
 }

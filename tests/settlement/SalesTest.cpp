@@ -258,6 +258,25 @@ TEST_F(Sales, ThePieGroupsByTheChosenFieldAndGathersSmallSlices) {
   EXPECT_FALSE(PieStatement(db(), range, -1));
 }
 
+// More cubbies than could ever be slices, the largest read last: their
+// slices come first, the two of equal amounts in the order they were read,
+// and the hundred small ones are gathered under their sum.
+TEST_F(Sales, APieOfManyValuesKeepsTheLabelsOfItsLargestSlices) {
+  for (int i = 0; i < 100; ++i)
+    addSale({.jinE = 1,
+             .sellDt = "2024-03-02 09:00:00",
+             .geZi = QStringLiteral("A%1").arg(i, 3, 10, QChar('0'))});
+  for (const auto &[geZi, amount] : {std::pair{"Z01", 300}, std::pair{"Z02", 300}, std::pair{"Z03", 200}})
+    addSale({.jinE = double(amount), .sellDt = "2024-03-02 09:00:00", .geZi = QString::fromLatin1(geZi)});
+  const PieData pie = LoadPie(db(), rangeOf(TimeRangeMode::Between), 0);
+  QStringList labels;
+  for (const ChartPoint &slice : pie.slices)
+    labels << slice.label;
+  EXPECT_EQ(labels,
+            QStringList({QStringLiteral("Z01  300元  33.33 %"), QStringLiteral("Z02  300元  33.33 %"),
+                         QStringLiteral("Z03  200元  22.22 %"), QStringLiteral("其他  100元  11.11 %")}));
+}
+
 // Lines of 0.10 and 0.20 before the period and a gift in it: the month's
 // sums less the lines outside keep the noise of the additions (2.8e-17),
 // which would rank, list and draw as an amount. Every list gives 0, the pie
