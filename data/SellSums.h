@@ -66,8 +66,9 @@ void BringSellSumsUpToDate(Db &db);
 // cleared (one transaction).
 void RebuildSellSums(Db &db);
 
-// Drops the tables, the changes and their triggers: a bulk load of sale lines is faster without
-// them, and EnsureSellSums afterwards makes them from the loaded lines.
+// Drops the tables, the changes and their triggers: a bulk load of sale
+// lines is faster without them, and EnsureSellSums afterwards makes them from
+// the loaded lines.
 void DropSellSums(Db &db);
 
 // The CREATE statements of the triggers with which the version before this
