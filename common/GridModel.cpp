@@ -346,7 +346,8 @@ bool GridModel::load(Query &query, int rowLimit) {
   // statement leaves the list as it was; once they are in, the rows they
   // replace are freed, so a list never keeps two copies of its rows. The
   // storage takes its memory block by block as the rows come (GridRows),
-  // never copying it, and a reload gets back the blocks just freed.
+  // never copying it; a reload takes the blocks that the rows before it
+  // left with the allocator.
   const QStringList fields = query.columnNames();
   const size_t width = size_t(fields.size());
   GridRows cells;
