@@ -108,9 +108,10 @@ public:
   // are decrypted once, but at least kCacheKb, and at most kMaxCacheKb or a
   // sixteenth of the machine's memory. The engine's sorter takes as much
   // again for a large sort, so the bound keeps the program of a twenty-year
-  // shop, its largest windows open, under 250 MB.
+  // shop, its largest windows open, under 250 MB (48 MB reads those windows
+  // as fast as 64 MB did, and holds 16 MB less).
   static constexpr int kCacheKb = 32768;
-  static constexpr int kMaxCacheKb = 65536;
+  static constexpr int kMaxCacheKb = 49152;
   static int cacheKbFor(qint64 databaseBytes, qint64 machineBytes);
   // What a background connection keeps, whatever the file's size.
   static constexpr int kBackgroundCacheKb = 8192;

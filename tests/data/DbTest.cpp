@@ -162,7 +162,7 @@ TEST(DbCache, AnEighthOfTheDatabaseWithinTheMachinesBound) {
     int kb;
   } cases[] = {
       {1 * MB, 8 * GB, Db::kCacheKb},             // a new shop
-      {400 * MB, 8 * GB, int(50 * MB / 1024)},    // two years
+      {320 * MB, 8 * GB, int(40 * MB / 1024)},    // two years
       {880 * MB, 8 * GB, Db::kMaxCacheKb},        // five years
       {3700 * MB, 8 * GB, Db::kMaxCacheKb},       // twenty years
       {3700 * MB, 768 * MB, int(48 * MB / 1024)}, // on a small machine
