@@ -229,8 +229,11 @@ SellDue ringUp(Db &db, TillSale &sale, std::mt19937 &random) {
   return PrepareCheckout(db, sale);
 }
 
-void BM_SaveSale(benchmark::State &state) {
-  std::mt19937 random(11);
+// Sales saved on the shop against their floor on the copy without the kept
+// tables; with addSums, each save's lines' changes are added to the sums at
+// once as well.
+void saveSales(benchmark::State &state, Figure &figure, unsigned seed, bool addSums) {
+  std::mt19937 random(seed);
   TillSale sale;
   sale.seller = "bench";
   clearLines(shop->db, kWorkUid);
@@ -243,36 +246,19 @@ void BM_SaveSale(benchmark::State &state) {
     const SellDue due = ringUp(shop->db, sale, random);
     const SellPayment payment{kZhiFuXianJin, due.total, 0};
     state.SetIterationTime(timeAlternating(
-        turn++, saveFigure, [] { saveFloor(shop->withoutKeptTables.handle()); },
-        [&] { SaveSell(shop->db, sale, due, payment); }));
-  }
-  report(state, saveFigure);
-}
-
-// The save and, at once, its lines' changes added to the sums, against the
-// same floor.
-void BM_SaveSaleWithItsSums(benchmark::State &state) {
-  std::mt19937 random(17);
-  TillSale sale;
-  sale.seller = "bench";
-  clearLines(shop->db, kWorkUid);
-  clearLines(shop->withoutKeptTables, kFloorUid);
-  int turn = 0;
-  for (auto _ : state) {
-    CurrentSession().userId = QString::number(kFloorUid);
-    ringUp(shop->withoutKeptTables, sale, random);
-    CurrentSession().userId = QString::number(kWorkUid);
-    const SellDue due = ringUp(shop->db, sale, random);
-    const SellPayment payment{kZhiFuXianJin, due.total, 0};
-    state.SetIterationTime(timeAlternating(
-        turn++, saveWithSumsFigure, [] { saveFloor(shop->withoutKeptTables.handle()); },
+        turn++, figure, [] { saveFloor(shop->withoutKeptTables.handle()); },
         [&] {
           SaveSell(shop->db, sale, due, payment);
-          BringSellSumsUpToDate(shop->db);
+          if (addSums)
+            BringSellSumsUpToDate(shop->db);
         }));
   }
-  report(state, saveWithSumsFigure);
+  report(state, figure);
 }
+
+void BM_SaveSale(benchmark::State &state) { saveSales(state, saveFigure, 11, false); }
+
+void BM_SaveSaleWithItsSums(benchmark::State &state) { saveSales(state, saveWithSumsFigure, 17, true); }
 
 void BM_SaveSaleAmongShiftItems(benchmark::State &state) {
   std::mt19937 random(13);
