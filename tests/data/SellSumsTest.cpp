@@ -14,6 +14,7 @@
 #include "data/Upgrade.h"
 #include "tests/data/SellSumsRows.h"
 #include "tests/support/OldSchema.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -185,6 +186,22 @@ TEST(SellSums, LinesRecordTheirChangesAndTheSumsTakeThemWhenBroughtUpToDate) {
   EXPECT_EQ(rowsOf(kSellSumsChanges), 0);
   EXPECT_NE(SellSumsRows(*db), before);
   EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db));
+}
+
+// Adding the changes seeks each row of the sums through the index on its
+// keys: a shop's sums have hundreds of thousands of rows.
+TEST(SellSums, ChangesAreAddedThroughTheIndexesOfTheSums) {
+  TestHome home;
+  auto db = home.createDatabase();
+  Choices choices(3);
+  for (int step = 0; step < 60; ++step)
+    writeSomething(*db, choices);
+  StatementRecorder recorder(*db);
+  BringSellSumsUpToDate(*db);
+  ASSERT_GT(recorder.statements().size(), 10);
+  QStringList sums = SellSumsTableNames();
+  sums.removeOne(kSellSumsChanges);
+  EXPECT_EQ(FullScans(*db, recorder.statements(), sums), QStringList());
 }
 
 TEST(SellSums, AreMadeWhereMissingOrOutOfDateAndOnlyReadWhereWhole) {
