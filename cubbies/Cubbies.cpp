@@ -6,6 +6,7 @@
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
 #include "data/Prompts.h"
+#include "data/SellSums.h"
 #include "data/SyncFlag.h"
 
 namespace {
@@ -134,6 +135,7 @@ GeZiUpdate UpdateGeZi(Db &db, qint64 id, const GeZiInput &input) {
   // every row that belongs to no cubby.
   if (result.changed > 0 && !before->num.isEmpty() && before->num != newNum) {
     RenumberGeZiCopies(db, before->num, newNum);
+    BringSellSumsUpToDate(db); // the renumbered lines, within this wait
     result.renumbered = true;
   }
   t.commit();

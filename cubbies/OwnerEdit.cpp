@@ -5,6 +5,7 @@
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/Prompts.h"
+#include "data/SellSums.h"
 #include "data/SyncFlag.h"
 
 #include <QDir>
@@ -124,6 +125,9 @@ int UpdateKeHu(Db &db, const QString &pwd, const KeHuInput &input) {
         .bind(":Pwd", pwd.trimmed())
         .exec();
   }
+  // A renamed owner's years of sale lines reach the sums within the
+  // rename's wait, not in an idle moment later.
+  BringSellSumsUpToDate(db);
   renaming.commit();
   return updated;
 }

@@ -137,7 +137,8 @@ void Db::openReadOnly(const QString &path, const QByteArray &key) {
 
 void Db::openToLookInto(const QString &path, const QByteArray &key) {
   QString uri = QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
-  openWith(uri + QStringLiteral("?immutable=1"), key, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, Cache::Background);
+  openWith(uri + QStringLiteral("?immutable=1"), key, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+           Cache::Background);
   path_ = path;
 }
 
@@ -419,6 +420,16 @@ QByteArrayView Query::textAt(int index) const {
   const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, index));
   return QByteArrayView(text, sqlite3_column_bytes(stmt_, index));
 }
+
+// ---------------------------------------------------------------- LockWait
+
+LockWait::LockWait(Db &db, int ms) : db_(db) {
+  Query current(db, "PRAGMA busy_timeout");
+  before_ = current.next() ? current.value(0).toInt() : Db::kBusyTimeoutMs;
+  sqlite3_busy_timeout(db.handle(), std::min(ms, before_));
+}
+
+LockWait::~LockWait() { sqlite3_busy_timeout(db_.handle(), before_); }
 
 // ---------------------------------------------------------------- Transaction
 

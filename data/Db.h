@@ -209,5 +209,21 @@ private:
   bool relaxed_ = false;
 };
 
+// While it lives, the connection waits at most ms for another connection's
+// lock (instead of its busy timeout), and then fails as busy: for work that
+// can be done later or another way, so that it does not hold the window up
+// while another program writes. Put back as it was when it ends.
+class LockWait {
+public:
+  LockWait(Db &db, int ms);
+  ~LockWait();
+  LockWait(const LockWait &) = delete;
+  LockWait &operator=(const LockWait &) = delete;
+
+private:
+  Db &db_;
+  int before_;
+};
+
 // Storage form of dates and times: local time, "yyyy-MM-dd HH:mm:ss".
 inline constexpr const char *kDbDateTimeFormat = "yyyy-MM-dd HH:mm:ss";

@@ -203,6 +203,8 @@ void ClearDatabase(Db &db) {
   static const QStringList kept = {"Config", "QuanXian", "Users", "MyFiles", "Languages", "Versions"};
   ConnectionPauseGuard pause;
   Transaction transaction(db);
+  // The sale lines and their sums in one step each, not a change per line.
+  ClearSellLines(db);
 
   QStringList present;
   {

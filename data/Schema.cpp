@@ -9,6 +9,7 @@
 #include "data/SellSums.h"
 #include "data/UpgradeTables.h"
 
+#include <QDebug>
 #include <QSet>
 
 namespace {
@@ -798,9 +799,10 @@ void CreateSchemaIndexes(Db &db, bool skipUnfit) {
     try {
       db.exec(index);
       one.commit();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
       if (!skipUnfit)
         throw;
+      qWarning() << "an index the rows do not fit is left out:" << e.what();
     }
   }
   // The tables kept by triggers come with the indexes (the statistics' sums
@@ -817,9 +819,12 @@ void CreateSchemaIndexes(Db &db, bool skipUnfit) {
                         {QStringLiteral("正在统计操作日志…"), EnsureRiZhiCount},
                         {QStringLiteral("正在更新查询统计…"), [](Db &db) { UpdatePlannerStatistics(db); }},
                     });
-  } catch (const DbError &) {
+  } catch (const DbError &e) {
     if (!skipUnfit)
       throw;
+    // The statistics make what is missing when they are opened, and fail
+    // there with the message if it still cannot be made.
+    qWarning() << "the kept tables could not be made as the file opened:" << e.what();
   }
 }
 

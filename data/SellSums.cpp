@@ -8,7 +8,13 @@
 #include <QMap>
 #include <QVariant>
 
+struct sqlite3;
+
 #include <algorithm>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace {
@@ -20,10 +26,9 @@ struct KeyColumn {
   const char *declaration;
   const char *lineColumn; // the line's column it is made of
   const char *ofLine;
-  // Compared without letter case, a row keeping one spelling: the bit a
-  // change's Respelled has when the line's spelling of it changed; 0 for a
-  // key compared as it is.
-  int spelling;
+  // Compared without letter case, a row keeping the spelling of a line of
+  // it; false for a key compared as it is.
+  bool spelled;
 };
 
 // How a table is filled: from the lines, or from the rows of a finer table
@@ -42,15 +47,15 @@ struct SumsTable {
   Source source;
 };
 
-const KeyColumn kMonth{"Month", "TEXT", "SellDt", "substr(%1.SellDt, 1, 7)", 0};
-const KeyColumn kYear{"Year", "TEXT", "SellDt", "substr(%1.SellDt, 1, 4)", 0};
-const KeyColumn kKeHu{"KeHu", "TEXT COLLATE NOCASE", "KeHu", "%1.KeHu", 1};
-const KeyColumn kGeZi{"GeZi", "TEXT COLLATE NOCASE", "GeZi", "%1.GeZi", 2};
-const KeyColumn kJieSuan{"JieSuan", "INTEGER", "JieSuan", "%1.JieSuan", 0};
-const KeyColumn kWuPin{"WuPin", "TEXT", "WuPin", "%1.WuPin", 0};
-const KeyColumn kWuPinNum{"WuPinNum", "TEXT COLLATE NOCASE", "WuPinNum", "%1.WuPinNum", 4};
-const KeyColumn kKeHuID{"KeHuID", "INTEGER", "KeHuID", "%1.KeHuID", 0};
-const KeyColumn kSeller{"Seller", "TEXT", "Seller", "%1.Seller", 0};
+const KeyColumn kMonth{"Month", "TEXT", "SellDt", "substr(%1.SellDt, 1, 7)", false};
+const KeyColumn kYear{"Year", "TEXT", "SellDt", "substr(%1.SellDt, 1, 4)", false};
+const KeyColumn kKeHu{"KeHu", "TEXT COLLATE NOCASE", "KeHu", "%1.KeHu", true};
+const KeyColumn kGeZi{"GeZi", "TEXT COLLATE NOCASE", "GeZi", "%1.GeZi", true};
+const KeyColumn kJieSuan{"JieSuan", "INTEGER", "JieSuan", "%1.JieSuan", false};
+const KeyColumn kWuPin{"WuPin", "TEXT", "WuPin", "%1.WuPin", false};
+const KeyColumn kWuPinNum{"WuPinNum", "TEXT COLLATE NOCASE", "WuPinNum", "%1.WuPinNum", true};
+const KeyColumn kKeHuID{"KeHuID", "INTEGER", "KeHuID", "%1.KeHuID", false};
+const KeyColumn kSeller{"Seller", "TEXT", "Seller", "%1.Seller", false};
 
 // The indexes hold what the statistics sum, in the order they group it, so
 // that they read an index alone: the months and the years of a period (per
@@ -62,7 +67,8 @@ const SumsTable kTables[] = {
     {kSellMonthSums,
      {kMonth, kKeHu, kGeZi, kJieSuan},
      {"CREATE INDEX IX_SellMonthSums_Month ON SellMonthSums(Month, KeHu, GeZi, JieSuan, ShuLiang, JinE, "
-      "ShuLiangCount, JinECount, Lines)"}},
+      "ShuLiangCount, JinECount, Lines)"},
+     {}},
     {kSellYearSums,
      {kYear, kKeHu, kGeZi, kJieSuan},
      {"CREATE INDEX IX_SellYearSums_Year ON SellYearSums(Year, KeHu, GeZi, JieSuan, ShuLiang, JinE, "
@@ -81,11 +87,13 @@ const SumsTable kTables[] = {
       "CREATE INDEX IX_SellItemSums_KeHuID ON SellItemSums(KeHuID, WuPinNum, JieSuan, ShuLiang, JinE, "
       "ShuLiangCount, JinECount, Lines)",
       "CREATE INDEX IX_SellItemSums_WuPin ON SellItemSums(WuPin, WuPinNum, ShuLiang, JinE, ShuLiangCount, "
-      "JinECount, Lines)"}},
+      "JinECount, Lines)"},
+     {}},
     {kSellSellerSums,
      {kMonth, kSeller},
      {"CREATE INDEX IX_SellSellerSums_Month ON SellSellerSums(Month, Seller, ShuLiang, JinE, ShuLiangCount, "
-      "JinECount, Lines)"}},
+      "JinECount, Lines)"},
+     {}},
 };
 
 const char *const kSums = "ShuLiang REAL DEFAULT 0, JinE REAL DEFAULT 0, ShuLiangCount INTEGER DEFAULT 0, "
@@ -94,9 +102,7 @@ const char *const kSums = "ShuLiang REAL DEFAULT 0, JinE REAL DEFAULT 0, ShuLian
 // The changes of the lines not yet added to the sums: a row per line added
 // (Sign 1) or removed (-1), a line changed being both, with the columns the
 // keys are made of as the line held them (no affinity of their own, the
-// spelled ones compared without letter case as the sums compare them) and
-// Respelled: the spelling bits of the keys whose spelling a change of the
-// line changed.
+// spelled ones compared without letter case as the sums compare them).
 const char *const kChangedColumns[] = {"SellDt",   "KeHu",   "GeZi",   "JieSuan",  "WuPin",
                                        "WuPinNum", "KeHuID", "Seller", "ShuLiang", "JinE"};
 const KeyColumn *const kSpelledColumns[] = {&kKeHu, &kGeZi, &kWuPinNum};
@@ -128,11 +134,8 @@ QString rowOfKeys(const SumsTable &table) {
   return terms.join(" AND ");
 }
 
-int spellingsOf(const SumsTable &table) {
-  int bits = 0;
-  for (const KeyColumn &key : table.keys)
-    bits |= key.spelling;
-  return bits;
+bool hasSpelledKeys(const SumsTable &table) {
+  return std::any_of(table.keys.begin(), table.keys.end(), [](const KeyColumn &key) { return key.spelled; });
 }
 
 QString createTable(const SumsTable &table) {
@@ -163,12 +166,12 @@ QString changedColumnNames() {
   return names.join(", ");
 }
 
-QString changeOf(const char *line, const char *sign, const QString &respelled) {
+QString changeOf(const char *line, const char *sign) {
   QStringList values;
   for (const char *column : kChangedColumns)
     values << QLatin1String(line) + '.' + QLatin1String(column);
-  return "INSERT INTO " + kSellSumsChanges + " (" + changedColumnNames() + ", Sign, Respelled) VALUES (" +
-         values.join(", ") + ", " + QLatin1String(sign) + ", " + respelled + "); ";
+  return "INSERT INTO " + kSellSumsChanges + " (" + changedColumnNames() + ", Sign) VALUES (" +
+         values.join(", ") + ", " + QLatin1String(sign) + "); ";
 }
 
 QString createChanges() {
@@ -179,108 +182,190 @@ QString createChanges() {
                                      [&](const KeyColumn *key) { return name == QLatin1String(key->name); });
     columns << (spelled ? name + " COLLATE NOCASE" : name);
   }
-  return "CREATE TABLE " + kSellSumsChanges + " (" + columns.join(", ") +
-         ", Sign INTEGER, Respelled INTEGER)";
+  return "CREATE TABLE " + kSellSumsChanges + " (" + columns.join(", ") + ", Sign INTEGER)";
 }
+
+const QString kChangeTriggers[] = {kSellSumsChanges + "_Insert", kSellSumsChanges + "_Delete",
+                                   kSellSumsChanges + "_Update"};
 
 // name -> CREATE statement of the changes' table and the triggers that fill
 // it. A change of a line is kept only when a column a key is made of, or a
 // figure, changed, in letter case too.
 QMap<QString, QString> changesDefinitions() {
-  QStringList changed, respelled;
+  QStringList changed;
   for (const char *column : kChangedColumns)
     changed << QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY").arg(QLatin1String(column));
-  for (const KeyColumn *key : kSpelledColumns)
-    respelled << QStringLiteral("(OLD.%1 IS NOT NEW.%1 COLLATE BINARY) * %2")
-                     .arg(QLatin1String(key->lineColumn))
-                     .arg(key->spelling);
-  const QString prefix = kSellSumsChanges + "_";
   return {
       {kSellSumsChanges, createChanges()},
-      {prefix + "Insert", "CREATE TRIGGER " + prefix + "Insert AFTER INSERT ON Sell BEGIN " +
-                              changeOf("NEW", "1", QStringLiteral("0")) + "END"},
-      {prefix + "Delete", "CREATE TRIGGER " + prefix + "Delete AFTER DELETE ON Sell BEGIN " +
-                              changeOf("OLD", "-1", QStringLiteral("0")) + "END"},
-      {prefix + "Update", "CREATE TRIGGER " + prefix + "Update AFTER UPDATE OF " + changedColumnNames() +
-                              " ON Sell WHEN " + changed.join(" OR ") + " BEGIN " +
-                              changeOf("OLD", "-1", QStringLiteral("0")) +
-                              changeOf("NEW", "1", respelled.join(" + ")) + "END"},
+      {kChangeTriggers[0], "CREATE TRIGGER " + kChangeTriggers[0] + " AFTER INSERT ON Sell BEGIN " +
+                               changeOf("NEW", "1") + "END"},
+      {kChangeTriggers[1], "CREATE TRIGGER " + kChangeTriggers[1] + " AFTER DELETE ON Sell BEGIN " +
+                               changeOf("OLD", "-1") + "END"},
+      {kChangeTriggers[2], "CREATE TRIGGER " + kChangeTriggers[2] + " AFTER UPDATE OF " +
+                               changedColumnNames() + " ON Sell WHEN " + changed.join(" OR ") + " BEGIN " +
+                               changeOf("OLD", "-1") + changeOf("NEW", "1") + "END"},
   };
 }
 
-// Adds the changes to one table: a row per key of the changes, made where
-// missing (with the spelling of one of its lines) and deleted when its lines
-// are gone; then a row whose line was renamed in another letter case takes
-// the line's spelling, the last renamed last.
-void addChanges(Db &db, const SumsTable &table) {
-  const QString keys = keyValues(table, "c");
+void createChangeTriggers(Db &db) {
+  const QMap<QString, QString> definitions = changesDefinitions();
+  for (const QString &trigger : kChangeTriggers)
+    db.exec(definitions.value(trigger));
+}
+
+void dropChangeTriggers(Db &db) {
+  for (const QString &trigger : kChangeTriggers)
+    db.exec("DROP TRIGGER IF EXISTS " + trigger);
+}
+
+// Adds to a table of sums the figures that `groups` yields per key of the
+// table: its keys, then ShuLiang, JinE, ShuLiangCount, JinECount and Lines to
+// add (taken away where negative), then whether a line reached the key in
+// this batch, the keys then being spelled as the last such line. A row is
+// made where missing and deleted when its lines are gone; a row a line
+// reached takes the line's spelling.
+void addGroups(Db &db, const SumsTable &table, Query &groups) {
   const int keyCount = int(table.keys.size());
-  Query groups(db,
-               "SELECT " + keys +
-                   ", total(c.Sign * IFNULL(c.ShuLiang, 0)), total(c.Sign * IFNULL(c.JinE, 0)), "
-                   "sum(c.Sign * (c.ShuLiang IS NOT NULL)), sum(c.Sign * (c.JinE IS NOT NULL)), sum(c.Sign) "
-                   "FROM " +
-                   kSellSumsChanges + " AS c GROUP BY " + keys);
-  Query add(db, "UPDATE " + table.name +
-                    " SET ShuLiang = ShuLiang + :ShuLiang, JinE = JinE + :JinE, "
-                    "ShuLiangCount = ShuLiangCount + :ShuLiangCount, JinECount = JinECount + :JinECount, "
-                    "Lines = Lines + :Lines WHERE " +
-                    rowOfKeys(table));
-  QStringList parameters;
-  for (int i = 0; i < keyCount; ++i)
+  const bool spelled = hasSpelledKeys(table);
+  QStringList parameters, spelling, respelled;
+  for (int i = 0; i < keyCount; ++i) {
     parameters << keyParameter(i);
+    if (!table.keys[i].spelled)
+      continue;
+    const QString name = QLatin1String(table.keys[i].name);
+    spelling << ", " + name + " = " + keyParameter(i);
+    respelled << name + " IS NOT " + keyParameter(i) + " COLLATE BINARY";
+  }
+  const QString addSums =
+      "UPDATE " + table.name +
+      " SET ShuLiang = ShuLiang + :ShuLiang, JinE = JinE + :JinE, "
+      "ShuLiangCount = ShuLiangCount + :ShuLiangCount, JinECount = JinECount + :JinECount, "
+      "Lines = Lines + :Lines";
+  Query add(db, addSums + " WHERE " + rowOfKeys(table));
+  Query addSpelled(db, addSums + spelling.join(QString()) + " WHERE " + rowOfKeys(table));
   Query make(db, "INSERT INTO " + table.name + " (" + keyNames(table) +
                      ", ShuLiang, JinE, ShuLiangCount, JinECount, Lines) VALUES (" + parameters.join(", ") +
                      ", :ShuLiang, :JinE, :ShuLiangCount, :JinECount, :Lines)");
   Query emptied(db, "DELETE FROM " + table.name + " WHERE " + rowOfKeys(table) + " AND Lines <= 0");
+  std::unique_ptr<Query> respell;
+  if (spelled)
+    respell = std::make_unique<Query>(db, "UPDATE " + table.name + " SET " + spelling.join(QString()).mid(2) +
+                                              " WHERE " + rowOfKeys(table) + " AND (" +
+                                              respelled.join(" OR ") + ")");
   while (groups.next()) {
     const double shuLiang = groups.value(keyCount).toDouble(), jinE = groups.value(keyCount + 1).toDouble();
     const qint64 shuLiangCount = groups.value(keyCount + 2).toLongLong(),
                  jinECount = groups.value(keyCount + 3).toLongLong(),
                  lines = groups.value(keyCount + 4).toLongLong();
-    if (lines == 0 && shuLiangCount == 0 && jinECount == 0 && shuLiang == 0 && jinE == 0)
-      continue; // a line changed in columns this table is not summed by
-    for (Query *query : {&add, &make, &emptied})
-      for (int i = 0; i < keyCount; ++i)
-        query->bind(keyParameter(i), groups.value(i));
-    for (Query *query : {&add, &make})
+    const bool reached = spelled && !groups.value(keyCount + 5).isNull();
+    const bool figuresChanged =
+        lines != 0 || shuLiangCount != 0 || jinECount != 0 || shuLiang != 0 || jinE != 0;
+    Query &adding = reached ? addSpelled : add;
+    for (Query *query : {&adding, &make, &emptied, respell.get()})
+      if (query)
+        for (int i = 0; i < keyCount; ++i)
+          query->bind(keyParameter(i), groups.value(i));
+    if (!figuresChanged) {
+      // Lines moved away and back, or changed in columns this table is not
+      // summed by: only the spelling may have changed.
+      if (reached)
+        respell->exec();
+      continue;
+    }
+    for (Query *query : {&adding, &make})
       query->bind(":ShuLiang", shuLiang)
           .bind(":JinE", jinE)
           .bind(":ShuLiangCount", shuLiangCount)
           .bind(":JinECount", jinECount)
           .bind(":Lines", lines);
-    if (add.exec() == 0 && lines > 0)
+    if (adding.exec() == 0 && lines > 0)
       make.exec();
     else if (lines < 0)
       emptied.exec();
   }
+}
 
-  const int spellings = spellingsOf(table);
-  if (spellings == 0)
-    return;
-  Query renamed(db, "SELECT " + keys + " FROM " + kSellSumsChanges +
-                        " AS c WHERE c.Sign > 0 AND (c.Respelled & :Spellings) <> 0 ORDER BY c.rowid");
-  renamed.bind(":Spellings", spellings);
-  QStringList set, differs;
-  for (int i = 0; i < keyCount; ++i) {
-    if (!table.keys[i].spelling)
-      continue;
-    const QString name = QLatin1String(table.keys[i].name);
-    set << name + " = " + keyParameter(i);
-    differs << name + " IS NOT " + keyParameter(i) + " COLLATE BINARY";
-  }
-  Query respell(db, "UPDATE " + table.name + " SET " + set.join(", ") + " WHERE " + rowOfKeys(table) +
-                        " AND (" + differs.join(" OR ") + ")");
-  while (renamed.next()) {
-    for (int i = 0; i < keyCount; ++i)
-      respell.bind(keyParameter(i), renamed.value(i));
-    respell.exec();
-  }
+// Adds the changes up to the one of rowid `last` to one table. The keys of a
+// group come from its last added line (the bare columns of max()).
+void addChanges(Db &db, const SumsTable &table, qint64 last) {
+  const QString keys = keyValues(table, "c");
+  Query groups(db,
+               "SELECT " + keys +
+                   ", total(c.Sign * IFNULL(c.ShuLiang, 0)), total(c.Sign * IFNULL(c.JinE, 0)), "
+                   "sum(c.Sign * (c.ShuLiang IS NOT NULL)), sum(c.Sign * (c.JinE IS NOT NULL)), sum(c.Sign), "
+                   "max(CASE WHEN c.Sign > 0 THEN c.rowid END) FROM " +
+                   kSellSumsChanges + " AS c WHERE c.rowid <= :Last GROUP BY " + keys);
+  groups.bind(":Last", last);
+  addGroups(db, table, groups);
 }
 
 bool changesWaiting(Db &db) {
   Query waiting(db, "SELECT 1 FROM " + kSellSumsChanges + " LIMIT 1");
   return waiting.next();
+}
+
+constexpr qint64 kAllChanges = std::numeric_limits<qint64>::max();
+
+// The rowid of the last of the first `count` changes waiting, or of the last
+// one when fewer wait.
+qint64 lastOfFirst(Db &db, int count) {
+  Query nth(db, "SELECT rowid FROM " + kSellSumsChanges + " ORDER BY rowid LIMIT 1 OFFSET :Skip");
+  return nth.bind(":Skip", std::max(count, 1) - 1).next() ? nth.value(0).toLongLong() : kAllChanges;
+}
+
+// ------------------------------------------------------------ reading past a write
+
+// While another connection holds the write lock, each table of sums is read
+// through a view of its name in the connection's temporary schema, which an
+// unqualified name finds first: the table's rows and the changes waiting,
+// read in one statement so that a reader sees both as of one moment. Every
+// reader sums the rows per key, so a key's row and its changes add up.
+QString foldedView(const SumsTable &table) {
+  return "CREATE TEMP VIEW " + table.name + " AS SELECT " + keyNames(table) +
+         ", ShuLiang, JinE, ShuLiangCount, JinECount, Lines FROM main." + table.name + " UNION ALL SELECT " +
+         keyValues(table, "c") +
+         ", c.Sign * IFNULL(c.ShuLiang, 0), c.Sign * IFNULL(c.JinE, 0), c.Sign * (c.ShuLiang IS NOT NULL), "
+         "c.Sign * (c.JinE IS NOT NULL), c.Sign FROM main." +
+         kSellSumsChanges + " AS c";
+}
+
+// The connections that read through the views. Looking into a connection's
+// temporary schema opens it, and a fill inside the same transaction could
+// then no longer move its sorts to disk (data/FillMemory.h): only a
+// connection that made the views looks for them. A connection closed while
+// marked leaves its mark to another one opened at its address, which then
+// only looks once.
+std::mutex foldedMutex;
+std::set<const sqlite3 *> foldedConnections;
+
+bool markedFolded(Db &db) {
+  const std::lock_guard<std::mutex> lock(foldedMutex);
+  return foldedConnections.count(db.handle()) > 0;
+}
+
+void markFolded(Db &db, bool folded) {
+  const std::lock_guard<std::mutex> lock(foldedMutex);
+  if (folded)
+    foldedConnections.insert(db.handle());
+  else
+    foldedConnections.erase(db.handle());
+}
+
+void readFolded(Db &db) {
+  Query present(db, "SELECT 1 FROM sqlite_temp_master WHERE type = 'view' AND name = :Name");
+  if (!present.bind(":Name", kTables[0].name).next())
+    for (const SumsTable &table : kTables)
+      db.exec(foldedView(table));
+  markFolded(db, true);
+}
+
+// Before the sums are written, and once the changes are added.
+void readTables(Db &db) {
+  if (!markedFolded(db))
+    return;
+  for (const SumsTable &table : kTables)
+    db.exec("DROP VIEW IF EXISTS temp." + table.name);
+  markFolded(db, false);
 }
 
 // ------------------------------------------------------------ the version before
@@ -318,7 +403,7 @@ QString formerRemoveLine(const SumsTable &table) {
 QString formerSpellAsLine(const SumsTable &table) {
   QStringList set, renamed, differs;
   for (const KeyColumn &key : table.keys) {
-    if (!key.spelling)
+    if (!key.spelled)
       continue;
     const QString name = QLatin1String(key.name), column = QLatin1String(key.lineColumn);
     set << name + " = NEW." + column;
@@ -353,9 +438,58 @@ QMap<QString, QString> formerTriggersOf(const SumsTable &table) {
   };
 }
 
-void dropFormerTriggers(Db &db, const SumsTable &table) {
-  for (const QString &trigger : formerTriggersOf(table).keys())
-    db.exec("DROP TRIGGER IF EXISTS " + trigger);
+// ------------------------------------------------------------ other triggers
+
+// The triggers on Sell besides the change triggers: name -> statement.
+QMap<QString, QString> otherTriggersOnSell(Db &db) {
+  Query found(db, "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'Sell' COLLATE "
+                  "NOCASE");
+  QMap<QString, QString> triggers;
+  while (found.next()) {
+    const QString name = found.value(0).toString();
+    if (std::find(std::begin(kChangeTriggers), std::end(kChangeTriggers), name) == std::end(kChangeTriggers))
+      triggers.insert(name, found.value(1).toString());
+  }
+  return triggers;
+}
+
+// Those of them whose statements write the table.
+QMap<QString, QString> triggersWriting(const QMap<QString, QString> &triggers, const SumsTable &table) {
+  QMap<QString, QString> writing;
+  for (auto it = triggers.begin(); it != triggers.end(); ++it)
+    if (it.value().contains(table.name, Qt::CaseInsensitive))
+      writing.insert(it.key(), it.value().simplified());
+  return writing;
+}
+
+// How a table of sums is kept besides the changes.
+enum class KeptBy {
+  ChangesAlone,
+  TriggersBefore, // exactly those of the version before, which keep it up to date
+  OtherTriggers,  // anything else: its rows cannot be trusted
+};
+
+KeptBy keptBy(const QMap<QString, QString> &otherTriggers, const SumsTable &table) {
+  const QMap<QString, QString> writing = triggersWriting(otherTriggers, table);
+  if (writing.isEmpty())
+    return KeptBy::ChangesAlone;
+  const QMap<QString, QString> former = formerTriggersOf(table);
+  QMap<QString, QString> before;
+  for (auto it = former.begin(); it != former.end(); ++it)
+    before.insert(it.key(), it.value().simplified());
+  return writing == before ? KeptBy::TriggersBefore : KeptBy::OtherTriggers;
+}
+
+bool sumsWrittenByOtherTriggers(Db &db) {
+  const QMap<QString, QString> others = otherTriggersOnSell(db);
+  return std::any_of(std::begin(kTables), std::end(kTables),
+                     [&](const SumsTable &table) { return !triggersWriting(others, table).isEmpty(); });
+}
+
+void dropTriggersWritingSums(Db &db, const QMap<QString, QString> &otherTriggers) {
+  for (const SumsTable &table : kTables)
+    for (const QString &trigger : triggersWriting(otherTriggers, table).keys())
+      db.exec("DROP TRIGGER IF EXISTS \"" + QString(trigger).replace('"', "\"\"") + '"');
 }
 
 // ------------------------------------------------------------ making them
@@ -373,14 +507,6 @@ bool retiredIndexesGone(Db &db) {
   return true;
 }
 
-// One look at the schema: the version before named its triggers after the
-// tables of sums.
-bool anyFormerTrigger(Db &db) {
-  Query found(db, "SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'Sell' AND name GLOB "
-                  "'Sell*Sums_*' AND name NOT GLOB 'SellSumsChanges_*'");
-  return found.next();
-}
-
 bool tableAsDefined(Db &db, const SumsTable &table) {
   return SchemaObjectsAsDefined(db, definitionsOf(table));
 }
@@ -389,17 +515,13 @@ bool allAsDefined(Db &db) {
   for (const SumsTable &table : kTables)
     if (!tableAsDefined(db, table))
       return false;
-  return SchemaObjectsAsDefined(db, changesDefinitions()) && retiredIndexesGone(db) && !anyFormerTrigger(db);
+  return SchemaObjectsAsDefined(db, changesDefinitions()) && retiredIndexesGone(db) &&
+         !sumsWrittenByOtherTriggers(db);
 }
 
 void dropChanges(Db &db) {
-  for (const QString &name : changesDefinitions().keys())
-    db.exec((name == kSellSumsChanges ? "DROP TABLE IF EXISTS " : "DROP TRIGGER IF EXISTS ") + name);
-}
-
-void dropTable(Db &db, const SumsTable &table) {
-  dropFormerTriggers(db, table);
-  db.exec("DROP TABLE IF EXISTS " + table.name);
+  dropChangeTriggers(db);
+  db.exec("DROP TABLE IF EXISTS " + kSellSumsChanges);
 }
 
 // One statement over the lines or the finer sums, grouped as the keys are
@@ -429,42 +551,52 @@ void fill(Db &db, const SumsTable &table) {
           *table.source.table + " GROUP BY " + keys.join(", "));
 }
 
-void addWaitingChanges(Db &db) {
+void addWaitingChanges(Db &db, qint64 last) {
   for (const SumsTable &table : kTables)
-    addChanges(db, table);
-  db.exec("DELETE FROM " + kSellSumsChanges);
+    addChanges(db, table, last);
+  Query(db, "DELETE FROM " + kSellSumsChanges + " WHERE rowid <= :Last").bind(":Last", last).exec();
 }
 
-} // namespace
-
-void EnsureSellSums(Db &db) {
-  if (allAsDefined(db)) {
-    BringSellSumsUpToDate(db);
-    return;
-  }
+// Makes each table that is missing, differs from its definition or is
+// written by a trigger other than the changes' (except exactly the version
+// before's), in one transaction.
+void makeWhatDiffers(Db &db) {
+  readTables(db); // before the fill's memory is set
   const OpeningWork told(ApproximateRows(db, QStringLiteral("Sell")));
   const FillMemory memory(db);
   Transaction transaction(db);
   for (const char *index : kRetiredIndexes)
     db.exec("DROP INDEX IF EXISTS " + QString::fromLatin1(index));
   // A table as defined is kept when it is up to date with the lines: the
-  // version before kept it through its own triggers, or its waiting changes
-  // are added to it. Every other one is made again from the lines (which
-  // hold what was waiting), a table filled from a finer one after it.
+  // version before kept it through its own triggers (every change waiting
+  // was counted by them too, or by the fill that went with them), or its
+  // waiting changes are added to it. Every other one is made again from the
+  // lines (which hold what was waiting), a table filled from a finer one
+  // after it.
   const bool changesKept = SchemaObjectsAsDefined(db, changesDefinitions());
+  const QMap<QString, QString> others = otherTriggersOnSell(db);
   std::vector<const SumsTable *> waiting, made;
   for (const SumsTable &table : kTables) {
-    if (!tableAsDefined(db, table))
+    if (!tableAsDefined(db, table)) {
       made.push_back(&table);
-    else if (!SchemaObjectsAsDefined(db, formerTriggersOf(table)))
+      continue;
+    }
+    switch (keptBy(others, table)) {
+    case KeptBy::ChangesAlone:
       (changesKept ? waiting : made).push_back(&table);
+      break;
+    case KeptBy::TriggersBefore:
+      break;
+    case KeptBy::OtherTriggers:
+      made.push_back(&table);
+      break;
+    }
   }
   if (changesKept)
     for (const SumsTable *table : waiting)
-      addChanges(db, *table);
+      addChanges(db, *table, kAllChanges);
   dropChanges(db);
-  for (const SumsTable &table : kTables)
-    dropFormerTriggers(db, table);
+  dropTriggersWritingSums(db, others);
   for (const SumsTable *table : made) {
     db.exec("DROP TABLE IF EXISTS " + table->name);
     db.exec(createTable(*table));
@@ -482,15 +614,115 @@ void EnsureSellSums(Db &db) {
   transaction.commit();
 }
 
+// Adds the changes up to `last` where only the changes keep the sums; where
+// another trigger writes them, makes the tables as they should be instead.
+// Inside a transaction.
+void addOrMake(Db &db, qint64 last) {
+  readTables(db);
+  if (sumsWrittenByOtherTriggers(db))
+    makeWhatDiffers(db);
+  else
+    addWaitingChanges(db, last);
+}
+
+// A reader waits this long for the write lock before it reads past the
+// write: another program's sale ends within it.
+constexpr int kReaderLockWaitMs = 200;
+
+// The lines of the IDs, for the statements of DeleteSellLines.
+const QString kLinesGone = QStringLiteral("SellLinesGone");
+
+} // namespace
+
+void EnsureSellSums(Db &db) {
+  if (allAsDefined(db))
+    BringSellSumsUpToDate(db);
+  else
+    makeWhatDiffers(db);
+}
+
 void BringSellSumsUpToDate(Db &db) {
-  if (!changesWaiting(db))
+  if (!changesWaiting(db)) {
+    readTables(db);
     return;
+  }
+  try {
+    const LockWait briefly(db, kReaderLockWaitMs);
+    Transaction transaction(db);
+    addOrMake(db, kAllChanges);
+    transaction.commit();
+  } catch (const DbError &e) {
+    // Inside the caller's transaction the lock is held already: whatever
+    // failed there is its failure.
+    if (e.kind() != DbError::Kind::Busy || db.inTransaction() || sumsWrittenByOtherTriggers(db))
+      throw;
+    readFolded(db);
+  }
+}
+
+SellSumsSlice AddSellSumsChangesSlice(Db &db, int changes) {
+  if (!changesWaiting(db)) {
+    readTables(db);
+    return SellSumsSlice::UpToDate;
+  }
+  // Making tables again is work for a reader, who waits for it, not for
+  // the idle moments of the window.
+  if (sumsWrittenByOtherTriggers(db))
+    return SellSumsSlice::UpToDate;
+  {
+    const LockWait none(db, 0);
+    try {
+      Transaction transaction(db);
+      readTables(db);
+      addWaitingChanges(db, lastOfFirst(db, changes));
+      transaction.commit();
+    } catch (const DbError &e) {
+      if (e.kind() != DbError::Kind::Busy)
+        throw;
+      return SellSumsSlice::Busy;
+    }
+  }
+  return changesWaiting(db) ? SellSumsSlice::MoreWaiting : SellSumsSlice::UpToDate;
+}
+
+void DeleteSellLines(Db &db, const QList<qint64> &ids) {
   Transaction transaction(db);
-  addWaitingChanges(db);
+  addOrMake(db, kAllChanges);
+  db.exec("DROP TABLE IF EXISTS temp." + kLinesGone);
+  db.exec("CREATE TEMP TABLE " + kLinesGone + " (ID INTEGER PRIMARY KEY)");
+  Query gone(db, "INSERT OR IGNORE INTO temp." + kLinesGone + " (ID) VALUES (:ID)");
+  for (qint64 id : ids)
+    gone.bind(":ID", id).exec();
+  const QString lines = "FROM Sell WHERE ID IN (SELECT ID FROM temp." + kLinesGone + ")";
+  for (const SumsTable &table : kTables) {
+    const QString keys = keyValues(table, "Sell");
+    Query groups(db, "SELECT " + keys +
+                         ", -total(IFNULL(ShuLiang, 0)), -total(IFNULL(JinE, 0)), -count(ShuLiang), "
+                         "-count(JinE), -count(*), NULL " +
+                         lines + " GROUP BY " + keys);
+    addGroups(db, table, groups);
+  }
+  dropChangeTriggers(db);
+  db.exec("DELETE " + lines);
+  createChangeTriggers(db);
+  db.exec("DROP TABLE temp." + kLinesGone);
+  transaction.commit();
+}
+
+void ClearSellLines(Db &db) {
+  Transaction transaction(db);
+  readTables(db);
+  dropChangeTriggers(db);
+  db.exec("DELETE FROM Sell");
+  db.exec("DELETE FROM " + kSellSumsChanges);
+  for (const SumsTable &table : kTables)
+    db.exec("DELETE FROM " + table.name);
+  createChangeTriggers(db);
   transaction.commit();
 }
 
 void RebuildSellSums(Db &db) {
+  readTables(db);
   const FillMemory memory(db);
   Transaction transaction(db);
   db.exec("DELETE FROM " + kSellSumsChanges);
@@ -503,9 +735,11 @@ void RebuildSellSums(Db &db) {
 
 void DropSellSums(Db &db) {
   Transaction transaction(db);
+  readTables(db);
   dropChanges(db);
+  dropTriggersWritingSums(db, otherTriggersOnSell(db));
   for (const SumsTable &table : kTables)
-    dropTable(db, table);
+    db.exec("DROP TABLE IF EXISTS " + table.name);
   transaction.commit();
 }
 

@@ -21,16 +21,26 @@
 // key of its own, as GROUP BY has it. The years are filled from the months
 // and all time from the years: far fewer rows than the lines.
 //
-// A write of a sale line (a sale, a return, clearing, settling and its undo,
-// renaming an owner, cubby or goods item, the upgrade, another program on
-// the same file) does not reach the sums at once: triggers on Sell append
-// the change, in the same transaction, to SellSumsChanges (one row for a line
-// added or removed, two for a line changed, no index), so a sale pays one
-// short insert per line rather than a search and an update of every table.
-// BringSellSumsUpToDate adds the waiting changes to the sums, a row per key
-// however many lines changed it; whatever reads the sums calls it first (the
-// statistics through EnsureSellSums, the owner's settlement), and the main
-// window calls it when the program is idle, so few changes ever wait.
+// A write of a sale line (a sale, a return, renaming an owner, cubby or goods
+// item, settling and its undo, the upgrade, another program on the same
+// file) does not reach the sums at once: triggers on Sell append the change,
+// in the same transaction, to SellSumsChanges (one row for a line added or
+// removed, two for a line changed, no index), so a sale pays one short insert
+// per line rather than a search and an update of every table. The changes
+// are added to the sums, a row per key however many lines changed it, in
+// three places: whatever reads the sums first (the statistics through
+// EnsureSellSums, the owner's settlement); an operation that changes many
+// lines at once, inside its own transaction, so its cost is paid while the
+// operator waits for it and not at some later moment; and the main window
+// when the program is idle, in slices short enough not to be felt. Clearing
+// sale records takes their sums away in one step per table and records no
+// change per line.
+//
+// Only this program's changes keep the sums: a table that another trigger on
+// Sell writes (the version before kept its sums by triggers of its own, and
+// installs them again whenever it opens the file) is made again from the
+// lines, unless the triggers are exactly that version's, which keep it up to
+// date on their own; the other triggers are dropped.
 //
 // EnsureSellSums makes them where they are missing (a new database, the end
 // of an upgrade, a file of this version made before them) and fills them
@@ -60,7 +70,31 @@ void EnsureSellSums(Db &db);
 // Adds the changes of the sale lines that wait to the sums and clears them
 // (one transaction, a savepoint inside the caller's); reads one row when
 // nothing waits. Needs the sums made (EnsureSellSums).
+//
+// A reader does not fail or wait long because another connection holds the
+// write lock (another program's long write): the connection then reads each
+// table of sums, until the changes can be added, through a view of the same
+// name in its temporary schema that adds the changes waiting as it reads, so
+// every statistic still sums every line.
 void BringSellSumsUpToDate(Db &db);
+
+// One slice of the idle upkeep: adds at most `changes` of the oldest changes
+// waiting, in a transaction of its own, without waiting for the write lock.
+enum class SellSumsSlice {
+  UpToDate,    // nothing (more) waits that the upkeep may add
+  MoreWaiting, // the slice was added; more changes wait
+  Busy,        // another connection holds the write lock: nothing was done
+};
+SellSumsSlice AddSellSumsChangesSlice(Db &db, int changes);
+
+// Deletes the sale lines of the IDs, taking their figures from the sums in
+// one step per table instead of recording a change per line (a clearing of
+// years of sale records). Inside the caller's transaction (a savepoint).
+void DeleteSellLines(Db &db, const QList<qint64> &ids);
+
+// Deletes every sale line and empties the sums and the changes waiting, in
+// one step each (clearing the database). Inside the caller's transaction.
+void ClearSellLines(Db &db);
 
 // Empties the tables and fills them again from Sell, the waiting changes
 // cleared (one transaction).

@@ -7,6 +7,7 @@
 #include "data/DateText.h"
 #include "data/Db.h"
 #include "data/MoneyFormat.h"
+#include "data/SellSums.h"
 #include "data/Session.h"
 #include "data/SettingKeys.h"
 #include "data/Settings.h"
@@ -325,8 +326,10 @@ int UpdateWuPin(Db &db, qint64 id, const WuPinOwner &owner, const WuPinInput &in
   // The copies carry only the number and the name: unchanged, they stay.
   const QString newNum = in.wuPinNum.trimmed();
   const QString newName = in.wuPin.trimmed();
-  if (newNum != oldNum || newName != oldName)
+  if (newNum != oldNum || newName != oldName) {
     renameCopies(db, oldNum, newNum, newName, pwd, keHuID);
+    BringSellSumsUpToDate(db); // the renamed lines, within this wait
+  }
   transaction.commit();
   return changed;
 }

@@ -8,6 +8,7 @@
 #include "data/Db.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/SellSums.h"
 #include "data/Session.h"
 #include "settlement/WithheldRent.h"
 
@@ -106,6 +107,9 @@ SavedSettlement SaveSettlement(Db &db, const SettlementDraft &draft) {
     saved.amounts = amounts;
     saved.id = insertSettlementRow(db, draft, amounts);
     saved.salesMarked = MarkSalesSettled(db, draft.owner.id, draft.cutOff);
+    // The sums take the settled lines now, while the operator waits for the
+    // settlement, not in an idle moment later.
+    BringSellSumsUpToDate(db);
     if (amounts.debt != 0)
       ClearGeZhuQianKuan(db, draft.owner.id, WithheldDebtRemark(draft.owner.name));
     RecordWithheldRent(db, saved.id, amounts.debt);

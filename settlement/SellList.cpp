@@ -4,6 +4,7 @@
 #include "data/Db.h"
 #include "data/Journals.h"
 #include "data/LikePattern.h"
+#include "data/SellSums.h"
 #include "data/Session.h"
 #include "reports/Report.h"
 
@@ -96,7 +97,8 @@ void ClearSellRecords(Db &db, const QList<qint64> &ids) {
   for (qint64 id : ids)
     idText += QString::number(id) + QLatin1Char(',');
   Transaction transaction(db);
-  DeleteJournaled(db, QStringLiteral("Sell"), ids);
+  DeleteSellLines(db, ids);
+  RecordDeletedIds(db, QStringLiteral("Sell"), ids);
   AddRiZhi(db, QStringLiteral("清空销售记录，操作员:") + CurrentSession().userName +
                    QStringLiteral(" 销售编号：") + idText);
   transaction.commit();

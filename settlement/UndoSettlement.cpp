@@ -7,6 +7,7 @@
 #include "data/Db.h"
 #include "data/Journals.h"
 #include "data/MoneyFormat.h"
+#include "data/SellSums.h"
 #include "settlement/OwnerSettlement.h"
 #include "settlement/SaveSettlement.h"
 #include "settlement/SettlementAmounts.h"
@@ -80,6 +81,7 @@ UndoneSettlement UndoSettlement(Db &db, qint64 settlementId) {
     Query(db, "Delete from JieSuanXSK where ID = :ID").bind(":ID", settlementId).exec();
     ForgetWithheldRent(db, settlementId);
     undone.salesReopened = ReopenUncoveredSales(db, stored.keHuId);
+    BringSellSumsUpToDate(db); // the reopened lines, within the undo's wait
     transaction.commit();
     return undone;
   } catch (const DbError &e) {

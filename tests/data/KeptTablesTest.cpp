@@ -13,6 +13,7 @@
 #include "data/Upgrade.h"
 #include "tests/data/ShopWithoutKeptTables.h"
 #include "tests/support/OldSchema.h"
+#include "tests/support/ProgramLogFile.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -316,6 +317,12 @@ TEST(KeptTables, MakingThemLeavesTheConnectionsCacheAndSortsAsTheyWere) {
   EXPECT_THROW(EnsureSellSums(*db), DbError);
   EXPECT_THROW(EnsureGoodsGrams(*db), DbError);
   EXPECT_EQ(current(), before);
+  {
+    // An opening that goes on without them says why in the log.
+    ProgramLogFile log;
+    EXPECT_NO_THROW(CreateSchemaIndexes(*db, /*skipUnfit=*/true));
+    EXPECT_TRUE(log.text().contains("the kept tables could not be made")) << log.text().toStdString();
+  }
   other.exec("ROLLBACK");
 }
 

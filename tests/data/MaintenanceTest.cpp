@@ -11,6 +11,7 @@
 #include "data/MyDataModule.h"
 #include "data/RiZhiCount.h"
 #include "data/Schema.h"
+#include "data/SellSums.h"
 #include "data/Settings.h"
 #include "tests/data/SellSumsRows.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -424,6 +425,10 @@ TEST_F(MaintenanceTest, ClearingKeepsSettingsOperatorsAndTopCategoriesAndRestart
   EXPECT_EQ(scalar(db(), "SELECT group_concat(DISTINCT Num) FROM SellNum"), "1");
   EXPECT_EQ(rowCount(db(), "ShopNotes"), 1);
   EXPECT_TRUE(HasClearTestData(db()));
+  // The sale lines' sums are emptied with them, leaving no change per line
+  // for the sums to take later.
+  for (const QString &table : SellSumsTableNames())
+    EXPECT_EQ(rowCount(db(), table), 0) << table.toStdString();
 
   // Cleared rows keep their IDs spent: the server addresses rows by ID.
   addOwner(db(), "新格主");

@@ -21,6 +21,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -308,6 +309,221 @@ TEST(SellSums, AFileOfTheVersionBeforeKeepsItsSums) {
   db->exec("UPDATE SellTotalSums SET Lines = Lines - 1000 WHERE Lines >= 1000");
   for (int i = 0; i < 10; ++i)
     writeSomething(*db, choices);
+  EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db));
+}
+
+// A file of this version opened by the version before, which made its sums
+// again from the lines and put its triggers beside the change triggers it
+// does not know: from then on every line reaches the sums through both. Back
+// in this version, by the opening, a statistic or the idle upkeep, no line
+// is counted twice; the version before's triggers give way, and so does any
+// other trigger that writes the sums.
+TEST(SellSums, SumsThatAnotherTriggerKeepsTooAreNotCountedTwice) {
+  const struct {
+    const char *what;
+    const char *alsoWriting; // besides the version before's triggers
+    void (*bringUp)(Db &);
+  } cases[] = {
+      {"opened", nullptr, EnsureSellSums},
+      {"read by a statistic", nullptr, BringSellSumsUpToDate},
+      {"a build of other triggers, opened",
+       "CREATE TRIGGER SellTotalSums_Extra AFTER INSERT ON Sell BEGIN UPDATE SellTotalSums SET Lines = Lines "
+       "+ 1 WHERE KeHu IS NEW.KeHu; END",
+       EnsureSellSums},
+      {"a build of other triggers, read by a statistic",
+       "CREATE TRIGGER SellTotalSums_Extra AFTER INSERT ON Sell BEGIN UPDATE SellTotalSums SET Lines = Lines "
+       "+ 1 WHERE KeHu IS NEW.KeHu; END",
+       BringSellSumsUpToDate},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TestHome home;
+    auto db = home.createDatabase();
+    Choices choices(17);
+    for (int i = 0; i < 30; ++i)
+      insertLine(*db, choices);
+    // What the version before does when it opens the file: its sums made
+    // from the lines (the changes waiting stay where they are), its triggers
+    // beside this version's.
+    db->exec("CREATE TABLE Waiting AS SELECT * FROM " + kSellSumsChanges);
+    RebuildSellSums(*db);
+    db->exec("INSERT INTO " + kSellSumsChanges + " SELECT * FROM Waiting; DROP TABLE Waiting");
+    for (const QString &trigger : SellSumsTriggersBefore())
+      db->exec(trigger);
+    if (c.alsoWriting)
+      db->exec(QString::fromLatin1(c.alsoWriting));
+    for (int i = 0; i < 40; ++i)
+      writeSomething(*db, choices);
+
+    // The idle upkeep leaves such sums alone: making them again is a
+    // reader's wait.
+    EXPECT_EQ(AddSellSumsChangesSlice(*db, 1000), SellSumsSlice::UpToDate);
+    c.bringUp(*db);
+    Query others(*db, "SELECT group_concat(name) FROM sqlite_master WHERE type = 'trigger' AND name NOT LIKE "
+                      "'SellSumsChanges!_%' ESCAPE '!' AND sql LIKE '%Sums%'");
+    EXPECT_TRUE(others.next() && others.value(0).isNull()) << others.value(0).toString().toStdString();
+    EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db));
+    for (int i = 0; i < 10; ++i)
+      writeSomething(*db, choices);
+    EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db)) << "the changes alone keep them";
+  }
+}
+
+// The rows of the sums whose spelling of an owner, a cubby or a goods number
+// no sale line has.
+int rowsSpelledAsNoLine(Db &db) {
+  const char *const checks[] = {
+      "SELECT count(*) FROM SellMonthSums AS s WHERE NOT EXISTS (SELECT 1 FROM Sell WHERE Sell.KeHu IS "
+      "s.KeHu "
+      "COLLATE BINARY AND Sell.GeZi IS s.GeZi COLLATE BINARY)",
+      "SELECT count(*) FROM SellYearSums AS s WHERE NOT EXISTS (SELECT 1 FROM Sell WHERE Sell.KeHu IS s.KeHu "
+      "COLLATE BINARY AND Sell.GeZi IS s.GeZi COLLATE BINARY)",
+      "SELECT count(*) FROM SellTotalSums AS s WHERE NOT EXISTS (SELECT 1 FROM Sell WHERE Sell.KeHu IS "
+      "s.KeHu "
+      "COLLATE BINARY AND Sell.GeZi IS s.GeZi COLLATE BINARY)",
+      "SELECT count(*) FROM SellItemSums AS s WHERE NOT EXISTS (SELECT 1 FROM Sell WHERE Sell.WuPinNum IS "
+      "s.WuPinNum COLLATE BINARY)"};
+  int rows = 0;
+  for (const char *check : checks) {
+    Query query(db, QString::fromLatin1(check));
+    rows += query.next() ? query.value(0).toInt() : 0;
+  }
+  return rows;
+}
+
+// Settling a cubby's lines, renaming the cubby in another letter case and
+// undoing the settlement, all before the sums take the changes: the row the
+// lines come back to nets no change, and takes their spelling all the same.
+// Likewise for an owner and a goods number, whether the changes are added
+// at once or a few at a time by the idle upkeep.
+TEST(SellSums, EveryRowALineReachesTakesItsSpelling) {
+  const struct {
+    const char *column, *from, *to;
+  } renames[] = {{"GeZi", "D28", "d28"}, {"KeHu", "Anna", "ANNA"}, {"WuPinNum", "TSY9", "tsy9"}};
+  for (const bool slices : {false, true}) {
+    for (const auto &r : renames) {
+      SCOPED_TRACE(std::string(r.column) + (slices ? " in slices" : " at once"));
+      TestHome home;
+      auto db = home.createDatabase();
+      db->exec(
+          "INSERT INTO Sell (SellDt, KeHu, GeZi, JieSuan, WuPin, WuPinNum, Seller, ShuLiang, JinE) VALUES "
+          "('2024-05-01 10:00:00', 'Anna', 'D28', 0, 'Cup', 'TSY9', 'S', 1, 2.5), "
+          "('2024-06-01 10:00:00', 'Anna', 'D28', 0, 'Cup', 'TSY9', 'S', 2, 5), "
+          "('2024-06-02 10:00:00', 'Bob', 'A01', 0, 'Pen', 'TSY1', 'S', 1, 1)");
+      BringSellSumsUpToDate(*db);
+      const QString column = QString::fromLatin1(r.column);
+      Query(*db, "UPDATE Sell SET JieSuan = 1 WHERE " + column + " = :From")
+          .bind(":From", QString::fromLatin1(r.from))
+          .exec();
+      Query(*db, "UPDATE Sell SET " + column + " = :To WHERE " + column + " = :From")
+          .bind(":To", QString::fromLatin1(r.to))
+          .bind(":From", QString::fromLatin1(r.from))
+          .exec();
+      Query(*db, "UPDATE Sell SET JieSuan = 0 WHERE " + column + " = :To")
+          .bind(":To", QString::fromLatin1(r.to))
+          .exec();
+      if (slices)
+        while (AddSellSumsChangesSlice(*db, 1) == SellSumsSlice::MoreWaiting) {
+        }
+      else
+        BringSellSumsUpToDate(*db);
+      EXPECT_EQ(rowsSpelledAsNoLine(*db), 0);
+      EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db));
+    }
+  }
+}
+
+// Another connection holds the write lock (another program's long write):
+// the idle upkeep does not wait for it, and a statistic neither waits nor
+// fails: it reads the sums with the changes waiting added as it reads, until
+// they can be added to the sums.
+TEST(SellSums, AnotherConnectionsWriteHoldsUpNoReaderAndNoIdlePass) {
+  TestHome home;
+  auto db = home.createDatabase();
+  Choices choices(23);
+  for (int i = 0; i < 40; ++i)
+    insertLine(*db, choices);
+  BringSellSumsUpToDate(*db);
+  for (int i = 0; i < 30; ++i)
+    writeSomething(*db, choices);
+  const auto perOwner = [&](const QString &from) {
+    Query query(*db, "SELECT KeHu, sum(Lines), round(total(JinE), 6) FROM " + from +
+                         " GROUP BY KeHu HAVING sum(Lines) > 0 ORDER BY KeHu");
+    QStringList rows;
+    while (query.next())
+      rows << query.value(0).toString().toLower() + '|' + query.value(1).toString() + '|' +
+                  query.value(2).toString();
+    return rows;
+  };
+  const QStringList lines = perOwner(QStringLiteral("(SELECT KeHu, 1 AS Lines, JinE FROM Sell)"));
+  const auto waiting = [&] {
+    Query query(*db, "SELECT count(*) FROM " + kSellSumsChanges);
+    return query.next() ? query.value(0).toInt() : -1;
+  };
+  const int changes = waiting();
+  ASSERT_GT(changes, 0);
+
+  Db other;
+  other.open(home.dbFile(), TestHome::defaultKey(), false);
+  other.exec("BEGIN IMMEDIATE");
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(AddSellSumsChangesSlice(*db, 1000), SellSumsSlice::Busy);
+  EXPECT_LT(clock.elapsed(), 1000) << "it does not wait for the lock";
+  EXPECT_NO_THROW(BringSellSumsUpToDate(*db));
+  EXPECT_EQ(waiting(), changes) << "nothing could be added";
+  EXPECT_EQ(perOwner(kSellTotalSums), lines);
+  const QString seller = QStringLiteral("(SELECT Seller AS KeHu, 1 AS Lines, JinE FROM Sell)");
+  EXPECT_EQ(perOwner("(SELECT Seller AS KeHu, Lines, JinE FROM SellSellerSums)"), perOwner(seller));
+  // A sale on this connection meanwhile waits for the lock as every write
+  // does; the readers go on reading every line.
+  other.exec("ROLLBACK");
+  insertLine(*db, choices);
+  other.exec("BEGIN IMMEDIATE");
+  BringSellSumsUpToDate(*db);
+  EXPECT_EQ(perOwner(kSellTotalSums), perOwner(QStringLiteral("(SELECT KeHu, 1 AS Lines, JinE FROM Sell)")));
+  other.exec("ROLLBACK");
+
+  // Once the lock is free the changes are added, and the sums read as they are.
+  BringSellSumsUpToDate(*db);
+  EXPECT_EQ(waiting(), 0);
+  Query views(*db, "SELECT count(*) FROM sqlite_temp_master");
+  ASSERT_TRUE(views.next());
+  EXPECT_EQ(views.value(0).toInt(), 0);
+  EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db));
+}
+
+// Clearing sale records takes their sums away in one step per table: no
+// change is left for a line, and the sums are those of the lines left.
+TEST(SellSums, ClearingLinesLeavesNoChangePerLine) {
+  TestHome home;
+  auto db = home.createDatabase();
+  Choices choices(29);
+  for (int i = 0; i < 200; ++i)
+    writeSomething(*db, choices);
+  QList<qint64> ids;
+  Query odd(*db, "SELECT ID FROM Sell WHERE ID % 2 = 1");
+  while (odd.next())
+    ids << odd.value(0).toLongLong();
+  ASSERT_GT(ids.size(), 20);
+  ids << 999999; // gone already
+  const auto count = [&](const QString &table) {
+    Query query(*db, "SELECT count(*) FROM " + table);
+    return query.next() ? query.value(0).toInt() : -1;
+  };
+  const int lines = count("Sell");
+
+  DeleteSellLines(*db, ids);
+  EXPECT_EQ(count("Sell"), lines - ids.size() + 1);
+  EXPECT_EQ(count(kSellSumsChanges), 0);
+  EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db));
+  insertLine(*db, choices);
+  EXPECT_EQ(count(kSellSumsChanges), 1) << "the changes are recorded again";
+
+  ClearSellLines(*db);
+  for (const QString &table : SellSumsTableNames() << QStringLiteral("Sell"))
+    EXPECT_EQ(count(table), 0) << table.toStdString();
+  insertLine(*db, choices);
   EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db));
 }
 

@@ -32,6 +32,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace {
@@ -489,6 +490,63 @@ TEST_F(SaleSumsWrites, SalesReturnsSettlingClearingAndRenamingKeepTheSumsOfTheLi
   EXPECT_GT(count("Sell"), 20);
   EXPECT_GT(count("JieSuanXSK"), 0);
   EXPECT_GT(count("TuiHuo"), 0);
+}
+
+// An operation that changes many lines at once (renaming an owner, a cubby
+// or a goods number, settling, its undo, clearing sale records) adds their
+// changes to the sums before it ends, while the operator waits for it: the
+// idle upkeep, which may not stall the window, finds nothing of it.
+TEST_F(SaleSumsWrites, ABulkOperationAddsItsChangesBeforeItEnds) {
+  now = QDateTime(QDate(2024, 1, 3), QTime(9, 0));
+  db().exec("Update WuPin Set ChengBenJia = 1, DanJia1 = 2, DanJia2 = 2, DanJia3 = 2, DanJia4 = 2, "
+            "CXZheKou = 10, LeiBieID = 1, LeiBie = 'L' Where WuPinNum = 'N00'");
+  const qint64 cubby = AddGeZi(db(), {.num = "C1", .huoJiaId = 1, .xingHaoId = 1, .zuJin = "10"});
+  const auto waiting = [&] { return one("Select count(*) From " + kSellSumsChanges).toInt(); };
+  const struct {
+    const char *what;
+    std::function<void()> operation;
+  } operations[] = {
+      {"settling",
+       [&] {
+         for (const GeZhu &owner : owners) {
+           SettlementDraft draft = QuerySettlement(db(), owner, now.addSecs(-60));
+           draft.rate = QStringLiteral("5");
+           if (!draft.sales.isEmpty())
+             SaveSettlement(db(), draft);
+         }
+       }},
+      {"undoing a settlement",
+       [&] { UndoSettlement(db(), one("Select max(ID) From JieSuanXSK").toLongLong()); }},
+      {"renaming an owner",
+       [&] { UpdateKeHu(db(), owners[0].pwd, {.name = QStringLiteral("新名"), .sex = "男"}); }},
+      {"renumbering a cubby",
+       [&] { UpdateGeZi(db(), cubby, {.num = "c1", .huoJiaId = 1, .xingHaoId = 1, .zuJin = "10"}); }},
+      {"renaming a goods number",
+       [&] {
+         const qint64 goodsId = one("Select ID From WuPin Where WuPinNum = 'N00'").toLongLong();
+         std::optional<WuPinRecord> goods = LoadWuPin(db(), goodsId);
+         goods->input.wuPinNum = QStringLiteral("n00");
+         UpdateWuPin(db(), goodsId, goods->owner, goods->input, CurrentSession().userName, now);
+       }},
+      {"clearing sale records",
+       [&] {
+         QList<qint64> ids;
+         Query all(db(), "Select ID From Sell Where ID % 3 = 0");
+         while (all.next())
+           ids << all.value(0).toLongLong();
+         ClearSellRecords(db(), ids);
+       }},
+  };
+  for (const auto &o : operations) {
+    SCOPED_TRACE(o.what);
+    for (int i = 0; i < 12; ++i)
+      sell();
+    now = now.addSecs(3600);
+    ASSERT_GT(waiting(), 0);
+    o.operation();
+    EXPECT_EQ(waiting(), 0);
+    EXPECT_EQ(SellSumsRows(db()), RebuiltSellSumsRows(db()));
+  }
 }
 
 // Renaming an owner, a cubby or a goods number in another letter case alone
