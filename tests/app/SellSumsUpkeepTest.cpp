@@ -27,11 +27,11 @@ TEST(SellSumsUpkeep, AddsTheWaitingChangesOnlyOutsideDialogsAndTransactions) {
   db->exec("INSERT INTO Sell (SellDt, KeHu, GeZi, JieSuan, WuPinNum, ShuLiang, JinE, Flag) "
            "VALUES ('2024-05-01 10:00:00', '格主1', 'A01', 0, 'TSY1', 1, 2.5, 0)");
   ASSERT_EQ(waiting(*db), 1);
-  SumsUpkeepSlices upkeep;
+  SellSumsSlices slices;
 
   {
     Transaction underWay(*db);
-    EXPECT_EQ(upkeep.pass(*db), SumsUpkeepPass::NotNow);
+    EXPECT_EQ(BringSellSumsUpToDateWhenIdle(*db, slices), std::nullopt);
     underWay.commit();
   }
   QDialog dialog;
@@ -39,12 +39,12 @@ TEST(SellSumsUpkeep, AddsTheWaitingChangesOnlyOutsideDialogsAndTransactions) {
   dialog.show();
   QApplication::processEvents();
   ASSERT_TRUE(QApplication::activeModalWidget());
-  EXPECT_EQ(upkeep.pass(*db), SumsUpkeepPass::NotNow);
+  EXPECT_EQ(BringSellSumsUpToDateWhenIdle(*db, slices), std::nullopt);
   EXPECT_EQ(waiting(*db), 1);
 
   dialog.close();
   QApplication::processEvents();
-  EXPECT_EQ(upkeep.pass(*db), SumsUpkeepPass::UpToDate);
+  EXPECT_EQ(BringSellSumsUpToDateWhenIdle(*db, slices), SellSumsSlice::UpToDate);
   EXPECT_EQ(waiting(*db), 0);
   Query sums(*db, "SELECT Lines, JinE FROM SellTotalSums WHERE KeHu = '格主1'");
   ASSERT_TRUE(sums.next());
@@ -66,14 +66,14 @@ TEST(SellSumsUpkeep, ManyChangesAreAddedInPassesThatEachGiveTheWindowBack) {
   db->exec("UPDATE Sell SET KeHu = '大格主' WHERE KeHu IN ('格主1', '格主2', '格主3')");
   ASSERT_GT(waiting(*db), 20000);
 
-  SumsUpkeepSlices upkeep;
+  SellSumsSlices slices;
   int passes = 0;
   qint64 longestMs = 0;
-  for (SumsUpkeepPass left = SumsUpkeepPass::MoreWaiting; left == SumsUpkeepPass::MoreWaiting; ++passes) {
+  for (auto left = SellSumsSlice::MoreWaiting; left == SellSumsSlice::MoreWaiting; ++passes) {
     ASSERT_LT(passes, 2000);
     QElapsedTimer clock;
     clock.start();
-    left = upkeep.pass(*db);
+    left = *BringSellSumsUpToDateWhenIdle(*db, slices);
     longestMs = std::max(longestMs, clock.elapsed());
   }
   EXPECT_GT(passes, 1) << "the work was cut";

@@ -521,7 +521,8 @@ TEST(SellSums, ClearingLinesLeavesNoChangePerLine) {
   EXPECT_EQ(count(kSellSumsChanges), 1) << "the changes are recorded again";
 
   ClearSellLines(*db);
-  for (const QString &table : SellSumsTableNames() << QStringLiteral("Sell"))
+  const QStringList emptied = SellSumsTableNames() << QStringLiteral("Sell");
+  for (const QString &table : emptied)
     EXPECT_EQ(count(table), 0) << table.toStdString();
   insertLine(*db, choices);
   EXPECT_EQ(SellSumsRows(*db), RebuiltSellSumsRows(*db));

@@ -21,8 +21,6 @@ app/CompactReminder.cpp CheckCompactReminder
 app/Form_Main.cpp TForm_Main::FormActivate
 app/ProgramSteps.cpp ProgramSteps::createDataModule
 app/ProgramSteps.cpp ProgramSteps::loadGlobalConfig
-# the sale sums brought up to date on a timer
-app/SellSumsUpkeep.cpp SumsUpkeepSlices::pass
 # the status bar'"'"'s figures, counted again on a timer
 ui/common/MainStatus.cpp RecountMainStatusText
 # a window'"'"'s sizes, pages and typed settings, kept at closing and read at opening
