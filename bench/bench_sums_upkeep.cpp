@@ -84,7 +84,9 @@ void BM_RenameLargestOwner(benchmark::State &state) {
   int turn = 0;
   for (auto _ : state) {
     const QString name = QStringLiteral("改名格主%1").arg(turn);
-    const KeHuInput input{.name = name, .sex = QStringLiteral("男")};
+    KeHuInput input;
+    input.name = name;
+    input.sex = QStringLiteral("男");
     state.SetIterationTime(timeAlternating(
         turn, renameFigure, [&] { UpdateKeHu(shops->notKept, ownerKey(1), input); },
         [&] { UpdateKeHu(shops->kept, ownerKey(1), input); }));
@@ -120,7 +122,7 @@ void sell(Db &db, int round) {
     Transaction saving(db);
     for (int i = 0; i < 3; ++i)
       line.bind(":SellNum", round * kSales + sale)
-          .bind(":SellDt", ToStorageText(kShopNow.addSecs(round * kSales + sale)))
+          .bind(":SellDt", kShopNow.addSecs(round * kSales + sale))
           .bind(":ID", 1 + (qint64(sale) * 7919 + i * 104729 + round * 31) % goods)
           .exec();
     saving.commit();
