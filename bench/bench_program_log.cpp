@@ -35,7 +35,8 @@ void writeBatch() {
   for (int i = 0; i < kLinesPerBatch; ++i) {
     switch (i % 4) {
     case 0:
-      qWarning().noquote() << "redeeming points:" << "no such table: JiFenRecord";
+      qWarning().noquote() << "redeeming points:"
+                           << "no such table: JiFenRecord";
       break;
     case 1:
       qWarning() << "storing Form_Main_Height" << 480 + i;
@@ -44,7 +45,8 @@ void writeBatch() {
       qInfo().noquote() << "mail job" << i << "ended early: database is locked";
       break;
     case 3:
-      qWarning().noquote() << "saving the sale:" << "UNIQUE constraint failed: Sell.ID\n"
+      qWarning().noquote() << "saving the sale:"
+                           << "UNIQUE constraint failed: Sell.ID\n"
                            << "INSERT INTO Sell (SellNum, JinE) VALUES (:SellNum, :JinE)";
       break;
     }
