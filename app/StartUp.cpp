@@ -3,12 +3,32 @@
 #include "common/PartialFiles.h"
 #include "data/GlobalVar.h"
 #include "data/InstanceLock.h"
+#include "data/MyDataModule.h"
+#include "data/PrivateFiles.h"
+#include "data/ProgramLog.h"
 #include "data/Prompts.h"
 #include "data/VersionCheck.h"
 #include "updates/UpdateInstall.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+
+QString PrepareProgramFolder() {
+  const QString folder = ResolveAppPath();
+  QString notMade;
+  try {
+    CreatePrivateFolderIfMissing(folder);
+  } catch (const std::exception &e) {
+    // The database cannot be opened there either: start-up tells the
+    // operator so.
+    notMade = QString::fromUtf8(e.what());
+  }
+  InstallProgramLog(folder);
+  qInfo().noquote() << "the program starts in" << folder;
+  if (!notMade.isEmpty())
+    qWarning().noquote() << "the program folder could not be made:" << notMade;
+  return folder;
+}
 
 void CheckDBVersion(StartUpSteps &steps) {
   switch (CompareDbVersion(steps.database())) {

@@ -28,6 +28,13 @@ public:
   virtual void freeDataModule() = 0;
 };
 
+// The program folder (ResolveAppPath) made ready before anything is written
+// there: one that does not exist yet is made owner-only (data/PrivateFiles.h),
+// as the INI, the database and the log it will hold are, and the program's
+// log is written there from the start's first line on. Returns the folder.
+// main() calls it first, once the application exists.
+QString PrepareProgramFolder();
+
 // Runs start-up, the program and shutdown; returns the process exit code.
 int RunProgram(StartUpSteps &steps);
 

@@ -1,23 +1,20 @@
 #include "app/CommandIcons.h"
 #include "app/ProgramSteps.h"
+#include "app/StartUp.h"
 #include "app/TSYApplication.h"
 #include "common/Restart.h"
-#include "data/MyDataModule.h"
-#include "data/ProgramLog.h"
 #include "devices/CupsSpooler.h"
 #include "ui/common/WidgetPrompts.h"
 #include "ui/members/MailJobFailures.h"
 #include "ui/reports/LabelPreview.h"
 #include "ui/reports/ReportPreview.h"
 
-#include <QDebug>
-
 int main(int argc, char **argv) {
   TSYApplication app(argc, argv);
   // From here on every warning and error detail also goes to the log file
-  // of the program folder, which outlives the desktop's standard error.
-  InstallProgramLog(ResolveAppPath());
-  qInfo().noquote() << "the program starts in" << ResolveAppPath();
+  // of the program folder, which outlives the desktop's standard error; a
+  // new folder is made owner-only first.
+  PrepareProgramFolder();
   // Started again by a copy that is still letting go of the database.
   WaitForReplacedCopy(app.arguments());
   // The program's own picture on its windows, the task bar and the list

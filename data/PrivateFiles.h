@@ -1,7 +1,8 @@
 #pragma once
 // The files that hold the shop's data or its keys (the database and its
-// -wal and -shm, backups, safety copies, TSYManager.ini) are readable and
-// writable by their owner only. They are created with that mode from the
+// -wal and -shm, backups, safety copies, TSYManager.ini, the program's log)
+// are readable and writable by their owner only, and so is a program folder
+// the program makes. They are created with that mode from the
 // start, never created open and tightened afterwards, and without touching
 // the process umask, which every thread shares.
 //
@@ -22,6 +23,18 @@ int OpenNewPrivateFile(const QString &path);
 // Creates path as an empty private file unless a file is there already
 // (which is left as it is). Raises DbError::Kind::Open when neither.
 void CreatePrivateFileIfMissing(const QString &path);
+
+// Opens path to append to it, created as a new private file when missing
+// (an existing file keeps its mode), and returns the descriptor; the caller
+// closes it. Raises DbError::Kind::Open when it can be neither.
+int OpenPrivateFileToAppend(const QString &path);
+
+// Makes the folder, and any missing above it, readable, writable and
+// searchable by their owner only (0700, whatever the umask), unless it is
+// there already (an existing folder is left as it is: the executable's own
+// may be shared). Raises DbError::Kind::Open when neither.
+inline constexpr int kPrivateFolderMode = 0700;
+void CreatePrivateFolderIfMissing(const QString &path);
 
 // Takes every right of the group and of others from an existing file. A
 // missing file is left missing. Raises DbError::Kind::Open when the rights

@@ -7,13 +7,19 @@
 //
 //   2026-12-17 21:50:02.125 [main] warning: redeeming points: no such table: JiFenRecord
 //
+// A message of several lines (an error carrying its statement) is one entry
+// all the same: its line breaks are written as the two characters "\n", so
+// every line of the file starts with its time.
+//
 // The file is bounded: a line that would take it past its size moves it to
 // "TSYManager.log.1" (the older ones one number up, the oldest dropped) and
 // starts it afresh. A line never carries a password or a key: whatever looks
-// like one ("password=...", "PRAGMA key = '...'", an SMTP login) is
-// scrubbed before it is written, and no caller passes a secret to it.
+// like one ("password=...", "密码：...", "PRAGMA key = '...'", an address's
+// "user:password@", an Authorization header, an SMTP login) is scrubbed
+// before it is written (a quoted value, else the rest of its line, as a
+// password may hold blanks), and no caller passes a secret to it.
 //
-//   InstallProgramLog(ResolveAppPath());      // main(), once the application exists
+//   InstallProgramLog(folder);   // start-up (app/StartUp.h), once the folder is there
 //
 // The error path of the windows (ui/common/CommandError.h) writes there the
 // detail of every error it shows.

@@ -2,17 +2,23 @@
 #include "app/StartUp.h"
 #include "app/ProgramSteps.h"
 #include "data/Db.h"
+#include "data/InstanceLock.h"
 #include "data/MyDataModule.h"
+#include "data/PrivateFiles.h"
+#include "data/ProgramLog.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 #include "updates/UpdateInstall.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -136,6 +142,69 @@ TEST_F(StartUpTest, AnUpdateThatWasNotInstalledIsToldOnce) {
   EXPECT_TRUE(TellOfUpdateNotInstalled(home.path()));
   EXPECT_TRUE(prompts.sawText(kUpdateNotInstalled));
   EXPECT_FALSE(TellOfUpdateNotInstalled(home.path()));
+}
+
+// An environment variable set while it lives.
+class ScopedEnvironment {
+public:
+  ScopedEnvironment(const char *name, const QString &value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name)) {
+    qputenv(name, QFile::encodeName(value));
+  }
+  ~ScopedEnvironment() {
+    if (had_)
+      qputenv(name_, previous_);
+    else
+      qunsetenv(name_);
+  }
+  ScopedEnvironment(const ScopedEnvironment &) = delete;
+  ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+  const char *name_;
+  bool had_;
+  QByteArray previous_;
+};
+
+// The first start in a program folder that does not exist yet: the folder
+// is made owner-only before anything is written there, so the log keeps the
+// start from its first line and the INI (which holds the key of the stored
+// mail password where no keyring answers) is private from the start.
+TEST(FirstStart, ANewProgramFolderIsOwnerOnlyWithItsLogAndIni) {
+  QTemporaryDir parent;
+  const QString folder = parent.filePath("shops/小店");
+  {
+    const ScopedEnvironment home("TSYMANAGER_HOME", folder);
+    // No desktop session: the keyring answers at once, and the key goes to
+    // the INI.
+    const ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + parent.filePath("no-bus"));
+    const mode_t umask = ::umask(0022); // the desktop's usual
+    ScriptedPrompts prompts;
+    EXPECT_EQ(PrepareProgramFolder(), folder + "/");
+    {
+      ProgramSteps steps;
+      EXPECT_TRUE(steps.createDataModule());
+    }
+    RemoveProgramLog();
+    ReleaseInstanceLock();
+    ::umask(umask);
+    EXPECT_EQ(prompts.unexpected(), 0) << prompts.texts().join(' ').toStdString();
+  }
+
+  EXPECT_EQ(FileMode(folder), kPrivateFolderMode);
+  EXPECT_EQ(FileMode(parent.filePath("shops")), kPrivateFolderMode);
+  for (const QString &file : {QStringLiteral("TSYManager.ini"), kProgramLogName})
+    EXPECT_EQ(FileMode(QDir(folder).filePath(file)), kPrivateFileMode) << file.toStdString();
+  EXPECT_FALSE(QSettings(QDir(folder).filePath("TSYManager.ini"), QSettings::IniFormat)
+                   .value("Config/SecretKey")
+                   .toString()
+                   .isEmpty());
+  QFile log(QDir(folder).filePath(kProgramLogName));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(log.readAll());
+  EXPECT_TRUE(text.section('\n', 0, 0).endsWith("info: the program starts in " + folder + "/"))
+      << text.toStdString();
+  EXPECT_FALSE(text.contains("could not be made private")) << text.toStdString();
 }
 
 } // namespace

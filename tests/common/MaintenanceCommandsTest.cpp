@@ -10,6 +10,7 @@
 #include "data/MyDataModule.h"
 #include "data/Session.h"
 #include "data/Settings.h"
+#include "tests/support/ProgramLogFile.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
@@ -473,6 +474,41 @@ TEST_F(MaintenanceCommandsTest, SqlFileRunsAfterTheWarningAndRollsBackOnError) {
   N_ExeSQLClick(*module);
   EXPECT_EQ(prompts.texts().last(), "执行成功，请勿重复执行！！！");
   EXPECT_EQ(owners(db()), 3);
+}
+
+TEST_F(MaintenanceCommandsTest, AFailingSqlFileIsShownAndItsDetailLogged) {
+  const struct {
+    const char *what;
+    const char *sql;
+    std::function<void()> setUp;
+    QString shown, logged;
+  } cases[] = {
+      {"a missing table", "INSERT INTO KeHu (Name) VALUES ('甲');\nDELETE FROM NoSuchTable;", [] {},
+       "执行失败，没有做任何修改。第2条语句：no such table: NoSuchTable",
+       "running an SQL file: 第2条语句：no such table: NoSuchTable"},
+      {"a statement refused", "PRAGMA rekey = 'other';", [] {},
+       "执行失败，没有做任何修改。第1条语句（PRAGMA）不能执行：SQL文件只能修改数据和表结构。",
+       "running an SQL file: 第1条语句（PRAGMA）不能执行"},
+      {"the database held by another program", "INSERT INTO KeHu (Name) VALUES ('甲');",
+       [&] { holdWriteLock(); }, kDatabaseBusy, "running an SQL file: database is locked"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = home.file("maker.txt");
+    writeFile(path, c.sql);
+    c.setUp();
+    ProgramLogFile log;
+    ScriptedPrompts script;
+    script.answer(TiShi_Yes).answerFile(path);
+    N_ExeSQLClick(*module);
+    writer.reset();
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.shown().last().text, c.shown);
+    EXPECT_EQ(script.shown().last().icon, TiShi_IconError);
+    EXPECT_TRUE(log.text().contains(c.logged)) << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains("warning: running an SQL file:")) << log.text().toStdString();
+    EXPECT_EQ(owners(db()), 0);
+  }
 }
 
 TEST_F(MaintenanceCommandsTest, SqlFileOutsideDataAndSchemaIsRefusedBeforeAnythingRuns) {

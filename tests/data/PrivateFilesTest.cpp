@@ -12,8 +12,10 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -130,6 +132,29 @@ TEST_F(PrivateFilesTest, FilesOfAnOlderVersionAreMadePrivateWhenOpened) {
   for (const char *file : {"data/TSYData.mdb", "data/TSYData.mdb-wal", "TSYManager.ini"})
     EXPECT_TRUE(isPrivate(home.file(file)));
   EXPECT_EQ(module->localDBPassword(), "vadrok");
+}
+
+// A program folder the program makes: the INI, the database and the log
+// are made in it, and none of them is anyone else's business.
+TEST(PrivateFolders, ANewFolderIsItsOwnersOnlyAnExistingOneIsLeftAsItIs) {
+  for (const mode_t mask : {mode_t(0), mode_t(0277)}) {
+    SCOPED_TRACE(mask);
+    QTemporaryDir root;
+    const mode_t previous = ::umask(mask);
+    const QString folder = root.filePath("shops/小店");
+    ASSERT_NO_THROW(CreatePrivateFolderIfMissing(folder + "/"));
+    const QString shared = root.filePath("shared");
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0755), 0);
+    EXPECT_NO_THROW(CreatePrivateFolderIfMissing(shared));
+    writeWorldReadable(root.filePath("a file"), "in the way");
+    EXPECT_THROW(CreatePrivateFolderIfMissing(root.filePath("a file")), DbError);
+    ::umask(previous);
+
+    EXPECT_EQ(FileMode(folder), kPrivateFolderMode);
+    EXPECT_EQ(FileMode(root.filePath("shops")), kPrivateFolderMode) << "made on the way to it";
+    EXPECT_EQ(FileMode(shared), 0755) << "the executable's own folder may be shared";
+  }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The program's log file: every message of every thread written with its
-// time and thread, still passed on to standard error, bounded and rotated,
-// private to its owner, and never holding what looks like a password or a key.
+// time and thread, one line each, still passed on to standard error, bounded
+// and rotated, private to its owner, and never holding what looks like a
+// password or a key.
 #include "data/ProgramLog.h"
 #include "data/PrivateFiles.h"
+#include "tests/support/QStringPrinting.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,28 +95,55 @@ TEST_F(ProgramLogTest, AFullFileMovesAsideAndTheOldestGoes) {
   EXPECT_LT(all.indexOf("第30行"), all.indexOf("第39行"));
 }
 
+TEST_F(ProgramLogTest, AMessageOfSeveralLinesIsOneEntry) {
+  InstallProgramLog(dir.path());
+  const QString statement = QStringLiteral("saving the sale: UNIQUE constraint failed: Sell.ID\n"
+                                           "INSERT INTO Sell (SellNum, JinE)\r\n"
+                                           "  VALUES (:SellNum, :JinE)");
+  qWarning().noquote() << statement;
+  qInfo() << "the next entry";
+
+  const QStringList lines = read().split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2) << read().toStdString();
+  EXPECT_TRUE(lines[0].endsWith(R"(warning: saving the sale: UNIQUE constraint failed: Sell.ID\n)"
+                                R"(INSERT INTO Sell (SellNum, JinE)\n  VALUES (:SellNum, :JinE))"))
+      << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].endsWith("info: the next entry")) << lines[1].toStdString();
+  EXPECT_EQ(passedOn.first(), statement) << "standard error gets it as it is";
+}
+
 TEST_F(ProgramLogTest, WhatLooksLikeAPasswordOrAKeyIsScrubbed) {
   const struct {
-    const char *text, *secret;
+    const char *text, *scrubbed;
   } secrets[] = {
-      {"PRAGMA key = 'vadrok'", "vadrok"},
-      {"PRAGMA key='two words'", "words"},
-      {"PRAGMA rekey = \"x'2DD29CA851E7B56E'\"", "2DD29CA851E7B56E"},
-      {"LocalDBPassword=vadrok-2", "vadrok-2"},
-      {"smtp login password: s3cret!, user shop", "s3cret!"},
-      {"Pwd = 'AB12CD34'", "AB12CD34"},
-      {"connect host=db port=5432 password='p w' user=tsy_app", "p w"},
-      {"AUTH LOGIN c2hvcDpzM2NyZXQ=", "c2hvcDpzM2NyZXQ="},
-      {"key: 0123456789abcdef", "0123456789abcdef"},
-      {"the token=eyJhbGciOi", "eyJhbGciOi"},
+      {"PRAGMA key = 'vadrok'", "PRAGMA key = ***"},
+      {"PRAGMA key='two words'", "PRAGMA key=***"},
+      {"PRAGMA rekey = \"x'2DD29CA851E7B56E'\"", "PRAGMA rekey = ***"},
+      {"LocalDBPassword=vadrok-2", "LocalDBPassword=***"},
+      {"smtp login password: s3cret!, user shop", "smtp login password: ***"},
+      {"Pwd = 'AB12CD34'", "Pwd = ***"},
+      {"connect host=db port=5432 password='p w' user=tsy_app",
+       "connect host=db port=5432 password=*** user=tsy_app"},
+      {"password='it''s mine' user=tsy_app", "password=*** user=tsy_app"},
+      {"AUTH LOGIN c2hvcDpzM2NyZXQ=", "AUTH LOGIN ***"},
+      {"key: 0123456789abcdef", "key: ***"},
+      {"the token=eyJhbGciOi", "the token=***"},
+      // A password may hold blanks: the rest of its line goes, the next
+      // line stays.
+      {"password = abc def", "password = ***"},
+      {"smtp password: abc def\nSELECT 1", "smtp password: ***\nSELECT 1"},
+      {"sending through smtp://shop:pw@mail.example.com:587 failed",
+       "sending through smtp://***@mail.example.com:587 failed"},
+      {"smtps://shop@example.com:p@ss@mail.example.com/", "smtps://***@mail.example.com/"},
+      {"邮箱密码=abc 123", "邮箱密码=***"},
+      {"密码：abc", "密码：***"},
+      {"Authorization: Basic c2hvcDpzM2NyZXQ=", "Authorization: ***"},
   };
-  for (const auto &c : secrets) {
-    const QString scrubbed = ScrubSecrets(QString::fromUtf8(c.text));
-    EXPECT_FALSE(scrubbed.contains(QString::fromUtf8(c.secret))) << scrubbed.toStdString();
-    EXPECT_TRUE(scrubbed.contains("***")) << scrubbed.toStdString();
-  }
+  for (const auto &c : secrets)
+    EXPECT_EQ(ScrubSecrets(QString::fromUtf8(c.text)), QString::fromUtf8(c.scrubbed));
   for (const char *plain :
-       {"redeeming points: no such table: JiFenRecord", "保存失败：磁盘已满", "storing Form_Main_Height 480"})
+       {"redeeming points: no such table: JiFenRecord", "保存失败：磁盘已满", "storing Form_Main_Height 480",
+        "http://gateway.example.com/sms/?to=13800000000&t=a@b"})
     EXPECT_EQ(ScrubSecrets(QString::fromUtf8(plain)), QString::fromUtf8(plain));
 
   InstallProgramLog(dir.path());
@@ -122,6 +151,17 @@ TEST_F(ProgramLogTest, WhatLooksLikeAPasswordOrAKeyIsScrubbed) {
   EXPECT_TRUE(read().contains("PRAGMA key = ***"));
   EXPECT_FALSE(read().contains("vadrok"));
   EXPECT_FALSE(passedOn.join('\n').contains("vadrok")) << "nor on standard error";
+}
+
+TEST_F(ProgramLogTest, ALogRemovedWhileTheProgramRunsIsMadeAgain) {
+  InstallProgramLog(dir.path());
+  qWarning() << "before";
+  ASSERT_TRUE(QFile::remove(ProgramLogPath()));
+  // The file is looked for again at the next second's first line.
+  QThread::msleep(1100);
+  qWarning() << "after";
+  EXPECT_TRUE(read().contains("after")) << read().toStdString();
+  EXPECT_EQ(FileMode(ProgramLogPath()), kPrivateFileMode);
 }
 
 } // namespace

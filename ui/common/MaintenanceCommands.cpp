@@ -209,6 +209,7 @@ void N_ExeSQLClick(TMyDataModule &module) {
 
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
+    qWarning().noquote() << "running an SQL file:" << path << file.errorString();
     ShowTiShiIcon(QStringLiteral("无法读取文件：") + QDir::toNativeSeparators(path), TiShi_IconError);
     return;
   }
@@ -216,7 +217,8 @@ void N_ExeSQLClick(TMyDataModule &module) {
   try {
     RunSqlFile(module.db(), text);
   } catch (const std::exception &e) {
-    ShowTiShiIcon(QStringLiteral("执行失败，没有做任何修改。") + failureReason(e), TiShi_IconError);
+    ShowCommandError(e,
+                     "running an SQL file:", QStringLiteral("执行失败，没有做任何修改。") + failureReason(e));
     return;
   }
   ShowTiShi(QStringLiteral("执行成功，请勿重复执行！！！"));
