@@ -486,11 +486,11 @@ TEST_F(UnderAttack, ThousandsOfHeldHeadersKeepTheServerSmall) {
   EXPECT_EQ(HttpTestClient(web.port(), 5s).get("/login").status, 200);
 }
 
-// A body framed in a way a proxy in front may read otherwise is refused
-// (400) and its connection closed, so that what follows it is never read
-// as a request of its own; chunked alone is taken, and the connection
-// goes on.
-TEST_F(UnderAttack, AmbiguousBodyFramingIsRefusedWithItsConnection) {
+// A body framed in a way a proxy in front may read otherwise, and a header
+// line folded onto the next (which such a proxy may not join), are refused
+// (400) with their connection, so that what follows is never read as a
+// request of its own; chunked alone is taken, and the connection goes on.
+TEST_F(UnderAttack, AmbiguousFramingAndFoldedLinesAreRefusedWithTheirConnection) {
   WebQueryProcess web;
   ASSERT_TRUE(web.started()) << web.error().toStdString();
   const std::string smuggled = "GET /smuggled HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
@@ -513,6 +513,9 @@ TEST_F(UnderAttack, AmbiguousBodyFramingIsRefusedWithItsConnection) {
            Case{"Content-Length: 5\r\nTransfer-Encoding: chunked\r\n"},
            Case{"Content-Length: 5\r\nContent-Length: 0\r\n"},
            Case{"Transfer-Encoding: chunked\r\n", "HTTP/1.0"},
+           Case{"Transfer-Encoding:\r\n chunked\r\n"},
+           Case{"Transfer-Encoding: chunked\r\n\t\r\n"},
+           Case{"X-Note: one\r\n two\r\nContent-Length: 0\r\n"},
        }) {
     SCOPED_TRACE(std::string(c.version) + " " + c.framing);
     RawConnection connection(web.port());
