@@ -574,8 +574,8 @@ TEST(OwnerWeb, TheOwnersListsAndTheFailuresReadThroughIndexes) {
         std::string("SELECT f.at FROM tsy.shop_login_failure AS f WHERE f.id = 1"),
         std::string("SELECT f.at FROM tsy.owner_sign_in_failure AS f WHERE f.id = 1"),
         std::string("SELECT e.token_hash FROM tsy.owner_session AS e WHERE e.expires <= now() LIMIT 200"),
-        std::string("SELECT o.key FROM tsy.login_turn AS o WHERE o.used < now() - interval '15 minutes' "
-                    "LIMIT 100"),
+        std::string("SELECT o.key FROM tsy.login_turn AS o WHERE o.minute < 28000000 LIMIT 100"),
+        std::string("SELECT s.shop FROM tsy.session_shop AS s WHERE s.pid = 1 AND s.backend_start = now()"),
         std::string("SELECT d.Pwd FROM tsy.DianPuList AS d WHERE d.BianHao = 'ABCDEF01'::char(8)")}) {
     const auto plan = admin.exec("EXPLAIN " + statement);
     std::string text;
