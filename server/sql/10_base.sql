@@ -93,25 +93,36 @@ LANGUAGE sql STABLE AS $$
   SELECT CASE WHEN pg_catalog.btrim(v) = '' THEN NULL ELSE v::timestamp END
 $$;
 
--- The address a login's failures are counted by: an IPv6 address by its
--- /64 network (one network holds more addresses than there are keys to
--- guess), an IPv4 address as itself (also when it comes IPv4-mapped), and
--- any other text (no address) as given.
+-- The address a login's failures are counted by, in one spelling: an IPv4
+-- address as itself (also when it comes IPv4-mapped), an IPv6 address by
+-- its /64 network (one network holds more addresses than there are keys to
+-- guess), in brackets or with its zone alike. NULL for any other text, and
+-- for an IPv4 address with a leading zero (which some read as octal, others
+-- as decimal): it would be counted apart from the address it stands for.
 CREATE OR REPLACE FUNCTION tsy.login_address(address text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE SET search_path = tsy, pg_temp AS $$
 DECLARE
-  bare text := pg_catalog.regexp_replace(pg_catalog.btrim(address, '[]'), '%[^%]*$', '');
+  bare text;
   a inet;
 BEGIN
-  IF bare IS NULL OR bare !~ '^[0-9A-Fa-f:.]{2,45}$' OR pg_catalog.strpos(bare, ':') = 0 THEN
-    RETURN address;
+  IF address IS NULL OR pg_catalog.length(address) > 64 THEN
+    RETURN NULL;
+  ELSIF address ~ '^(0|[1-9][0-9]{0,2})(\.(0|[1-9][0-9]{0,2})){3}$' THEN
+    bare := address;
+  ELSE
+    bare := pg_catalog.regexp_replace(pg_catalog.regexp_replace(address, '^\[(.*)\]$', '\1'), '%[^%]+$', '');
+    IF bare !~ '^[0-9A-Fa-f:.]{2,45}$' OR pg_catalog.strpos(bare, ':') = 0 THEN
+      RETURN NULL;
+    END IF;
   END IF;
   BEGIN
     a := bare::inet;
   EXCEPTION WHEN invalid_text_representation THEN
-    RETURN address;
+    RETURN NULL;
   END;
-  IF a << '::ffff:0:0/96'::inet THEN
+  IF pg_catalog.family(a) = 4 THEN
+    RETURN pg_catalog.host(a);
+  ELSIF a << '::ffff:0:0/96'::inet THEN
     RETURN pg_catalog.host('0.0.0.0'::inet + (a - '::ffff:0:0'::inet));
   END IF;
   RETURN pg_catalog.network(pg_catalog.set_masklen(a, 64))::text;

@@ -170,11 +170,12 @@ END
 $$;
 
 -- Signs an owner in from "@Address" (the browser's, as the web server sees
--- it): "Result" 1 with a new session's "Token"; 0 for a shop number and key
--- that name no owner; -1 when the shop's account is not open; -2 when the
--- address is barred (tsy.login_bars): without looking at the key after its
--- failures, and for a right key too while its shop is flooded with
--- failures and the address has failed. Called as
+-- it; a text that is no address is refused): "Result" 1 with a new
+-- session's "Token"; 0 for a shop number and key that name no owner; -1
+-- when the shop's account is not open; -2 when the address is barred
+-- (tsy.login_bars): without looking at the key after its failures, and for
+-- a right key too while its shop is flooded with failures and the address
+-- has failed. Called as
 --   CALL tsy.owner_sign_in("@BianHao" => ..., "@Key" => ..., "@Address" => ...)
 -- outside a transaction block: the try is recorded as a failure and
 -- committed before it is answered, so no caller can take a failure back.

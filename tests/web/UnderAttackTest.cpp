@@ -643,4 +643,20 @@ TEST(ConnectionShare, AnIPv6NetworkCountsAsOneAddress) {
   EXPECT_EQ(AddressShareKey("not an address"), "");
 }
 
+// An address the proxy names is taken in its one spelling, and a text that
+// is no address not at all.
+TEST(ClientAddress, AnAddressHasOneSpellingAndOtherTextNone) {
+  for (const auto &[text, spelled] :
+       std::vector<std::pair<std::string, std::string>>{{"10.0.0.1", "10.0.0.1"},
+                                                        {"2001:0DB8:0000::0001", "2001:db8::1"},
+                                                        {"::FFFF:10.0.0.1", "::ffff:10.0.0.1"},
+                                                        {"010.0.0.1", ""},
+                                                        {"10.0.1", ""},
+                                                        {":::::", ""},
+                                                        {"[::1]", ""},
+                                                        {"10.0.0.1 ", ""},
+                                                        {"", ""}})
+    EXPECT_EQ(AddressText(text), spelled) << text;
+}
+
 } // namespace
