@@ -4,8 +4,9 @@
 // connection limit that leaves room for the other. shop_login counts every
 // try as a failure before it looks at the password, where the caller cannot
 // take it back, answers a right and a wrong password alike a second later,
-// finds the account by its number, and nothing a login can lock holds up
-// another shop's login or the owners' pages.
+// finds the account by its number, counts guesses sent at once from one
+// address against its bar, and nothing a login can lock holds up another
+// shop's login or the owners' pages.
 #include "LoginTurns.h"
 #include "ServerTestShop.h"
 
