@@ -26,13 +26,28 @@ CREATE TABLE IF NOT EXISTS tsy.DianPuList (
 CREATE UNIQUE INDEX IF NOT EXISTS dianpulist_bianhao ON tsy.DianPuList (BianHao);
 
 -- Which shop each connection proved. A backend's pid can be used again by a
--- later connection, so the record also holds the backend's start time and
--- counts only while both match.
+-- later connection, so a record is the backend's by its pid and start time
+-- together: a login never waits for the record of a connection gone before
+-- it, which another login may be clearing (and hold as long as it likes).
 CREATE TABLE IF NOT EXISTS tsy.session_shop (
-  pid           integer PRIMARY KEY,
+  pid           integer NOT NULL,
   backend_start timestamptz NOT NULL,
-  shop          char(8) NOT NULL
+  shop          char(8) NOT NULL,
+  PRIMARY KEY (pid, backend_start)
 );
+-- (Keyed by the pid alone before.)
+DO $$
+DECLARE
+  key_name name;
+BEGIN
+  SELECT c.conname INTO key_name FROM pg_catalog.pg_constraint AS c
+   WHERE c.conrelid = 'tsy.session_shop'::regclass AND c.contype = 'p' AND pg_catalog.cardinality(c.conkey) = 1;
+  IF key_name IS NOT NULL THEN
+    EXECUTE format('ALTER TABLE tsy.session_shop DROP CONSTRAINT %I, ADD PRIMARY KEY (pid, backend_start)',
+                   key_name);
+  END IF;
+END
+$$;
 
 -- The start time of this connection's backend.
 -- (PL/pgSQL, like every function a row's call goes through: it keeps its
@@ -78,25 +93,36 @@ LANGUAGE sql STABLE AS $$
   SELECT CASE WHEN pg_catalog.btrim(v) = '' THEN NULL ELSE v::timestamp END
 $$;
 
--- The address a login's failures are counted by: an IPv6 address by its
--- /64 network (one network holds more addresses than there are keys to
--- guess), an IPv4 address as itself (also when it comes IPv4-mapped), and
--- any other text (no address) as given.
+-- The address a login's failures are counted by, in one spelling: an IPv4
+-- address as itself (also when it comes IPv4-mapped), an IPv6 address by
+-- its /64 network (one network holds more addresses than there are keys to
+-- guess), in brackets or with its zone alike. NULL for any other text, and
+-- for an IPv4 address with a leading zero (which some read as octal, others
+-- as decimal): it would be counted apart from the address it stands for.
 CREATE OR REPLACE FUNCTION tsy.login_address(address text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE SET search_path = tsy, pg_temp AS $$
 DECLARE
-  bare text := pg_catalog.regexp_replace(pg_catalog.btrim(address, '[]'), '%[^%]*$', '');
+  bare text;
   a inet;
 BEGIN
-  IF bare IS NULL OR bare !~ '^[0-9A-Fa-f:.]{2,45}$' OR pg_catalog.strpos(bare, ':') = 0 THEN
-    RETURN address;
+  IF address IS NULL OR pg_catalog.length(address) > 64 THEN
+    RETURN NULL;
+  ELSIF address ~ '^(0|[1-9][0-9]{0,2})(\.(0|[1-9][0-9]{0,2})){3}$' THEN
+    bare := address;
+  ELSE
+    bare := pg_catalog.regexp_replace(pg_catalog.regexp_replace(address, '^\[(.*)\]$', '\1'), '%[^%]+$', '');
+    IF bare !~ '^[0-9A-Fa-f:.]{2,45}$' OR pg_catalog.strpos(bare, ':') = 0 THEN
+      RETURN NULL;
+    END IF;
   END IF;
   BEGIN
     a := bare::inet;
   EXCEPTION WHEN invalid_text_representation THEN
-    RETURN address;
+    RETURN NULL;
   END;
-  IF a << '::ffff:0:0/96'::inet THEN
+  IF pg_catalog.family(a) = 4 THEN
+    RETURN pg_catalog.host(a);
+  ELSIF a << '::ffff:0:0/96'::inet THEN
     RETURN pg_catalog.host('0.0.0.0'::inet + (a - '::ffff:0:0'::inet));
   END IF;
   RETURN pg_catalog.network(pg_catalog.set_masklen(a, 64))::text;
@@ -141,29 +167,53 @@ END
 $$;
 DO $$ BEGIN PERFORM tsy.add_login_try_columns('tsy.shop_login_failure'); END $$;
 
--- The keys of the logins that take turns (a shop's logins from one
--- address, an address's web sign-ins): a try holds its key's row from its
--- look at the failures until its record is committed, so guesses sent side
--- by side still count each other. No login may read or lock this table,
--- and every key holds the caller's own address, so nobody can make another
--- wait by holding a lock.
+-- The logins' turns were one row for each key before; they are only turns,
+-- and go.
+DO $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM pg_catalog.pg_attribute AS a
+              WHERE a.attrelid = pg_catalog.to_regclass('tsy.login_turn') AND a.attname = 'used'
+                AND NOT a.attisdropped) THEN
+    DROP TABLE tsy.login_turn;
+  END IF;
+END
+$$;
+
+-- The turns of the logins: a try holds its turn from its look at the
+-- failures until its record is committed, so guesses sent side by side
+-- still count each other. A turn is a key (an address's logins to any shop,
+-- a shop's logins from the server's own socket, an address's web sign-ins:
+-- each holds the caller's own address, so nobody can make another wait)
+-- and a minute: a try takes the rows of its key for the minute before and
+-- this one, in that order, so two tries that begin less than a minute apart
+-- always meet at one of them. A try that is answered at all is answered
+-- within seconds of its start (tsy.login_answer), so no try can pass an
+-- earlier one unseen. Rows of earlier minutes are taken by no try again:
+-- the tries clear them, and whoever holds them (a login can hold its try's
+-- transaction open as long as it likes) holds nobody up. No login may read
+-- or lock this table.
 CREATE TABLE IF NOT EXISTS tsy.login_turn (
-  key  text PRIMARY KEY,
-  used timestamptz NOT NULL
+  key    text NOT NULL,
+  minute bigint NOT NULL,      -- minutes since 1970
+  taken  timestamptz NOT NULL, -- by the last try
+  PRIMARY KEY (key, minute)
 );
-CREATE INDEX IF NOT EXISTS login_turn_used ON tsy.login_turn (used);
+CREATE INDEX IF NOT EXISTS login_turn_minute ON tsy.login_turn (minute);
 
 -- Waits for the turn of `turn` and holds it until the end of the
--- transaction; keys unused for 15 minutes go (those another try is
--- clearing or holding are left to it).
+-- transaction; rows of three minutes ago and before go, a hundred at a
+-- time (those another try is clearing are left to it).
 CREATE OR REPLACE FUNCTION tsy.take_login_turn(turn text) RETURNS void
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+DECLARE
+  this_minute bigint := pg_catalog.floor(pg_catalog.date_part('epoch', pg_catalog.clock_timestamp()) / 60);
 BEGIN
   DELETE FROM tsy.login_turn AS t
-   WHERE t.key IN (SELECT o.key FROM tsy.login_turn AS o WHERE o.used < pg_catalog.now() - interval '15 minutes'
-                    LIMIT 100 FOR UPDATE SKIP LOCKED);
-  INSERT INTO tsy.login_turn AS t (key, used) VALUES (turn, pg_catalog.now())
-  ON CONFLICT (key) DO UPDATE SET used = EXCLUDED.used;
+   WHERE (t.key, t.minute) IN (SELECT o.key, o.minute FROM tsy.login_turn AS o WHERE o.minute < this_minute - 2
+                                LIMIT 100 FOR UPDATE SKIP LOCKED);
+  INSERT INTO tsy.login_turn AS t (key, minute, taken)
+  VALUES (turn, this_minute - 1, pg_catalog.clock_timestamp()), (turn, this_minute, pg_catalog.clock_timestamp())
+  ON CONFLICT (key, minute) DO UPDATE SET taken = EXCLUDED.taken;
 END
 $$;
 
@@ -224,10 +274,13 @@ $$;
 
 -- The answer of the try `attempt` that this connection recorded in
 -- `failures` in an earlier transaction (so its record is committed:
--- recorded in this one, it is no try), given `wait` after the try began,
--- for a right password and a wrong one alike. The try's record goes unless
--- its answer is `wrong`. All NULL for any other try: one answered already
--- with its record gone, another connection's, or none.
+-- recorded in this one, it is no try) within the last 20 seconds, given
+-- `wait` after the try began, for a right password and a wrong one alike.
+-- The try's record goes unless its answer is `wrong`. All NULL for any
+-- other try: one answered already with its record gone, another
+-- connection's, none, or one whose transaction was held open for longer
+-- (it may have held its turn past the minutes of later tries, which then
+-- did not wait for it: see tsy.login_turn).
 -- (A client that goes away during the wait is noticed there, through the
 -- logins' client_connection_check_interval, and its try stays counted as a
 -- cancelled one does.)
@@ -239,7 +292,8 @@ DECLARE
 BEGIN
   EXECUTE format('SELECT f.at, f.answer, f.shop, f.kehu_id FROM %s AS f WHERE f.id = $1 '
                  'AND f.pid = pg_catalog.pg_backend_pid() AND f.backend_start = tsy.my_backend_start() '
-                 'AND f.at < pg_catalog.now()', failures)
+                 'AND f.at < pg_catalog.now() AND f.at > pg_catalog.clock_timestamp() - interval ''20 seconds''',
+                 failures)
     INTO tried, answer, shop, kehu_id USING attempt;
   IF tried IS NULL THEN
     answer := NULL;
@@ -269,22 +323,26 @@ LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp SET lo
 DECLARE
   shop_number text := pg_catalog.upper(pg_catalog.left(pg_catalog.btrim(coalesce("@BIANHAO", '')), 16));
   client inet := pg_catalog.inet_client_addr();
-  from_address text := coalesce(tsy.login_address(pg_catalog.host(client)), 'local');
+  from_address text := CASE WHEN client IS NULL THEN 'local' ELSE tsy.login_address(pg_catalog.host(client)) END;
   bars record;
   hash text;
   account_flag integer;
   answer integer := -1;
 BEGIN
-  DELETE FROM tsy.session_shop WHERE pid = pg_catalog.pg_backend_pid();
+  DELETE FROM tsy.session_shop AS s
+   WHERE s.pid = pg_catalog.pg_backend_pid() AND s.backend_start = tsy.my_backend_start();
   -- Records of connections that have gone (those another login is clearing
   -- are left to it).
   DELETE FROM tsy.session_shop AS s
-   WHERE s.pid IN (SELECT g.pid FROM tsy.session_shop AS g
-                    WHERE NOT EXISTS (SELECT 1 FROM pg_catalog.pg_stat_get_activity(NULL) AS a
-                                       WHERE a.pid = g.pid AND a.backend_start = g.backend_start)
-                      FOR UPDATE SKIP LOCKED);
+   WHERE (s.pid, s.backend_start) IN (SELECT g.pid, g.backend_start FROM tsy.session_shop AS g
+                                       WHERE NOT EXISTS (SELECT 1 FROM pg_catalog.pg_stat_get_activity(NULL) AS a
+                                                          WHERE a.pid = g.pid AND a.backend_start = g.backend_start)
+                                         FOR UPDATE SKIP LOCKED);
 
-  PERFORM tsy.take_login_turn('shop ' || shop_number || ' ' || from_address);
+  -- An address's logins take turns whatever the shop, so that its bar for
+  -- any shops counts guesses sent side by side too.
+  PERFORM tsy.take_login_turn(CASE WHEN client IS NULL THEN 'shop ' || shop_number || ' local'
+                                   ELSE 'shop ' || from_address END);
   SELECT * INTO bars FROM tsy.login_bars('tsy.shop_login_failure', shop_number, from_address, client IS NOT NULL);
   IF bars.address_barred THEN
     RETURN NULL;
@@ -307,7 +365,7 @@ $$;
 -- -2 for no try (the address barred), -1 for one that is not this
 -- connection's or was answered already.
 CREATE OR REPLACE FUNCTION tsy.shop_login_answer(attempt bigint) RETURNS integer
-LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp SET lock_timeout = '2s' AS $$
 DECLARE
   a record;
 BEGIN
@@ -319,9 +377,9 @@ BEGIN
     RETURN -1;
   END IF;
   IF a.answer >= 0 THEN
-    DELETE FROM tsy.session_shop WHERE pid = pg_catalog.pg_backend_pid();
-    INSERT INTO tsy.session_shop (pid, backend_start, shop)
-    VALUES (pg_catalog.pg_backend_pid(), tsy.my_backend_start(), a.shop::char(8));
+    INSERT INTO tsy.session_shop AS s (pid, backend_start, shop)
+    VALUES (pg_catalog.pg_backend_pid(), tsy.my_backend_start(), a.shop::char(8))
+    ON CONFLICT (pid, backend_start) DO UPDATE SET shop = EXCLUDED.shop;
   END IF;
   RETURN a.answer;
 END

@@ -97,19 +97,24 @@ DROP FUNCTION IF EXISTS tsy.owner_sign_in(text, text, text);
 -- that name no owner; -1 when the shop's account is not open; -2 for a right
 -- key while its shop is flooded with failures and the address has failed.
 -- NULL when the address is barred: then the key is not looked at and
--- nothing is recorded. Sessions that ran out are cleared on the way, a
--- bounded number at a time through their index.
+-- nothing is recorded. An "@Address" that is no address is refused
+-- (22023). Sessions that ran out are cleared on the way, a bounded number
+-- at a time through their index. No wait for a row lasts longer than 2
+-- seconds, well within the web server's time for a call.
 CREATE OR REPLACE FUNCTION tsy.owner_sign_in_try("@BianHao" text, "@Key" text, "@Address" text) RETURNS bigint
-LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp SET lock_timeout = '2s' AS $$
 DECLARE
   shop_number text := pg_catalog.upper(pg_catalog.left(pg_catalog.btrim(coalesce("@BianHao", '')), 16));
-  from_address text := tsy.login_address(pg_catalog.left(coalesce("@Address", ''), 64));
+  from_address text := tsy.login_address("@Address");
   bars record;
   owners integer := 0;
   owner_id bigint;
   account_flag integer;
   answer integer;
 BEGIN
+  IF from_address IS NULL THEN
+    RAISE EXCEPTION 'a sign-in needs the address it comes from' USING ERRCODE = '22023';
+  END IF;
   -- What has run out goes; rows another sign-in is clearing are left to it.
   DELETE FROM tsy.owner_session AS s
    WHERE s.token_hash IN (SELECT e.token_hash FROM tsy.owner_session AS e
@@ -140,7 +145,7 @@ $$;
 -- session's "Token" when it is 1; -2 for no try (the address barred), 0 for
 -- one that is not this connection's or was answered already.
 CREATE OR REPLACE FUNCTION tsy.owner_sign_in_answer(attempt bigint) RETURNS TABLE ("Result" integer, "Token" text)
-LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp AS $$
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = tsy, pg_temp SET lock_timeout = '2s' AS $$
 DECLARE
   a record;
   new_token text;
@@ -165,11 +170,12 @@ END
 $$;
 
 -- Signs an owner in from "@Address" (the browser's, as the web server sees
--- it): "Result" 1 with a new session's "Token"; 0 for a shop number and key
--- that name no owner; -1 when the shop's account is not open; -2 when the
--- address is barred (tsy.login_bars): without looking at the key after its
--- failures, and for a right key too while its shop is flooded with
--- failures and the address has failed. Called as
+-- it; a text that is no address is refused): "Result" 1 with a new
+-- session's "Token"; 0 for a shop number and key that name no owner; -1
+-- when the shop's account is not open; -2 when the address is barred
+-- (tsy.login_bars): without looking at the key after its failures, and for
+-- a right key too while its shop is flooded with failures and the address
+-- has failed. Called as
 --   CALL tsy.owner_sign_in("@BianHao" => ..., "@Key" => ..., "@Address" => ...)
 -- outside a transaction block: the try is recorded as a failure and
 -- committed before it is answered, so no caller can take a failure back.

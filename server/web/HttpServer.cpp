@@ -307,6 +307,12 @@ std::string AddressShareKey(const std::string &text) {
   return ec ? std::string() : AddressKey(address);
 }
 
+std::string AddressText(const std::string &text) {
+  error_code ec;
+  const net::ip::address address = net::ip::make_address(text, ec);
+  return ec ? std::string() : address.to_string();
+}
+
 bool HttpServerCore::admit(const std::string &address) {
   std::lock_guard<std::mutex> lock(addressesMutex);
   int &count = openByAddress[address];

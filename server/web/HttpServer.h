@@ -59,6 +59,11 @@ using RefusalPage = std::function<WebAnswer(int status)>;
 // has connections); empty for a text that is no address.
 std::string AddressShareKey(const std::string &address);
 
+// An address as it is written (an IPv6 address in lower case, its zeros
+// cut short), so that each address has one spelling; empty for a text that
+// is no address, an IPv4 address with a leading zero among them.
+std::string AddressText(const std::string &text);
+
 class HttpServer {
 public:
   // The handler and the refusal are called on the server's threads at once.

@@ -2,6 +2,7 @@
 
 #include "FormData.h"
 #include "Html.h"
+#include "HttpServer.h"
 #include "Pages.h"
 #include "SalesPeriod.h"
 #include "StyleSheet.h"
@@ -337,12 +338,12 @@ private:
                                        (options_.secureCookie ? "; Secure" : ""));
   }
 
-  // The client's address: the proxy's X-Real-IP when it is one's shape.
+  // The client's address, in its one spelling: the proxy's X-Real-IP when
+  // it is an address.
   std::string addressOf(const WebRequest &req) const {
     if (options_.behindProxy) {
-      const std::string forwarded = Trimmed(req.header("X-Real-IP"));
-      if (!forwarded.empty() && forwarded.size() <= 64 &&
-          forwarded.find_first_not_of("0123456789abcdefABCDEF.:[]%") == std::string::npos)
+      const std::string forwarded = AddressText(Trimmed(req.header("X-Real-IP")));
+      if (!forwarded.empty())
         return forwarded;
     }
     return req.peerAddress;

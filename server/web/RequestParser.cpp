@@ -7,6 +7,21 @@
 
 namespace http = boost::beast::http;
 
+namespace {
+
+// Whether the field whose name is `name` goes on over a folded line. Beast
+// hands the name as a view of the request as it came, where ':' and the
+// field's first line follow it, and has looked at the character after that
+// line's CRLF (to see whether it is folded) before it calls on_field_impl.
+bool Folded(boost::beast::string_view name) {
+  const char *at = name.data() + name.size();
+  while (*at != '\r')
+    ++at;
+  return at[2] == ' ' || at[2] == '\t';
+}
+
+} // namespace
+
 RequestParser::RequestParser(size_t maxFields, size_t bodyBytes) : maxFields_(maxFields) {
   body_limit(std::uint64_t(bodyBytes));
 }
@@ -25,6 +40,10 @@ void RequestParser::on_field_impl(http::field name, string_view nameString, stri
                                   error_code &ec) {
   if (headers_.size() >= maxFields_) {
     ec = http::error::header_limit;
+    return;
+  }
+  if (Folded(nameString)) {
+    ec = http::error::bad_value;
     return;
   }
   if (name == http::field::transfer_encoding) {

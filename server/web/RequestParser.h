@@ -9,6 +9,11 @@
 //   the body is kept as it arrives, never reserved ahead of its bytes, so a
 //   client that announces a length and sends it slowly holds only what it
 //   sent;
+//   a header line folded onto the next (obs-fold, a line that begins with
+//   a space or a tab) is http::error::bad_value (400, the connection
+//   closed), as RFC 9112, 5.2 allows: Beast would join the lines, and a
+//   proxy in front that does not would read the field (Transfer-Encoding
+//   above all) otherwise;
 //   the body's framing must be unambiguous (RFC 9112, 6.1 and 6.3): a
 //   Transfer-Encoding is taken only as a single field "chunked" on an
 //   HTTP/1.1 request without a Content-Length; any other (a coding after

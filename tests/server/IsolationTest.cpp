@@ -12,10 +12,12 @@ std::string snapshot(const std::vector<UploadTable> &tables, const std::string &
   std::string all;
   for (const auto &t : tables) {
     std::string name = t.name;
-    for (auto &c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    all += name + ":" + admin.value("SELECT coalesce(string_agg(r::text, '|' ORDER BY r.id), '') FROM tsy.orv_" +
-                                        name + " AS r WHERE r.shop = $1",
-                                    {shop}) +
+    for (auto &c : name)
+      c = char(std::tolower(static_cast<unsigned char>(c)));
+    all += name + ":" +
+           admin.value("SELECT coalesce(string_agg(r::text, '|' ORDER BY r.id), '') FROM tsy.orv_" + name +
+                           " AS r WHERE r.shop = $1",
+                       {shop}) +
            "\n";
   }
   return all;
@@ -30,7 +32,8 @@ struct ShopWithRows {
   ShopWithRows() {
     auto db = PgTestConnection::app();
     EXPECT_EQ(db.value("CALL tsy.shop_login($1, $2)", {shop.number, shop.password}), "1");
-    for (const auto &t : tables) EXPECT_EQ(callInsert(db, t, shop.tab(t.name), 1).value(), "1") << t.name;
+    for (const auto &t : tables)
+      EXPECT_EQ(callInsert(db, t, shop.tab(t.name), 1).value(), "1") << t.name;
     before = snapshot(tables, shop.number);
   }
 };
@@ -57,9 +60,10 @@ TEST(ServerIsolation, AnotherShopsLoginChangesNothingOfThisShop) {
 
   // Its own table name with a shop number written around it is no way in either.
   const auto &sell = a.tables.front();
-  for (const std::string &tab : {"ORV_" + a.shop.number + "_" + sell.name + "' OR shop <> '",
-                                 "ORV_" + b.number + "_" + sell.name + " ", "ORV_" + b.number + "_DianPuList",
-                                 "ORV_" + b.number + "_" + sell.name + ";ORV_" + a.shop.number + "_" + sell.name})
+  for (const std::string &tab :
+       {"ORV_" + a.shop.number + "_" + sell.name + "' OR shop <> '",
+        "ORV_" + b.number + "_" + sell.name + " ", "ORV_" + b.number + "_DianPuList",
+        "ORV_" + b.number + "_" + sell.name + ";ORV_" + a.shop.number + "_" + sell.name})
     EXPECT_EQ(db.exec("SELECT tsy.\"deleteByIDs\"($1, $2)", {tab, "1"}).sqlState, "42501") << tab;
   EXPECT_EQ(snapshot(a.tables, a.shop.number), a.before);
 
@@ -83,8 +87,8 @@ TEST(ServerIsolation, ABindingDoesNotPassToALaterConnectionWithTheSamePid) {
   auto db = PgTestConnection::app();
   const auto pid = db.value("SELECT pg_backend_pid()");
   auto admin = PgTestConnection::admin();
-  admin.value("INSERT INTO tsy.session_shop (pid, backend_start, shop) VALUES ($1::integer, now() - interval '1 hour', $2) "
-              "ON CONFLICT (pid) DO UPDATE SET backend_start = EXCLUDED.backend_start, shop = EXCLUDED.shop RETURNING 1",
+  admin.value("INSERT INTO tsy.session_shop (pid, backend_start, shop) "
+              "VALUES ($1::integer, now() - interval '1 hour', $2) RETURNING 1",
               {pid, a.shop.number});
   expectEveryCallRefused(db, a);
 }
@@ -94,10 +98,10 @@ TEST(ServerIsolation, TheProgramsLoginReachesNoTableDirectly) {
   auto db = PgTestConnection::app();
   ASSERT_EQ(db.value("CALL tsy.shop_login($1, $2)", {a.shop.number, a.shop.password}), "1");
   auto admin = PgTestConnection::admin();
-  const auto tables = admin.exec(
-      "SELECT c.relname FROM pg_class AS c JOIN pg_namespace AS n ON n.oid = c.relnamespace "
-      "WHERE n.nspname IN ('tsy', 'tsy_crypto') AND c.relkind IN ('r', 'v') ORDER BY 1");
-  ASSERT_GE(tables.rows.size(), 17u);  // the fourteen, the accounts, the bindings, the description
+  const auto tables =
+      admin.exec("SELECT c.relname FROM pg_class AS c JOIN pg_namespace AS n ON n.oid = c.relnamespace "
+                 "WHERE n.nspname IN ('tsy', 'tsy_crypto') AND c.relkind IN ('r', 'v') ORDER BY 1");
+  ASSERT_GE(tables.rows.size(), 17u); // the fourteen, the accounts, the bindings, the description
   for (const auto &row : tables.rows) {
     const std::string t = "tsy." + *row[0];
     SCOPED_TRACE(t);
@@ -122,13 +126,13 @@ TEST(ServerIsolation, TheProgramsLoginReachesNoTableDirectly) {
 // after the privileges file.
 TEST(ServerIsolation, NoServerFunctionIsOpenToEveryRole) {
   auto admin = PgTestConnection::admin();
-  const auto open = admin.exec(
-      "SELECT p.proname FROM pg_proc AS p JOIN pg_namespace AS n ON n.oid = p.pronamespace "
-      "WHERE n.nspname = 'tsy' AND EXISTS (SELECT 1 FROM aclexplode(coalesce(p.proacl, "
-      "acldefault('f', p.proowner))) AS a WHERE a.grantee = 0) ORDER BY 1");
+  const auto open =
+      admin.exec("SELECT p.proname FROM pg_proc AS p JOIN pg_namespace AS n ON n.oid = p.pronamespace "
+                 "WHERE n.nspname = 'tsy' AND EXISTS (SELECT 1 FROM aclexplode(coalesce(p.proacl, "
+                 "acldefault('f', p.proowner))) AS a WHERE a.grantee = 0) ORDER BY 1");
   ASSERT_TRUE(open.ok()) << open.message;
   for (const auto &row : open.rows)
     ADD_FAILURE() << *row[0] << " is open to every role";
 }
 
-}  // namespace
+} // namespace

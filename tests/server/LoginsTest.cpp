@@ -4,8 +4,10 @@
 // connection limit that leaves room for the other. shop_login counts every
 // try as a failure before it looks at the password, where the caller cannot
 // take it back, answers a right and a wrong password alike a second later,
-// finds the account by its number, and nothing a login can lock holds up
-// another shop's login or the owners' pages.
+// finds the account by its number, counts guesses sent at once from one
+// address against its bar, and nothing a login can lock holds up another
+// shop's login or the owners' pages.
+#include "LoginTurns.h"
 #include "ServerTestShop.h"
 
 #include <gtest/gtest.h>
@@ -267,21 +269,59 @@ TEST(Logins, TheTenthLoginAmongTwoThousandAccountsIsAsFastAsTheFirst) {
 // The shops' login holds every lock it can take: the advisory locks of the
 // keys the logins' turns could be made of (and a few hundred others: not
 // all, which would fill the server's lock table for the tests beside this
-// one), and, in an open transaction, its shop's row, an upload, an
-// application, a login's first half; it can lock no table. Meanwhile
-// owners sign in and read their pages and another shop logs in, all
-// promptly.
+// one), and, in an open transaction that its own time limits no longer
+// end, its shop's row, an upload, an application, and tries, after every
+// turn the owners and another shop took has aged (as if twenty minutes had
+// passed) and a connection gone long ago has left its binding under the
+// pid of the other shop's connection: it holds every one of those rows;
+// it can lock no table. Meanwhile owners sign in and read their pages and
+// the other shop logs in, all promptly.
 TEST(Logins, NothingTheShopsLoginCanLockHoldsUpTheOwnersOrAnotherShop) {
   const TestShop holderShop = makeShop(), victim = makeShop(), owned = makeShop();
   auto admin = PgTestConnection::admin();
   const int owners = 4, rounds = 8;
-  auto addressOf = [&](int owner) { return "10." + owned.number + "." + std::to_string(owner); };
+  auto addressOf = [&](int owner) { return shopAddress(owned, owner + 1); };
+  const std::string signInCall = "CALL tsy.owner_sign_in($1, $2, $3)";
   for (int owner = 0; owner < owners; ++owner)
     ASSERT_TRUE(admin
                     .exec("INSERT INTO tsy.orv_kehu (shop, id, name, pwd, flag) "
                           "VALUES ($1, $2::bigint, '张三', $3, 1)",
                           {owned.number, std::to_string(owner + 1), "ABCD000" + std::to_string(owner)})
                     .ok());
+
+  // Every one of them has taken his turn before; then the turns age.
+  auto other = PgTestConnection::app();
+  ASSERT_EQ(other.value(kLogin, {victim.number, victim.password}), "1");
+  {
+    auto web = PgTestConnection::web();
+    for (int owner = 0; owner < owners; ++owner)
+      ASSERT_EQ(web.value(signInCall, {owned.number, "ABCD000" + std::to_string(owner), addressOf(owner)}),
+                "1");
+  }
+  const std::vector<std::string> turns = {"%" + victim.number + "%", "owner " + shopNetworks(owned)};
+  for (const std::string &keys : turns) {
+    ASSERT_TRUE(admin.exec(kOldLoginTurnsGo, {keys}).ok());
+    ASSERT_TRUE(admin.exec(kLoginTurnsAge, {keys}).ok());
+  }
+  const std::string otherPid = other.value("SELECT pg_backend_pid()");
+  ASSERT_TRUE(admin
+                  .exec("INSERT INTO tsy.session_shop (pid, backend_start, shop) "
+                        "SELECT a.pid, a.backend_start - interval '1 hour', $2 FROM pg_stat_activity AS a "
+                        "WHERE a.pid = $1::integer",
+                        {otherPid, holderShop.number})
+                  .ok());
+  // The old rows no transaction holds yet (another test's login may).
+  auto unheld = [&] {
+    int count = std::stoi(admin.value("SELECT count(*) FROM (SELECT 1 FROM tsy.session_shop WHERE pid = "
+                                      "$1::integer AND backend_start < now() - interval '30 minutes' "
+                                      "FOR UPDATE SKIP LOCKED) AS free",
+                                      {otherPid}));
+    for (const std::string &keys : turns)
+      count += std::stoi(admin.value(kAgedLoginTurnsFree, {keys}));
+    return count;
+  };
+  for (const std::string &keys : turns)
+    ASSERT_GE(std::stoi(admin.value(kAgedLoginTurns, {keys})), 2) << keys;
 
   auto holder = PgTestConnection::app();
   ASSERT_EQ(holder.value(kLogin, {holderShop.number, holderShop.password}), "1");
@@ -295,7 +335,9 @@ TEST(Logins, NothingTheShopsLoginCanLockHoldsUpTheOwnersOrAnotherShop) {
                   .exec("SELECT count(pg_advisory_lock(k, v)) FROM unnest(ARRAY[7002, 7003]) AS k, "
                         "generate_series(-100, 100) AS v")
                   .ok());
-  ASSERT_TRUE(holder.exec("BEGIN").ok());
+  for (const char *unbounded : {"SET statement_timeout = 0", "SET idle_in_transaction_session_timeout = 0",
+                                "SET lock_timeout = 0", "BEGIN"})
+    ASSERT_TRUE(holder.exec(unbounded).ok()) << unbounded;
   const auto tables =
       admin.exec("SELECT format('%I.%I', schemaname, tablename) FROM pg_tables WHERE schemaname LIKE 'tsy%'");
   ASSERT_FALSE(tables.rows.empty());
@@ -314,6 +356,11 @@ TEST(Logins, NothingTheShopsLoginCanLockHoldsUpTheOwnersOrAnotherShop) {
       {"SELECT tsy.shop_login_try($1, 'x')", {owned.number}}};
   for (const auto &[call, params] : calls)
     EXPECT_TRUE(holder.exec(call, params).ok()) << call;
+  // Its tries clear a bounded number of old rows at a time: as many as it
+  // takes to hold them all.
+  for (int tries = 0; tries < 30 && unheld() > 0; ++tries)
+    ASSERT_TRUE(holder.exec("SELECT tsy.shop_login_try($1, 'x')", {holderShop.number}).ok());
+  ASSERT_EQ(unheld(), 0);
 
   std::vector<double> took;
   std::mutex tookMutex;
@@ -330,8 +377,8 @@ TEST(Logins, NothingTheShopsLoginCanLockHoldsUpTheOwnersOrAnotherShop) {
         return out;
       };
       for (int round = 0; round < rounds; ++round) {
-        const auto in = timed("CALL tsy.owner_sign_in($1, $2, $3)",
-                              {owned.number, "ABCD000" + std::to_string(owner), addressOf(owner)});
+        const auto in =
+            timed(signInCall, {owned.number, "ABCD000" + std::to_string(owner), addressOf(owner)});
         ASSERT_TRUE(in.ok() && in.rows.size() == 1) << in.message;
         EXPECT_EQ(in.rows[0][0].value_or(""), "1");
         const std::string token = in.rows[0][1].value_or("");
@@ -341,7 +388,6 @@ TEST(Logins, NothingTheShopsLoginCanLockHoldsUpTheOwnersOrAnotherShop) {
             timed("SELECT * FROM tsy.owner_sales($1, '2024-01-01', '2025-01-01', 0, 50)", {token}).ok());
       }
     });
-  auto other = PgTestConnection::app();
   const auto start = Clock::now();
   EXPECT_EQ(other.value(kLogin, {victim.number, victim.password}), "1");
   EXPECT_LT(SecondsSince(start), 2.0);
@@ -352,6 +398,52 @@ TEST(Logins, NothingTheShopsLoginCanLockHoldsUpTheOwnersOrAnotherShop) {
   ASSERT_EQ(took.size(), size_t(owners * rounds * 4));
   std::sort(took.begin(), took.end());
   EXPECT_LT(took[took.size() * 95 / 100], 1.0) << "slowest " << took.back() << " s";
+}
+
+// A hundred guesses sent at once from one address (over TCP, where the
+// server sees it), each at a shop number of its own, take their turns for
+// the address: twenty, the bar of one address at any shops, are looked at
+// and counted, and the others refused without a look.
+TEST(Logins, GuessesSentTogetherAtManyShopsFromOneAddressStopAtItsBar) {
+  constexpr int kGuesses = 100;
+  auto admin = PgTestConnection::admin();
+  std::vector<PgTestConnection> guessers;
+  std::vector<std::string> numbers;
+  for (int i = 0; i < kGuesses; ++i) {
+    guessers.push_back(PgTestConnection::appFromLoopback());
+    ASSERT_TRUE(guessers.back().isOpen()) << guessers.back().openError();
+    numbers.push_back(newShopNumber());
+  }
+  const std::string address = admin.value("SELECT tsy.login_address($1)",
+                                          {guessers.front().value("SELECT host(inet_client_addr())")});
+  const std::string failures = "SELECT count(*) FROM tsy.shop_login_failure WHERE address = $1",
+                    forget = "DELETE FROM tsy.shop_login_failure WHERE address = $1";
+  // Every run guesses from this address: an earlier one's failures go.
+  ASSERT_TRUE(admin.exec(forget, {address}).ok());
+
+  std::atomic<int> ready{0};
+  std::atomic<bool> go{false};
+  std::mutex answersMutex;
+  std::map<std::string, int> answers;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kGuesses; ++i)
+    threads.emplace_back([&, i] {
+      ++ready;
+      while (!go)
+        std::this_thread::yield();
+      const auto out = guessers[size_t(i)].exec(kLogin, {numbers[size_t(i)], "guess"});
+      std::lock_guard lock(answersMutex);
+      ++answers[out.ok() ? out.value() : out.sqlState];
+    });
+  while (ready < kGuesses)
+    std::this_thread::yield();
+  go = true;
+  for (auto &thread : threads)
+    thread.join();
+
+  EXPECT_EQ(admin.value(failures, {address}), "20");
+  EXPECT_EQ(answers, (std::map<std::string, int>{{"-1", 20}, {"-2", 80}}));
+  admin.exec(forget, {address});
 }
 
 } // namespace

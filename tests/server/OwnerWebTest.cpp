@@ -56,7 +56,8 @@ struct WebShop {
         {i, name});
   }
 
-  std::string address(const std::string &suffix = "") const { return "10." + shop.number + suffix; }
+  // An address of the shop's own (a /64 network of its own for each `n`).
+  std::string address(int n = 1) const { return shopAddress(shop, n); }
 };
 
 PgTestConnection webConnection() {
@@ -77,7 +78,8 @@ std::pair<std::string, std::string> signIn(PgTestConnection &db, const std::stri
 }
 
 std::string tokenOf(PgTestConnection &db, const WebShop &web, const std::string &key) {
-  const auto [result, token] = signIn(db, web.shop.number, key, web.address("." + key));
+  const auto [result, token] =
+      signIn(db, web.shop.number, key, web.address(int(std::stoul(key, nullptr, 16) & 0xFFFF)));
   EXPECT_EQ(result, "1");
   return token;
 }
@@ -150,7 +152,7 @@ TEST(OwnerWeb, SignInFindsTheOwnerOfTheKeyInThatShopOnly) {
                         Case{other.shop.number, "1A2B3C4D", "0"}, Case{other.shop.number, "%", "0"},
                         Case{closed.shop.number, "3C3C3C3C", "-1"}}) {
     SCOPED_TRACE(c.number + " " + c.key);
-    const auto [result, token] = signIn(db, c.number, c.key, web.address(".case" + std::to_string(++n)));
+    const auto [result, token] = signIn(db, c.number, c.key, web.address(0x100 + ++n));
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(token.size(), c.result == "1" ? 64u : 0u);
   }
@@ -404,34 +406,34 @@ TEST(OwnerWeb, FailuresBarTheirAddressNotTheShop) {
   // shop, without looking at the key; every other owner of the shop signs
   // in from anywhere else, and the address still reaches other shops.
   for (int i = 0; i < 5; ++i)
-    fail(web.shop.number, web.address(".a"));
-  EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", web.address(".a")).first, "-2");
-  EXPECT_EQ(signIn(db, web.shop.number, "0F0F0F0F", web.address(".b")).first, "1");
-  EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", web.address(".b")).first, "1");
-  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(".a")).first, "1");
+    fail(web.shop.number, web.address(0xA));
+  EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", web.address(0xA)).first, "-2");
+  EXPECT_EQ(signIn(db, web.shop.number, "0F0F0F0F", web.address(0xB)).first, "1");
+  EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", web.address(0xB)).first, "1");
+  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(0xA)).first, "1");
 
   // Twenty failures from one address, at shops that are none, bar it everywhere.
   for (int i = 0; i < 20; ++i)
-    fail("ZZ" + web.shop.number + std::to_string(i), web.address(".c"));
-  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(".c")).first, "-2");
+    fail("ZZ" + web.shop.number + std::to_string(i), web.address(0xC));
+  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(0xC)).first, "-2");
 
   // A flood of failures at one shop from fifty addresses: a right key
   // still opens from an address that has not failed, not from one that has.
   for (int i = 0; i < 50; ++i)
-    fail(neighbour.shop.number, web.address(".f" + std::to_string(i)));
-  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(".g")).first, "1");
-  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(".f7")).first, "-2");
+    fail(neighbour.shop.number, web.address(0xF00 + i));
+  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(0x10)).first, "1");
+  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(0xF07)).first, "-2");
   // The flood's bar lasts two minutes; an address's, fifteen.
   web.admin.exec("UPDATE tsy.owner_sign_in_failure SET at = at - interval '3 minutes' "
                  "WHERE shop IN ($1, $2) OR address LIKE $3",
-                 {web.shop.number, neighbour.shop.number, web.address("%")});
-  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(".f7")).first, "1");
-  EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", web.address(".a")).first, "-2");
+                 {web.shop.number, neighbour.shop.number, shopNetworks(web.shop)});
+  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(0xF07)).first, "1");
+  EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", web.address(0xA)).first, "-2");
   web.admin.exec("UPDATE tsy.owner_sign_in_failure SET at = at - interval '13 minutes' "
                  "WHERE shop IN ($1, $2) OR address LIKE $3",
-                 {web.shop.number, neighbour.shop.number, web.address("%")});
-  EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", web.address(".a")).first, "1");
-  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(".c")).first, "1");
+                 {web.shop.number, neighbour.shop.number, shopNetworks(web.shop)});
+  EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", web.address(0xA)).first, "1");
+  EXPECT_EQ(signIn(db, neighbour.shop.number, "2B2B2B2B", web.address(0xC)).first, "1");
 }
 
 // A sign-in's try is counted before its answer, in a transaction of its
@@ -442,7 +444,7 @@ TEST(OwnerWeb, ASignInsTryIsCountedBeforeItIsAnswered) {
   WebShop web;
   web.addOwner(1, "张三", "1A2B3C4D", "A01");
   auto db = webConnection();
-  const std::string address = web.address(".t"),
+  const std::string address = web.address(0x7),
                     failures = "SELECT count(*) FROM tsy.owner_sign_in_failure WHERE shop = $1";
   const std::string tryCall = "SELECT tsy.owner_sign_in_try($1, $2, $3)",
                     answerCall = "SELECT \"Result\" FROM tsy.owner_sign_in_answer($1::bigint)";
@@ -470,20 +472,33 @@ TEST(OwnerWeb, ASignInsTryIsCountedBeforeItIsAnswered) {
   EXPECT_EQ(web.admin.value(failures, {web.shop.number}), "1");
 }
 
-// An IPv6 address is counted by its /64 network: five failures from five
-// addresses of one network bar a sixth of it, not one of the next network;
-// an IPv4-mapped address is its IPv4 address.
-TEST(OwnerWeb, AnIPv6NetworkIsBarredAsOne) {
+// An address is counted in one spelling: an IPv6 address by its /64
+// network (five failures from five addresses of one network bar a sixth of
+// it, not one of the next network), an IPv4-mapped one as its IPv4
+// address. A text that is no address is refused, and so is an IPv4 address
+// with a leading zero (read as octal by some, as decimal by others).
+TEST(OwnerWeb, AnAddressCountsInOneSpellingAndAnIPv6NetworkAsOne) {
   auto admin = PgTestConnection::admin();
   const std::vector<std::pair<std::string, std::string>> forms = {
       {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
       {"[2001:DB8:1:2::1]", "2001:db8:1:2::/64"},
+      {"2001:0db8:0001:0002:0000:0000:0000:0001", "2001:db8:1:2::/64"},
       {"fe80::1%eth0", "fe80::/64"},
       {"::ffff:192.0.2.7", "192.0.2.7"},
+      {"::FFFF:c000:207", "192.0.2.7"},
       {"192.0.2.7", "192.0.2.7"},
-      {"10.ABCDEF01.x", "10.ABCDEF01.x"},
-      {"1:2:3", "1:2:3"},
-      {"", ""}};
+      {"01.2.3.4", "NULL"},
+      {"1.2.3.004", "NULL"},
+      {"1.2.3", "NULL"},
+      {"256.1.1.1", "NULL"},
+      {"1.2.3.4/32", "NULL"},
+      {" 1.2.3.4", "NULL"},
+      {"[1.2.3.4]", "NULL"},
+      {":::::", "NULL"},
+      {"1:2:3", "NULL"},
+      {"::ffff:01.2.3.4", "NULL"},
+      {"10.ABCDEF01.x", "NULL"},
+      {"", "NULL"}};
   for (const auto &[address, counted] : forms)
     EXPECT_EQ(admin.value("SELECT tsy.login_address($1)", {address}), counted) << address;
 
@@ -505,6 +520,15 @@ TEST(OwnerWeb, AnIPv6NetworkIsBarredAsOne) {
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(signIn(db, web.shop.number, "DEADBEEF", "::ffff:" + v4).first, "0");
   EXPECT_EQ(signIn(db, web.shop.number, "1A2B3C4D", v4).first, "-2");
+
+  // A sign-in from a text that is no address is refused, and counts nowhere.
+  const std::string failures = "SELECT count(*) FROM tsy.owner_sign_in_failure WHERE shop = $1";
+  const std::string before = admin.value(failures, {web.shop.number});
+  for (const char *none : {":::::", "01.2.3.4", ""})
+    EXPECT_EQ(db.exec("CALL tsy.owner_sign_in($1, $2, $3)", {web.shop.number, "DEADBEEF", none}).sqlState,
+              "22023")
+        << none;
+  EXPECT_EQ(admin.value(failures, {web.shop.number}), before);
 }
 
 // Guesses sent side by side from one address count each other: of twelve
@@ -517,7 +541,7 @@ TEST(OwnerWeb, FailedSignInsSentTogetherAreCountedTogether) {
   for (int i = 0; i < 12; ++i)
     guessers.emplace_back([&] {
       auto db = PgTestConnection::web();
-      const auto result = signIn(db, web.shop.number, "DEADBEEF", web.address(".p")).first;
+      const auto result = signIn(db, web.shop.number, "DEADBEEF", web.address(0x9)).first;
       (result == "0" ? wrong : refused)++;
       EXPECT_TRUE(result == "0" || result == "-2") << result;
     });
@@ -574,8 +598,8 @@ TEST(OwnerWeb, TheOwnersListsAndTheFailuresReadThroughIndexes) {
         std::string("SELECT f.at FROM tsy.shop_login_failure AS f WHERE f.id = 1"),
         std::string("SELECT f.at FROM tsy.owner_sign_in_failure AS f WHERE f.id = 1"),
         std::string("SELECT e.token_hash FROM tsy.owner_session AS e WHERE e.expires <= now() LIMIT 200"),
-        std::string("SELECT o.key FROM tsy.login_turn AS o WHERE o.used < now() - interval '15 minutes' "
-                    "LIMIT 100"),
+        std::string("SELECT o.key FROM tsy.login_turn AS o WHERE o.minute < 28000000 LIMIT 100"),
+        std::string("SELECT s.shop FROM tsy.session_shop AS s WHERE s.pid = 1 AND s.backend_start = now()"),
         std::string("SELECT d.Pwd FROM tsy.DianPuList AS d WHERE d.BianHao = 'ABCDEF01'::char(8)")}) {
     const auto plan = admin.exec("EXPLAIN " + statement);
     std::string text;

@@ -23,9 +23,9 @@ std::string PgOutcome::value() const {
   return rows.front().front().value_or("NULL");
 }
 
-PgTestConnection::PgTestConnection(const char *user, const char *password) : conn_(nullptr, PQfinish) {
-  const std::string host = env("TSY_TEST_PGHOST"), port = env("TSY_TEST_PGPORT"),
-                    db = env("TSY_TEST_PGDATABASE");
+PgTestConnection::PgTestConnection(const char *user, const char *password, const char *hostVariable)
+    : conn_(nullptr, PQfinish) {
+  const std::string host = env(hostVariable), port = env("TSY_TEST_PGPORT"), db = env("TSY_TEST_PGDATABASE");
   const char *keys[] = {"host", "port", "dbname", "user", "password", "connect_timeout", nullptr};
   const char *values[] = {host.c_str(), port.c_str(), db.c_str(), user, password, "10", nullptr};
   conn_.reset(PQconnectdbParams(keys, values, 0));
@@ -35,6 +35,10 @@ PgTestConnection PgTestConnection::admin() { return PgTestConnection("postgres",
 
 PgTestConnection PgTestConnection::app(const std::string &password) {
   return PgTestConnection("tsy_app", password.c_str());
+}
+
+PgTestConnection PgTestConnection::appFromLoopback() {
+  return PgTestConnection("tsy_app", "tsy_app_test", "TSY_TEST_PGLOOPBACK");
 }
 
 PgTestConnection PgTestConnection::web(const std::string &password) {

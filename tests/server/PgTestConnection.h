@@ -2,8 +2,8 @@
 // A libpq connection to the test server started by the fixture "pg_server"
 // (TSY_TEST_PGHOST, TSY_TEST_PGPORT, TSY_TEST_PGDATABASE): as the superuser
 // postgres for the checks behind the program's back, as tsy_app, the
-// program's own login, or as tsy_web, the web pages' login. Every value goes as a text parameter of unknown
-// type, as the program sends it.
+// program's own login, or as tsy_web, the web pages' login. Every value goes
+// as a text parameter of unknown type, as the program sends it.
 #include <libpq-fe.h>
 
 #include <memory>
@@ -28,6 +28,9 @@ class PgTestConnection {
 public:
   static PgTestConnection admin();
   static PgTestConnection app(const std::string &password = "tsy_app_test");
+  // As tsy_app over TCP on loopback (TSY_TEST_PGLOOPBACK), where the server
+  // sees the client's address, as it sees a shop's program.
+  static PgTestConnection appFromLoopback();
   static PgTestConnection web(const std::string &password = "tsy_web_test");
 
   bool isOpen() const;
@@ -40,7 +43,7 @@ public:
   bool send(const std::string &sql, const PgParams &params = {});
 
 private:
-  PgTestConnection(const char *user, const char *password);
+  PgTestConnection(const char *user, const char *password, const char *hostVariable = "TSY_TEST_PGHOST");
   std::unique_ptr<PGconn, void (*)(PGconn *)> conn_;
 };
 

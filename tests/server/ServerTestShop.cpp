@@ -22,6 +22,24 @@ TestShop makeShop(int flag) {
   return shop;
 }
 
+namespace {
+// "fd00:<first half of the number>:<second half>:", as the server writes it.
+std::string shopPrefix(const TestShop &shop) {
+  const unsigned long number = std::stoul(shop.number, nullptr, 16);
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "fd00:%lx:%lx:", number >> 16, number & 0xFFFF);
+  return prefix;
+}
+} // namespace
+
+std::string shopAddress(const TestShop &shop, int n) {
+  char group[8];
+  std::snprintf(group, sizeof group, "%x", unsigned(n) & 0xFFFF);
+  return shopPrefix(shop) + group + "::1";
+}
+
+std::string shopNetworks(const TestShop &shop) { return shopPrefix(shop) + "%"; }
+
 std::vector<UploadTable> uploadTables() {
   auto admin = PgTestConnection::admin();
   const auto out = admin.exec(
@@ -30,7 +48,8 @@ std::vector<UploadTable> uploadTables() {
   EXPECT_TRUE(out.ok()) << out.message;
   std::vector<UploadTable> tables;
   for (const auto &row : out.rows) {
-    if (tables.empty() || tables.back().name != *row[0]) tables.push_back({*row[0], *row[1], {}, {}});
+    if (tables.empty() || tables.back().name != *row[0])
+      tables.push_back({*row[0], *row[1], {}, {}});
     tables.back().fields.push_back(*row[2]);
     tables.back().types.push_back(*row[3]);
   }
@@ -44,15 +63,20 @@ std::vector<std::string> parameterNames(PgTestConnection &db, const std::string 
       {function});
   EXPECT_TRUE(out.ok()) << out.message;
   std::vector<std::string> names;
-  for (const auto &row : out.rows) names.push_back(row[0].value_or(""));
+  for (const auto &row : out.rows)
+    names.push_back(row[0].value_or(""));
   return names;
 }
 
 std::string sampleValue(const std::string &type, int variant) {
-  if (type == "integer") return std::to_string(1 + variant);
-  if (type == "bigint") return std::to_string(9000000000LL + variant);
-  if (type == "numeric") return std::to_string(12 + variant) + ".35";
-  if (type == "time") return "2024-03-0" + std::to_string(1 + variant % 9) + " 08:09:10";
+  if (type == "integer")
+    return std::to_string(1 + variant);
+  if (type == "bigint")
+    return std::to_string(9000000000LL + variant);
+  if (type == "numeric")
+    return std::to_string(12 + variant) + ".35";
+  if (type == "time")
+    return "2024-03-0" + std::to_string(1 + variant % 9) + " 08:09:10";
   return "格主" + std::to_string(variant);
 }
 
@@ -71,20 +95,24 @@ PgOutcome callWith(PgTestConnection &db, const std::string &function, const Uplo
   }
   return db.exec(namedCall(function, names), values);
 }
-}  // namespace
+} // namespace
 
-PgOutcome callInsert(PgTestConnection &db, const UploadTable &t, const std::string &tab, long long id, int variant) {
+PgOutcome callInsert(PgTestConnection &db, const UploadTable &t, const std::string &tab, long long id,
+                     int variant) {
   return callWith(db, "insert_" + t.name + "_1", t, tab, id, 1, variant);
 }
 
-PgOutcome callUpdate(PgTestConnection &db, const UploadTable &t, const std::string &tab, long long id, int variant) {
+PgOutcome callUpdate(PgTestConnection &db, const UploadTable &t, const std::string &tab, long long id,
+                     int variant) {
   return callWith(db, t.updateName, t, tab, id, 2, variant);
 }
 
 int heldRows(const UploadTable &t, const std::string &shop, long long id) {
   auto admin = PgTestConnection::admin();
   std::string table = t.name;
-  for (auto &c : table) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return std::stoi(admin.value("SELECT count(*) FROM tsy.orv_" + table + " WHERE shop = $1 AND id = $2::bigint",
-                               {shop, std::to_string(id)}));
+  for (auto &c : table)
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+  return std::stoi(
+      admin.value("SELECT count(*) FROM tsy.orv_" + table + " WHERE shop = $1 AND id = $2::bigint",
+                  {shop, std::to_string(id)}));
 }

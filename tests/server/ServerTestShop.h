@@ -8,7 +8,7 @@
 #include <vector>
 
 struct TestShop {
-  std::string number;  // eight hexadecimal digits
+  std::string number; // eight hexadecimal digits
   std::string password;
 
   std::string tab(const std::string &table) const { return "ORV_" + number + "_" + table; }
@@ -20,13 +20,20 @@ std::string newShopNumber();
 // A new shop account with this Flag.
 TestShop makeShop(int flag = 1);
 
+// An address of the shop's own for a client (an IPv6 address whose /64
+// network is made of the shop's number and `n`, 1 to 0xFFFF), so that tests
+// side by side never share one; the networks of the shop's addresses, as
+// the server counts them, match shopNetworks() (LIKE).
+std::string shopAddress(const TestShop &shop, int n);
+std::string shopNetworks(const TestShop &shop);
+
 // One uploaded table as described on the server: its field names and types
 // in parameter order, and the name of its update function.
 struct UploadTable {
   std::string name;
   std::string updateName;
   std::vector<std::string> fields;
-  std::vector<std::string> types;  // integer, bigint, numeric, text, time
+  std::vector<std::string> types; // integer, bigint, numeric, text, time
 };
 std::vector<UploadTable> uploadTables();
 

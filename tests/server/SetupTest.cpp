@@ -96,12 +96,12 @@ TEST(ServerSetup, BringsAServerOfTheProgramsLoginAloneUpToDate) {
   // A limit the administrator set stays; one given replaces it (those the
   // test server's other tests need).
   admin.exec("ALTER ROLE tsy_web CONNECTION LIMIT 31");
-  std::tie(code, output) = runSetup("", "--app-connections 60");
+  std::tie(code, output) = runSetup("", "--app-connections 150");
   EXPECT_EQ(code, 0) << output;
-  EXPECT_EQ(admin.value(shares).substr(0, 6), "60,31,");
+  EXPECT_EQ(admin.value(shares).substr(0, 7), "150,31,");
   std::tie(code, output) = runSetup("", "--web-connections 30");
   EXPECT_EQ(code, 0) << output;
-  EXPECT_EQ(admin.value(shares).substr(0, 6), "60,30,");
+  EXPECT_EQ(admin.value(shares).substr(0, 7), "150,30,");
 }
 
 } // namespace

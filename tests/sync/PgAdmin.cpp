@@ -20,14 +20,24 @@ RemoteSettings TestServerSettings() {
 }
 
 PgAdmin::PgAdmin() {
-  const RemoteSettings settings = TestServerSettings();
+  RemoteSettings superuser = TestServerSettings();
+  superuser.user = QStringLiteral("postgres");
+  superuser.password.clear();
+  open(superuser);
+}
+
+PgAdmin::PgAdmin(const RemoteSettings &login) { open(login); }
+
+void PgAdmin::open(const RemoteSettings &settings) {
   const QByteArray host = settings.host.toUtf8(), port = QByteArray::number(settings.port),
-                   db = settings.dbName.toUtf8();
-  const char *keywords[] = {"host", "port", "dbname", "user", "client_encoding", nullptr};
-  const char *values[] = {host.constData(), port.constData(), db.constData(), "postgres", "UTF8", nullptr};
+                   db = settings.dbName.toUtf8(), user = settings.user.toUtf8(),
+                   password = settings.password.toUtf8();
+  const char *keywords[] = {"host", "port", "dbname", "user", "password", "client_encoding", nullptr};
+  const char *values[] = {host.constData(),     port.constData(), db.constData(), user.constData(),
+                          password.constData(), "UTF8",           nullptr};
   conn_ = PQconnectdbParams(keywords, values, 0);
   if (PQstatus(conn_) != CONNECTION_OK)
-    ADD_FAILURE() << "admin connection: " << PQerrorMessage(conn_);
+    ADD_FAILURE() << user.constData() << " connection: " << PQerrorMessage(conn_);
 }
 
 PgAdmin::~PgAdmin() { PQfinish(conn_); }

@@ -2,7 +2,8 @@
 // The test server's side of a test: where the throw-away PostgreSQL cluster
 // listens (the environment the test fixture sets), and a superuser
 // connection over its socket to make shop accounts and read what the
-// program wrote.
+// program wrote; or a connection as one of the server's logins, to do what
+// anyone who knows its password could.
 
 #include "sync/RemoteServer.h"
 
@@ -20,6 +21,8 @@ RemoteSettings TestServerSettings();
 class PgAdmin {
 public:
   PgAdmin();
+  // As the login of `login` (user and password), on the test server.
+  explicit PgAdmin(const RemoteSettings &login);
   ~PgAdmin();
   PgAdmin(const PgAdmin &) = delete;
   PgAdmin &operator=(const PgAdmin &) = delete;
@@ -35,5 +38,7 @@ public:
   QString newShop(const QString &pwd, int flag = 1);
 
 private:
+  void open(const RemoteSettings &settings);
+
   pg_conn *conn_ = nullptr;
 };

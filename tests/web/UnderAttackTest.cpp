@@ -1,13 +1,15 @@
 // tsy-webquery as the internet tries it, with four threads: hundreds of
 // clients that send their headers slowly or without end, a thousand slow
-// connections from one address, and loops of failing sign-ins, while twenty
-// owners read their pages; thousands of connections holding headers of
-// many tiny fields; bodies framed two ways at once. Every owner is
+// connections from one address, loops of failing sign-ins, and a shop's
+// login holding its try open, while twenty owners read their pages;
+// thousands of connections holding headers of many tiny fields; bodies
+// framed two ways at once, and folded header lines. Every owner is
 // answered, and soon; the slow clients are cut off at the request's
 // deadline, the endless ones at the header limit, one address at its
-// share, every failed sign-in is answered late, an ambiguous body is
-// refused with its connection, and the server stays small.
+// share, every failed sign-in is answered late, an ambiguous body or a
+// folded line is refused with its connection, and the server stays small.
 #include "HttpServer.h"
+#include "tests/server/LoginTurns.h"
 #include "tests/sync/PgAdmin.h"
 #include "tests/web/HttpTestClient.h"
 #include "tests/web/WebQueryProcess.h"
@@ -323,6 +325,87 @@ TEST_F(UnderAttack, FailingSignInLoopsHoldNoThread) {
   EXPECT_EQ(answeredSoon.load(), 0) << "a failed sign-in was answered before its second";
 }
 
+// A shop's program's login (tsy_app, whose password every shop knows)
+// holds a login's try open, past its role's time limits, after every turn
+// the owners and another shop took has aged: it holds none of them up.
+// The owners sign in again and read their pages while the other shop's
+// program logs in, each within its usual time.
+TEST_F(UnderAttack, ALoginHeldOpenOverAgedTurnsHoldsUpNoOwnerAndNoShop) {
+  WebQueryProcess web({QStringLiteral("--behind-proxy")});
+  ASSERT_TRUE(web.started()) << web.error().toStdString();
+  const HttpTestClient client(web.port(), 5s);
+  signIn(client);
+  ASSERT_EQ(cookies.size(), size_t(kOwners));
+  const QString other = admin.newShop(QStringLiteral("other-pw"));
+  RemoteServer program;
+  program.open(TestServerSettings());
+  ASSERT_EQ(program.login(other, QStringLiteral("other-pw")), 1);
+
+  // Twenty minutes on, as far as their turns go.
+  const QList<QVariant> turns = {QStringLiteral("owner 10.20.0.%"), "%" + other + "%"};
+  for (const QVariant &keys : turns) {
+    admin.exec(QString::fromLatin1(kOldLoginTurnsGo), {keys});
+    admin.exec(QString::fromLatin1(kLoginTurnsAge), {keys});
+  }
+  // The old rows no transaction holds yet (another test's login may).
+  auto unheld = [&] {
+    int count = 0;
+    for (const QVariant &keys : turns)
+      count += admin.value(QString::fromLatin1(kAgedLoginTurnsFree), {keys}).toInt();
+    return count;
+  };
+  for (const QVariant &keys : turns)
+    ASSERT_GE(admin.value(QString::fromLatin1(kAgedLoginTurns), {keys}).toInt(), 2)
+        << keys.toString().toStdString();
+
+  // The holder tries as often as it takes to hold every aged turn.
+  PgAdmin holder(TestServerSettings());
+  for (const char *unbounded :
+       {"SET statement_timeout = 0", "SET idle_in_transaction_session_timeout = 0", "BEGIN"})
+    holder.exec(QString::fromLatin1(unbounded));
+  const QString holderShop = admin.newShop(QStringLiteral("holder-pw"));
+  for (int tries = 0; tries < 30 && unheld() > 0; ++tries)
+    holder.exec(QStringLiteral("SELECT tsy.shop_login_try($1, 'x')"), {holderShop});
+  ASSERT_EQ(unheld(), 0);
+
+  // Every owner signs in again while they all read their pages.
+  std::vector<double> signIns(kOwners);
+  std::vector<std::thread> signingIn;
+  for (int i = 0; i < kOwners; ++i)
+    signingIn.emplace_back([&, i] {
+      const auto start = Clock::now();
+      const HttpReply in =
+          client.post("/login", {{"bianhao", shop}, {"key", key(i)}}, {{"X-Real-IP", ownerAddress(i)}});
+      signIns[size_t(i)] = std::chrono::duration<double>(Clock::now() - start).count();
+      EXPECT_EQ(in.status, 303) << in.error;
+    });
+  double shopLogin = 0;
+  std::thread programLogin([&] {
+    const auto start = Clock::now();
+    try {
+      EXPECT_EQ(program.login(other, QStringLiteral("other-pw")), 1);
+    } catch (const RemoteError &e) {
+      ADD_FAILURE() << "the other shop's login: " << e.what();
+    }
+    shopLogin = std::chrono::duration<double>(Clock::now() - start).count();
+  });
+  const Reading reading = readPages(web.port(), 3);
+  for (std::thread &owner : signingIn)
+    owner.join();
+  programLogin.join();
+  holder.exec(QStringLiteral("ROLLBACK"));
+
+  std::printf(
+      "while a login held its try open: pages p50 %.3f s, p95 %.3f s, slowest %.3f s; sign-ins slowest "
+      "%.3f s; the other shop's login %.3f s\n",
+      Percentile(reading.seconds, 0.5), Percentile(reading.seconds, 0.95), Percentile(reading.seconds, 1.0),
+      Percentile(signIns, 1.0), shopLogin);
+  EXPECT_EQ(reading.failed, 0);
+  EXPECT_LT(Percentile(reading.seconds, 0.95), 1.0);
+  EXPECT_LT(Percentile(signIns, 1.0), 1.0);
+  EXPECT_LT(shopLogin, 2.0);
+}
+
 // Connections beyond the server's limit are closed as they come; those that
 // stay silent make room again.
 TEST_F(UnderAttack, ConnectionsBeyondTheLimitAreClosed) {
@@ -486,11 +569,11 @@ TEST_F(UnderAttack, ThousandsOfHeldHeadersKeepTheServerSmall) {
   EXPECT_EQ(HttpTestClient(web.port(), 5s).get("/login").status, 200);
 }
 
-// A body framed in a way a proxy in front may read otherwise is refused
-// (400) and its connection closed, so that what follows it is never read
-// as a request of its own; chunked alone is taken, and the connection
-// goes on.
-TEST_F(UnderAttack, AmbiguousBodyFramingIsRefusedWithItsConnection) {
+// A body framed in a way a proxy in front may read otherwise, and a header
+// line folded onto the next (which such a proxy may not join), are refused
+// (400) with their connection, so that what follows is never read as a
+// request of its own; chunked alone is taken, and the connection goes on.
+TEST_F(UnderAttack, AmbiguousFramingAndFoldedLinesAreRefusedWithTheirConnection) {
   WebQueryProcess web;
   ASSERT_TRUE(web.started()) << web.error().toStdString();
   const std::string smuggled = "GET /smuggled HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
@@ -513,6 +596,9 @@ TEST_F(UnderAttack, AmbiguousBodyFramingIsRefusedWithItsConnection) {
            Case{"Content-Length: 5\r\nTransfer-Encoding: chunked\r\n"},
            Case{"Content-Length: 5\r\nContent-Length: 0\r\n"},
            Case{"Transfer-Encoding: chunked\r\n", "HTTP/1.0"},
+           Case{"Transfer-Encoding:\r\n chunked\r\n"},
+           Case{"Transfer-Encoding: chunked\r\n\t\r\n"},
+           Case{"X-Note: one\r\n two\r\nContent-Length: 0\r\n"},
        }) {
     SCOPED_TRACE(std::string(c.version) + " " + c.framing);
     RawConnection connection(web.port());
@@ -555,6 +641,22 @@ TEST(ConnectionShare, AnIPv6NetworkCountsAsOneAddress) {
     EXPECT_EQ(AddressShareKey(c.a) == AddressShareKey(c.b), c.same);
   }
   EXPECT_EQ(AddressShareKey("not an address"), "");
+}
+
+// An address the proxy names is taken in its one spelling, and a text that
+// is no address not at all.
+TEST(ClientAddress, AnAddressHasOneSpellingAndOtherTextNone) {
+  for (const auto &[text, spelled] :
+       std::vector<std::pair<std::string, std::string>>{{"10.0.0.1", "10.0.0.1"},
+                                                        {"2001:0DB8:0000::0001", "2001:db8::1"},
+                                                        {"::FFFF:10.0.0.1", "::ffff:10.0.0.1"},
+                                                        {"010.0.0.1", ""},
+                                                        {"10.0.1", ""},
+                                                        {":::::", ""},
+                                                        {"[::1]", ""},
+                                                        {"10.0.0.1 ", ""},
+                                                        {"", ""}})
+    EXPECT_EQ(AddressText(text), spelled) << text;
 }
 
 } // namespace
