@@ -51,6 +51,10 @@ constexpr double kScanLimitMs = 1.0;
 constexpr double kScanTarget = 2.0;
 // The kept tables may cost a sale a fifth of its statements at most.
 constexpr double kSaveTarget = 1.2;
+// A sale whose lines' changes are added to the sums at once, as a statistic
+// opened right after it adds them: the adding searches and writes a row of
+// each table of sums per line, which the sale itself leaves to idle moments.
+constexpr double kSaveWithSumsTarget = 1.75;
 constexpr double kShiftItemsTarget = 1.10;
 
 // The shop the till works on, a copy of it without the kept tables (the
@@ -321,7 +325,7 @@ int main(int argc, char **argv) {
   printFigure("scan to line (AddWuPinToSell)", scanFigure, kScanTarget, kScanLimitMs);
   printFigure("save a five-line cash sale", saveFigure, kSaveTarget, 0,
               "the same statements without the kept tables");
-  printFigure("save, its sums added at once", saveWithSumsFigure, kSaveTarget, 0,
+  printFigure("save, its sums added at once", saveWithSumsFigure, kSaveWithSumsTarget, 0,
               "the same statements without the kept tables");
   printFigure("save among the shop's shift items", shiftItemFigure, kShiftItemsTarget, 0,
               "the save without shift items");
