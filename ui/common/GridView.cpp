@@ -178,6 +178,8 @@ void DataGrid::build() {
       ownWidthChanged(column, width);
   });
   connect(header, &QHeaderView::sectionMoved, this, [this] { fitRoomColumn(); });
+  // New columns (a statement without the window's) start from their own widths.
+  connect(header, &QHeaderView::sectionCountChanged, this, [this] { widened_ = {}; });
   connect(header, &QHeaderView::geometriesChanged, footer_, qOverload<>(&QWidget::update));
   connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
     if (sortOnTitleClick_)

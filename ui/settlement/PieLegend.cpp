@@ -35,11 +35,11 @@ constexpr int kSmallestPixels = 10;
 struct PieLegend::Shape {
   int pixels = 0;
   qreal columnWidth = 0;
+  qreal textWidth = 0; // of a column, beside the colours
   qreal width = 0;
   qreal height = 0;
   QList<QPointF> at;
   QList<bool> wrapped;
-  bool fits = false;
 };
 
 PieLegend::PieLegend(QChart &chart, QPieSeries &series)
@@ -111,13 +111,13 @@ PieLegend::Shape PieLegend::fit(qreal widest, qreal height) {
       shape = Shape();
       shape.pixels = pixels;
       shape.columnWidth = std::min(swatch + kSwatchGap + longest, (widest - (columns - 1) * kGap) / columns);
-      const qreal textWidth = std::max(shape.columnWidth - swatch - kSwatchGap, qreal(pixels));
+      shape.textWidth = std::max(shape.columnWidth - swatch - kSwatchGap, qreal(pixels));
       int column = 0;
       qreal y = 0;
       for (const Line &line : lines_) {
         line.text->setTextWidth(-1);
-        const bool wrapped = line.text->boundingRect().width() > textWidth;
-        line.text->setTextWidth(wrapped ? textWidth : -1);
+        const bool wrapped = line.text->boundingRect().width() > shape.textWidth;
+        line.text->setTextWidth(wrapped ? shape.textWidth : -1);
         const qreal lineHeight = line.text->boundingRect().height();
         if (y > 0 && y + lineHeight > height) {
           ++column;
@@ -129,8 +129,7 @@ PieLegend::Shape PieLegend::fit(qreal widest, qreal height) {
         shape.height = std::max(shape.height, y);
       }
       shape.width = (column + 1) * shape.columnWidth + column * kGap;
-      shape.fits = column < columns && shape.height <= height;
-      if (shape.fits)
+      if (column < columns && shape.height <= height)
         return shape;
     }
   }
@@ -141,11 +140,10 @@ void PieLegend::place(const Shape &shape) {
   QFont font = this->font();
   font.setPixelSize(shape.pixels);
   const qreal swatch = QFontMetricsF(font).height() * 0.8;
-  const qreal textWidth = shape.columnWidth - swatch - kSwatchGap;
   for (int i = 0; i < lines_.size(); ++i) {
     const Line &line = lines_[i];
     line.text->setFont(font);
-    line.text->setTextWidth(shape.wrapped[i] ? textWidth : -1);
+    line.text->setTextWidth(shape.wrapped[i] ? shape.textWidth : -1);
     line.text->setPos(shape.at[i] + QPointF(swatch + kSwatchGap, 0));
     // Beside the text's first line.
     const qreal firstLine = QFontMetricsF(font).height() + 2 * line.text->document()->documentMargin();

@@ -50,7 +50,7 @@ private:
 // Shows the legend of the chart's pie series beside it, in place of any
 // legend shown before.
 void ShowPieLegend(QChart &chart, QPieSeries &series);
-// Takes the legend away; the chart gets its whole width back.
+// Takes the legend away, if the chart shows one.
 void RemovePieLegend(QChart &chart);
 // The chart's pie legend, or null.
 PieLegend *PieLegendOf(const QChart &chart);
