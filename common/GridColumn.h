@@ -34,6 +34,9 @@ struct GridColumn {
   int width = 0;         // pixels; 0 leaves the grid's default
   QColor textColor{};    // invalid: the grid's text colour
   bool readOnly = false; // editable grids only
+  // The list's name column: it widens into the room the other columns leave
+  // (DataGrid). A goods name column (WuPin, 物品名称) does so unmarked.
+  bool takesRoom = false;
 };
 
 // The formats a sum or count footer uses when the column names none: money

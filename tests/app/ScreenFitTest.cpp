@@ -4,8 +4,9 @@
 // MDI area; the owner view's lease list and the sales statistics' pairs of
 // lists show their columns whole, each wide enough for the widest value a
 // shop has in it; every list of goods shows a 13-digit goods number and a
-// long goods name whole, and the sales charts their labels; the user manager
-// uses the screen's height and fits it.
+// long goods name whole, and the sales charts their labels (the pie's apart
+// from each other); the till and the label list show a name of twenty Chinese
+// characters whole; the user manager uses the screen's height and fits it.
 #include "app/Form_Main.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
@@ -16,10 +17,13 @@
 #include "ui/common/ProgramLook.h"
 #include "ui/cubbies/Form_GeZiView.h"
 #include "ui/cubbies/Form_KeHuManager.h"
+#include "ui/goods/Form_DaYinTiaoMa.h"
 #include "ui/settlement/Form_SellManager.h"
 #include "ui/settlement/SellStatisticsPage.h"
 #include "ui/system/Form_UserManager.h"
 #include "ui/system/Skins.h"
+#include "ui/till/Form_Pos.h"
+#include "ui/till/PosSellGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,12 +35,16 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -134,11 +142,13 @@ int checkGoodsColumns(QWidget *window, QStringList &faults) {
   return int(checked.size());
 }
 
-// What of the chart's texts (title, labels, legend, axes) is cut short or
-// lies outside the view; empty when every one shows whole.
-QStringList cutChartTexts(QChartView &view) {
+// What of the chart's texts (title, labels, legend, axes) is cut short, lies
+// outside the view or, with apart, on another of them; empty when every one
+// shows whole.
+QStringList cutChartTexts(QChartView &view, bool apart = false) {
   QStringList cut;
   const QRectF shown = view.mapToScene(view.viewport()->rect()).boundingRect();
+  QList<QGraphicsTextItem *> texts;
   for (QGraphicsItem *item : view.scene()->items()) {
     auto *text = dynamic_cast<QGraphicsTextItem *>(item);
     if (!text || !text->isVisible() || text->toPlainText().isEmpty())
@@ -148,9 +158,16 @@ QStringList cutChartTexts(QChartView &view) {
       cut << QStringLiteral("cut: \"%1\"").arg(plain);
     else if (!shown.adjusted(-1, -1, 1, 1).contains(text->sceneBoundingRect()))
       cut << QStringLiteral("outside the view: \"%1\"").arg(plain);
+    for (const QGraphicsTextItem *other : std::as_const(texts))
+      if (apart && text->sceneBoundingRect().intersects(other->sceneBoundingRect()))
+        cut << QStringLiteral("\"%1\" on \"%2\"").arg(plain, other->toPlainText());
+    texts << text;
   }
   return cut;
 }
+
+// A goods name of twenty Chinese characters, as long as a till's get.
+const QString kTwentyName = QStringLiteral("手工编织羊毛围巾（加厚加长款·冬季限定）");
 
 class ScreenFit : public LoggedInWindowTest {
 protected:
@@ -228,20 +245,21 @@ protected:
       query.exec();
     };
     bound("INSERT INTO ShangHuoCheHuo(KeHu, KeHuID, Pwd, WuPin, WuPinNum, WuPinID, ShuLiang, GeZi, "
-                      "Operate, UID, OperateDt, DanJia, ChengBenJia) VALUES (:KeHu, :KeHuID, :Pwd, :WuPin, "
-                      ":WuPinNum, :WuPinID, 12, 'A101', '上货', 'admin', '2024-12-31 10:00:00', 128.5, 60)");
+          "Operate, UID, OperateDt, DanJia, ChengBenJia) VALUES (:KeHu, :KeHuID, :Pwd, :WuPin, "
+          ":WuPinNum, :WuPinID, 12, 'A101', '上货', 'admin', '2024-12-31 10:00:00', 128.5, 60)");
     bound("INSERT INTO PanDianRecord(PiHao, UID, WuPinID, WuPin, WuPinNum, KeHuID, KeHu, GeZi, "
-                      "ShuLiang, PanDianShuLiang, YingKui, CreateDt) VALUES ('20241231103000', 'admin', :WuPinID, "
-                      ":WuPin, :WuPinNum, :KeHuID, :KeHu, 'A101', 12, 11, -1, '2024-12-31 10:30:00')");
+          "ShuLiang, PanDianShuLiang, YingKui, CreateDt) VALUES ('20241231103000', 'admin', :WuPinID, "
+          ":WuPin, :WuPinNum, :KeHuID, :KeHu, 'A101', 12, 11, -1, '2024-12-31 10:30:00')");
     // Sold to a member, so his purchases show it too.
-    Query(db(), "INSERT INTO HuiYuan(Name, CID, JiFen, ChuZhi, PID, State) VALUES ('林小雨', 'M0001', 0, 0, 1, 0)")
+    Query(db(),
+          "INSERT INTO HuiYuan(Name, CID, JiFen, ChuZhi, PID, State) VALUES ('林小雨', 'M0001', 0, 0, 1, 0)")
         .exec();
     bound("INSERT INTO Sell(SellNum, ShuLiang, JinE, SellDt, Seller, WuPin, GeZi, KeHu, WuPinNum, "
-                      "KeHuID, Pwd, JieSuan, HuiYuanKaHao) VALUES (7, 2, 257, '2024-12-31 11:00:00', '无人导购', "
-                      ":WuPin, 'A101', :KeHu, :WuPinNum, :KeHuID, :Pwd, 0, 'M0001')");
+          "KeHuID, Pwd, JieSuan, HuiYuanKaHao) VALUES (7, 2, 257, '2024-12-31 11:00:00', '无人导购', "
+          ":WuPin, 'A101', :KeHu, :WuPinNum, :KeHuID, :Pwd, 0, 'M0001')");
     bound("INSERT INTO TuiHuo(KeHu, KeHuID, Pwd, WuPin, WuPinNum, UID, YuanShuLiang, TuiHuoShuLiang, "
-                      "JinE, TuiHuanJinE, LiYou, GeZi, TuiHuoDt) VALUES (:KeHu, :KeHuID, :Pwd, :WuPin, :WuPinNum, "
-                      "'admin', 2, 1, 257, 128.5, '', 'A101', '2024-12-31 12:00:00')");
+          "JinE, TuiHuanJinE, LiYou, GeZi, TuiHuoDt) VALUES (:KeHu, :KeHuID, :Pwd, :WuPin, :WuPinNum, "
+          "'admin', 2, 1, 257, 128.5, '', 'A101', '2024-12-31 12:00:00')");
     return cubby;
   }
 
@@ -394,12 +412,34 @@ TEST_F(ScreenFit, TheSalesChartsShowTheirLabelsWhole) {
   addSales(0);
   // A second item of a long name, and sales on other days of the year, so
   // the pie has several slices and the trend several bars.
-  Query(db(), "INSERT INTO Sell(SellNum, ShuLiang, JinE, SellDt, Seller, WuPin, GeZi, KeHu, WuPinNum, KeHuID, "
-              "Pwd, JieSuan) VALUES (9, 1, 45, '2024-12-31 12:00:00', '无人导购', '香囊', 'A101', '欧阳娜娜', "
-              "'6901234567891', :Id, '11111111', 0), (10, 1, 32.99, '2024-03-05 12:00:00', '无人导购', '香囊', "
-              "'A101', '欧阳娜娜', '6901234567891', :Id, '11111111', 0)")
+  Query(db(),
+        "INSERT INTO Sell(SellNum, ShuLiang, JinE, SellDt, Seller, WuPin, GeZi, KeHu, WuPinNum, KeHuID, "
+        "Pwd, JieSuan) VALUES (9, 1, 45, '2024-12-31 12:00:00', '无人导购', '香囊', 'A101', '欧阳娜娜', "
+        "'6901234567891', :Id, '11111111', 0), (10, 1, 32.99, '2024-03-05 12:00:00', '无人导购', '香囊', "
+        "'A101', '欧阳娜娜', '6901234567891', :Id, '11111111', 0)")
       .bind(":Id", owner.id)
       .exec();
+  // Small slices beside each other, one of a twenty-character name, and
+  // smaller ones still that make "其他".
+  const struct {
+    QString wuPin;
+    double jinE;
+  } small[] = {{kTwentyName, 15000},
+               {QStringLiteral("明信片"), 12000},
+               {QStringLiteral("书签"), 11000},
+               {QStringLiteral("钥匙扣"), 10000},
+               {QStringLiteral("贴纸"), 300},
+               {QStringLiteral("冰箱贴"), 200}};
+  for (const auto &sale : small)
+    Query(
+        db(),
+        "INSERT INTO Sell(SellNum, ShuLiang, JinE, SellDt, Seller, WuPin, GeZi, KeHu, WuPinNum, KeHuID, "
+        "Pwd, JieSuan) VALUES (11, 1, :JinE, '2024-12-31 13:00:00', '无人导购', :WuPin, 'A101', '欧阳娜娜', "
+        "'6901234567892', :Id, '11111111', 0)")
+        .bind(":JinE", sale.jinE)
+        .bind(":WuPin", sale.wuPin)
+        .bind(":Id", owner.id)
+        .exec();
   auto *sales = openView<TForm_SellManager>("ToolButton_Sell");
   ASSERT_TRUE(sales);
   for (QChartView *view : sales->findChildren<QChartView *>()) {
@@ -417,10 +457,69 @@ TEST_F(ScreenFit, TheSalesChartsShowTheirLabelsWhole) {
       year->setCurrentIndex(0);
       emit year->activated(0);
     }
-    QApplication::processEvents();
+    // The chart lays out, then again with the room its legend takes.
+    for (int i = 0; i < 3; ++i)
+      QApplication::processEvents();
     ASSERT_GT(view->chart()->series().size(), 0);
-    EXPECT_EQ(cutChartTexts(*view).join('\n').toStdString(), "");
+    const bool pie = view->objectName() == "DBChart_Pie";
+    EXPECT_EQ(cutChartTexts(*view, pie).join('\n').toStdString(), "");
+    if (pie) {
+      // Every slice's label is among the texts shown: none left to Qt,
+      // which draws them where they fall.
+      QStringList shown;
+      for (QGraphicsItem *item : view->scene()->items())
+        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+          shown << text->toPlainText();
+      auto *slices = qobject_cast<QPieSeries *>(view->chart()->series().first());
+      ASSERT_TRUE(slices);
+      EXPECT_GE(slices->count(), 6);
+      for (const QPieSlice *slice : slices->slices())
+        EXPECT_TRUE(shown.contains(slice->label())) << slice->label().toStdString();
+      EXPECT_TRUE(shown.filter(kTwentyName).size() == 1);
+    }
   }
+}
+
+// The till covers the screen and its list has room to spare: the goods name
+// takes it. The label list beside the other windows shows the name and its
+// cubby in its name column.
+TEST_F(ScreenFit, TheTillAndTheLabelListShowATwentyCharacterNameWhole) {
+  const GeZhu owner = shop->addOwner("欧阳娜娜", "11111111");
+  const QString number = QStringLiteral("6901234567892");
+  TestShop(db()).addGoods({.num = number,
+                           .name = kTwentyName,
+                           .owner = {owner.id, owner.name, owner.pwd},
+                           .danJia = 59,
+                           .stock = 5,
+                           .geZi = "A101",
+                           .flag = 1});
+  TestShop(db()).openShift();
+
+  QPointer<TForm_Pos> till = TForm_Pos::Open();
+  ASSERT_TRUE(till);
+  QApplication::processEvents();
+  till->scanBox()->setText(number);
+  QTest::keyClick(till->scanBox(), Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(till->sellGrid()->rowCount(), 1);
+  EXPECT_EQ(columnShortfall(*till->sellGrid(), "WuPin").toStdString(), "");
+  delete till.data();
+
+  window->command("N_DaYinTiaoMa")->trigger();
+  QApplication::processEvents();
+  TForm_DaYinTiaoMa *labels = nullptr;
+  for (QWidget *shown : QApplication::topLevelWidgets())
+    if (auto *found = qobject_cast<TForm_DaYinTiaoMa *>(shown); found && found->isVisible())
+      labels = found;
+  ASSERT_TRUE(labels);
+  labels->LabeledEdit_BianHao->setText(number);
+  labels->LoadWuPinByNum(number);
+  labels->BitBtn_TianJiaClick();
+  QApplication::processEvents();
+  ASSERT_EQ(labels->DBGridEh_TiaoMa->rowCount(), 1);
+  EXPECT_TRUE(labels->DBGridEh_TiaoMa->currentValue("BTop").toString().startsWith(kTwentyName));
+  EXPECT_EQ(columnShortfall(*labels->DBGridEh_TiaoMa, "BTop").toStdString(), "");
+  labels->close();
 }
 
 TEST_F(ScreenFit, TheUserManagerShowsTheRightsAsAMaximisedWindowWould) {

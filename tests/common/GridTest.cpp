@@ -18,6 +18,7 @@
 #include "ui/common/GridRoutines.h"
 #include "ui/common/GridView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -474,6 +476,76 @@ TEST_F(GridTest, AColumnTheLayoutDoesNotKnowKeepsItsPlaceAndVisibility) {
   EXPECT_EQ(wider->columnsInOrder().first(), wider->columnOfField("BeiZhu"));
   EXPECT_FALSE(wider->isColumnVisible(wider->columnOfField("GeZi")));
   EXPECT_TRUE(wider->isColumnVisible(wider->columnOfField("WuPin")));
+}
+
+// ---------------------------------------------------------------- the name column's room
+
+// The pixels the grid's name column shows of its cell; its right edge, and
+// the room left after the last shown column.
+struct NameRoom {
+  int width, right, leftOver;
+};
+NameRoom nameRoom(const DataGrid &grid, int column) {
+  const QHeaderView *header = grid.view()->horizontalHeader();
+  return {header->sectionSize(column), header->sectionViewportPosition(column) + header->sectionSize(column),
+          grid.view()->viewport()->width() - header->length()};
+}
+
+TEST_F(GridTest, TheNameColumnTakesTheRoomTheOtherColumnsLeave) {
+  const QString name = QStringLiteral("手工编织羊毛围巾加厚加长款冬季限定礼盒"); // twenty characters
+  addSales({{"手工编织羊毛围巾加厚加长款冬季限定礼盒", 59, 1}});
+  auto grid = saleGrid();
+  grid->setQuery(*db, SalesSql);
+  grid->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+  const int wuPin = grid->columnOfField("WuPin");
+  const int own = grid->columnWidth(wuPin);
+  const int needed = grid->view()->fontMetrics().horizontalAdvance(name) + 8;
+  ASSERT_LT(own, needed) << "the name is longer than the column's own width";
+  ASSERT_EQ(grid->model().displayText(0, wuPin), name);
+
+  const struct {
+    const char *what;
+    int width;
+    bool widened;
+  } cases[] = {{"room to spare", 1100, true}, {"no room", 500, false}, {"room again", 1000, true}};
+  for (const auto &c : cases) {
+    grid->resize(c.width, 300);
+    QApplication::processEvents();
+    const NameRoom room = nameRoom(*grid, wuPin);
+    if (c.widened) {
+      EXPECT_GE(room.width, needed) << c.what << ": the name shows whole";
+      EXPECT_EQ(room.leftOver, 0) << c.what << ": no strip of the list stays empty";
+      EXPECT_FALSE(grid->findChild<QScrollBar *>(QString(), Qt::FindDirectChildrenOnly)->isVisible())
+          << c.what;
+    } else {
+      EXPECT_EQ(room.width, own) << c.what << ": back to its own width";
+    }
+    EXPECT_EQ(grid->columnWidth(wuPin), own) << c.what << ": a layout keeps the own width";
+  }
+
+  // A column hidden gives its room to the name, one widened takes it back.
+  grid->resize(700, 300);
+  QApplication::processEvents();
+  const int narrow = nameRoom(*grid, wuPin).width;
+  grid->setColumnVisible(grid->columnOfField("BeiZhu"), false);
+  EXPECT_EQ(nameRoom(*grid, wuPin).leftOver, 0);
+  EXPECT_GT(nameRoom(*grid, wuPin).width, narrow);
+  grid->view()->horizontalHeader()->resizeSection(grid->columnOfField("SellDt"), 1000);
+  EXPECT_EQ(nameRoom(*grid, wuPin).width, own);
+
+  // The name column is the one the window marks, when it marks one.
+  QList<GridColumn> columns = saleColumns();
+  columns.last().takesRoom = true;
+  DataGrid marked;
+  marked.setColumns(columns);
+  marked.resize(1100, 300);
+  marked.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&marked));
+  const int beiZhu = marked.columnOfField("BeiZhu");
+  EXPECT_EQ(nameRoom(marked, beiZhu).leftOver, 0);
+  EXPECT_EQ(nameRoom(marked, beiZhu).right, marked.view()->viewport()->width());
+  EXPECT_EQ(nameRoom(marked, wuPin).width, marked.columnWidth(wuPin)) << "a goods name without the room";
 }
 
 TEST_F(GridTest, LoadingALayoutColoursTheTitles) {

@@ -22,6 +22,7 @@
 #include "ui/settlement/Form_DaoGouXiaoShouTongJi.h"
 #include "ui/settlement/Form_SellManager.h"
 #include "ui/settlement/Form_TuiHuo.h"
+#include "ui/settlement/PieLegend.h"
 #include "ui/settlement/ReturnStart.h"
 #include "ui/settlement/SalesChartViews.h"
 #include "ui/settlement/SellChartPages.h"
@@ -29,6 +30,7 @@
 #include "ui/settlement/SellStatisticsPage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -37,6 +39,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPieSeries>
@@ -475,6 +478,105 @@ TEST_F(SalesWindows, ThePieAsksForAFieldThenDrawsAndPrints) {
   // their glyphs.
   EXPECT_TRUE(text.contains(QStringLiteral("销售状况统计"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("A01 60元 60 %"))) << text.toStdString();
+}
+
+// What keeps the pie's labels from being read, as the page shows them: a
+// label not whole, outside the view, on the pie or on another label, or a
+// text of the chart (its title) cut short. Empty when all can be read.
+QStringList pieLabelFaults(SellPiePage &page) {
+  QStringList faults;
+  QChart &chart = *page.chart();
+  auto *pie = qobject_cast<QPieSeries *>(chart.series().value(0));
+  const PieLegend *legend = PieLegendOf(chart);
+  if (!pie || !legend)
+    return {QStringLiteral("no pie or no legend")};
+  const QList<QGraphicsTextItem *> labels = legend->labels();
+  if (labels.size() != pie->count())
+    return {QStringLiteral("%1 labels for %2 slices").arg(labels.size()).arg(pie->count())};
+  const QRectF plot = chart.plotArea();
+  const qreal across = std::min(plot.width(), plot.height()) * pie->pieSize();
+  const QRectF pieArea = chart.mapRectToScene(
+      QRectF(plot.left() + plot.width() * pie->horizontalPosition() - across / 2,
+             plot.top() + plot.height() * pie->verticalPosition() - across / 2, across, across));
+  const QRectF shown = page.chartView()
+                           ->mapToScene(page.chartView()->viewport()->rect())
+                           .boundingRect()
+                           .adjusted(-1, -1, 1, 1);
+  for (int i = 0; i < labels.size(); ++i) {
+    const QString label = pie->slices()[i]->label();
+    const QRectF at = labels[i]->sceneBoundingRect();
+    if (pie->slices()[i]->isLabelVisible())
+      faults << "drawn on its slice too: " + label;
+    if (labels[i]->toPlainText() != label)
+      faults << "\"" + labels[i]->toPlainText() + "\" for " + label;
+    if (!shown.contains(at))
+      faults << "outside the view: " + label;
+    if (at.intersects(pieArea))
+      faults << "on the pie: " + label;
+    for (int j = 0; j < i; ++j)
+      if (at.intersects(labels[j]->sceneBoundingRect()))
+        faults << label + " on " + pie->slices()[j]->label();
+  }
+  for (QGraphicsItem *item : page.chartView()->scene()->items())
+    if (auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+        text && text->isVisible() && text->toPlainText().endsWith(QStringLiteral("...")))
+      faults << "cut: " + text->toPlainText();
+  return faults;
+}
+
+// Every slice's name, amount and share stands whole beside the pie, apart
+// from the others and from the pie, in a large window and in a small one: a
+// few large slices, small neighbours, a long goods name and "其他"; and
+// thirty goods, whose labels take more than one column.
+TEST_F(SalesWindows, ThePieShowsEverySlicesLabelWholeAndApart) {
+  struct Sale {
+    QString wuPin;
+    double jinE;
+  };
+  const QList<Sale> few = {{"薰衣草香皂礼盒", 60}, {"陶瓷马克杯", 45},
+                           {"帆布袋", 30},         {"手工编织羊毛围巾（加厚加长款·冬季限定）", 5.9},
+                           {"明信片", 5},          {"书签", 3.5},
+                           {"钥匙扣", 3.2},        {"贴纸", 0.3}};
+  QList<Sale> thirty;
+  for (int i = 0; i < 30; ++i)
+    thirty.append(
+        {(i == 20 ? QStringLiteral("手绘明信片套装（十二张·城市风景系列）") : QStringLiteral("手工香皂")) +
+             QString::number(i),
+         900.0 - i * 10});
+  thirty.append({QStringLiteral("贴纸"), 100});
+  const struct {
+    const char *what;
+    QList<Sale> sales;
+    int slices;
+    QString other;
+    QDate month;
+  } cases[] = {{"a few large and several small", few, 8, "其他  0.3元  0.2 %", QDate(2024, 3, 1)},
+               {"thirty goods", thirty, 31, "其他  100元  0.44 %", QDate(2024, 4, 1)}};
+  for (const auto &c : cases)
+    for (const Sale &sale : c.sales)
+      addSale({.wuPin = sale.wuPin, .jinE = sale.jinE, .sellDt = c.month.toString("yyyy-MM-02 09:00:00")});
+  open();
+  window->pages()->setCurrentIndex(TForm_SellManager::PiePage);
+  SellPiePage &page = *window->piePage();
+  page.fieldBox()->setCurrentIndex(1); // 物品名称
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    window->resize(1200, 800);
+    page.timeRange()->setStart(QDateTime(c.month, QTime(0, 0)));
+    page.timeRange()->setEnd(QDateTime(c.month.addMonths(1).addDays(-1), QTime(23, 0)));
+    page.BitBtn_TongJiClick();
+    auto *pie = qobject_cast<QPieSeries *>(page.chart()->series().value(0));
+    ASSERT_TRUE(pie);
+    ASSERT_EQ(pie->count(), c.slices);
+    EXPECT_EQ(pie->slices().last()->label(), c.other);
+    for (const QSize size : {QSize(1200, 800), QSize(900, 520)}) {
+      window->resize(size);
+      // The chart lays out, then again with the room its legend takes.
+      for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+      EXPECT_EQ(pieLabelFaults(page).join('\n').toStdString(), "") << size.width();
+    }
+  }
 }
 
 // The charts show amounts as the grids and reports do, and the shares are

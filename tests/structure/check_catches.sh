@@ -5,8 +5,10 @@
 # its own), throws it on or handles it otherwise. Fails, naming file, line
 # and function, on
 #   - an empty catch (nothing but comments), and
-#   - a log-only catch: nothing but qDebug/qInfo/qWarning/qCritical, return,
-#     break or continue,
+#   - a log-only catch: nothing but logging (qDebug/qInfo/qWarning/qCritical,
+#     their categorised qC* forms, std::cerr/std::clog, fprintf to stderr),
+#     marking the caught value unused (Q_UNUSED(e), (void)e), return, break
+#     or continue,
 # except a log-only catch in one of the functions listed below: background
 # work that no operator is waiting for, whose failure the log keeps and the
 # next run does again. An entry of the list that holds no log-only catch any
@@ -61,6 +63,10 @@ BACKGROUND="$background" perl -e '
     my ($file, $function) = split " ";
     $allowed{"$file $function"} = 1;
   }
+  # A statement that tells the operator nothing: it logs, marks the caught
+  # value unused, or leaves.
+  my $quiet = qr{(?:qC?(?:Warning|Debug|Info|Critical)\b.*|std::(?:cerr|clog)\b.*|fprintf\s*\(\s*stderr\b.*
+    |Q_UNUSED\s*\(.*|\(\s*void\s*\)\s*[\w.]+|return\b.*|break|continue)}x;
   my $failed = 0;
   for my $file (@ARGV) {
     open(my $fh, "<", $file) or die "$file: $!"; local $/; my $text = <$fh>; close $fh;
@@ -87,7 +93,7 @@ BACKGROUND="$background" perl -e '
       my $kind;
       if (!@statements) {
         $kind = "an empty catch";
-      } elsif (!grep { !/^\s*(q(Warning|Debug|Info|Critical)\b.*|return\b.*|break|continue)\s*$/ } @statements) {
+      } elsif (!grep { !/^\s*$quiet\s*$/ } @statements) {
         next if $allowed{"$file $function"} && ($used{"$file $function"} = 1);
         $kind = "a catch that only logs";
       }

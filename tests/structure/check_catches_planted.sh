@@ -3,7 +3,9 @@
 # The catch check on a copy of ui/ and app/: it passes on them as they are,
 # and fails, naming the place, on each fault planted in the copy (then
 # removed again): a catch that logs and returns, as a command that looked
-# like the operator's "No" did; an empty catch; a catch that only logs in a
+# like the operator's "No" did; a catch whose one statement logs through a
+# category, marks the caught value unused or writes to the standard error;
+# an empty catch; a catch that only logs in a
 # file of the list but outside the function it names; and an entry of the
 # list whose catch is gone. A catch that shows what it caught passes.
 set -euo pipefail
@@ -43,6 +45,12 @@ plant() {
 plant FAIL ui/settlement/ReturnStart.cpp \
   'bool plantedStart() { try { return Start(); } catch (const DbError &e) { qWarning() << "starting:" << e.what(); return false; } }' \
   'ui/settlement/ReturnStart.cpp:@: a catch that only logs in plantedStart'
+for quiet in 'qCWarning(lcSale) << e.what();' 'Q_UNUSED(e);' 'std::cerr << e.what() << std::endl;' \
+  '(void)e;' 'fprintf(stderr, "%s\n", e.what());'; do
+  plant FAIL ui/till/PosCheckout.cpp \
+    "void plantedSettle() { try { Settle(); } catch (const std::exception &e) { $quiet } }" \
+    'ui/till/PosCheckout.cpp:@: a catch that only logs in plantedSettle'
+done
 plant FAIL app/main.cpp \
   'void plantedDesign() { try { Design(); } catch (...) { /* a convenience */ } }' \
   'app/main.cpp:@: an empty catch in plantedDesign'

@@ -21,9 +21,13 @@
 # CMakeLists that has the linker go round a cycle (LINK_INTERFACE_MULTIPLICITY).
 # The links are also sorted, lowest library first, so that a cycle fails
 # even between two libraries of one layer, where no link runs up.
-# Fails naming each file and line that reaches up or across.
+# Fails naming each file and line that reaches up or across, and fails when
+# it checked no link at all (the links file missing, unreadable or empty):
+# a check that looked at nothing has not shown that the links run down.
 set -euo pipefail
 source_dir="$1" links="$2"
+[ -f "$links" ] && [ -r "$links" ] || { echo "$links: the links file cannot be read"; exit 1; }
+links=$(realpath "$links")
 order='data=0 common=1 workbooks=2 reports=2 updates=2 net=2 devices=2 goods=3 till=4 cubbies=4 members=5 settlement=6 sync=6
   ui/common=7 ui/workbooks=8 ui/reports=8 ui/updates=8 ui/goods=9 ui/till=10 ui/cubbies=10 ui/members=11 ui/settlement=12 ui/sync=12
   ui/system=13 app=14'
@@ -106,7 +110,9 @@ awk -v order="$order" -v links="$links" -v cycles="$cycles" '
       printf "checked the includes of %d source files\n", files
       checked = 0
       verb = "link"
-      while ((getline line < links) > 0) {
+      while ((got = (getline line < links)) > 0) {
+        if (line !~ /[^[:space:]]/)
+          continue
         split(line, f, " ")
         checked++
         user = folder_of(f[1]); used = folder_of(f[3])
@@ -119,5 +125,12 @@ awk -v order="$order" -v links="$links" -v cycles="$cycles" '
         }
       }
       printf "checked %d links between libraries\n", checked
+      if (got < 0) {
+        printf "%s: the links file cannot be read\n", links
+        failed = 1
+      } else if (checked == 0) {
+        printf "%s: no link between libraries to check: the build wrote none\n", links
+        failed = 1
+      }
       exit failed
     }' "${files[@]}"

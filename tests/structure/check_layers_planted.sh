@@ -6,6 +6,8 @@
 # of the windows, one across a floor, a link that runs up (from a library and
 # from a test), a library cycle the linker is told to go round, a link cycle
 # between two libraries of one layer, and a windows folder without a floor.
+# It fails too on links it cannot check: a links file that is empty, holds
+# only blank lines, is missing or is not a file.
 set -euo pipefail
 check="$1" source_dir="$2" links="$3"
 work=$(mktemp -d)
@@ -16,10 +18,11 @@ done
 cp "$links" "$work/links.txt"
 failed=0
 
-# expect PASS|FAIL TEXT: runs the check on the copy and compares.
+# expect PASS|FAIL TEXT [LINKS]: runs the check on the copy (with the copy's
+# links, or LINKS) and compares.
 expect() {
-  local outcome=$1 text=$2 output status=0
-  output=$(bash "$check" "$work" "$work/links.txt" 2>&1) || status=$?
+  local outcome=$1 text=$2 links_file=${3:-$work/links.txt} output status=0
+  output=$(bash "$check" "$work" "$links_file" 2>&1) || status=$?
   if [ "$outcome" = PASS ] && [ $status -ne 0 ]; then
     echo "the clean copy fails:"; echo "$output"; failed=1
   elif [ "$outcome" = FAIL ] && { [ $status -eq 0 ] || ! grep -qF -- "$text" <<<"$output"; }; then
@@ -67,6 +70,14 @@ mkdir "$work/ui/labels"
 echo '#include "ui/common/GridView.h"' >"$work/ui/labels/Label.cpp"
 expect FAIL 'ui/labels: the windows folder has no floor in check_layers.sh'
 rm -r "$work/ui/labels"
+
+: >"$work/empty-links.txt"
+expect FAIL "$work/empty-links.txt: no link between libraries to check" "$work/empty-links.txt"
+printf '\n  \n' >"$work/empty-links.txt"
+expect FAIL "$work/empty-links.txt: no link between libraries to check" "$work/empty-links.txt"
+expect FAIL "$work/missing-links.txt: the links file cannot be read" "$work/missing-links.txt"
+mkdir "$work/links-folder"
+expect FAIL "$work/links-folder: the links file cannot be read" "$work/links-folder"
 
 expect PASS ""
 exit $failed

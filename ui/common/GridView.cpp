@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -146,6 +147,7 @@ void DataGrid::build() {
   header->setSortIndicatorShown(false);
   header->setHighlightSections(false);
   view_->installEventFilter(this);
+  view_->viewport()->installEventFilter(this);
 
   footer_ = new GridFooterBar(view_, model_, this);
   horizontalBar_ = new QScrollBar(Qt::Horizontal, this);
@@ -169,6 +171,15 @@ void DataGrid::build() {
 
   connect(header, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
   connect(header, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
+  // A column resized by the operator or a window leaves the name column
+  // more room or less; so does a move that puts another name column first.
+  connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+    if (!fitting_)
+      ownWidthChanged(column, width);
+  });
+  connect(header, &QHeaderView::sectionMoved, this, [this] { fitRoomColumn(); });
+  // New columns (a statement without the window's) start from their own widths.
+  connect(header, &QHeaderView::sectionCountChanged, this, [this] { widened_ = {}; });
   connect(header, &QHeaderView::geometriesChanged, footer_, qOverload<>(&QWidget::update));
   connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
     if (sortOnTitleClick_)
@@ -212,6 +223,8 @@ void DataGrid::onLoaded() {
   // A list opens on its first row, as a data set does.
   if (model_->rowCount() > 0)
     setCurrentRow(0);
+  // A statement without columns of the window's brings columns of its own.
+  fitRoomColumn();
   footer_->update();
 }
 
@@ -220,7 +233,9 @@ void DataGrid::onLoaded() {
 void DataGrid::setColumns(const QList<GridColumn> &columns) {
   model_->setColumns(columns);
   hiddenWidths_.clear();
+  widened_ = {};
   applyColumnWidths();
+  fitRoomColumn();
 }
 
 namespace {
@@ -234,13 +249,19 @@ const QString kLongGoodsName(15, QChar(0x5546)); // 商
 // The room a cell leaves around its text.
 constexpr int kCellRoom = 12;
 
+bool isGoodsNameField(const QString &field) {
+  for (const char *name : {"WuPin", "物品名称"})
+    if (field.compare(QString::fromUtf8(name), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
 int goodsColumnFloor(const QString &field, const QFontMetrics &metrics) {
   for (const char *number : {"WuPinNum", "物品编号"})
     if (field.compare(QString::fromUtf8(number), Qt::CaseInsensitive) == 0)
       return metrics.horizontalAdvance(kLongestGoodsNumber) + kCellRoom;
-  for (const char *name : {"WuPin", "物品名称"})
-    if (field.compare(QString::fromUtf8(name), Qt::CaseInsensitive) == 0)
-      return metrics.horizontalAdvance(kLongGoodsName) + kCellRoom;
+  if (isGoodsNameField(field))
+    return metrics.horizontalAdvance(kLongGoodsName) + kCellRoom;
   return 0;
 }
 
@@ -252,8 +273,59 @@ void DataGrid::applyColumnWidths() {
     const int floor = goodsColumnFloor(column.field, view_->fontMetrics());
     if (column.width > 0 || floor > 0)
       view_->horizontalHeader()->resizeSection(
-          c, std::max({column.width, floor, column.width > 0 ? 0 : view_->horizontalHeader()->defaultSectionSize()}));
+          c, std::max({column.width, floor,
+                       column.width > 0 ? 0 : view_->horizontalHeader()->defaultSectionSize()}));
   }
+}
+
+int DataGrid::roomColumn() const {
+  const QHeaderView *header = view_->horizontalHeader();
+  int goodsName = -1;
+  for (int visual = 0; visual < header->count(); ++visual) {
+    const int column = header->logicalIndex(visual);
+    if (column < 0 || column >= model_->columnCount() || header->isSectionHidden(column))
+      continue;
+    if (model_->column(column).takesRoom)
+      return column;
+    if (goodsName < 0 && isGoodsNameField(model_->column(column).field))
+      goodsName = column;
+  }
+  return goodsName;
+}
+
+// A long name cut short beside an empty strip of the list helps no one: the
+// name column takes the strip, down to its own width when there is none.
+void DataGrid::fitRoomColumn() {
+  if (fitting_)
+    return;
+  const QScopedValueRollback<bool> fitting(fitting_, true);
+  QHeaderView *header = view_->horizontalHeader();
+  if (widened_.column >= header->count())
+    widened_ = {};
+  const int column = roomColumn();
+  if (widened_.column >= 0 && widened_.column != column) {
+    // Hidden, or moved behind another name column: its own width again.
+    if (header->isSectionHidden(widened_.column))
+      hiddenWidths_.insert(widened_.column, widened_.ownWidth);
+    else
+      header->resizeSection(widened_.column, widened_.ownWidth);
+    widened_ = {};
+  }
+  if (column < 0)
+    return;
+  if (widened_.column != column)
+    widened_ = {column, header->sectionSize(column)};
+  int others = 0;
+  for (int c = 0; c < header->count(); ++c)
+    if (c != column && !header->isSectionHidden(c))
+      others += header->sectionSize(c);
+  header->resizeSection(column, std::max(widened_.ownWidth, view_->viewport()->width() - others));
+}
+
+void DataGrid::ownWidthChanged(int column, int width) {
+  if (column == widened_.column)
+    widened_.ownWidth = width;
+  fitRoomColumn();
 }
 
 void DataGrid::setQuery(Db &db, const QString &sql, const QList<GridModel::Binding> &bindings) {
@@ -321,19 +393,22 @@ void DataGrid::setColumnVisible(int column, bool visible) {
     return;
   QHeaderView *header = view_->horizontalHeader();
   if (!visible) {
-    hiddenWidths_.insert(column, header->sectionSize(column));
+    hiddenWidths_.insert(column, columnWidth(column));
     header->hideSection(column);
   } else {
     header->showSection(column);
     if (hiddenWidths_.contains(column))
       header->resizeSection(column, hiddenWidths_.take(column));
   }
+  fitRoomColumn();
   footer_->update();
 }
 
 int DataGrid::columnWidth(int column) const {
   if (!isColumnVisible(column))
     return hiddenWidths_.value(column, view_->horizontalHeader()->defaultSectionSize());
+  if (column == widened_.column)
+    return widened_.ownWidth;
   return view_->horizontalHeader()->sectionSize(column);
 }
 
@@ -342,6 +417,8 @@ void DataGrid::setColumnWidth(int column, int width) {
     return;
   if (!isColumnVisible(column))
     hiddenWidths_.insert(column, width);
+  else if (column == widened_.column)
+    ownWidthChanged(column, width);
   else
     view_->horizontalHeader()->resizeSection(column, width);
 }
@@ -439,6 +516,8 @@ TGridFindDialog *DataGrid::showFindDialog() {
 }
 
 bool DataGrid::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == view_->viewport() && event->type() == QEvent::Resize)
+    fitRoomColumn();
   if (watched == view_ && event->type() == QEvent::KeyPress) {
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->matches(QKeySequence::Find)) {

@@ -50,6 +50,9 @@ public:
   // A column of the goods number (WuPinNum, 物品编号) or the goods name
   // (WuPin, 物品名称) is at least as wide as a 13-digit number or a name of
   // fifteen Chinese characters in the grid's font, whatever width it asks.
+  // The list's name column (the first shown column marked takesRoom, else
+  // the first shown goods name) widens into whatever room the other columns
+  // leave in the view, and narrows back to its own width as that room goes.
   void setColumns(const QList<GridColumn> &columns);
   void setQuery(Db &db, const QString &sql, const QList<GridModel::Binding> &bindings = {});
   // Runs the statement again; the current row goes back to the first row.
@@ -80,7 +83,8 @@ public:
   int columnOfField(const QString &field) const { return model_->columnOfField(field); }
   bool isColumnVisible(int column) const;
   void setColumnVisible(int column, bool visible);
-  // The width of the column, also while it is hidden.
+  // The width of the column, also while it is hidden; of the name column its
+  // own width, without the room it took (what a layout keeps).
   int columnWidth(int column) const;
   void setColumnWidth(int column, int width);
   // The columns left to right as shown, hidden ones included.
@@ -135,6 +139,9 @@ private:
   void onLoaded();
   void syncScrollBar();
   void applyColumnWidths();
+  int roomColumn() const;
+  void fitRoomColumn();
+  void ownWidthChanged(int column, int width);
 
   GridModel *model_;
   GridTableView *view_ = nullptr;
@@ -146,4 +153,10 @@ private:
   int markerColumn_ = -1;
   Qt::SortOrder markerOrder_ = Qt::AscendingOrder;
   QHash<int, int> hiddenWidths_; // column -> width before it was hidden
+  // The name column that took the room left, and its own width.
+  struct Widened {
+    int column = -1;
+    int ownWidth = 0;
+  } widened_;
+  bool fitting_ = false; // the grid itself is resizing the name column
 };

@@ -55,7 +55,9 @@ TForm_DaYinTiaoMa::TForm_DaYinTiaoMa(QWidget *parent) : TForm_DialogTemplate(par
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
   buildLayout();
-  resize(860, 420);
+  // Wide enough that the list's name column, which takes the room the other
+  // columns leave, shows a name of twenty Chinese characters and its cubby.
+  resize(960, 420);
 }
 
 TForm_DaYinTiaoMa::~TForm_DaYinTiaoMa() { SaveGridLayout(*DBGridEh_TiaoMa, layoutSection()); }
@@ -105,7 +107,8 @@ void TForm_DaYinTiaoMa::buildLayout() {
                                 .title = QStringLiteral("物品名称格子号"),
                                 .footer = GridFooterKind::Count,
                                 .footerFormat = QStringLiteral("累计:#笔"),
-                                .width = 150},
+                                .width = 150,
+                                .takesRoom = true},
                                {.field = "BCode", .title = QStringLiteral("条码/编号"), .width = 110},
                                {.field = "BBottom", .title = QStringLiteral("条码底部"), .width = 150},
                                {.field = "ShuLiang",
@@ -134,7 +137,7 @@ void TForm_DaYinTiaoMa::buildLayout() {
   rightColumn->addLayout(rightButtons);
 
   auto *outer = new QVBoxLayout(this);
-  outer->addWidget(SideBySide(this, left, right, 250, 610));
+  outer->addWidget(SideBySide(this, left, right, 250, 710));
 }
 
 QString TForm_DaYinTiaoMa::layoutSection() const {

@@ -4,6 +4,7 @@
 #include "reports/PrintFont.h"
 #include "reports/Report.h"
 #include "ui/common/Form_DialogTemplate.h"
+#include "ui/settlement/PieLegend.h"
 
 #include <QAbstractAxis>
 #include <QAbstractBarSeries>
@@ -45,6 +46,8 @@ public:
     swap(chart.titleFont(), [&chart](const QFont &f) { chart.setTitleFont(f); });
     QLegend *legend = chart.legend();
     swap(legend->font(), [legend](const QFont &f) { legend->setFont(f); });
+    if (PieLegend *pieLegend = PieLegendOf(chart))
+      swap(pieLegend->font(), [pieLegend](const QFont &f) { pieLegend->setFont(f); });
     for (QAbstractAxis *axis : chart.axes()) {
       swap(axis->labelsFont(), [axis](const QFont &f) { axis->setLabelsFont(f); });
       swap(axis->titleFont(), [axis](const QFont &f) { axis->setTitleFont(f); });

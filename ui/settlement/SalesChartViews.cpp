@@ -1,6 +1,7 @@
 #include "ui/settlement/SalesChartViews.h"
 
 #include "data/MoneyFormat.h"
+#include "ui/settlement/PieLegend.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -15,6 +16,7 @@
 namespace {
 
 void clearChart(QChart &chart) {
+  RemovePieLegend(chart);
   chart.removeAllSeries();
   for (QAbstractAxis *axis : chart.axes()) {
     chart.removeAxis(axis);
@@ -32,16 +34,13 @@ void ShowPie(QChart &chart, const PieData &pie) {
   clearChart(chart);
   chart.setTitle(pie.title);
   auto *series = new QPieSeries(&chart);
-  // The slices' labels say all a legend would, and Qt cuts a label short
-  // that does not fit beside the pie: no legend takes their room, and the
-  // pie leaves half the width to them.
-  series->setPieSize(0.5);
-  for (const ChartPoint &point : pie.slices) {
-    QPieSlice *slice = series->append(point.label, point.value);
-    slice->setLabelVisible(true);
-  }
+  // The labels stand in a legend of their own beside the pie (PieLegend.h),
+  // not on the slices; the legend sizes and places the pie.
+  for (const ChartPoint &point : pie.slices)
+    series->append(point.label, point.value);
   chart.addSeries(series);
   chart.legend()->setVisible(false);
+  ShowPieLegend(chart, *series);
 }
 
 void ShowTrend(QChart &chart, const TrendData &trend) {

@@ -6,7 +6,7 @@
 
 class QChart;
 
-// One slice per entry, labelled with its text; the title above.
+// One slice per entry, its text in a legend beside the pie; the title above.
 void ShowPie(QChart &chart, const PieData &pie);
 
 // One bar per month or day, its amount above it in the money format with
