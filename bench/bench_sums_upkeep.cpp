@@ -130,17 +130,18 @@ void sell(Db &db, int round) {
 }
 
 void BM_SalesThenUpkeep(benchmark::State &state) {
-  int round = 0;
+  int round = 0, turn = 0;
   for (auto _ : state) {
     // In turns: the upkeep of now first, or the one before first.
     for (int way = 0; way < 2; ++way) {
       sell(shops->kept, round++);
-      if ((way + round) % 2 == 0)
+      if ((way + turn) % 2 == 0)
         salesPasses.push_back(longestPassMs(shops->kept));
       else
         salesBefore.push_back(onePassMs(shops->kept));
     }
     state.SetIterationTime(salesPasses.empty() ? 0 : salesPasses.back() / 1e3);
+    ++turn;
   }
 }
 

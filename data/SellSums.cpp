@@ -11,6 +11,7 @@
 struct sqlite3;
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -102,7 +103,12 @@ const char *const kSums = "ShuLiang REAL DEFAULT 0, JinE REAL DEFAULT 0, ShuLian
 // The changes of the lines not yet added to the sums: a row per line added
 // (Sign 1) or removed (-1), a line changed being both, with the columns the
 // keys are made of as the line held them (no affinity of their own, the
-// spelled ones compared without letter case as the sums compare them).
+// spelled ones compared without letter case as the sums compare them), and
+// Tables: a bit per table of sums (tableBit) whose keys or figures the
+// change may move. A line changed in the columns of some tables' keys alone
+// (an owner renamed: no item's sums move) is left out of the others': its
+// two rows cancel there anyway, and a bulk change of years of lines is added
+// to the tables it moves only.
 const char *const kChangedColumns[] = {"SellDt",   "KeHu",   "GeZi",   "JieSuan",  "WuPin",
                                        "WuPinNum", "KeHuID", "Seller", "ShuLiang", "JinE"};
 const KeyColumn *const kSpelledColumns[] = {&kKeHu, &kGeZi, &kWuPinNum};
@@ -166,15 +172,37 @@ QString changedColumnNames() {
   return names.join(", ");
 }
 
-QString changeOf(const char *line, const char *sign) {
+int tableBit(const SumsTable &table) { return 1 << int(&table - kTables); }
+constexpr int kEveryTable = (1 << std::size(kTables)) - 1;
+
+QString changeOf(const char *line, const char *sign, const QString &tables) {
   QStringList values;
   for (const char *column : kChangedColumns)
     values << QLatin1String(line) + '.' + QLatin1String(column);
-  return "INSERT INTO " + kSellSumsChanges + " (" + changedColumnNames() + ", Sign) VALUES (" +
-         values.join(", ") + ", " + QLatin1String(sign) + "); ";
+  return "INSERT INTO " + kSellSumsChanges + " (" + changedColumnNames() + ", Sign, Tables) VALUES (" +
+         values.join(", ") + ", " + QLatin1String(sign) + ", " + tables + "); ";
 }
 
-QString createChanges() {
+QString changedOnUpdate(const QString &column) {
+  return QStringLiteral("(OLD.%1 IS NOT NEW.%1 COLLATE BINARY)").arg(column);
+}
+
+// The bits of the tables whose keys or figures a line's update moves.
+QString tablesMovedOnUpdate() {
+  const QString figures =
+      changedOnUpdate(QStringLiteral("ShuLiang")) + " OR " + changedOnUpdate(QStringLiteral("JinE"));
+  QStringList bits;
+  for (const SumsTable &table : kTables) {
+    QStringList moved{figures};
+    for (const KeyColumn &key : table.keys)
+      moved << changedOnUpdate(QLatin1String(key.lineColumn));
+    moved.removeDuplicates();
+    bits << "(" + moved.join(" OR ") + ") * " + QString::number(tableBit(table));
+  }
+  return bits.join(" + ");
+}
+
+QString createChanges(const QString &name = kSellSumsChanges) {
   QStringList columns;
   for (const char *column : kChangedColumns) {
     const QString name = QLatin1String(column);
@@ -182,7 +210,7 @@ QString createChanges() {
                                      [&](const KeyColumn *key) { return name == QLatin1String(key->name); });
     columns << (spelled ? name + " COLLATE NOCASE" : name);
   }
-  return "CREATE TABLE " + kSellSumsChanges + " (" + columns.join(", ") + ", Sign INTEGER)";
+  return "CREATE TABLE " + name + " (" + columns.join(", ") + ", Sign INTEGER, Tables INTEGER)";
 }
 
 const QString kChangeTriggers[] = {kSellSumsChanges + "_Insert", kSellSumsChanges + "_Delete",
@@ -194,16 +222,17 @@ const QString kChangeTriggers[] = {kSellSumsChanges + "_Insert", kSellSumsChange
 QMap<QString, QString> changesDefinitions() {
   QStringList changed;
   for (const char *column : kChangedColumns)
-    changed << QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY").arg(QLatin1String(column));
+    changed << changedOnUpdate(QLatin1String(column));
+  const QString every = QString::number(kEveryTable), moved = tablesMovedOnUpdate();
   return {
       {kSellSumsChanges, createChanges()},
       {kChangeTriggers[0], "CREATE TRIGGER " + kChangeTriggers[0] + " AFTER INSERT ON Sell BEGIN " +
-                               changeOf("NEW", "1") + "END"},
+                               changeOf("NEW", "1", every) + "END"},
       {kChangeTriggers[1], "CREATE TRIGGER " + kChangeTriggers[1] + " AFTER DELETE ON Sell BEGIN " +
-                               changeOf("OLD", "-1") + "END"},
+                               changeOf("OLD", "-1", every) + "END"},
       {kChangeTriggers[2], "CREATE TRIGGER " + kChangeTriggers[2] + " AFTER UPDATE OF " +
                                changedColumnNames() + " ON Sell WHEN " + changed.join(" OR ") + " BEGIN " +
-                               changeOf("OLD", "-1") + changeOf("NEW", "1") + "END"},
+                               changeOf("OLD", "-1", moved) + changeOf("NEW", "1", moved) + "END"},
   };
 }
 
@@ -285,23 +314,31 @@ void addGroups(Db &db, const SumsTable &table, Query &groups) {
   }
 }
 
-// Adds the changes up to the one of rowid `last` to one table. The keys of a
+// Adds the changes up to the one of rowid `last` in `changes` (the table of
+// the changes waiting, or one of their shape) to one table. The keys of a
 // group come from its last added line (the bare columns of max()).
-void addChanges(Db &db, const SumsTable &table, qint64 last) {
+void addChanges(Db &db, const SumsTable &table, qint64 last, const QString &changes = kSellSumsChanges) {
   const QString keys = keyValues(table, "c");
   Query groups(db,
                "SELECT " + keys +
                    ", total(c.Sign * IFNULL(c.ShuLiang, 0)), total(c.Sign * IFNULL(c.JinE, 0)), "
                    "sum(c.Sign * (c.ShuLiang IS NOT NULL)), sum(c.Sign * (c.JinE IS NOT NULL)), sum(c.Sign), "
                    "max(CASE WHEN c.Sign > 0 THEN c.rowid END) FROM " +
-                   kSellSumsChanges + " AS c WHERE c.rowid <= :Last GROUP BY " + keys);
-  groups.bind(":Last", last);
+                   changes + " AS c WHERE c.rowid <= :Last AND (c.Tables & :Table) <> 0 GROUP BY " + keys);
+  groups.bind(":Last", last).bind(":Table", tableBit(table));
   addGroups(db, table, groups);
 }
 
+// Nothing waits where the sums were dropped for a bulk load of lines.
 bool changesWaiting(Db &db) {
-  Query waiting(db, "SELECT 1 FROM " + kSellSumsChanges + " LIMIT 1");
-  return waiting.next();
+  try {
+    Query waiting(db, "SELECT 1 FROM " + kSellSumsChanges + " LIMIT 1");
+    return waiting.next();
+  } catch (const DbError &) {
+    if (TableExists(db, kSellSumsChanges))
+      throw;
+    return false;
+  }
 }
 
 constexpr qint64 kAllChanges = std::numeric_limits<qint64>::max();
@@ -326,7 +363,7 @@ QString foldedView(const SumsTable &table) {
          keyValues(table, "c") +
          ", c.Sign * IFNULL(c.ShuLiang, 0), c.Sign * IFNULL(c.JinE, 0), c.Sign * (c.ShuLiang IS NOT NULL), "
          "c.Sign * (c.JinE IS NOT NULL), c.Sign FROM main." +
-         kSellSumsChanges + " AS c";
+         kSellSumsChanges + " AS c WHERE (c.Tables & " + QString::number(tableBit(table)) + ") <> 0";
 }
 
 // The connections that read through the views. Looking into a connection's
@@ -629,7 +666,8 @@ void addOrMake(Db &db, qint64 last) {
 // write: another program's sale ends within it.
 constexpr int kReaderLockWaitMs = 200;
 
-// The lines of the IDs, for the statements of DeleteSellLines.
+// The lines of DeleteSellLines: their IDs, and the changes of their removal.
+const QString kLineIdsGone = QStringLiteral("SellLineIdsGone");
 const QString kLinesGone = QStringLiteral("SellLinesGone");
 
 } // namespace
@@ -687,25 +725,34 @@ SellSumsSlice AddSellSumsChangesSlice(Db &db, int changes) {
 
 void DeleteSellLines(Db &db, const QList<qint64> &ids) {
   Transaction transaction(db);
+  if (!TableExists(db, kSellSumsChanges)) {
+    // The sums dropped for a bulk load of lines: the lines go alone.
+    Query line(db, "DELETE FROM Sell WHERE ID = :ID");
+    for (qint64 id : ids)
+      line.bind(":ID", id).exec();
+    transaction.commit();
+    return;
+  }
   addOrMake(db, kAllChanges);
-  db.exec("DROP TABLE IF EXISTS temp." + kLinesGone);
-  db.exec("CREATE TEMP TABLE " + kLinesGone + " (ID INTEGER PRIMARY KEY)");
-  Query gone(db, "INSERT OR IGNORE INTO temp." + kLinesGone + " (ID) VALUES (:ID)");
+  // The lines are read once, as the changes of their removal, into a table
+  // of the changes' shape that each table of sums then takes them from.
+  db.exec("DROP TABLE IF EXISTS temp." + kLineIdsGone);
+  db.exec("CREATE TEMP TABLE " + kLineIdsGone + " (ID INTEGER PRIMARY KEY)");
+  Query gone(db, "INSERT OR IGNORE INTO temp." + kLineIdsGone + " (ID) VALUES (:ID)");
   for (qint64 id : ids)
     gone.bind(":ID", id).exec();
-  const QString lines = "FROM Sell WHERE ID IN (SELECT ID FROM temp." + kLinesGone + ")";
-  for (const SumsTable &table : kTables) {
-    const QString keys = keyValues(table, "Sell");
-    Query groups(db, "SELECT " + keys +
-                         ", -total(IFNULL(ShuLiang, 0)), -total(IFNULL(JinE, 0)), -count(ShuLiang), "
-                         "-count(JinE), -count(*), NULL " +
-                         lines + " GROUP BY " + keys);
-    addGroups(db, table, groups);
-  }
+  const QString lines = "FROM Sell WHERE ID IN (SELECT ID FROM temp." + kLineIdsGone + ")";
+  db.exec("DROP TABLE IF EXISTS temp." + kLinesGone);
+  db.exec(createChanges("temp." + kLinesGone));
+  db.exec("INSERT INTO temp." + kLinesGone + " (" + changedColumnNames() + ", Sign, Tables) SELECT " +
+          changedColumnNames() + ", -1, " + QString::number(kEveryTable) + " " + lines);
+  for (const SumsTable &table : kTables)
+    addChanges(db, table, kAllChanges, "temp." + kLinesGone);
   dropChangeTriggers(db);
   db.exec("DELETE " + lines);
   createChangeTriggers(db);
   db.exec("DROP TABLE temp." + kLinesGone);
+  db.exec("DROP TABLE temp." + kLineIdsGone);
   transaction.commit();
 }
 

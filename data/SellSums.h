@@ -102,7 +102,7 @@ void RebuildSellSums(Db &db);
 
 // Drops the tables, the changes and their triggers: a bulk load of sale
 // lines is faster without them, and EnsureSellSums afterwards makes them from
-// the loaded lines.
+// the loaded lines. Meanwhile nothing waits to be added.
 void DropSellSums(Db &db);
 
 // The CREATE statements of the triggers with which the version before this
