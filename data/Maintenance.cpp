@@ -267,8 +267,10 @@ void exportCopy(const QString &fileName, const QString &temporary, const QByteAr
 // The tables kept for speed, made again in the copy from their sources, in
 // one transaction: rows that differ from their sources (a damaged page,
 // another tool's edit, a fault of an older version) are mended in the file
-// that replaces the database. The pages of the old rows that the new ones
-// do not fill stay in the copy as free pages.
+// that replaces the database. The new rows take the old ones' pages but
+// fill them less tightly than the export would: a five-year shop comes out
+// 7 MB (under 1 %) larger, which is not worth a VACUUM of the copy, as long
+// again as the export.
 void rebuildKeptTables(const QString &copy, const QByteArray &password) {
   Db db;
   db.open(copy, password, /*create=*/false);
