@@ -84,12 +84,13 @@ bool HasClearTestData(Db &db);
 
 enum CompactResult { CompactNoFile = 0, CompactDone = 1, CompactInUse = -1 };
 
-// Makes the tables kept for speed (the sale sums, the goods search pieces,
-// the log count) again from their sources, then rewrites the file without
-// its free pages, through "tmpDB.mdb" in its folder renamed over it; the key
-// stays and the pages become the program's size (Db::kPageSize), also for a
-// file of 1 KB pages. On a shop with years of sales the remaking takes a
-// minute or two. CompactInUse when another program
+// Copies the file without its free pages into "tmpDB.mdb" in its folder,
+// makes the tables kept for speed (the sale sums, the goods search pieces,
+// the log count) again there from their sources, checks the copy and
+// renames it over the file: the file itself is only read, and replaced
+// whole. The key stays and the pages become the program's size
+// (Db::kPageSize), also for a file of 1 KB pages. On a shop with years of
+// sales the remaking takes a minute or two. CompactInUse when another program
 // holds the database or a connection of ours other than the module's is
 // open. Stores today as "CampactAccessDt" in the short date form
 // ("yyyy-M-d"); should that fail, the compaction is done all the same and

@@ -13,6 +13,7 @@
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/QueryPlans.h"
 #include "tests/support/WindowTestTools.h"
+#include "tests/support/WrittenSettings.h"
 #include "ui/common/GridView.h"
 #include "ui/common/MainStatus.h"
 #include "ui/cubbies/Form_ChangeZuQi.h"
@@ -308,6 +309,17 @@ TEST_F(GeZiViewWindow, LeaseCommandsActOnTheLeaseShown) {
   });
   view->XuZuClick();
   EXPECT_EQ(renewed, shown);
+}
+
+// The page shown, the icon size and the sizes read as their defaults and
+// stay missing: the first opening writes nothing.
+TEST_F(GeZiViewWindow, TheFirstOpeningWritesNoSettings) {
+  const WrittenSettings settings(db());
+  open();
+  QApplication::processEvents();
+  EXPECT_EQ(settings.since(), "");
+  EXPECT_TRUE(view->bigIcons());
+  EXPECT_EQ(view->PageControl_GeZiInfo->currentIndex(), 0);
 }
 
 TEST_F(GeZiViewWindow, SizesAndIconChoiceAreKeptForTheNextOpening) {

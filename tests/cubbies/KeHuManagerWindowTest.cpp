@@ -15,6 +15,7 @@
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/TestShop.h"
+#include "tests/support/WrittenSettings.h"
 #include "ui/common/GridView.h"
 #include "ui/cubbies/Form_ChangeZuQi.h"
 #include "ui/cubbies/Form_DaoQiTiXing.h"
@@ -551,6 +552,17 @@ TEST_F(KeHuManagerLeaseChanges, ANewEndAGivenBackCubbyAndATakeBackMoveTheOwnerAn
   }
   expectShown({"在租格主(0)", "未租格主(2)", "到期格主(0)", "欠款格主(1)"}, {}, "taken back");
   EXPECT_EQ(prompts.unexpected(), 0);
+}
+
+// The panels' sizes read as their defaults and stay missing: the first
+// opening writes nothing.
+TEST_F(KeHuManagerWindow, TheFirstOpeningWritesNoSettings) {
+  const WrittenSettings settings(db());
+  open();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(settings.since(), "");
+  EXPECT_EQ(view->leftPanel()->width(), 217);
+  EXPECT_EQ(view->topPanel()->height(), 380);
 }
 
 TEST_F(KeHuManagerWindow, PanelSizesAndTheLeaseLayoutAreKeptAndOneViewIsOpenAtATime) {

@@ -14,9 +14,11 @@
 #include "data/SellSums.h"
 #include "data/Settings.h"
 #include "tests/data/SellSumsRows.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestHome.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -580,14 +582,76 @@ TEST_F(MaintenanceTest, CompactionRefusesMissingAndHeldFiles) {
   }
 }
 
+// The bytes of the database file and of its -wal, as digests: a compaction
+// that fails must leave both as they were.
+QString bytesOfDatabase(const QString &path) {
+  QStringList digests;
+  for (const QString &name : {path, path + "-wal"}) {
+    QFile file(name);
+    digests << (file.open(QIODevice::ReadOnly)
+                    ? QString::fromLatin1(
+                          QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex())
+                    : QStringLiteral("no file"));
+  }
+  return digests.join(" / ");
+}
+
+// Spoils one page of the file on disk, as a failing disk would: the page no
+// longer decrypts with the key.
+void damagePage(const QString &path, qint64 page) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.seek((page - 1) * Db::kPageSize + 200));
+  ASSERT_EQ(file.write(QByteArray(64, '\xa5')), 64);
+}
+
 TEST_F(MaintenanceTest, FailedCompactionLeavesTheDatabaseAsItWas) {
   addOwner(db(), "仍在");
+  module->closeLocalDB();
+  const QString before = bytesOfDatabase(home.dbFile());
   // The temporary file cannot be created where a folder has its name.
   ASSERT_TRUE(QDir().mkpath(home.file("data/tmpDB.mdb")));
   EXPECT_THROW(CompactDB(*module, home.dbFile(), TestHome::defaultKey()), DbError);
   EXPECT_TRUE(module->isConnected());
   EXPECT_TRUE(hasOwner(db(), "仍在"));
   EXPECT_EQ(scalar(db(), "PRAGMA integrity_check"), "ok");
+  module->closeLocalDB();
+  EXPECT_EQ(bytesOfDatabase(home.dbFile()), before);
+}
+
+// A page that only the copy reads is damaged: a long log line's last pages,
+// after the sale lines, goods and log lines whose kept rows a compaction
+// makes again. The compaction fails on it without having written a page
+// into the file.
+TEST_F(MaintenanceTest, CompactionOfADamagedFileFailsWithoutWritingIntoIt) {
+  {
+    Transaction t(db());
+    for (int i = 0; i < 30; ++i)
+      Query(db(), "INSERT INTO Sell (SellDt, KeHu, GeZi, WuPin, WuPinNum, ShuLiang, JinE, JieSuan) "
+                  "VALUES (:SellDt, '张三', 'A01', '牙刷', :WuPinNum, 1, :JinE, 0)")
+          .bind(":SellDt", QStringLiteral("2025-%1-05 10:00:00").arg(1 + i % 12, 2, 10, QChar('0')))
+          .bind(":WuPinNum", QStringLiteral("TSY%1").arg(i % 5))
+          .bind(":JinE", 1.5 * i)
+          .exec();
+    for (int i = 0; i < 20; ++i)
+      Query(db(), "INSERT INTO WuPin (WuPinNum, WuPin, GeZi, KeHu) VALUES (:N, :W, 'A01', '张三')")
+          .bind(":N", QStringLiteral("TSY%1").arg(i))
+          .bind(":W", QStringLiteral("儿童牙刷%1号").arg(i))
+          .exec();
+    fillLog(db(), 50);
+    t.commit();
+  }
+  Query(db(), "INSERT INTO RiZhi (MiaoShu) VALUES (:M)").bind(":M", QString(40000, QChar('z'))).exec();
+  module->closeLocalDB();
+  const qint64 pages = QFileInfo(home.dbFile()).size() / Db::kPageSize;
+  damagePage(home.dbFile(), pages - 3);
+  const QString before = bytesOfDatabase(home.dbFile());
+
+  EXPECT_THROW(CompactDB(*module, home.dbFile(), TestHome::defaultKey()), DbError);
+  EXPECT_TRUE(module->isConnected());
+  module->closeLocalDB();
+  EXPECT_EQ(bytesOfDatabase(home.dbFile()), before);
+  EXPECT_FALSE(QFile::exists(home.file("data/tmpDB.mdb")));
 }
 
 // ---------------------------------------------------------------- SQL file

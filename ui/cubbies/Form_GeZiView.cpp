@@ -304,10 +304,9 @@ void TForm_GeZiView::rememberSizes() {
 
 void TForm_GeZiView::applyStoredChoices() {
   RunCommand("reading the cubby view's choices:", [this] {
-    HeldConfigDefaults held(db());
-    const int page = GetConfigInt(db(), kInfoIndexKey, 0);
-    const bool big = GetConfigBool(db(), kBigIconsKey, true);
-    held.write();
+    // Read without storing the defaults: the first opening writes nothing.
+    const int page = ReadConfigInt(db(), kInfoIndexKey, 0);
+    const bool big = ReadConfigBool(db(), kBigIconsKey, true);
 
     if (page >= 0 && page < PageControl_GeZiInfo->count())
       PageControl_GeZiInfo->setCurrentIndex(page);

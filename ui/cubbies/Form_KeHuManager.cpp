@@ -416,9 +416,9 @@ void TForm_KeHuManager::applyRights() {
 
 void TForm_KeHuManager::loadPanelSizes() {
   try {
-    HeldConfigDefaults held(MyDataModule->db());
-    panelLeft_ = GetConfigInt(MyDataModule->db(), kPanelLeftKey, kPanelLeftDefault);
-    panelMainTop_ = GetConfigInt(MyDataModule->db(), kPanelMainTopKey, kPanelMainTopDefault);
+    // Read without storing the defaults: the first opening writes nothing.
+    panelLeft_ = ReadConfigInt(MyDataModule->db(), kPanelLeftKey, kPanelLeftDefault);
+    panelMainTop_ = ReadConfigInt(MyDataModule->db(), kPanelMainTopKey, kPanelMainTopDefault);
   } catch (const std::exception &e) {
     qWarning() << "owner view: panel sizes:" << e.what();
   }
