@@ -11,15 +11,20 @@
 //             pass, and beside it the one pass that added them all before;
 //   clearing: the sale records of three years cleared (ClearSellRecords),
 //             with and without the kept tables, and what they leave the
-//             upkeep.
-// Targets: a rename or a clearing at most 1.6x its floor without the kept
-// tables; no pass of the upkeep holds the window's thread over 200 ms.
+//             upkeep; beside it, once, the way before: three more years'
+//             lines deleted one by one through the change triggers, and the
+//             one pass that added their changes.
+// Targets: a rename at most 2.5x its floor without the kept tables (the
+// owner's years of lines add their changes to the sums, his goods their
+// search pieces, within it), a clearing at most 1.6x; no pass of the upkeep
+// holds the window's thread over 200 ms.
 #include "bench/BenchSupport.h"
 #include "bench/FiveYearShop.h"
 #include "cubbies/OwnerEdit.h"
 #include "data/Clock.h"
 #include "data/Db.h"
 #include "data/GoodsGrams.h"
+#include "data/Journals.h"
 #include "data/RiZhiCount.h"
 #include "data/SellSums.h"
 #include "data/SellSumsSlices.h"
@@ -37,7 +42,8 @@ namespace {
 
 using namespace bench;
 
-constexpr double kBulkTarget = 1.6;
+constexpr double kRenameTarget = 2.5;
+constexpr double kClearTarget = 1.6;
 constexpr double kPassLimitMs = 200;
 constexpr int kSales = 1000;
 
@@ -149,6 +155,12 @@ void BM_SalesThenUpkeep(benchmark::State &state) {
 
 Figure clearFigure;
 std::vector<qint64> clearLeft;
+struct {
+  qsizetype lines = 0;
+  double deleteSeconds = 0;
+  qint64 changes = 0;
+  double passMs = 0;
+} clearBefore;
 
 QList<qint64> linesOfYears(Db &db, int firstYear, int years) {
   Query ids(db, "SELECT ID FROM Sell WHERE SellDt >= :From AND SellDt < :To");
@@ -174,6 +186,17 @@ void BM_ClearThreeYears(benchmark::State &state) {
     ++turn;
   }
   report(state, clearFigure);
+  // The way before, once, on the next three years: the lines deleted one by
+  // one through the change triggers, their changes left to the upkeep.
+  const QList<qint64> lines = linesOfYears(shops->kept, firstYear + 3 * turn, 3);
+  clearBefore.lines = lines.size();
+  clearBefore.deleteSeconds = secondsOf([&] {
+    Transaction clearing(shops->kept);
+    DeleteJournaled(shops->kept, QStringLiteral("Sell"), lines);
+    clearing.commit();
+  });
+  clearBefore.changes = waitingChanges(shops->kept);
+  clearBefore.passMs = onePassMs(shops->kept);
 }
 
 BENCHMARK(BM_RenameLargestOwner)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
@@ -211,7 +234,7 @@ int main(int argc, char **argv) {
 
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%s (load %s):\n", qPrintable(DescribeShop(SizeOfYears(years))), qPrintable(MachineLoad()));
-  printFigure("rename the largest owner", renameFigure, kBulkTarget, 0, "without the kept tables");
+  printFigure("rename the largest owner", renameFigure, kRenameTarget, 0, "without the kept tables");
   if (!renamePasses.empty()) {
     printPasses("  then the idle upkeep", renamePasses, renameBefore);
     std::printf("%-46s its lines alone %.0f ms, the pass that added their changes %.0f ms\n",
@@ -219,9 +242,14 @@ int main(int argc, char **argv) {
   }
   if (!salesPasses.empty())
     printPasses("1,000 sales, then the idle upkeep", salesPasses, salesBefore);
-  printFigure("clear three years of sale records", clearFigure, kBulkTarget, 0, "without the kept tables");
+  printFigure("clear three years of sale records", clearFigure, kClearTarget, 0, "without the kept tables");
   if (!clearLeft.empty())
     std::printf("%-46s changes left for the upkeep: %lld\n", "", static_cast<long long>(clearLeft.back()));
+  if (clearBefore.lines > 0)
+    std::printf("%-46s %lld lines one by one %.0f ms, leaving %lld changes, their one pass %.0f ms\n",
+                "  the clearing before", static_cast<long long>(clearBefore.lines),
+                clearBefore.deleteSeconds * 1e3, static_cast<long long>(clearBefore.changes),
+                clearBefore.passMs);
   benchmark::Shutdown();
   shops = nullptr;
   SetClockForTesting(nullptr);

@@ -17,7 +17,7 @@ class Db;
 class SellSumsSlices {
 public:
   static constexpr int kPassMs = 100;
-  static constexpr int kSliceMs = 40;
+  static constexpr int kSliceMs = 30;
 
   // Adds slices of the waiting changes until none waits, the pass's time is
   // spent (MoreWaiting) or another connection holds the lock (Busy). A
@@ -28,5 +28,7 @@ public:
 
 private:
   void fitSlice(double milliseconds);
-  int sliceChanges_ = 500;
+  // The first slice is small: the pages of the sums it reaches may still be
+  // on the disk.
+  int sliceChanges_ = 100;
 };
