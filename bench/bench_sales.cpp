@@ -57,10 +57,12 @@ namespace {
 
 using namespace bench;
 
-// A month's statistic in under 100 ms, a year's and every line's in under
-// 300 ms.
+// A month's statistic in under 100 ms, a year's in under 300 ms, all time's
+// and every line's in under 1 s: those that list every goods item sold in
+// twenty years read hundreds of thousands of rows of sums.
 constexpr double kMonthLimitMs = 100;
 constexpr double kYearLimitMs = 300;
+constexpr double kAllTimeLimitMs = 1000;
 constexpr double kTarget = 2.0;
 const QDateTime kNow = kShopNow;
 ShopSize shopSize = SizeOfYears(5);
@@ -177,10 +179,10 @@ const struct {
   double limitMs;
 } kPeriods[] = {{"a month", kMonth, 30, kMonthLimitMs},
                 {"a year", kYear, 10, kYearLimitMs},
-                {"all time", kAllTime, 5, kYearLimitMs}};
+                {"all time", kAllTime, 5, kAllTimeLimitMs}};
 
 void addStatistic(const char *what, const char *button, const Statements &statements,
-                  const Statements &lines = nullptr) {
+                  const Statements &lines = nullptr, bool heldToRatio = true) {
   for (const auto &period : kPeriods) {
     const TimeRange of = period.range;
     cases.push_back(
@@ -190,7 +192,7 @@ void addStatistic(const char *what, const char *button, const Statements &statem
          period.iterations,
          period.limitMs,
          {},
-         true,
+         heldToRatio,
          lines ? std::function<std::vector<Statement>()>([lines, of] { return lines(of); }) : nullptr});
   }
 }
@@ -203,7 +205,7 @@ void addAllLines(const char *what, const char *button, bool settled) {
        },
        [button] { clickStatistic(kMonth, button); },
        settled ? 10 : 30,
-       kYearLimitMs,
+       kAllTimeLimitMs,
        {},
        true,
        [settled] {
@@ -254,9 +256,13 @@ void addCases() {
       [](const TimeRange &r) {
         return std::vector{linesRanking(r, QStringLiteral("KeHu")), linesRanking(r, QStringLiteral("GeZi"))};
       });
+  // A few rows of month sums a period: against a floor of a tenth of a
+  // millisecond, the window's fixed cost of making its statement is all
+  // that a ratio would weigh; held to its time.
   addStatistic(
       "时间段导购统计", "BitBtn_DaoGou", [](const TimeRange &r) { return std::vector{SellerStatement(r)}; },
-      [](const TimeRange &r) { return std::vector{linesRanking(r, QStringLiteral("Seller"))}; });
+      [](const TimeRange &r) { return std::vector{linesRanking(r, QStringLiteral("Seller"))}; },
+      /*heldToRatio=*/false);
   addAllLines("全部未结算统计", "BitBtn_WeiJieSuan", false);
   addAllLines("全部已结算统计", "BitBtn_YiJieSuan", true);
   addPie("销售状况统计（按格子号）", 0, "GeZi");

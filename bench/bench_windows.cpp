@@ -27,6 +27,10 @@
 // put back as they were, so every opening is a first opening (one that
 // writes its layout defaults).
 //
+// Targets, as the README states them: a window, and a statistic of a month,
+// painted within 100 ms; a statistic of a year and the start to the login
+// within 300 ms; a statistic of all time within 1 s.
+//
 // Each figure is printed with its first run, its median, the replay's median
 // and their ratio, with the machine's load. At the end the process's memory:
 // its peak (every window above opened, the sales management window's
@@ -98,6 +102,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kWindowLimitMs = 100;
 constexpr double kYearLimitMs = 300;
+// A statistic of all time: those that list every goods item sold in twenty
+// years read hundreds of thousands of rows of sums, which no index spares.
+constexpr double kAllTimeLimitMs = 1000;
 constexpr double kStartLimitMs = 300;
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -450,7 +457,7 @@ std::vector<WindowCase> statisticCases() {
     int iterations;
   } periods[] = {{"a month", kMonth, kWindowLimitMs, 10},
                  {"a year", kYear, kYearLimitMs, 6},
-                 {"all time", kAllTime, kYearLimitMs, 4}};
+                 {"all time", kAllTime, kAllTimeLimitMs, 4}};
   std::vector<WindowCase> cases;
   for (const auto &s : statistics)
     for (const auto &p : periods) {
