@@ -388,21 +388,30 @@ void markFolded(Db &db, bool folded) {
     foldedConnections.erase(db.handle());
 }
 
-void readFolded(Db &db) {
+bool foldedViewsPresent(Db &db) {
   Query present(db, "SELECT 1 FROM sqlite_temp_master WHERE type = 'view' AND name = :Name");
-  if (!present.bind(":Name", kTables[0].name).next())
+  return present.bind(":Name", kTables[0].name).next();
+}
+
+void readFolded(Db &db) {
+  if (!foldedViewsPresent(db))
     for (const SumsTable &table : kTables)
       db.exec(foldedView(table));
   markFolded(db, true);
 }
 
-// Before the sums are written, and once the changes are added.
+// Before the sums are written, and once the changes are added. The mark
+// goes only once the views are seen gone: a transaction that dropped them
+// and was rolled back brings them back.
 void readTables(Db &db) {
   if (!markedFolded(db))
     return;
+  if (!foldedViewsPresent(db)) {
+    markFolded(db, false);
+    return;
+  }
   for (const SumsTable &table : kTables)
     db.exec("DROP VIEW IF EXISTS temp." + table.name);
-  markFolded(db, false);
 }
 
 // ------------------------------------------------------------ the version before
