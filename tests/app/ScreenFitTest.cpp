@@ -4,20 +4,24 @@
 // MDI area; the owner view's lease list and the sales statistics' pairs of
 // lists show their columns whole, each wide enough for the widest value a
 // shop has in it; every list of goods shows a 13-digit goods number and a
-// long goods name whole, and the sales charts their labels (the pie's apart
-// from each other); the till and the label list show a name of twenty Chinese
-// characters whole; the user manager uses the screen's height and fits it.
+// long goods name whole, and the sales charts and the stock pie their labels
+// (the pies' apart from each other); the till and the label list show a name
+// of twenty Chinese characters whole; the user manager uses the screen's
+// height and fits it.
 #include "app/Form_Main.h"
+#include "cubbies/BaseData.h"
 #include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "tests/cubbies/LeaseFixture.h"
 #include "tests/support/LoggedInWindow.h"
+#include "tests/support/PieLabelFaults.h"
 #include "tests/support/TestShop.h"
 #include "ui/common/GridView.h"
 #include "ui/common/ProgramLook.h"
 #include "ui/cubbies/Form_GeZiView.h"
 #include "ui/cubbies/Form_KeHuManager.h"
 #include "ui/goods/Form_DaYinTiaoMa.h"
+#include "ui/goods/Form_WuPinPanDian.h"
 #include "ui/settlement/Form_SellManager.h"
 #include "ui/settlement/SellStatisticsPage.h"
 #include "ui/system/Form_UserManager.h"
@@ -478,6 +482,46 @@ TEST_F(ScreenFit, TheSalesChartsShowTheirLabelsWhole) {
       EXPECT_TRUE(shown.filter(kTwentyName).size() == 1);
     }
   }
+}
+
+// The stock pie of the inventory statistics shows every category's name and
+// share whole and apart: a few large categories of several owners' goods,
+// small ones beside each other, one of a long name, and smaller ones still
+// that make "其他".
+TEST_F(ScreenFit, TheStockPieShowsItsLabelsWhole) {
+  const GeZhu owners[] = {shop->addOwner("欧阳娜娜", "11111111"), shop->addOwner("司马相如", "22222222")};
+  const QString longName = QStringLiteral("手工编织羊毛围巾与披肩（冬季限定系列）");
+  const struct {
+    QString leiBie;
+    double stock;
+  } categories[] = {{QStringLiteral("香皂护肤"), 400}, {QStringLiteral("杯具餐具"), 250},
+                    {QStringLiteral("布艺箱包"), 200}, {longName, 60},
+                    {QStringLiteral("明信片"), 30},    {QStringLiteral("书签"), 25},
+                    {QStringLiteral("钥匙扣"), 20},    {QStringLiteral("贴纸"), 10},
+                    {QStringLiteral("香薰蜡烛"), 5}};
+  int i = 0;
+  for (const auto &category : categories) {
+    const GeZhu &owner = owners[i % 2];
+    TestShop(db()).addGoods({.num = QStringLiteral("690123456780%1").arg(i++),
+                             .name = category.leiBie,
+                             .owner = {owner.id, owner.name, owner.pwd},
+                             .danJia = 20,
+                             .stock = category.stock,
+                             .leiBieID = InsertBaseDataRow(db(), BaseDataTable::LeiBie, category.leiBie),
+                             .leiBie = category.leiBie});
+  }
+  auto *statistics = openView<TForm_WuPinPanDian>("N_TongJi");
+  ASSERT_TRUE(statistics);
+  statistics->PageControl_Right->setCurrentWidget(statistics->DBChart_WuPin);
+  // The chart lays out, then again with the room its legend takes.
+  for (int turn = 0; turn < 3; ++turn)
+    QApplication::processEvents();
+  QChartView &view = *statistics->DBChart_WuPin;
+  auto *slices = qobject_cast<QPieSeries *>(view.chart()->series().value(0));
+  ASSERT_TRUE(slices);
+  EXPECT_EQ(slices->count(), 8);
+  EXPECT_EQ(cutChartTexts(view, true).join('\n').toStdString(), "");
+  EXPECT_EQ(PieLabelFaults(view).join('\n').toStdString(), "");
 }
 
 // The till covers the screen and its list has room to spare: the goods name

@@ -12,6 +12,7 @@
 #include "reports/ReportPresenter.h"
 #include "tests/support/LoggedInWindow.h"
 #include "tests/support/OpenedFiles.h"
+#include "tests/support/PieLabelFaults.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestShop.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLegend>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPieSeries>
@@ -281,6 +283,64 @@ TEST_F(StockTakeWindows, ThePieHasOneSliceForEachCategoryAndKeepsItsFigures) {
   QCoreApplication::sendPostedEvents(statistics);
   EXPECT_EQ(statistics->DBGridEh_WuPin->rowCount(), 5);
   EXPECT_EQ(slices(), expected);
+}
+
+// Every category's name and share stands whole beside the pie, apart from
+// the others and from the pie, in a large window and in a small one: a few
+// large categories, small neighbours, a long category name and "其他"; and
+// thirty categories, whose labels take more than one column.
+TEST_F(StockTakeWindows, ThePieShowsEverySlicesLabelWholeAndApart) {
+  struct Category {
+    QString leiBie;
+    double stock;
+  };
+  const QString longName = QStringLiteral("手工编织羊毛围巾与披肩（冬季限定系列）");
+  const QList<Category> few = {{"香皂护肤", 400}, {"杯具餐具", 250}, {"布艺箱包", 200},
+                               {longName, 60},    {"明信片", 30},    {"书签", 25},
+                               {"钥匙扣", 20},    {"贴纸", 10},      {"香薰蜡烛", 5}};
+  QList<Category> thirty;
+  for (int i = 0; i < 30; ++i)
+    thirty.append({(i == 20 ? longName : QStringLiteral("手工香皂")) + QString::number(i), 100.0 - i});
+  const struct {
+    const char *what;
+    QList<Category> categories;
+    int slices;
+    QString shown; // one slice's label
+  } cases[] = {{"a few large and several small", few, 8, longName + " 6.0%"},
+               {"thirty categories", thirty, 30, longName + "20 3.1%"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    area.closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    db().exec("Delete From WuPin; Delete From LeiBie");
+    for (int i = 0; i < c.categories.size(); ++i) {
+      Query(db(), "Insert Into LeiBie (ID, Text) Values (:ID, :Text)")
+          .bind(":ID", i + 1)
+          .bind(":Text", c.categories[i].leiBie)
+          .exec();
+      addGoods(QStringLiteral("G%1").arg(i), QStringLiteral("物品%1").arg(i), i % 2 ? li : zhang,
+               i % 2 ? "B02" : "A01", c.categories[i].stock, i + 1);
+    }
+    area.resize(1200, 700);
+    auto *statistics = ShowChildForm<TForm_WuPinPanDian>(&area);
+    statistics->PageControl_Right->setCurrentWidget(statistics->DBChart_WuPin);
+    QChart &chart = *statistics->DBChart_WuPin->chart();
+    auto *pie = qobject_cast<QPieSeries *>(chart.series().value(0));
+    ASSERT_TRUE(pie);
+    ASSERT_EQ(pie->count(), c.slices);
+    QStringList labels;
+    for (const QPieSlice *slice : pie->slices())
+      labels << slice->label();
+    EXPECT_TRUE(labels.contains(c.shown)) << labels.join(", ").toStdString();
+    EXPECT_FALSE(chart.legend()->isVisible()) << "Qt's legend beside the pie's own";
+    for (const QSize size : {QSize(1200, 700), QSize(900, 520)}) {
+      area.resize(size);
+      // The chart lays out, then again with the room its legend takes.
+      for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+      EXPECT_EQ(PieLabelFaults(*statistics->DBChart_WuPin).join('\n').toStdString(), "") << size.width();
+    }
+  }
 }
 
 TEST_F(StockTakeWindows, TheListIsChosenByCategoryQueryAndTheRestockView) {

@@ -12,6 +12,7 @@
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/OpenedFiles.h"
 #include "tests/support/OutsideReaders.h"
+#include "tests/support/PieLabelFaults.h"
 #include "tests/support/ProgramLogFile.h"
 #include "ui/common/CommandError.h"
 #include "ui/common/Form_GridConfig.h"
@@ -22,7 +23,6 @@
 #include "ui/settlement/Form_DaoGouXiaoShouTongJi.h"
 #include "ui/settlement/Form_SellManager.h"
 #include "ui/settlement/Form_TuiHuo.h"
-#include "ui/settlement/PieLegend.h"
 #include "ui/settlement/ReturnStart.h"
 #include "ui/settlement/SalesChartViews.h"
 #include "ui/settlement/SellChartPages.h"
@@ -39,7 +39,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QGraphicsTextItem>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPieSeries>
@@ -480,49 +479,9 @@ TEST_F(SalesWindows, ThePieAsksForAFieldThenDrawsAndPrints) {
   EXPECT_TRUE(text.contains(QStringLiteral("A01 60元 60 %"))) << text.toStdString();
 }
 
-// What keeps the pie's labels from being read, as the page shows them: a
-// label not whole, outside the view, on the pie or on another label, or a
-// text of the chart (its title) cut short. Empty when all can be read.
-QStringList pieLabelFaults(SellPiePage &page) {
-  QStringList faults;
-  QChart &chart = *page.chart();
-  auto *pie = qobject_cast<QPieSeries *>(chart.series().value(0));
-  const PieLegend *legend = PieLegendOf(chart);
-  if (!pie || !legend)
-    return {QStringLiteral("no pie or no legend")};
-  const QList<QGraphicsTextItem *> labels = legend->labels();
-  if (labels.size() != pie->count())
-    return {QStringLiteral("%1 labels for %2 slices").arg(labels.size()).arg(pie->count())};
-  const QRectF plot = chart.plotArea();
-  const qreal across = std::min(plot.width(), plot.height()) * pie->pieSize();
-  const QRectF pieArea = chart.mapRectToScene(
-      QRectF(plot.left() + plot.width() * pie->horizontalPosition() - across / 2,
-             plot.top() + plot.height() * pie->verticalPosition() - across / 2, across, across));
-  const QRectF shown = page.chartView()
-                           ->mapToScene(page.chartView()->viewport()->rect())
-                           .boundingRect()
-                           .adjusted(-1, -1, 1, 1);
-  for (int i = 0; i < labels.size(); ++i) {
-    const QString label = pie->slices()[i]->label();
-    const QRectF at = labels[i]->sceneBoundingRect();
-    if (pie->slices()[i]->isLabelVisible())
-      faults << "drawn on its slice too: " + label;
-    if (labels[i]->toPlainText() != label)
-      faults << "\"" + labels[i]->toPlainText() + "\" for " + label;
-    if (!shown.contains(at))
-      faults << "outside the view: " + label;
-    if (at.intersects(pieArea))
-      faults << "on the pie: " + label;
-    for (int j = 0; j < i; ++j)
-      if (at.intersects(labels[j]->sceneBoundingRect()))
-        faults << label + " on " + pie->slices()[j]->label();
-  }
-  for (QGraphicsItem *item : page.chartView()->scene()->items())
-    if (auto *text = dynamic_cast<QGraphicsTextItem *>(item);
-        text && text->isVisible() && text->toPlainText().endsWith(QStringLiteral("...")))
-      faults << "cut: " + text->toPlainText();
-  return faults;
-}
+// What keeps the pie's labels from being read, as the page shows them
+// (PieLabelFaults.h). Empty when all can be read.
+QStringList pieLabelFaults(SellPiePage &page) { return PieLabelFaults(*page.chartView()); }
 
 // Every slice's name, amount and share stands whole beside the pie, apart
 // from the others and from the pie, in a large window and in a small one: a

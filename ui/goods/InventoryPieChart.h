@@ -1,6 +1,7 @@
 #pragma once
-// The pie of the inventory statistics: the stock per category, each slice
-// marked with its category and its share, without axes, zoom or panning.
+// The pie of the inventory statistics: the stock per category, each slice's
+// category and share in the legend beside it (PieLegend.h), without axes,
+// zoom or panning.
 
 #include "goods/InventoryStatistics.h"
 
@@ -11,5 +12,5 @@ class QWidget;
 QChartView *CategoryPieView(QWidget *parent = nullptr);
 
 // Replaces the chart's series with one slice per entry, coloured by the
-// chart's theme.
+// chart's theme, and its legend with one of these slices.
 void ShowCategoryPie(QChartView &view, const QList<PieSlice> &slices);

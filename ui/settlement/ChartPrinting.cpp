@@ -4,7 +4,7 @@
 #include "reports/PrintFont.h"
 #include "reports/Report.h"
 #include "ui/common/Form_DialogTemplate.h"
-#include "ui/settlement/PieLegend.h"
+#include "ui/common/PieLegend.h"
 
 #include <QAbstractAxis>
 #include <QAbstractBarSeries>

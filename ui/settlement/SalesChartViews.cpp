@@ -1,7 +1,7 @@
 #include "ui/settlement/SalesChartViews.h"
 
 #include "data/MoneyFormat.h"
-#include "ui/settlement/PieLegend.h"
+#include "ui/common/PieLegend.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

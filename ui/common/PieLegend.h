@@ -1,6 +1,7 @@
 #pragma once
-// The legend beside the sales pie: a line for each slice, in the slice's
-// colour, with its label ("name  amount元  share %") whole.
+// The legend beside a pie: a line for each slice, in the slice's colour,
+// with the slice's label whole (the sales pie's "name  amount元  share %",
+// the stock pie's "category share%").
 //
 // Qt's own slice labels lie on each other where small slices meet and are
 // cut short where a long name does not fit beside the pie, and Qt's legend

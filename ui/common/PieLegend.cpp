@@ -1,4 +1,4 @@
-#include "ui/settlement/PieLegend.h"
+#include "ui/common/PieLegend.h"
 
 #include <QBrush>
 #include <QChart>
