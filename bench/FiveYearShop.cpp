@@ -908,6 +908,24 @@ QString CachedYearsShop(int years) {
   return path;
 }
 
+bool KeptAndNotKept::open(const QString &cachedShop, Db::Cache cache) {
+  for (const auto &[db, name] : {std::pair<Db *, const char *>{&kept, "Kept.mdb"},
+                                 std::pair<Db *, const char *>{&notKept, "NotKept.mdb"}}) {
+    const QString copy = dir.filePath(QString::fromLatin1(name));
+    if (!QFile::copy(cachedShop, copy)) {
+      std::fprintf(stderr, "cannot copy the shop database\n");
+      return false;
+    }
+    db->open(copy, "vadrok", false, cache);
+  }
+  // A shop made by an earlier build gets this build's sums here.
+  EnsureSellSums(kept);
+  DropSellSums(notKept);
+  DropGoodsGrams(notKept);
+  DropRiZhiCount(notKept);
+  return true;
+}
+
 bool ShopSession::open(const QString &cachedShop, const QDateTime &now, const QString &rights) {
   QDir().mkpath(home_.filePath("data"));
   if (!QFile::copy(cachedShop, home_.filePath("data/TSYData.mdb"))) {

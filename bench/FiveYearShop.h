@@ -31,6 +31,7 @@
 // database, row for row.
 #include "bench/BenchSupport.h"
 #include "data/Clock.h"
+#include "data/Db.h"
 #include "data/GlobalVar.h"
 #include "data/MyDataModule.h"
 
@@ -93,6 +94,17 @@ int YearsArgument(int &argc, char **argv);
 // "the five-year shop: 2,000 owners, 3,000 cubbies, ..." for the figures'
 // heading.
 QString DescribeShop(const ShopSize &size);
+
+// Two copies of a cached shop, side by side: one as the program keeps it
+// (the tables kept for speed as this build makes them) and one without the
+// kept tables and their triggers, the floor of what they cost a write.
+struct KeptAndNotKept {
+  QTemporaryDir dir;
+  Db kept;
+  Db notKept;
+  // False, said on standard error, when a copy cannot be made.
+  bool open(const QString &cachedShop, Db::Cache cache);
+};
 
 // The program's data module on a copy of a cached shop, with the program's
 // indexes, the clock at now and "bench" logged in with the rights; all of it

@@ -17,8 +17,6 @@
 #include "bench/FiveYearShop.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GoodsGrams.h"
-#include "data/RiZhiCount.h"
 #include "data/SellSums.h"
 #include "data/Session.h"
 #include "data/ShopSettings.h"
@@ -27,7 +25,6 @@
 #include "settlement/UndoSettlement.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -42,12 +39,7 @@ constexpr int kImportRows = 10000;
 const QString kUid = QStringLiteral("1");
 const QDateTime kCutOff(QDate(2025, 1, 1), QTime(23, 59));
 
-struct Shops {
-  QTemporaryDir dir;
-  Db kept;    // as the program keeps it
-  Db notKept; // without the kept tables
-};
-Shops *shops = nullptr;
+KeptAndNotKept *shops = nullptr;
 
 Figure importFigure, settleFigure, undoFigure;
 std::vector<double> settleSums, undoSums; // adding their changes to the sums
@@ -147,22 +139,9 @@ int main(int argc, char **argv) {
     return 1;
 
   const QString cached = CachedYearsShop(years);
-  auto made = std::make_unique<Shops>();
-  for (const auto &[db, name] : {std::pair<Db *, const char *>{&made->kept, "Kept.mdb"},
-                                 std::pair<Db *, const char *>{&made->notKept, "NotKept.mdb"}}) {
-    const QString copy = made->dir.filePath(QString::fromLatin1(name));
-    if (!QFile::copy(cached, copy)) {
-      std::fprintf(stderr, "cannot copy the shop database\n");
-      return 1;
-    }
-    db->open(copy, "vadrok", false);
-  }
-  // The kept copy as this version keeps it (a shop made by an earlier one
-  // gets its sums' changes table here).
-  EnsureSellSums(made->kept);
-  DropSellSums(made->notKept);
-  DropGoodsGrams(made->notKept);
-  DropRiZhiCount(made->notKept);
+  auto made = std::make_unique<KeptAndNotKept>();
+  if (!made->open(cached, Db::Cache::Background))
+    return 1;
   shops = made.get();
   SetClockForTesting([] { return kShopNow; });
   CurrentSession().userId = kUid;

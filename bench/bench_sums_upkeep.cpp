@@ -23,9 +23,7 @@
 #include "cubbies/OwnerEdit.h"
 #include "data/Clock.h"
 #include "data/Db.h"
-#include "data/GoodsGrams.h"
 #include "data/Journals.h"
-#include "data/RiZhiCount.h"
 #include "data/SellSums.h"
 #include "data/SellSumsSlices.h"
 #include "data/Session.h"
@@ -33,7 +31,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -47,12 +44,7 @@ constexpr double kClearTarget = 1.6;
 constexpr double kPassLimitMs = 200;
 constexpr int kSales = 1000;
 
-struct Shops {
-  QTemporaryDir dir;
-  Db kept;    // as the program keeps it
-  Db notKept; // without the kept tables
-};
-Shops *shops = nullptr;
+KeptAndNotKept *shops = nullptr;
 int shopYears = 5;
 
 qint64 waitingChanges(Db &db) { return countOf(db, "SellSumsChanges"); }
@@ -213,20 +205,9 @@ int main(int argc, char **argv) {
     return 1;
 
   const QString cached = CachedYearsShop(years);
-  auto made = std::make_unique<Shops>();
-  for (const auto &[db, name] : {std::pair<Db *, const char *>{&made->kept, "Kept.mdb"},
-                                 std::pair<Db *, const char *>{&made->notKept, "NotKept.mdb"}}) {
-    const QString copy = made->dir.filePath(QString::fromLatin1(name));
-    if (!QFile::copy(cached, copy)) {
-      std::fprintf(stderr, "cannot copy the shop database\n");
-      return 1;
-    }
-    db->open(copy, "vadrok", false, Db::Cache::Main);
-  }
-  EnsureSellSums(made->kept);
-  DropSellSums(made->notKept);
-  DropGoodsGrams(made->notKept);
-  DropRiZhiCount(made->notKept);
+  auto made = std::make_unique<KeptAndNotKept>();
+  if (!made->open(cached, Db::Cache::Main))
+    return 1;
   shops = made.get();
   SetClockForTesting([] { return kShopNow; });
   CurrentSession().userId = QStringLiteral("1");
