@@ -9,10 +9,10 @@
 // Each operation runs on two copies of the shop, one as the program keeps it
 // and one without the kept tables and their triggers, one after the other in
 // turns changing order, and prints both medians and their ratio: what the
-// kept tables add to the same statements. The settlement and its undo only
-// record their lines' changes for the sums; adding them to the sums
-// (BringSellSumsUpToDate, when the program is idle or a statistic reads)
-// is timed on its own after each and printed with the operation.
+// kept tables add to the same statements. The settlement and its undo add
+// their lines' changes to the sums within their own wait; what is left for
+// BringSellSumsUpToDate after each (when the program is idle or a statistic
+// reads) is timed on its own and printed with the operation.
 #include "bench/BenchSupport.h"
 #include "bench/FiveYearShop.h"
 #include "data/Clock.h"
